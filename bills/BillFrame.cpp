@@ -79,6 +79,7 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
 /// What the detail grid's load hands to the GUI thread.
 struct DetailLoad {
     GridLayoutRows layout;
+    QHash<QString, QStringList> codes;
     QStringList lineRemarks;
     std::optional<MemTable> lines;
     MemTable copied;
@@ -445,12 +446,16 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
     const int billId = BillId;
     const int copyLines = columnsOnly ? 0 : std::exchange(activeCopy_.linesBillId, 0);
     const BillKindProfile& profile = profile_;
+    const SessionState snapshot = SessionSnapshot();
     detailGrid->beginUpdate();
     RunOnWorker(
         this, [this](bool on) { hold(on, WaitGridText); }, QStringLiteral("A_10000"),
-        [operatorId, gridName, billId, copyLines, columnsOnly, &profile] {
+        [operatorId, gridName, billId, copyLines, columnsOnly, &profile, snapshot] {
             DetailLoad load;
             load.layout = LoadGridLayout(operatorId, gridName);
+            if (profile.readLineCodes)
+                load.codes = profile.readLineCodes(profile.billType, snapshot.twoyear,
+                                                   snapshot.OperatorDept);
             load.lineRemarks = ReadRemarkNames(profile.lineRemarkType);
             if (!columnsOnly)
                 load.lines = profile.readBillLines(billId);
@@ -470,6 +475,7 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
                 if (c.editor == GridEditorKind::ComboBox &&
                     c.field.compare(QLatin1String("d_remark"), Qt::CaseInsensitive) == 0)
                     c.comboItems = load.lineRemarks;
+            detailGrid->setCodesToReceive(std::move(load.codes));
             detailGrid->setColumns(columns);
             if (load.lines)
                 FDM_Detail1.takeFrom(std::move(*load.lines));

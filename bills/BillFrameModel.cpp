@@ -384,6 +384,26 @@ QString NewBillCode(int ruleId, bool twoYear, const QString& operatorDept) {
     }
 }
 
+QHash<QString, QStringList> ReadProductCodesToReceive(int, bool, const QString&) {
+    QHash<QString, QStringList> codes;
+    try {
+        db::Connection connection(PoolDataDef);
+        for (const QString& field : {QStringLiteral("tablecode"), QStringLiteral("goodsmodal"),
+                                     QStringLiteral("barcode")}) {
+            db::Statement st = connection.prepare(
+                QStringLiteral("select %1 from aa_goods where length(%1)>0 order by length(%1) "
+                               "desc limit 8")
+                    .arg(field));
+            while (st.step())
+                codes[field] << st.value(0).toString();
+        }
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
+        return {};
+    }
+    return codes;
+}
+
 MemTable ReadStoredBill(int billId) {
     MemTable stored;
     PagedSelect(stored, 0, SaleView.from, SaleView.fields, QStringLiteral("saleid asc"), 1, 0,

@@ -48,6 +48,7 @@ BillKindProfile SaleProfile(int billType) {
     // Both sides keep their lines in the same table.
     p.readBillLines = [](int billId) { return ReadBillLines(BillKindProfileOf(0), billId); };
     p.storedBillLocked = &StoredBillLocked;
+    p.readLineCodes = &ReadProductCodesToReceive;
     return p;
 }
 
@@ -87,6 +88,7 @@ BillKindProfile ChargeProfile(int billType) {
     p.readStoredBill = &ReadStoredCharge;
     p.readBillLines = &ReadOffsetLines;
     p.storedBillLocked = &StoredChargeLocked;
+    p.readLineCodes = &ReadBillNumbersToReceive;
     return p;
 }
 
@@ -122,6 +124,7 @@ BillKindProfile InvoiceProfile(int billType) {
     p.readStoredBill = &ReadStoredInvoice;
     p.readBillLines = &ReadInvoiceLines;
     p.storedBillLocked = &StoredChargeLocked;
+    p.readLineCodes = &ReadBillNumbersToReceive;
     return p;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "data/SaveRequest.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace arap {
 
@@ -77,6 +79,11 @@ struct BillKindProfile {
     MemTable (*readStoredBill)(int billId) = nullptr;
     MemTable (*readBillLines)(int billId) = nullptr;
     bool (*storedBillLocked)(const MemTable& stored, int viewOnly) = nullptr;
+    /// The codes the lines' code columns may receive, by field (DataGrid::setCodesToReceive),
+    /// for side `billType`, with the numbering's `twoYear` setting and the operator's department
+    /// `operatorDept`; safe on any thread. Empty where none can be read (logged).
+    QHash<QString, QStringList> (*readLineCodes)(int billType, bool twoYear,
+                                                 const QString& operatorDept) = nullptr;
 };
 
 /// The profile of bill kind `billKind` (0 to 5). Throws std::out_of_range for any other.

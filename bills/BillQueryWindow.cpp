@@ -204,6 +204,9 @@ void BillQueryWindow::buildControls() {
     linesLayout->addWidget(lineActivity);
     grids->setStretchFactor(0, 3);
     grids->setStretchFactor(1, 1);
+    // Each pane keeps at least a whole row in sight, as high as the row has grown to its text
+    // at the grid's font (DataGrid's least size): neither is dragged away.
+    grids->setChildrenCollapsible(false);
     mainLayout->addWidget(grids, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({195, 985});

@@ -4,6 +4,7 @@
 #include "bills/SS_SelBill1Model.h"
 #include "data/AmountText.h"
 #include "data/Balances.h"
+#include "data/BillNumbering.h"
 #include "data/CitedBills.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
@@ -409,6 +410,19 @@ MemTable readByKey(const QueryView& view, const char* condition, const char* ord
 
 MemTable ReadStoredCharge(int chargeId) {
     return readByKey(ChargeView, "chargeid=?", "chargeid asc", chargeId);
+}
+
+QHash<QString, QStringList> ReadBillNumbersToReceive(int billType, bool twoYear,
+                                                     const QString& operatorDept) {
+    // The bills of each side are numbered by their own rule, receivables by 4, payables by 5.
+    try {
+        db::Connection connection(PoolDataDef);
+        return {{QStringLiteral("by_billcode"),
+                 {WidestBillCode(connection, 4 + billType, twoYear, operatorDept)}}};
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
+        return {};
+    }
 }
 
 MemTable ReadOffsetLines(int chargeId) {

@@ -206,6 +206,13 @@ QString BuildInvoiceText(const InvoiceTextInput& input, const MemTable& lines);
 /// only, or void.
 bool StoredChargeLocked(const MemTable& stored, int viewOnly);
 
+/// The codes an offset line may receive (BillKindProfile::readLineCodes): the longest number
+/// the numbering of the bills of side `billType` makes (WidestBillCode), as `by_billcode`, with
+/// the numbering's `twoYear` setting and the operator's department. Empty, with an error-log line,
+/// when it cannot be made.
+QHash<QString, QStringList> ReadBillNumbersToReceive(int billType, bool twoYear,
+                                                     const QString& operatorDept);
+
 /// The stored receipt or payment `chargeId` (the ChargeView select list); no row when it is
 /// gone or the read failed.
 MemTable ReadStoredCharge(int chargeId);

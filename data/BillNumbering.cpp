@@ -703,4 +703,22 @@ QString MakeBillCode(db::Connection& connection, int ruleId, bool twoYear,
     return prefix.text() + serial;
 }
 
+QString WidestBillCode(db::Connection& connection, int ruleId, bool twoYear,
+                       const QString& operatorDept) {
+    const QString next = MakeBillCode(connection, ruleId, twoYear, operatorDept);
+    const NumberingRule rule = readRule(connection, ruleId);
+    if (!rule.departmentLimit)
+        return next;
+    const QString widest =
+        connection
+            .scalar(QStringLiteral("select name from aa_department where useflag=0 order by "
+                                   "length(billmark) desc,departmentid limit 1"))
+            .toString();
+    const Prefix own = buildPrefix(connection, rule, twoYear, operatorDept);
+    const Prefix other = buildPrefix(connection, rule, twoYear, widest);
+    if (other.text().size() <= own.text().size())
+        return next;
+    return other.text() + next.mid(own.text().size());
+}
+
 } // namespace arap

@@ -43,4 +43,11 @@ QStringList CodeDateParts(const QString& codeType, const QDate& date, bool twoYe
 QString MakeBillCode(db::Connection& connection, int ruleId, bool twoYear,
                      const QString& operatorDept);
 
+/// The longest code numbering rule `ruleId` makes today, for a column that shows the codes
+/// of every operator: the next code (MakeBillCode, for `operatorDept`), with the longest mark of
+/// a department in use in place of the department's where the rule marks departments. Throws
+/// as MakeBillCode does.
+QString WidestBillCode(db::Connection& connection, int ruleId, bool twoYear,
+                       const QString& operatorDept);
+
 } // namespace arap

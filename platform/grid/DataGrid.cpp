@@ -68,6 +68,12 @@ DataGrid::DataGrid(QWidget* parent)
             sortByColumn(column, order);
     });
     connect(indicator_, &GridRowIndicator::rowPressed, this, &DataGrid::onIndicatorPressed);
+    // The least size holds the row at the top whole (GridTableView::minimumSizeHint), so a pane
+    // of a splitter grows with it as it grows to its text.
+    connect(indicator_, &QHeaderView::sectionResized, this, [this](int row) {
+        if (row == std::max(0, view_->rowAt(0)))
+            view_->updateGeometry();
+    });
     // A caption wraps to the width of its column: the header grows with the lines it needs.
     connect(header_, &QHeaderView::sectionResized, this, [this] {
         if (headerFitQueued_)
@@ -91,7 +97,8 @@ DataGrid::DataGrid(QWidget* parent)
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         if (model_->isHeld())
             return;
-        if (!model_->isRearranging())
+        // An entry grid keeps the widths it opened with (measureRowsInView).
+        if (!model_->isRearranging() && !model_->isEditable())
             cellWidths_.clear();
         fitColumnsToRowsInView(ColumnRelayout::IfAWidthGrew);
     });
@@ -144,6 +151,7 @@ MemTable* DataGrid::table() const {
 void DataGrid::setColumns(const QVector<GridColumnSpec>& columns) {
     model_->setColumns(columns);
     cellWidths_.clear();
+    updateRowHeights();
     applyColumnGeometry();
     view_->updateGeometry();
     header_->updateGeometry();
@@ -162,6 +170,50 @@ bool DataGrid::sizesByTexts() const {
                        [](const GridColumnSpec& c) { return c.visible && c.noBreak; });
 }
 
+void DataGrid::setCodesToReceive(QHash<QString, QStringList> codes) {
+    codesToReceive_ = std::move(codes);
+    codesGiven_ = true;
+    cellWidths_.clear();
+    if (sizesByTexts())
+        applyColumnGeometry();
+}
+
+QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
+                                        const QVector<int>& widths, int available) const {
+    // The row's name: the columns kept in view at the left, else the first text column.
+    QVector<int> naming;
+    for (int at = 0; at < shownColumns.size(); ++at)
+        if (shownColumns[at] < fixedColumnCount())
+            naming << at;
+    for (int at = 0; naming.isEmpty() && at < shownColumns.size(); ++at)
+        if (model_->isTextColumn(shownColumns[at]))
+            naming << at;
+    // The widest figure, so that any one of them shows beside the code.
+    int figure = -1;
+    for (int at = 0; at < shownColumns.size(); ++at)
+        if (model_->isNumericColumn(shownColumns[at]) &&
+            (figure < 0 || widths[at] > widths[figure]))
+            figure = at;
+    const int least = IdeographsWide(styles().content.font, kLeastWordCharacters);
+    const auto room = [&](int at, const QVector<int>& shown) {
+        int left = available - (figure >= 0 && figure != at ? widths[figure] : 0);
+        for (const int name : naming)
+            if (name != at)
+                left -= shown[name];
+        return std::max(left, least);
+    };
+    // A code that names the row is bounded first: the others leave room for it as it is shown.
+    QVector<int> shown = widths;
+    for (const int at : naming)
+        if (model_->column(shownColumns[at]).noBreak)
+            shown[at] = std::min(shown[at], room(at, widths));
+    QVector<int> bounds(shownColumns.size(), std::numeric_limits<int>::max());
+    for (int at = 0; at < shownColumns.size(); ++at)
+        if (model_->column(shownColumns[at]).noBreak)
+            bounds[at] = room(at, shown);
+    return bounds;
+}
+
 void DataGrid::applyColumnGeometry() {
     const QVector<GridColumnSpec>& cols = model_->columns();
     const int available = view_->viewport()->width();
@@ -176,11 +228,12 @@ void DataGrid::applyColumnGeometry() {
     // date's part on a line (or their own width, where that is less); where the view cannot
     // give them that, it scrolls across rather than squeezing them to a character a line.
     const int wordWidth = IdeographsWide(styles().content.font, kLeastWordCharacters);
-    QVector<int> given, leasts;
+    QVector<int> given, leasts, shownColumns;
     for (int i = 0; i < cols.size(); ++i) {
         if (!cols[i].visible)
             continue;
         const int at = given.size();
+        shownColumns << i;
         given << std::max(0, cols[i].width);
         int least = 0;
         if (cols[i].noBreak)
@@ -190,12 +243,51 @@ void DataGrid::applyColumnGeometry() {
                               byContents ? needs.value(at) : wordWidth});
         leasts << least;
     }
+    // A code column is never wider than the view leaves beside the row's name and a figure, so
+    // that one screen shows a row's name, its code and its amount together: a longer code wraps
+    // whole in its cell, its row growing (DataCellTextFit).
+    // The name and the figure as they show: at their own widths, or, where the columns share
+    // the view, at the least they may be given.
+    const QVector<int> needed = leasts;
+    QVector<int> bounds;
+    const auto bound = [&](bool ownWidths) {
+        QVector<int> widths = needed;
+        if (ownWidths)
+            for (int at = 0; at < widths.size(); ++at)
+                widths[at] = std::max(needed[at], int(std::lround(given[at] * scale)));
+        bounds = codeColumnBounds(shownColumns, widths, available);
+        for (int at = 0; at < leasts.size(); ++at)
+            leasts[at] = std::min(needed[at], bounds[at]);
+    };
+    if (anyCode && available > 0)
+        bound(!autoWidth_);
     // Columns that share the view's width keep their shares whatever the font, a code column
     // never below what its texts need.
     std::optional<QVector<int>> shares;
     if (autoWidth_ && available > 0) {
         shares = ShareWidthsEachAtLeast(byContents ? &ShareWidthsByNeeds : &ShareWidthsInProportion,
                                         byContents ? needs : given, leasts, available);
+        // Too narrow to share, the columns take their own widths beside the codes.
+        if (!shares && !bounds.isEmpty())
+            bound(true);
+        // A code column's share keeps within its bound; the other columns take what it leaves.
+        if (shares && !bounds.isEmpty()) {
+            int excess = 0;
+            QVector<int> others;
+            for (int at = 0; at < shares->size(); ++at) {
+                if (bounds[at] == std::numeric_limits<int>::max())
+                    others << at;
+                else if ((*shares)[at] > bounds[at])
+                    excess += std::exchange((*shares)[at], bounds[at]) - bounds[at];
+            }
+            for (int k = 0; k < others.size() && excess > 0; ++k) {
+                const int part = excess / int(others.size() - k);
+                (*shares)[others[k]] += part;
+                excess -= part;
+            }
+            if (others.isEmpty() && !shares->isEmpty())
+                shares->last() += excess;
+        }
     }
     // Where the codes and the words beside them pass the view's width, the columns take their
     // own widths and the view scrolls across, rather than breaking a code.
@@ -206,6 +298,7 @@ void DataGrid::applyColumnGeometry() {
         view_->setHorizontalScrollBarPolicy(policy);
     }
     int shown = 0;
+    bool narrowed = false;
     for (int i = 0; i < cols.size(); ++i) {
         view_->setColumnHidden(i, !cols[i].visible);
         int width = std::max(0, cols[i].width);
@@ -214,10 +307,15 @@ void DataGrid::applyColumnGeometry() {
             if (shares)
                 width = shares->value(at);
             else
-                width = std::max(leasts.value(at), int(std::lround(width * scale)));
+                width = std::min(std::max(leasts.value(at), int(std::lround(width * scale))),
+                                 bounds.value(at, std::numeric_limits<int>::max()));
+            narrowed = narrowed || (cols[i].noBreak && width < needs.value(at));
         }
         header_->resizeSection(i, width);
     }
+    // Only a view on screen has the width its codes are bounded by.
+    if (narrowed && !rowHeights_ && view_->isVisible())
+        updateRowHeights(true);
     fitHeaderHeight();
 }
 
@@ -231,7 +329,14 @@ bool DataGrid::measureRowsInView(int from, int to) {
     const QVector<GridColumnSpec>& cols = model_->columns();
     const int margins = 2 * kGridCellPadding + (view_->showGrid() ? 1 : 0);
     const bool fresh = cellWidths_.isEmpty();
+    // The operator enters the rows of an entry grid: its columns take their widths when it opens,
+    // for the codes it may receive and the rows it shows then, so that no pick or line typed moves
+    // the cells beside them under the hand.
+    const bool entry = model_->isEditable();
+    if (entry && !fresh && entryRowsMeasured_)
+        return false;
     if (fresh) {
+        entryRowsMeasured_ = false;
         // An empty column keeps room for a character.
         const int least = QFontMetrics(styles().content.font).height() + margins;
         for (const GridColumnSpec& c : cols)
@@ -250,6 +355,14 @@ bool DataGrid::measureRowsInView(int from, int to) {
                     : view_->rowAt(0);
     if (first < 0 || first >= rows)
         first = std::max(0, rows - reach);
+    if (entry) {
+        // Rows held back, or loaded before the grid is shown, are measured once they show; a
+        // grid told no codes to receive waits for the first rows its window loads.
+        entryRowsMeasured_ =
+            !model_->isHeld() && view_->isVisible() && (codesGiven_ || model_->rowCount() > 0);
+        from = 0;
+        to = std::numeric_limits<int>::max();
+    }
     const int end = std::min({rows, first + reach, std::min(to, rows - 1) + 1});
     first = std::max(first, from);
     // An edit out of view (自动分配 over thousands of lines) measures nothing.
@@ -273,12 +386,7 @@ bool DataGrid::measureRowsInView(int from, int to) {
         int& need = cellWidths_[shown++];
         if (cols[c].editor == GridEditorKind::CheckBox || !(everyColumn || cols[c].noBreak))
             continue;
-        for (int v = first; v < end; ++v) {
-            if (model_->rowKind(v) != GridModel::RowKind::Data)
-                continue;
-            const QString text = model_->displayText(model_->tableRow(v), c);
-            if (text.isEmpty())
-                continue;
+        const auto take = [&](const QString& text) {
             for (const QFontMetricsF& face : faces) {
                 const int width = int(std::ceil(face.horizontalAdvance(text))) + margins;
                 if (width > need) {
@@ -286,6 +394,16 @@ bool DataGrid::measureRowsInView(int from, int to) {
                     grew = true;
                 }
             }
+        };
+        if (entry && fresh && cols[c].noBreak)
+            for (const QString& code : codesToReceive_.value(cols[c].field))
+                take(code);
+        for (int v = first; v < end; ++v) {
+            if (model_->rowKind(v) != GridModel::RowKind::Data)
+                continue;
+            const QString text = model_->displayText(model_->tableRow(v), c);
+            if (!text.isEmpty())
+                take(text);
         }
     }
     return grew;
@@ -304,11 +422,10 @@ void DataGrid::fitHeaderHeight() {
         header_->setFixedHeight(height);
 }
 
-void DataGrid::takeDraggedWidth(int column) {
+void DataGrid::takeDraggedWidth(int column, int shown) {
     if (column < 0 || column >= model_->columnCount())
         return;
-    const int width =
-        std::max(1, int(std::lround(header_->sectionSize(column) / styles().widthScale())));
+    const int width = std::max(1, int(std::lround(shown / styles().widthScale())));
     if (width == model_->column(column).width)
         return;
     model_->setColumnWidth(column, width);
@@ -440,17 +557,29 @@ void DataGrid::setColumnAutoWidth(bool on, WidthShare share) {
 }
 
 void DataGrid::setCellAutoHeight(bool on) {
-    if (on == cellAutoHeight())
+    if (on == cellAutoHeight_)
         return;
-    if (on) {
+    cellAutoHeight_ = on;
+    updateRowHeights();
+    view_->viewport()->update();
+}
+
+void DataGrid::updateRowHeights(bool codesNarrowed) {
+    // A code longer than its column wraps whole, its row growing, in every grid: one a list has
+    // shown narrowed (applyColumnGeometry), or one an entry grid may yet receive. A list whose
+    // codes all fit measures no row heights, and one that has keeps them while it has codes.
+    const QVector<GridColumnSpec>& cols = model_->columns();
+    const bool codes =
+        std::any_of(cols.begin(), cols.end(), [](const auto& c) { return c.visible && c.noBreak; });
+    const bool grows = cellAutoHeight_ || (codes && (codesNarrowed || model_->isEditable()));
+    if (grows && !rowHeights_) {
         rowHeights_ = new GridRowHeights(this, view_);
-    } else {
+    } else if (!cellAutoHeight_ && !codes && rowHeights_) {
         delete rowHeights_;
         rowHeights_ = nullptr;
         // Every row back to the one height.
         indicator_->setDefaultSectionSize(rowHeight());
     }
-    view_->viewport()->update();
 }
 
 void DataGrid::setShowFooter(bool on) {
@@ -511,8 +640,9 @@ void DataGrid::paintCorner(QWidget* corner) {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
-    // A taller viewport shows more rows.
-    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    // A taller viewport shows more rows; an entry grid measures those it shows as it opens.
+    if (watched == view_->viewport() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         fitColumnsToRowsInView(autoWidth_ ? ColumnRelayout::Always : ColumnRelayout::IfAWidthGrew);
     if (watched != corner_)
         return QWidget::eventFilter(watched, event);
@@ -582,7 +712,15 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
 }
 
 void DataGrid::setEditable(bool on) {
+    // Entered rows size their code columns otherwise than shown ones (measureRowsInView).
+    const bool changed = on != model_->isEditable();
     model_->setEditable(on);
+    if (changed) {
+        cellWidths_.clear();
+        updateRowHeights();
+        if (sizesByTexts())
+            applyColumnGeometry();
+    }
     view_->setTabKeyNavigation(on);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/grid/GridSummary.h"
 #include "platform/grid/GridTypes.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <limits>
@@ -45,15 +47,29 @@ public:
     /// font shows every text the default one does. A code column (`noBreak`) is never narrower
     /// than the widest of its texts in the rows it has shown, in the faces they are painted in,
     /// widened as a row comes into view before that row is painted and never narrowed while the
-    /// grid shows the same rows (cellWidthsNeeded); the other columns beside it keep six
-    /// ideographs a line (their own width where less), and where the columns are wider so than
-    /// the view, the grid scrolls across, also when its columns share its width.
+    /// grid shows the same rows (cellWidthsNeeded); an entry grid's (setEditable) takes its width
+    /// as it opens instead (setCodesToReceive). It is never wider than the view leaves beside the
+    /// row's name (the columns kept in view, else the first text column) and the widest figure
+    /// column: a longer code wraps whole in its cell, its row growing. The other columns beside
+    /// it keep six ideographs a line (their own width where less), and where the columns are
+    /// wider so than the view, the grid scrolls across, also when its columns share its width.
     void setColumns(const QVector<GridColumnSpec>& columns);
     void clearColumns() { setColumns({}); }
-    /// The width the operator gave column `column` by dragging its header's edge, in the units
-    /// of its spec (for the default font size): called by the header as the drag ends. The
-    /// column keeps it, and columnWidthDragged tells the window.
-    void takeDraggedWidth(int column);
+    /// The width `shown` (in pixels) the operator gave column `column` by dragging its header's
+    /// edge, taken in the units of its spec (for the default font size): called by the header as
+    /// the drag ends, and by nothing else, since a sort, a reload or a measure sizes a column for
+    /// the rows it shows, not for the operator. The column keeps it, and columnWidthDragged tells
+    /// the window.
+    void takeDraggedWidth(int column, int shown);
+    /// The codes each code column may receive while the operator enters rows (by field): the
+    /// longest codes stored, the longest number the numbering makes. An entry grid (one the
+    /// operator types in, setEditable) sizes its code columns for them and for the codes of the
+    /// rows it shows as it is shown after its columns, faces or these change (the grid of a
+    /// window that tells none, when its first rows show), and keeps those widths while rows are
+    /// added, picked into, typed into or loaded again, so that no column moves under the
+    /// operator's hand; a longer code wraps whole in its cell. A grid that only shows rows
+    /// measures the rows in view instead.
+    void setCodesToReceive(QHash<QString, QStringList> codes);
     const QVector<GridColumnSpec>& columns() const;
     GridModel* model() const { return model_; }
     QTableView* view() const;
@@ -107,8 +123,9 @@ public:
     /// "…" (numbers keep one line). Rows are measured as they come into view, so a long list
     /// stays as quick to show.
     void setCellAutoHeight(bool on);
-    bool cellAutoHeight() const { return rowHeights_ != nullptr; }
-    /// The row heights of the cell auto height (null when off).
+    bool cellAutoHeight() const { return cellAutoHeight_; }
+    /// The row heights of the cell auto height, or of codes that may wrap: an entry grid's, a
+    /// list's once it has shown a code column narrower than a code (null when neither).
     GridRowHeights* rowHeights() const { return rowHeights_; }
     /// Shows the footer row even when no column has a footer summary.
     void setShowFooter(bool on);
@@ -271,7 +288,9 @@ private:
     /// height. Widths only grow, so that the columns stay put as the view scrolls back and
     /// forth; other rows (a reload), columns, fonts or styles start them again. Answers whether
     /// a width grew (or was started). Only the view rows `from` to `to` among them where given
-    /// (the rows an edit changed).
+    /// (the rows an edit changed). An entry grid (setEditable) measures the codes it may receive
+    /// and the rows it shows once, as it is shown, and then nothing until its columns, faces or
+    /// codes change (setCodesToReceive).
     bool measureRowsInView(int from = 0, int to = std::numeric_limits<int>::max());
     /// When fitColumnsToRowsInView lays the columns out again.
     enum class ColumnRelayout { IfAWidthGrew, Always };
@@ -279,6 +298,15 @@ private:
     /// columns out again as `relayout` says.
     void fitColumnsToRowsInView(ColumnRelayout relayout, int from = 0,
                                 int to = std::numeric_limits<int>::max());
+    /// The most each shown column (model columns `shownColumns`, at their own `widths`) may take:
+    /// a code column what the view `available` wide leaves beside the row's name (the columns
+    /// kept in view, else the first text column) and the widest figure column, never less than
+    /// six ideographs; any other column no bound (INT_MAX).
+    QVector<int> codeColumnBounds(const QVector<int>& shownColumns, const QVector<int>& widths,
+                                  int available) const;
+    /// Makes or drops the row heights as the rows grow to their texts or to codes that wrap
+    /// (`codesNarrowed`: a code column is shown narrower than a code it has shown).
+    void updateRowHeights(bool codesNarrowed = false);
     /// Gives the column header the height its band rows and wrapped captions need.
     void fitHeaderHeight();
     /// Counts the leading columns of the fixed band again (after the columns changed).
@@ -308,6 +336,13 @@ private:
     /// The widest need of each shown column among the rows measured (cellWidthsNeeded); empty
     /// until the rows, the columns or the faces are measured again.
     QVector<int> cellWidths_;
+    /// The codes of setCodesToReceive, by field.
+    QHash<QString, QStringList> codesToReceive_;
+    /// Whether an entry grid has measured the rows it shows as it opened (measureRowsInView).
+    bool entryRowsMeasured_ = false;
+    /// Whether the window told the codes its columns may receive (setCodesToReceive).
+    bool codesGiven_ = false;
+    bool cellAutoHeight_ = false;
     bool showFooter_ = false;
     bool sorting_ = true;
     /// A fit of the header's height waits for the sections resized together to settle.

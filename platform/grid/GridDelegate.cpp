@@ -76,9 +76,10 @@ GridStyle DataCellLook(const DataGrid& grid, int viewRow, int column) {
 CellTextFit DataCellTextFit(const DataGrid& grid, int column) {
     if (grid.model()->isNumericColumn(column))
         return CellTextFit::Number;
-    // A code's parts read as other codes: it keeps its one line, which its column is sized for.
+    // A code's parts read as other codes: it keeps its one line, which its column is sized for,
+    // and one longer than its column may be wraps whole, never cut short with "…".
     if (grid.model()->column(column).noBreak)
-        return CellTextFit::Elide;
+        return CellTextFit::Wrap;
     return grid.cellAutoHeight() ? CellTextFit::Wrap : CellTextFit::Elide;
 }
 

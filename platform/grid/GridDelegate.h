@@ -12,8 +12,9 @@ enum class CellTextFit;
 /// grow to their text are measured in its font, so a line it adds is never cut off.
 GridStyle DataCellLook(const DataGrid& grid, int viewRow, int column);
 /// How a data cell's text meets a cell too narrow for it: a number stays on one line (whole or
-/// as "#"), a code (`GridColumnSpec::noBreak`) on one line ending in "…"; any other text wraps
-/// in a grid whose rows grow to their text, else ends in "…".
+/// as "#"), a code (`GridColumnSpec::noBreak`) on one line where its column holds it, else
+/// wrapped whole (its row grows); any other text wraps in a grid whose rows grow to their text,
+/// else ends in "…".
 CellTextFit DataCellTextFit(const DataGrid& grid, int column);
 
 /// Draws and edits the cells of a grid by their column's editor kind: texts and numbers by

@@ -31,6 +31,12 @@ GridColumnHeader::GridColumnHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal)
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignCenter);
     setMinimumSectionSize(0);
+    // Only the section the pointer's drag resizes is the operator's: a sort, a reload or a
+    // measure that widens a column while the button is down resizes it outside the drag.
+    connect(this, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (dragging_)
+            draggedSizes_[logical] = size;
+    });
 }
 
 GridModel* GridColumnHeader::gridModel() const {
@@ -191,10 +197,14 @@ void GridColumnHeader::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    sizesAtPress_.clear();
-    for (int i = 0; i < count(); ++i)
-        sizesAtPress_ << sectionSize(i);
+    draggedSizes_.clear();
     QHeaderView::mousePressEvent(event);
+}
+
+void GridColumnHeader::mouseMoveEvent(QMouseEvent* event) {
+    dragging_ = event->buttons() & Qt::LeftButton;
+    QHeaderView::mouseMoveEvent(event);
+    dragging_ = false;
 }
 
 void GridColumnHeader::mouseReleaseEvent(QMouseEvent* event) {
@@ -204,10 +214,9 @@ void GridColumnHeader::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QHeaderView::mouseReleaseEvent(event);
-    const QVector<int> before = std::exchange(sizesAtPress_, {});
-    for (int i = 0; i < before.size() && i < count(); ++i)
-        if (sectionSize(i) != before[i])
-            grid_->takeDraggedWidth(i);
+    const QMap<int, int> dragged = std::exchange(draggedSizes_, {});
+    for (auto it = dragged.begin(); it != dragged.end(); ++it)
+        grid_->takeDraggedWidth(it.key(), it.value());
 }
 
 // ---- row indicator -------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHeaderView>
+#include <QMap>
 
 namespace arap {
 
@@ -25,6 +26,7 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -39,9 +41,11 @@ private:
                    int sortMark) const;
     DataGrid* grid_;
     bool pressInBand_ = false;
-    /// The sections' sizes as a press on the captions found them: what a drag of an edge
-    /// changed shows at the release.
-    QVector<int> sizesAtPress_;
+    /// Inside a move of the pointer with the button down: a section resized then is dragged.
+    bool dragging_ = false;
+    /// The size each section the pointer's drag of its edge resized was last dragged to, by its
+    /// logical index, since the press: taken at the release.
+    QMap<int, int> draggedSizes_;
 };
 
 /// The row indicator: "序号" in its corner, row numbers (within their group when grouped) and

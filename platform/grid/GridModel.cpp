@@ -470,6 +470,19 @@ bool GridModel::isNumericColumn(int column) const {
     return t == MemTable::FieldType::Integer || t == MemTable::FieldType::Float;
 }
 
+bool GridModel::isTextColumn(int column) const {
+    switch (columns_.at(column).editor) {
+    case GridEditorKind::Text:
+    case GridEditorKind::None:
+    case GridEditorKind::ButtonEdit:
+    case GridEditorKind::Popup:
+    case GridEditorKind::ComboBox:
+        return !isNumericColumn(column);
+    default:
+        return false;
+    }
+}
+
 bool GridModel::isCellEditable(int viewRow, int column) const {
     if (!editable_ || column < 0 || column >= columns_.size() || fieldOf(column) < 0)
         return false;

@@ -87,6 +87,8 @@ public:
     /// "0.00" from its decimals); empty when it shows them as they are.
     QString numberFormat(int column) const;
     bool isNumericColumn(int column) const;
+    /// Whether a column holds texts a row is named by: no number, date, tick, picture or bar.
+    bool isTextColumn(int column) const;
     bool isCellEditable(int viewRow, int column) const;
     static bool IsChecked(const QVariant& value);
 

@@ -162,20 +162,6 @@ struct ColumnRange {
 /// name the rows first where the grid has them.
 using PageColumns = QVector<ColumnRange>;
 
-/// Whether a column holds texts a row is named by: no number, date, tick, picture or bar.
-bool isTextColumn(const GridModel* m, int column) {
-    switch (m->column(column).editor) {
-    case GridEditorKind::Text:
-    case GridEditorKind::None:
-    case GridEditorKind::ButtonEdit:
-    case GridEditorKind::Popup:
-    case GridEditorKind::ComboBox:
-        return !m->isNumericColumn(column);
-    default:
-        return false;
-    }
-}
-
 /// Whether printed column `i` is one of `ranges`.
 bool inRanges(const PageColumns& ranges, int i) {
     return std::any_of(ranges.begin(), ranges.end(),
@@ -200,13 +186,13 @@ PageColumns namingColumns(const DataGrid& grid, const QVector<PrintColumn>& colu
     bool text = false;
     for (int i = 0; i < columns.size() && columns[i].column < grid.fixedColumnCount(); ++i) {
         frozen.to = i + 1;
-        text = text || isTextColumn(m, columns[i].column);
+        text = text || m->isTextColumn(columns[i].column);
     }
     PageColumns names;
     if (!frozen.empty())
         names << frozen;
     for (int i = frozen.to; !text && i < columns.size(); ++i)
-        if (isTextColumn(m, columns[i].column)) {
+        if (m->isTextColumn(columns[i].column)) {
             names << ColumnRange{i, i + 1};
             text = true;
         }
@@ -251,7 +237,7 @@ QVector<PrintColumn> narrowedNames(const GridModel* m, const QVector<PrintRow>& 
     int kept = 0;
     for (const ColumnRange& r : lead)
         for (int i = r.from; i < r.to; ++i)
-            if (isTextColumn(m, columns[i].column) && !m->column(columns[i].column).noBreak)
+            if (m->isTextColumn(columns[i].column) && !m->column(columns[i].column).noBreak)
                 texts << i;
             else
                 kept += columns[i].width;
@@ -299,7 +285,7 @@ PageColumns leadingColumns(const DataGrid& grid, const QVector<PrintRow>& rows,
     }
     for (const ColumnRange& r : names)
         for (int i = r.from; i < r.to; ++i)
-            if (isTextColumn(m, columns[i].column)) {
+            if (m->isTextColumn(columns[i].column)) {
                 const PageColumns name{{i, i + 1}};
                 columns = narrowedNames(m, rows, columns, name, pageWidth, body, bold);
                 return name;

@@ -94,7 +94,9 @@ int GridRowHeights::heightOf(int viewRow) const {
     const int gridLine = view_->showGrid() ? 1 : 0;
     int height = base;
     for (int c = 0; c < m->columnCount(); ++c) {
-        if (view_->isColumnHidden(c) || grid_->mergesWithRowAbove(viewRow, c))
+        // Without the cell auto height only a code longer than its column wraps.
+        if (view_->isColumnHidden(c) || grid_->mergesWithRowAbove(viewRow, c) ||
+            (!grid_->cellAutoHeight() && !m->column(c).noBreak))
             continue;
         switch (m->column(c).editor) {
         case GridEditorKind::CheckBox:

@@ -135,8 +135,12 @@ QSize GridTableView::minimumSizeHint() const {
     const int bar = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                         ? 0
                         : horizontalScrollBar()->sizeHint().height();
-    least.setHeight(std::max(least.height(), 2 * frameWidth() + margins.top() + margins.bottom() +
-                                                 grid_->rowHeight() + bar));
+    // One whole row, as high as the row at the top has grown to its text.
+    const int top = std::max(0, rowAt(0));
+    const int row =
+        std::max(grid_->rowHeight(), model() && top < model()->rowCount() ? rowHeight(top) : 0);
+    least.setHeight(
+        std::max(least.height(), 2 * frameWidth() + margins.top() + margins.bottom() + row + bar));
     return least;
 }
 

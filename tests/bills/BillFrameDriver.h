@@ -122,14 +122,19 @@ inline void WaitUntilIdle(BillFrame& frame) {
     EXPECT_TRUE(ProcessUntil([&] { return !frame.isBusy(); }));
 }
 
-/// Opens the partner box of `frame`, picks row `row` of its list and waits for what the pick
-/// starts (an offset frame's lines).
-inline void PickPartnerRow(BillFrame& frame, int row) {
-    Part<PopupEdit>(frame, "Box_Company")->showPopup();
+/// Picks row `row` of what the two-column pick list of `frame` shows now.
+inline void PickListRow(BillFrame& frame, int row) {
     auto* list = Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
     list->RunPendingLoad();
     list->grid()->setCurrentRow(row);
     list->CopyPickedRow();
+}
+
+/// Opens the partner box of `frame`, picks row `row` of its list and waits for what the pick
+/// starts (an offset frame's lines).
+inline void PickPartnerRow(BillFrame& frame, int row) {
+    Part<PopupEdit>(frame, "Box_Company")->showPopup();
+    PickListRow(frame, row);
     WaitUntilIdle(frame);
     // The offscreen platform leaves the activation on the closed list, where a desktop hands
     // it back to the window.

@@ -9,6 +9,7 @@
 #include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "shell/Main.h"
 #include "tests/bills/SaleQueryBills.h"
 #include "tests/masterdata/AdministratorSession.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -475,4 +477,53 @@ TEST_F(SaleQueryWindowTest, ColumnsFollowTheOperatorsLayouts) {
     EXPECT_EQ(w.detailRows().text(0, "name"), QStringLiteral("螺丝"));
 }
 
+} // namespace arap
+
+namespace arap {
+namespace {
+
+// 全部 lists sixty bills, one with a long code far down; a click on 单据编号's caption sorts them,
+// the long code first: the column widens for it while the button is down but keeps no width of
+// the operator's and none is stored in the operator's layout, and 查询, which lists a page of short
+// codes, narrows it again.
+TEST_F(SaleQueryWindowTest, AClickOnTheBillCodesCaptionStoresNoWidth) {
+    const QString longCode = QStringLiteral("YS-0-20260101-000000000123-M1x10-GB/T5783-2016");
+    const QString today = test::DefaultTestMoment().date().toString("yyyy-MM-dd");
+    db::Connection c(PoolDataDef);
+    c.execute("update ss_sale set billcode=? where saleid=2", {longCode});
+    for (int id = 100; id < 160; ++id)
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,billdate,"
+                  "actdate,t_amt,j_w_amt) values(?,?,0,0,7,?,?,10,10)",
+                  {id, QStringLiteral("YS-%1").arg(id), today, today});
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    w.resize(1180, 619);
+    showLoaded(w);
+    DataGrid* grid = w.masterGrid();
+    const int column = grid->model()->columnOfField(QStringLiteral("billcode"));
+    ASSERT_GE(column, 0);
+    QHeaderView* header = grid->view()->horizontalHeader();
+    const int before = header->sectionSize(column);
+    const int given = grid->columns()[column].width;
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
+    ASSERT_EQ(header->sectionSize(column), before) << "the long code out of view";
+
+    const QPoint caption(header->sectionViewportPosition(column) + before / 2,
+                         header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, caption);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, caption);
+    ASSERT_EQ(w.masterRows().text(grid->model()->tableRow(0), "billcode"), longCode);
+    EXPECT_GT(header->sectionSize(column), before);
+    EXPECT_EQ(grid->columns()[column].width, given);
+    WaitForWorkers();
+    EXPECT_EQ(c.scalar("select count(*) from aa_stafflvcfg where staffid=? and "
+                       "s_truecolname='billcode'",
+                       {Session().OperatorId})
+                  .toInt(),
+              0);
+
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpeedButton3Click(); });
+    EXPECT_EQ(header->sectionSize(column), before) << "a page of short codes";
+}
+
+} // namespace
 } // namespace arap

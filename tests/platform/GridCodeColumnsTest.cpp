@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +44,12 @@ protected:
     }
     int width(int column) const { return grid.view()->horizontalHeader()->sectionSize(column); }
     QString cut() { return test::CodesCutIn(grid).join(", "); }
+    /// The codes not shown whole, on one line or wrapped in their cells.
+    QString notWhole() {
+        return (test::TextsCutIn(grid, 0, test::TextLines::Wrapped) +
+                test::TextsCutIn(grid, 1, test::TextLines::Wrapped))
+            .join(", ");
+    }
     /// The table without rows.
     void empty() {
         table.setFields({{"billtype", MemTable::FieldType::Text},
@@ -110,27 +117,113 @@ TEST_F(GridCodeColumnsTest, ALongerCodeWidensItsColumn) {
     EXPECT_EQ(cut(), QString());
 }
 
-// A grid too narrow for its codes side by side scrolls across instead of breaking them, and
-// shares its width again once it is wide enough.
-TEST_F(GridCodeColumnsTest, AGridNarrowerThanItsCodesScrollsAcross) {
-    grid.setColumnAutoWidth(true);
-    QScrollBar* across = grid.view()->horizontalScrollBar();
-    const QFontMetrics metrics(styles.content.font);
-    const int code = metrics.horizontalAdvance(QStringLiteral("YS-20260101-0001"));
-    // Room for the longest code, not for it beside the kind.
-    grid.resize(grid.width() - grid.view()->viewport()->width() + code + 2 * kGridCellPadding + 20,
-                300);
-    ASSERT_TRUE(test::ProcessUntil([&] { return across->isVisible() && across->maximum() > 0; }));
-    EXPECT_GE(width(1), code + 2 * kGridCellPadding);
-    EXPECT_EQ(cut(), QString());
-    grid.resize(500, 300);
-    ASSERT_TRUE(test::ProcessUntil([&] { return !across->isVisible(); }));
-    EXPECT_EQ(width(0) + width(1) + width(2), grid.view()->viewport()->width());
+// A code column is never wider than the view leaves beside the row's name and the widest figure,
+// so one screen shows a row's name, its code and its amount together: a longer code wraps whole
+// in its cell, its row growing, whether the grid's rows grow to their texts or keep one line and
+// whether its columns share its width; the other rows keep one line. A stored 10,000-character
+// 规格型号 takes no more room than that either.
+TEST_F(GridCodeColumnsTest, ACodeLongerThanTheViewLeavesWrapsWholeInItsCell) {
+    const QString longCode = QStringLiteral("M8x40-GB/T5783-2016-").repeated(3);
+    const QString hugeCode = QStringLiteral("M8x40-GB/T5783-2016-").repeated(500);
+    MemTable rows;
+    rows.setFields({{"name", MemTable::FieldType::Text},
+                    {"spec", MemTable::FieldType::Text},
+                    {"amount", MemTable::FieldType::Float},
+                    {"remark", MemTable::FieldType::Text}});
+    for (int r = 0; r < 5; ++r)
+        rows.appendLoadedRow({QStringLiteral("禾朗贸易"), r == 2 ? longCode : QStringLiteral("M6"),
+                              12.5 * r, QString()});
+    DataGrid products;
+    products.setStyleSet(&styles);
+    products.setTable(&rows);
+    products.setColumns({{.field = "name", .caption = "往来单位", .width = 120},
+                         {.field = "spec", .caption = "规格型号", .width = 100, .noBreak = true},
+                         {.field = "amount",
+                          .caption = "金额",
+                          .width = 90,
+                          .editor = GridEditorKind::Currency,
+                          .displayFormat = "#,##0.00"},
+                         {.field = "remark", .caption = "备注", .width = 100}});
+    products.resize(600, 400);
+    products.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&products));
+    const auto shown = [&](int c) { return products.view()->horizontalHeader()->sectionSize(c); };
+    const struct {
+        bool autoHeight, shared;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const int font : {9, 16}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "font " << font << ", rows "
+                                              << (c.autoHeight ? "growing" : "of one line")
+                                              << (c.shared ? ", sharing the width" : ""));
+            styles.setFontSizes(9, font);
+            products.applyStyles();
+            products.setCellAutoHeight(c.autoHeight);
+            products.setColumnAutoWidth(c.shared);
+            QTableView* view = products.view();
+            ASSERT_TRUE(test::ProcessUntil([&] {
+                view->viewport()->repaint();
+                return view->rowHeight(2) > products.rowHeight();
+            })) << "the long code's row grows";
+            EXPECT_LE(shown(1), view->viewport()->width() - shown(0) - shown(2));
+            EXPECT_GE(shown(1), IdeographsWide(styles.content.font, 6));
+            EXPECT_EQ(test::TextsCutIn(products, 1, test::TextLines::Wrapped).join(", "),
+                      QString());
+            EXPECT_NE(test::TextsCutIn(products, 1).join(", "), QString()) << "on one line";
+            EXPECT_EQ(view->rowHeight(1), products.rowHeight());
+            EXPECT_EQ(view->rowHeight(3), products.rowHeight());
+        }
+    }
+    rows.setValue(2, "spec", hugeCode);
+    products.refreshRow(2);
+    products.view()->viewport()->repaint();
+    EXPECT_LE(shown(1), products.view()->viewport()->width() - shown(0) - shown(2));
+}
+
+// Only the operator's drag of a column's edge sets its width: a click on a code column's caption
+// that sorts a long code to the top widens the column for the rows it shows but gives it no width
+// of its own, so a reload that brings other rows narrows it again; a drag of the edge is taken at
+// the width it was dragged to.
+TEST_F(GridCodeColumnsTest, OnlyADragOfAColumnsEdgeSetsItsWidth) {
+    const QString longCode = QStringLiteral("CP-2026-01-01-000000000001-M1x10-GB/T5783-2016");
+    const auto withLongCodeLast = [&](int r) {
+        QVector<QVariant> row = product(r);
+        if (r == 49)
+            row[1] = longCode;
+        return row;
+    };
+    load(50, withLongCodeLast);
+    QSignalSpy dragged(&grid, &DataGrid::columnWidthDragged);
+    const int given = grid.columns()[1].width;
+    const int before = width(1);
+    ASSERT_LT(before, need(longCode));
+    QHeaderView* header = grid.view()->horizontalHeader();
+    const QPoint caption(header->sectionViewportPosition(1) + before / 2, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, caption);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, caption);
+    ASSERT_EQ(grid.model()->tableRow(0), 49) << "the sort brought the long code to the top";
+    EXPECT_GE(width(1), need(longCode));
+    EXPECT_EQ(dragged.count(), 0);
+    EXPECT_EQ(grid.columns()[1].width, given);
+
+    load(50, &product);
+    EXPECT_EQ(width(1), before) << "reloaded with short codes";
+
+    const QPoint edge(header->sectionViewportPosition(1) + before - 1, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(header->viewport(), edge + QPoint(20, 0));
+    QTest::mouseMove(header->viewport(), edge + QPoint(40, 0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(40, 0));
+    ASSERT_EQ(dragged.count(), 1);
+    EXPECT_EQ(dragged[0][0].toString(), QStringLiteral("example"));
+    EXPECT_EQ(dragged[0][1].toInt(), width(1));
+    EXPECT_GE(width(1), before + 35);
 }
 
 // A path that takes most of the grid leaves the remark beside it room for six ideographs a line,
 // whatever the font and the grid's width: where the grid cannot give it that beside the codes, it
-// scrolls across rather than squeeze the remark to a character a line.
+// scrolls across rather than squeeze the remark to a character a line, and the path shows whole,
+// wrapped in its cell where the view leaves it less beside the kind as that shows.
 TEST_F(GridCodeColumnsTest, TheColumnsBesideALongCodeKeepAWordALine) {
     QTemporaryDir backups;
     table.setValue(1, "example", backups.filePath(QStringLiteral("V27.1_20260101120000.zip")));
@@ -157,8 +250,8 @@ TEST_F(GridCodeColumnsTest, TheColumnsBesideALongCodeKeepAWordALine) {
         const int frame = grid.width() - grid.view()->viewport()->width();
         const QSize size(frame + codes + c.room, 300);
         grid.resize(size);
-        ASSERT_TRUE(test::ProcessUntil([&] { return grid.size() == size && cut().isEmpty(); }))
-            << cut().toStdString();
+        ASSERT_TRUE(test::ProcessUntil([&] { return grid.size() == size && notWhole().isEmpty(); }))
+            << notWhole().toStdString();
         const int word = std::min(IdeographsWide(styles.content.font, 6),
                                   int(std::lround(300 * styles.widthScale())));
         EXPECT_GE(width(2), word);

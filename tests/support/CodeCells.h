@@ -12,13 +12,21 @@
 
 namespace arap::test {
 
-/// The texts of `grid`'s column `c` that it does not paint whole on one line inside their
-/// cells, in every data row it holds: the view is scrolled to each such cell not yet looked at,
-/// and what it paints there must read as the cell's text, on one line inside the part of the
-/// cell the view shows: all of it, or, for a cell wider than the view, from its left edge. A
-/// cell the view cannot show so counts as cut. Named by the column's caption, the text and what
-/// was painted of it, with the cell's width.
-inline QStringList TextsCutIn(DataGrid& grid, int c) {
+/// How many lines a text that is not cut may take in its cell.
+enum class TextLines {
+    /// One: a code its column holds.
+    One,
+    /// As many as it wraps onto, each character in order: a code longer than its column may be.
+    Wrapped,
+};
+
+/// The texts of `grid`'s column `c` that it does not paint whole on one line (or, with
+/// `lines` Wrapped, on the lines it wraps onto) inside their cells, in every data row it holds:
+/// the view is scrolled to each such cell not yet looked at, and what it paints there must read
+/// as the cell's text inside the part of the cell the view shows: all of it, or, for a cell
+/// wider than the view, from its left edge. A cell the view cannot show so counts as cut. Named
+/// by the column's caption, the text and what was painted of it, with the cell's width.
+inline QStringList TextsCutIn(DataGrid& grid, int c, TextLines lines = TextLines::One) {
     QStringList out;
     QTableView* view = grid.view();
     const GridModel* model = grid.model();
@@ -50,17 +58,17 @@ inline QStringList TextsCutIn(DataGrid& grid, int c) {
             seen << v;
             any = true;
             const QString text = model->displayText(model->tableRow(v), c);
-            const QVector<PaintedTexts::Line> lines = painted.linesIn(QRectF(cell));
+            const QVector<PaintedTexts::Line> drawnLines = painted.linesIn(QRectF(cell));
             QString drawn;
             bool inside = true;
-            for (const PaintedTexts::Line& line : lines) {
+            for (const PaintedTexts::Line& line : drawnLines) {
                 drawn += line.text;
                 inside = inside && QRectF(shown).adjusted(-0.5, -0.5, 0.5, 0.5).contains(line.box);
             }
-            if (drawn != text || lines.size() > 1 || !inside)
+            if (drawn != text || (lines == TextLines::One && drawnLines.size() > 1) || !inside)
                 out << QStringLiteral("%1 “%2” (drawn “%3” on %4 lines in %5)")
                            .arg(caption, text, drawn)
-                           .arg(lines.size())
+                           .arg(drawnLines.size())
                            .arg(cell.width());
         }
         // A cell higher than the view is never shown whole.

@@ -109,7 +109,8 @@ protected:
 };
 
 // The windows, as the operator opens them, and the column of each that shows a long code whole
-// at grid font 16.
+// at grid font 16: on one line, or, for a path longer than the view leaves beside the row's name
+// and its figures, wrapped whole in its cell.
 TEST_F(LongCodesAtGridFont16Test, EveryListOfCodesShowsALongOneWholeOnOneLine) {
     test::MessageBoxAnswerer boxes;
     main_ = test::StartMainWindow();
@@ -134,10 +135,11 @@ TEST_F(LongCodesAtGridFont16Test, EveryListOfCodesShowsALongOneWholeOnOneLine) {
         Open open;
         const char* caption;
         QString text;
+        test::TextLines lines = test::TextLines::One;
     } cases[] = {
         {"系统日志", tab("B_S_SysLog"), "单据编号", kLongBillCode},
         {"备份日志", over([&] { return new TFrm_Clt_BakLog(main_.get()); }), "备份文件",
-         longBackupFile()},
+         longBackupFile(), test::TextLines::Wrapped},
         {"编辑图文", over([&] {
              MemTable rows = EmptyAttachmentList();
              const int r = rows.appendRow();
@@ -148,7 +150,7 @@ TEST_F(LongCodesAtGridFont16Test, EveryListOfCodesShowsALongOneWholeOnOneLine) {
                                           {.link = {.referBillType = 2}, .rows = std::move(rows)});
          }),
          "名称", kLongPictureName},
-        {"编辑图文", nullptr, "路径", longPicturePath()},
+        {"编辑图文", nullptr, "路径", longPicturePath(), test::TextLines::Wrapped},
         {"应收查询", tab("B_Y_YSCX"), "单据编号", kLongBillCode},
         {"应收查询", nullptr, "规格型号", kLongModel},
         {"产品目录", tab("B_B_GoodsList"), "规格型号", kLongModel},
@@ -179,7 +181,9 @@ TEST_F(LongCodesAtGridFont16Test, EveryListOfCodesShowsALongOneWholeOnOneLine) {
                 return column.first != nullptr;
             })) << "no row shows "
                 << c.text.toStdString();
-            EXPECT_EQ(test::TextsCutIn(*column.first, column.second).join(", ").toStdString(), "");
+            EXPECT_EQ(
+                test::TextsCutIn(*column.first, column.second, c.lines).join(", ").toStdString(),
+                "");
         }
     }
 }
