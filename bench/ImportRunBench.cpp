@@ -340,8 +340,8 @@ void removeImportedBills(const QString& file, const PartnerGoal& goal) {
 }
 
 /// A ratio goal of imports: `figure` and its anchor each timed three times in turns (each
-/// leaving the data file as it found it), their medians compared, at most 1.5 times; again
-/// after the program's exit (day two).
+/// leaving the data file as it found it; timeEachInTurns), their medians compared, at most 1.5
+/// times; again after the program's exit (day two).
 bool importsInTurnsGoal(const QByteArray& name, TClt_DM1& dm, const std::function<double()>& figure,
                         const std::function<double()>& anchor, const char* anchorName) {
     constexpr int kTurns = 3;
@@ -349,15 +349,11 @@ bool importsInTurnsGoal(const QByteArray& name, TClt_DM1& dm, const std::functio
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
             bench::ExitLikeTheProgram(dm);
-        std::vector<double> figures, anchors;
-        for (int turn = 0; turn < kTurns; ++turn) {
-            figures.push_back(figure());
-            anchors.push_back(anchor());
-        }
-        std::sort(figures.begin(), figures.end());
-        std::sort(anchors.begin(), anchors.end());
-        passed = bench::ReportGoal(bench::GoalInPass(name, dayTwo).constData(), figures[kTurns / 2],
-                                   anchors[kTurns / 2], anchorName, bench::GoalKind::Ratio, 1.5) &&
+        const std::vector<bench::LeastAndMedian> t =
+            bench::timeEachInTurns(kTurns, {figure, anchor});
+        passed = bench::ReportGoalInTurns(bench::GoalInPass(name, dayTwo).constData(),
+                                          bench::turnTimesOf(t[0], t[1]), anchorName,
+                                          bench::GoalKind::Ratio, 1.5) &&
                  passed;
     }
     return passed;

@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    const int repeats = 5;
+    // A page takes some tens of ms, so a burst of the machine's other work spans a turn or two
+    // of either side: enough turns that the medians stand past them.
+    const int repeats = 15;
     const int pageSize = 30;
 
     const auto page = [&](sqlite3* raw, const char* what, int node, const QString& search,
