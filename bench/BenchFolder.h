@@ -67,13 +67,15 @@ inline void CheckpointFile(const QString& file) {
 /// Runs `fill` with the bill-number search indexes' triggers and the file's plain indexes set
 /// aside, and rebuilds them once afterwards: a million inserts each feeding a trigram index cost
 /// three times the inserts alone, and each feeding the bills' eighteen indexes in the random
-/// order of their dates and partners cost minutes; an index built at once holds the same rows.
-/// The unique indexes stay, since a fill's upserts name them.
+/// order of their dates and partners cost minutes; an index built at once holds the same rows,
+/// and gets back the factory's statistics of it. The unique indexes stay, since a fill's
+/// upserts name them.
 inline QString FillWithoutSearchTriggers(const QString& file,
                                          const std::function<QString(const QString& file)>& fill) {
     QStringList triggers;
     QStringList indexes;
     QStringList plainIndexes;
+    QList<QVariantList> plainStats;
     {
         auto c = db::Connection::openFile(file);
         db::Statement st = c->prepare("select name,sql from sqlite_master where type='trigger' and "
@@ -98,6 +100,15 @@ inline QString FillWithoutSearchTriggers(const QString& file,
             plainIndexes << plain.value(1).toString();
         }
         plain.reset();
+        // The factory's planted statistics of an index go with it: they are put back as they
+        // were, so the planner chooses on the filled file as on the program's.
+        if (c->scalar("select count(*) from sqlite_master where name='sqlite_stat1'").toInt() > 0) {
+            db::Statement stats = c->prepare("select tbl,idx,stat from sqlite_stat1");
+            while (stats.step())
+                if (plainNames.contains(stats.value(1).toString()))
+                    plainStats.push_back({stats.value(0), stats.value(1), stats.value(2)});
+            stats.reset();
+        }
         for (const QString& n : names)
             c->execute("drop trigger " + n);
         for (const QString& n : plainNames)
@@ -107,6 +118,8 @@ inline QString FillWithoutSearchTriggers(const QString& file,
     auto c = db::Connection::openFile(file);
     for (const QString& index : plainIndexes)
         c->executeScript(index);
+    for (const QVariantList& stat : plainStats)
+        c->execute("insert into sqlite_stat1(tbl,idx,stat) values(?,?,?)", stat);
     for (const QString& t : triggers)
         c->executeScript(t);
     for (const QString& index : indexes)
