@@ -64,13 +64,18 @@ inline void CheckpointFile(const QString& file) {
     sqlite3_close(raw);
 }
 
-/// Runs `fill` with the bill-number search indexes' triggers set aside and rebuilds those
-/// indexes once afterwards: a million inserts each feeding a trigram index cost three times the
-/// inserts alone, and the rebuilt index is the same.
+/// Runs `fill` with the bill-number search indexes' triggers and the file's plain indexes set
+/// aside, and rebuilds them once afterwards: a million inserts each feeding a trigram index cost
+/// three times the inserts alone, and each feeding the bills' eighteen indexes in the random
+/// order of their dates and partners cost minutes; an index built at once holds the same rows,
+/// and gets back the factory's statistics of it. The unique indexes stay, since a fill's
+/// upserts name them.
 inline QString FillWithoutSearchTriggers(const QString& file,
                                          const std::function<QString(const QString& file)>& fill) {
     QStringList triggers;
     QStringList indexes;
+    QStringList plainIndexes;
+    QList<QVariantList> plainStats;
     {
         auto c = db::Connection::openFile(file);
         db::Statement st = c->prepare("select name,sql from sqlite_master where type='trigger' and "
@@ -86,11 +91,35 @@ inline QString FillWithoutSearchTriggers(const QString& file,
             "name like '%code_search'");
         while (tables.step())
             indexes << tables.value(0).toString();
+        tables.reset();
+        db::Statement plain = c->prepare("select name,sql from sqlite_master where type='index' "
+                                         "and sql is not null and sql not like 'CREATE UNIQUE%'");
+        QStringList plainNames;
+        while (plain.step()) {
+            plainNames << plain.value(0).toString();
+            plainIndexes << plain.value(1).toString();
+        }
+        plain.reset();
+        // The factory's planted statistics of an index go with it: they are put back as they
+        // were, so the planner chooses on the filled file as on the program's.
+        if (c->scalar("select count(*) from sqlite_master where name='sqlite_stat1'").toInt() > 0) {
+            db::Statement stats = c->prepare("select tbl,idx,stat from sqlite_stat1");
+            while (stats.step())
+                if (plainNames.contains(stats.value(1).toString()))
+                    plainStats.push_back({stats.value(0), stats.value(1), stats.value(2)});
+            stats.reset();
+        }
         for (const QString& n : names)
             c->execute("drop trigger " + n);
+        for (const QString& n : plainNames)
+            c->execute("drop index " + n);
     }
     const QString what = fill(file);
     auto c = db::Connection::openFile(file);
+    for (const QString& index : plainIndexes)
+        c->executeScript(index);
+    for (const QVariantList& stat : plainStats)
+        c->execute("insert into sqlite_stat1(tbl,idx,stat) values(?,?,?)", stat);
     for (const QString& t : triggers)
         c->executeScript(t);
     for (const QString& index : indexes)
@@ -98,21 +127,23 @@ inline QString FillWithoutSearchTriggers(const QString& file,
     return what;
 }
 
-/// Builds a factory program folder in `dir`, points the globals at it, fills its business data
+/// Builds a factory program folder in `folder`, points the globals at it, fills its business data
 /// file with `fill` (timed and reported) and returns that file's path; empty when the factory
 /// tool failed. The process's memory is set up as the program sets up its own
 /// (SetUpProcessMemory), before the goals start their workers. With $ARAP_BENCH_CACHE set, a file
 /// filled by an earlier run of the same benchmark is copied in instead, so `fill` may change
 /// nothing but the data file. A benchmark that fills more than one folder names each fill
 /// (`fillName`).
-inline QString MakeFilledFolder(const QTemporaryDir& dir,
+inline QString MakeFilledFolder(const QString& folder,
                                 const std::function<QString(const QString& file)>& fill,
                                 const QString& fillName = QString()) {
     SetUpProcessMemory();
-    if (!CreateFactoryFolder(dir.path()).ok)
+    if (const FactoryOutcome made = CreateFactoryFolder(folder); !made.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(made.message));
         return QString();
-    InitProgramGlobals(dir.path());
-    const QString file = dir.path() + '/' + DataFileName();
+    }
+    InitProgramGlobals(folder);
+    const QString file = folder + '/' + DataFileName();
     const QString cached = FilledFileCache(fillName);
     const QString whatFile = cached.isEmpty() ? QString() : cached + ".txt";
     if (!cached.isEmpty() && QFile::exists(cached) && QFile::exists(whatFile)) {
@@ -140,6 +171,13 @@ inline QString MakeFilledFolder(const QTemporaryDir& dir,
             note.write(what.toUtf8());
     }
     return file;
+}
+
+/// MakeFilledFolder in a temporary folder, removed with `dir`.
+inline QString MakeFilledFolder(const QTemporaryDir& dir,
+                                const std::function<QString(const QString& file)>& fill,
+                                const QString& fillName = QString()) {
+    return MakeFilledFolder(dir.path(), fill, fillName);
 }
 
 /// A copy of the data file as filled (beside it, removed with its folder), for a goal that bounds

@@ -118,13 +118,17 @@ struct LeastAndMedian {
 /// Runs every piece of `works` in turns, `repeats` times each, so that what else the machine
 /// does meanwhile weighs on all alike; answers the least and the median time of each, in the
 /// order given. Each answers the ms of its own timed part, so that what it sets up before and
-/// puts back after stays out of the figures.
+/// puts back after stays out of the figures. Every other turn takes the works in the reverse
+/// order, the first turn in the order given: no work always runs right after the same other
+/// one, on the caches and the pages it leaves.
 inline std::vector<LeastAndMedian>
 timeEachInTurns(int repeats, const std::vector<std::function<double()>>& works) {
     std::vector<std::vector<double>> times(works.size());
     for (int r = 0; r < repeats; ++r)
-        for (size_t w = 0; w < works.size(); ++w)
+        for (size_t i = 0; i < works.size(); ++i) {
+            const size_t w = r % 2 == 0 ? i : works.size() - 1 - i;
             times[w].push_back(works[w]());
+        }
     std::vector<LeastAndMedian> out;
     for (std::vector<double>& t : times) {
         std::sort(t.begin(), t.end());

@@ -237,7 +237,9 @@ double goalImportMs(const char* what, const QString& path, int kind = 0,
 }
 
 /// The goals: importing into a full product table costs about what importing into an empty one
-/// does, whatever letter the new codes start with; again after the program's exit (day two).
+/// does, whatever letter the new codes start with; the three imports in turns, three times each,
+/// each meeting the table it names (the stored products taken out for the empty table's and put
+/// back after it), their medians compared; again after the program's exit (day two).
 bool runProductGoals() {
     QTemporaryDir dir;
     const QString codesA = dir.path() + "/codes_a.xlsx";
@@ -251,29 +253,34 @@ bool runProductGoals() {
     writeProducts(codesA, GoalImportRows, "A", 900001);
     writeProducts(codesZ, GoalImportRows, "Z", 900001);
     TClt_DM1 dm;
-    const double empty = goalImportMs("into an empty table, codes A", codesA);
-    removeImportedProducts(file, 0);
     storeSpreadProducts(file, GoalStoredProducts);
+    const auto intoStored = [&](const char* what, const QString& codes) {
+        const double ms = goalImportMs(what, codes);
+        removeImportedProducts(file, GoalStoredProducts);
+        return ms;
+    };
+    const auto intoEmpty = [&] {
+        removeImportedProducts(file, 0);
+        const double ms = goalImportMs("into an empty table, codes A", codesA);
+        removeImportedProducts(file, 0);
+        storeSpreadProducts(file, GoalStoredProducts);
+        return ms;
+    };
     bool passed = true;
     for (const bool dayTwo : {false, true}) {
-        if (dayTwo) {
-            // The imports of the day undone, then the program's exit.
-            removeImportedProducts(file, GoalStoredProducts);
+        if (dayTwo)
             bench::ExitLikeTheProgram(dm);
-        }
-        const double codeA = goalImportMs("into 150,000 stored, codes A", codesA);
-        removeImportedProducts(file, GoalStoredProducts);
-        const double codeZ = goalImportMs("into 150,000 stored, codes Z", codesZ);
-        passed = bench::ReportGoal(
-                     bench::GoalInPass("import 10,000 products into 150,000, codes A…", dayTwo)
-                         .constData(),
-                     codeA, empty, "into an empty table", bench::GoalKind::Ratio, 1.5) &&
-                 passed;
-        passed = bench::ReportGoal(
-                     bench::GoalInPass("import 10,000 products into 150,000, codes Z…", dayTwo)
-                         .constData(),
-                     codeZ, empty, "into an empty table", bench::GoalKind::Ratio, 1.5) &&
-                 passed;
+        const std::vector<bench::LeastAndMedian> t = bench::timeEachInTurns(
+            3, {[&] { return intoStored("into 150,000 stored, codes A", codesA); },
+                [&] { return intoStored("into 150,000 stored, codes Z", codesZ); }, intoEmpty});
+        const std::pair<const char*, size_t> goals[] = {
+            {"import 10,000 products into 150,000, codes A…", 0},
+            {"import 10,000 products into 150,000, codes Z…", 1}};
+        for (const auto& [name, at] : goals)
+            passed = bench::ReportGoalInTurns(bench::GoalInPass(name, dayTwo).constData(),
+                                              bench::turnTimesOf(t[at], t[2]),
+                                              "into an empty table", bench::GoalKind::Ratio, 1.5) &&
+                     passed;
     }
     return passed;
 }
@@ -340,8 +347,8 @@ void removeImportedBills(const QString& file, const PartnerGoal& goal) {
 }
 
 /// A ratio goal of imports: `figure` and its anchor each timed three times in turns (each
-/// leaving the data file as it found it), their medians compared, at most 1.5 times; again
-/// after the program's exit (day two).
+/// leaving the data file as it found it; timeEachInTurns), their medians compared, at most 1.5
+/// times; again after the program's exit (day two).
 bool importsInTurnsGoal(const QByteArray& name, TClt_DM1& dm, const std::function<double()>& figure,
                         const std::function<double()>& anchor, const char* anchorName) {
     constexpr int kTurns = 3;
@@ -349,15 +356,11 @@ bool importsInTurnsGoal(const QByteArray& name, TClt_DM1& dm, const std::functio
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
             bench::ExitLikeTheProgram(dm);
-        std::vector<double> figures, anchors;
-        for (int turn = 0; turn < kTurns; ++turn) {
-            figures.push_back(figure());
-            anchors.push_back(anchor());
-        }
-        std::sort(figures.begin(), figures.end());
-        std::sort(anchors.begin(), anchors.end());
-        passed = bench::ReportGoal(bench::GoalInPass(name, dayTwo).constData(), figures[kTurns / 2],
-                                   anchors[kTurns / 2], anchorName, bench::GoalKind::Ratio, 1.5) &&
+        const std::vector<bench::LeastAndMedian> t =
+            bench::timeEachInTurns(kTurns, {figure, anchor});
+        passed = bench::ReportGoalInTurns(bench::GoalInPass(name, dayTwo).constData(),
+                                          bench::turnTimesOf(t[0], t[1]), anchorName,
+                                          bench::GoalKind::Ratio, 1.5) &&
                  passed;
     }
     return passed;
@@ -475,15 +478,13 @@ bool runNumberingGoals(const QByteArray& goalName, const QString& separator) {
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
             bench::ExitLikeTheProgram(dm);
-        std::vector<double> small;
-        for (int turn = 0; turn < 3; ++turn)
-            small.push_back(uncodedImportMs(folder.book(1000), 1000, folder.file));
-        std::sort(small.begin(), small.end());
-        const double large = uncodedImportMs(folder.book(16000), 16000, folder.file);
-        passed =
-            bench::ReportGoal(bench::GoalInPass(goalName, dayTwo).constData(), large, 16 * small[1],
-                              "16 × an import of 1,000", bench::GoalKind::Ratio, 1.5) &&
-            passed;
+        const std::vector<bench::LeastAndMedian> t = bench::timeEachInTurns(
+            3, {[&] { return uncodedImportMs(folder.book(16000), 16000, folder.file); },
+                [&] { return 16 * uncodedImportMs(folder.book(1000), 1000, folder.file); }});
+        passed = bench::ReportGoalInTurns(bench::GoalInPass(goalName, dayTwo).constData(),
+                                          bench::turnTimesOf(t[0], t[1]), "16 × an import of 1,000",
+                                          bench::GoalKind::Ratio, 1.5) &&
+                 passed;
     }
     return passed;
 }

@@ -6,6 +6,7 @@
 // program's exit (day two).
 //
 // Usage: ListSpeedBench [bills=1000000] [partners=2000]
+#include "bench/BenchFills.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
@@ -41,37 +42,6 @@ namespace {
 constexpr int kPageSize = 30;
 
 const char* const kToday = "2026-12-16";
-
-void fill(const QString& file, int bills, int partners) {
-    auto c = db::Connection::openFile(file);
-    db::Transaction tx(*c);
-    c->execute("insert into aa_companytype(companytypeid,name) values(1,'批发'),(2,'零售')");
-    for (int p = 1; p <= partners; ++p)
-        c->execute(
-            "insert into aa_company(companyid,name,tablecode,companytypeid) "
-            "values(?,?,?,?)",
-            {p, QString("单位%1").arg(p), QString("KH%1").arg(p, 5, 10, QChar('0')), 1 + p % 2});
-    db::Statement st = c->prepare(
-        "insert into ss_sale(saleid,companyid,billtype,billstate,billcode,billdate,actdate,"
-        "limitdate,t_amt,j_y_amt,j_w_amt) values(?,?,?,?,?,?,?,?,?,?,?)");
-    quint32 seed = 12345;
-    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
-    const QDate first(2024, 1, 1);
-    for (int i = 1; i <= bills; ++i) {
-        const QDate day = first.addDays(int(next() % 1080));
-        const double total = 100 + next() % 9000;
-        const double paid = (next() % 3 == 0) ? total : double(next() % int(total));
-        st.reset();
-        st.bindAll({i, 1 + int(next() % partners), int(next() % 2), next() % 20 == 0 ? 2 : 0,
-                    QString("YS%1").arg(i, 8, 10, QChar('0')), day.toString("yyyy-MM-dd"),
-                    day.toString("yyyy-MM-dd"),
-                    next() % 3 == 0 ? QVariant() : day.addDays(30).toString("yyyy-MM-dd"), total,
-                    paid, total - paid});
-        st.run();
-    }
-    c->execute("update xt_tablekey set maxkey=? where tablename='ss_sale'", {bills});
-    tx.commit();
-}
 
 QString agingStatement(bool plain) {
     const QString age =
@@ -209,7 +179,7 @@ int main(int argc, char** argv) {
     Clock::setFixed(QDateTime(QDate::fromString(kToday, Qt::ISODate), QTime(10, 0)));
     QTemporaryDir dir;
     const QString file = MakeFilledFolder(dir, [&](const QString& path) {
-        fill(path, bills, partners);
+        FillBillsAndPartners(path, bills, partners);
         return QString("%1 bills over %2 partners").arg(bills).arg(partners);
     });
     if (file.isEmpty())

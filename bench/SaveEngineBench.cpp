@@ -747,7 +747,9 @@ constexpr int kManyLinesPartner = 1;
 constexpr int kManyLines = 50000;
 constexpr int kSomeLinesPartner = 2;
 constexpr int kSomeLines = 10000;
-constexpr int kReceiptTurns = 5;
+// A turn of the window under load can take a third longer than its neighbours: seven turns
+// keep a burst of one or two out of the medians.
+constexpr int kReceiptTurns = 7;
 
 /// Stores `bills` open receivable bills of `partner` from key `first` on: amounts of 200 with
 /// 100 to 149 open.

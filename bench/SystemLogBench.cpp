@@ -4,6 +4,7 @@
 // file as filled, then again on the file as the program's exit left it (day two).
 //
 // Usage: SystemLogBench [rows=1000000]
+#include "bench/BenchFills.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
@@ -24,26 +25,6 @@ namespace {
 
 const QDate Today(2026, 12, 16);
 
-QString fill(const QString& file, int count) {
-    auto c = db::Connection::openFile(file);
-    db::Transaction tx(*c);
-    db::Statement row =
-        c->prepare("insert into xt_log(logid,op_name,opdate,opcontent,billcode,billid,logflag) "
-                   "values(?,?,?,?,?,?,?)");
-    for (int i = 1; i <= count; ++i) {
-        // About three years of rows up to today, newest keys last.
-        const QDate day = Today.addDays(-((count - i) * 1100LL / count));
-        row.reset();
-        row.bindAll({i, i % 3 ? "admin" : "张三",
-                     day.toString(Qt::ISODate) + QStringLiteral(" 10:00:00"),
-                     QStringLiteral("修改应收单，金额由 %1 改为 %2").arg(i % 97).arg(i % 89),
-                     QStringLiteral("YS-%1").arg(i, 8, 10, QChar('0')), i / 3, i % 3});
-        row.run();
-    }
-    tx.commit();
-    return QStringLiteral("%1 log rows").arg(count);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,12 +32,14 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
     Clock::setFixed(QDateTime(Today, QTime(10, 0)));
     QTemporaryDir dir;
-    const QString file =
-        MakeFilledFolder(dir, [count](const QString& path) { return fill(path, count); });
+    const QString file = MakeFilledFolder(
+        dir, [count](const QString& path) { return FillLogRows(path, count, Today); });
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    const int repeats = 5;
+    // A page takes some tens of ms, so a burst of the machine's other work spans a turn or two
+    // of either side: enough turns that the medians stand past them.
+    const int repeats = 15;
     const int pageSize = 30;
 
     const auto page = [&](sqlite3* raw, const char* what, int node, const QString& search,

@@ -478,7 +478,7 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
             detailGrid->setCodesToReceive(std::move(load.codes));
             detailGrid->setColumns(columns);
             if (load.lines)
-                FDM_Detail1.takeFrom(std::move(*load.lines));
+                takeLoadedLines(*load.lines);
             detailGrid->endUpdate();
             if (load.lines)
                 linesReplaced();
@@ -662,28 +662,57 @@ void BillFrame::copySaveState(MemTable& stored, MemTable& lines, SaveRequest& at
 }
 
 void BillFrame::runSave(SaveWork work) {
+    // A new bill saved is followed by the next one's loads: its wait box stays up until they
+    // have put the next bill in place (finishSave), so that the window goes from the one to the
+    // other in one paint rather than showing the shade go, come back and go again.
+    auto boxHeld = std::make_shared<bool>(false);
     RunOnWorker(
-        this, [this](bool on) { hold(on, WaitSaveText); }, QStringLiteral("B_10013"),
-        std::move(work), [this](const SaveResult& result) { finishSave(result); });
+        this,
+        [this, boxHeld](bool on) {
+            if (on || !*boxHeld)
+                hold(on, WaitSaveText);
+            else
+                hold(false, QString());
+        },
+        QStringLiteral("B_10013"),
+        [work = std::move(work), boxHeld, newBill = EditMode == 0]() mutable {
+            SaveResult result = work();
+            *boxHeld = newBill && result.saved();
+            return result;
+        },
+        [this, boxHeld](const SaveResult& result) { finishSave(result, *boxHeld); });
 }
 
-void BillFrame::finishSave(const SaveResult& result) {
+void BillFrame::finishSave(const SaveResult& result, bool boxHeld) {
+    const bool printing = result.saved() && EditMode == 0 && printAfterSave->isChecked() &&
+                          printStyleBox->count() > 0 && printHook();
+    // What shows a message or a print first lifts the box.
+    const auto liftBox = [&] {
+        if (std::exchange(boxHeld, false))
+            HoldWaitBox(this, false, WaitSaveText);
+    };
     if (EditMode == 0)
         BillId = result.m_pkid;
     if (!result.saved()) {
+        liftBox();
         ShowMessage(this, result.msg);
         Q_EMIT saveFinished(result.msg);
         return;
     }
     if (EditMode != 0) {
+        liftBox();
         SavedFlag = 1;
         Q_EMIT saveFinished(QString());
         Q_EMIT closeRequested();
         return;
     }
-    if (printAfterSave->isChecked() && printStyleBox->count() > 0 && printHook())
+    if (printing) {
+        liftBox();
         printHook()(this, BillId, printStyleBox->currentData().toInt());
+    }
+    // The next bill's loads hold the box on; it goes when the last of them is done.
     ApplyBillType();
+    liftBox();
     Q_EMIT saveFinished(QString());
 }
 

@@ -227,6 +227,9 @@ protected:
     virtual void lockHeader(bool locked) { Q_UNUSED(locked); }
     /// The lines of the kind were replaced by a load (a stored bill's, or none).
     virtual void linesReplaced() {}
+    /// Puts the lines a load read in place of the frame's (`lines` is left empty); the lines
+    /// replaced are freed here.
+    virtual void takeLoadedLines(MemTable& lines) { FDM_Detail1.takeFrom(std::move(lines)); }
 
     /// The dialogs of the lines' export.
     virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
@@ -305,7 +308,8 @@ private:
     void startNewBillLoad();
     void fillPrintStyles();
     void runSave(SaveWork work);
-    void finishSave(const SaveResult& result);
+    /// `boxHeld`: the save's wait box is still up, for this to lift.
+    void finishSave(const SaveResult& result, bool boxHeld = false);
     /// Line `row` current, its first cell the current one and in view.
     void showLineStart(int row);
     void openLineEditor(int row);

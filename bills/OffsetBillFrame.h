@@ -161,6 +161,8 @@ private:
     void rebuildLines(int partnerId);
     /// Puts `lines`, made on a worker, in place of the frame's lines; `lines` is left empty.
     void takeLines(MemTable& lines);
+    /// The next bill's lines after a save of tens of thousands: those go as takeLines lets go.
+    void takeLoadedLines(MemTable& lines) override { takeLines(lines); }
     /// Hands lines the frame lets go of to the worker of large tables (SpareRows::keep there).
     static void keepForNextLines(MemTable&& lines);
     /// Counts the runs that replace the lines from a worker (allocation, a partner's lines): a

@@ -205,6 +205,11 @@ QString TFrm_WaitLoading1::text() const {
     return LB_Content->text();
 }
 
+void TFrm_WaitLoading1::setText(const QString& text) {
+    LB_Content->setText(text);
+    StartAnimation();
+}
+
 void TFrm_WaitLoading1::StartAnimation() {
     AID_Content->setAnimate(true);
     dots_.clear();
@@ -323,6 +328,12 @@ void ShowWaitOverlay(QWidget* owner, bool show, const QString& text) {
     try {
         if (!owner)
             return;
+        // A box on screen says the next piece of work in its place: the window under it is not
+        // painted anew, as it would be for a box that went and one that came.
+        if (TFrm_WaitLoading1* shown = WaitOverlayOf(owner); show && shown && shown->isVisible()) {
+            shown->setText(text);
+            return;
+        }
         // One box per owner: a second show replaces the first rather than orphaning it.
         while (TFrm_WaitLoading1* old = WaitOverlayOf(owner)) {
             old->hide();

@@ -68,6 +68,8 @@ public:
     QWidget* owner() const { return owner_; }
     QWidget* box() const { return GridPanel1; }
     QString text() const;
+    /// Says `text` instead, its dots from none.
+    void setText(const QString& text);
     WaitActivityIndicator* indicator() const { return AID_Content; }
 
     /// Starts the indicator and the dots from none.

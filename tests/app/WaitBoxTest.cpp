@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +112,34 @@ TEST(WaitBox, DotsCycleFromOneToSixAndAnEmptyTextStaysEmpty) {
     WaitOverlayOf(&owner)->Timer_RunTimer();
     EXPECT_EQ(WaitOverlayOf(&owner)->text(), QStringLiteral("abc."));
     ShowWaitOverlay(&owner, false, QString());
+}
+
+// Work that follows other work behind a box on screen says its text in that box, so the window
+// under it is not shown between the two; a box its close button hid gives way to a new one.
+TEST(WaitBox, ANextShowSaysItsTextInTheBoxOnScreen) {
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    ShowWaitOverlay(&owner, true, WaitSaveText);
+    const QPointer<TFrm_WaitLoading1> first = WaitOverlayOf(&owner);
+    ASSERT_NE(first, nullptr);
+    first->Timer_RunTimer();
+    first->Timer_RunTimer();
+    ShowWaitOverlay(&owner, true, WaitGridText);
+    EXPECT_EQ(WaitOverlayOf(&owner), first.data());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->text(), WaitGridText);
+    first->Timer_RunTimer(); // its dots from none
+    EXPECT_EQ(first->text(), QStringLiteral("正在配置表格，请稍候."));
+
+    first->SpeedButton1Click();
+    ShowWaitOverlay(&owner, true, WaitLoadText);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(WaitOverlayOf(&owner), nullptr);
+    EXPECT_TRUE(WaitOverlayOf(&owner)->isVisible());
+    EXPECT_EQ(WaitOverlayOf(&owner)->text(), WaitLoadText);
+    ShowWaitOverlay(&owner, false, QString());
+    EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
 }
 
 TEST(WaitBox, HidingIsHarmlessAndTheCloseButtonOnlyHides) {

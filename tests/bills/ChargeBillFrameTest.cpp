@@ -199,6 +199,38 @@ TEST_F(ChargeBillFrameTest, NewReceiptPickedAllocatedAndSaved) {
     EXPECT_EQ(frame->BillId, 0);
 }
 
+// A new receipt saved goes over to the next one behind one wait box: shown at 保存, it says the
+// next receipt's load while that runs and goes once the next receipt's lines are in place, so
+// the window is not shown between the two (the print after a save, which lifts it first, in
+// SaleBillFrameTest).
+TEST_F(ChargeBillFrameTest, ASavedReceiptGoesToTheNextOneBehindOneWaitBox) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    auto frame = open(0, 0);
+    frame->show();
+    test::PickPartnerRow(*frame, 0);
+    test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(150);
+    test::AllocateAndWait(*frame);
+    test::Part<PopupEdit>(frame, "Box_JSZH")->setText(QStringLiteral("基本户"));
+    const auto withoutDots = [](QString text) { return text.remove(QLatin1Char('.')); };
+    const QString saved = test::Part<QLineEdit>(frame, "Edit1")->text();
+    WaitBoxWatch watch;
+    QStringList boxAtNextLines;
+    auto c = QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] {
+        const TFrm_WaitLoading1* box = WaitOverlayOf(frame.get());
+        boxAtNextLines << (box && box->isVisible() ? withoutDots(box->text()) : "no box");
+    });
+    QString message = QStringLiteral("none");
+    ASSERT_TRUE(test::SaveBillFrame(*frame, &message));
+    QObject::disconnect(c);
+    EXPECT_EQ(message, QString());
+    EXPECT_EQ(watch.shown, QStringList{WaitSaveText});
+    EXPECT_EQ(boxAtNextLines, QStringList{withoutDots(WaitGridText)});
+    EXPECT_EQ(WaitOverlayOf(frame.get()), nullptr);
+    EXPECT_FALSE(frame->isBusy());
+    EXPECT_EQ(frame->FDM_Detail1.rowCount(), 0);
+    EXPECT_NE(test::Part<QLineEdit>(frame, "Edit1")->text(), saved);
+}
+
 // The amount follows the lines only when a post changes their total: a typed prepayment part
 // survives a remark edit; a line above its bound or below 0 takes the bound, an empty one 0; the
 // total is rounded by point_amt.

@@ -1,6 +1,7 @@
 // The receivable and payable bill frame on screen: a new bill picked, totalled and saved, the
 // locks of stored bills and the column configuration that keeps a stored bill's lines.
 #include "app/ui/NullableDateEdit.h"
+#include "app/ui/WaitBox.h"
 #include "bills/Clt_GoodsSel1.h"
 #include "bills/Clt_HistoryPrice1.h"
 #include "bills/SS_SaleInfo1.h"
@@ -700,8 +701,11 @@ TEST_F(SaleBillFrameTest, PrintAndAttachmentHooksAndTheClipboard) {
         BillFrame::SetPrintBillHook({});
         BillFrame::SetAttachmentEditorHook({});
     });
-    BillFrame::SetPrintBillHook([&](QWidget*, int billId, int style) {
+    // The print after a save runs with the window out from under the save's wait box.
+    bool boxAtPrint = false;
+    BillFrame::SetPrintBillHook([&](QWidget* window, int billId, int style) {
         printed.push_back({billId, style});
+        boxAtPrint = WaitOverlayOf(window) != nullptr;
     });
     BillFrame::SetAttachmentEditorHook([&](QWidget*, int referBillType, MemTable& files) {
         kind = referBillType;
@@ -730,6 +734,7 @@ TEST_F(SaleBillFrameTest, PrintAndAttachmentHooksAndTheClipboard) {
     const int saved = scalar("select saleid from ss_sale").toInt();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0], std::make_pair(saved, 4)); // the default style comes first
+    EXPECT_FALSE(boxAtPrint);
     EXPECT_EQ(
         scalar("select count(*) from aa_picfile where refermasterid=? and referbilltype=2", {saved})
             .toInt(),
