@@ -1,7 +1,7 @@
 // A program folder filled as the list benchmarks fill theirs, for trying the program at scale by
 // hand: the factory folder with N bills over its partners, each bill naming its partner and each
-// partner's totals summed, and N rows of the operation log up to today. Not a benchmark; `scripts/bench fill DIR N` runs it, and `scripts/run` opens the folder
-// with ARAP_HOME=DIR.
+// partner's totals summed, and N rows of the operation log up to today. Not a benchmark;
+// `scripts/bench fill DIR N` runs it, and `scripts/run` opens the folder with ARAP_HOME=DIR.
 //
 // Usage: FillProgramFolder DIR [bills=1000000] [partners=2000] [log rows=bills]
 #include "bench/BenchFills.h"
