@@ -1,5 +1,7 @@
 #include "app/ui/WaitBox.h"
 
+#include "app/ui/ModalRun.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -337,7 +339,14 @@ void ShowWaitOverlay(QWidget* owner, bool show, const QString& text) {
         // One box per owner: a second show replaces the first rather than orphaning it.
         while (TFrm_WaitLoading1* old = WaitOverlayOf(owner)) {
             old->hide();
-            delete old;
+            // A box asked from inside this one (the keys were in it) stands on it: it goes once
+            // that box's run has ended, and meanwhile is no owner's box any more.
+            if (HeldByModalRun(old)) {
+                registry().removeAll(QPointer<TFrm_WaitLoading1>(old));
+                old->deleteLater();
+            } else {
+                delete old;
+            }
         }
         if (!show)
             return;

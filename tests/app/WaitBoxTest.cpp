@@ -1,6 +1,9 @@
 #include "app/ui/WaitBox.h"
+#include "app/ui/MessageBoxes.h"
 #include "data/Globals.h"
+#include "tests/support/UiDriver.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -8,6 +11,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -139,6 +143,42 @@ TEST(WaitBox, ANextShowSaysItsTextInTheBoxOnScreen) {
     EXPECT_TRUE(WaitOverlayOf(&owner)->isVisible());
     EXPECT_EQ(WaitOverlayOf(&owner)->text(), WaitLoadText);
     ShowWaitOverlay(&owner, false, QString());
+    EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
+}
+
+// The work ends while a box asked from inside the wait box (the keys were in it) is up: the wait
+// box is no longer its owner's at once, and is freed only once that box is answered, never from
+// under the box's run.
+TEST(WaitBox, AWaitEndedUnderABoxAskedFromItsBoxGoesOnceThatBoxIsAnswered) {
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    ShowWaitOverlay(&owner, true, WaitLoadText);
+    const QPointer<TFrm_WaitLoading1> wait = WaitOverlayOf(&owner);
+    ASSERT_NE(wait, nullptr);
+    bool ended = false;
+    bool waitKeptWhileUp = false;
+    test::UiScript script([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return false;
+        if (!ended) {
+            ended = true;
+            ShowWaitOverlay(&owner, false, QString());
+            waitKeptWhileUp = !wait.isNull() && !wait->isVisible() && !WaitOverlayOf(&owner);
+            return false;
+        }
+        box->buttons().first()->click();
+        return true;
+    });
+    ShowStandardMessageBox(
+        {wait.data(), MessageKind::Information, QStringLiteral("提示"), QStringLiteral("提示")});
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(waitKeptWhileUp);
+    EXPECT_TRUE(test::ProcessUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return wait.isNull();
+    }));
     EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
 }
 
