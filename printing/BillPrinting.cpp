@@ -100,6 +100,14 @@ void readBill(db::Connection& connection, bool sale, qint64 key, ReportDataSets&
     selectInto(connection, detailSql, key, data.set(1));
 }
 
+/// The report's title: the heading it prints (the company and the style's bill name) and, for
+/// one bill, its number.
+QString reportTitle(const BillPrintSession& session, const BillPrintOutcome& out,
+                    const QString& billCode) {
+    const QString heading = session.companyName + out.style.mydefineName;
+    return billCode.isEmpty() ? heading : heading + u' ' + billCode;
+}
+
 void applyHeader(const BillPrintSession& session, BillPrintOutcome& out) {
     if (ReportObject* title = out.report.findObject(QStringLiteral("Title"))) {
         title->visible = true;
@@ -145,6 +153,7 @@ BillPrintOutcome PrepareBillPrint(db::Connection& connection, const BillPrintJob
         return out;
     applyHeader(session, out);
     PrepareReport(out.report, out.data, out.prepared);
+    out.prepared.title = reportTitle(session, out, out.billCode);
     if (job.billKey >= 1)
         commitPrints(connection, job.billTable, job.exportImages, session,
                      {{job.billKey, out.billCode}}, out);
@@ -167,6 +176,7 @@ BillPrintOutcome PrepareCombinedBillReport(db::Connection& connection,
         PrepareReport(out.report, out.data, out.prepared, !bills.isEmpty());
         bills.append({*key, code});
     }
+    out.prepared.title = reportTitle(session, out, bills.size() == 1 ? bills.first().second : QString());
     commitPrints(connection, job.billTable, job.exportImages, session, bills, out);
     return out;
 }

@@ -218,9 +218,17 @@ void ReportDesignerModel::setBandHeight(int band, double height) {
 }
 
 void ReportDesignerModel::setBandVisible(int band, bool visible) {
-    if (band < 0 || band >= report_.bands.size() || report_.bands.at(band).visible == visible)
+    setBandFlag(band, &ReportBand::visible, visible);
+}
+
+void ReportDesignerModel::setBandStretch(int band, bool stretch) {
+    setBandFlag(band, &ReportBand::stretch, stretch);
+}
+
+void ReportDesignerModel::setBandFlag(int band, bool ReportBand::*flag, bool on) {
+    if (band < 0 || band >= report_.bands.size() || report_.bands.at(band).*flag == on)
         return;
-    report_.bands[band].visible = visible;
+    report_.bands[band].*flag = on;
     changed();
 }
 

@@ -72,6 +72,8 @@ public:
     /// Sets the height of band `band`; objects it no longer holds move up into it.
     void setBandHeight(int band, double height);
     void setBandVisible(int band, bool visible);
+    /// Makes band `band` grow with its texts (ReportBand::stretch) or keep its height.
+    void setBandStretch(int band, bool stretch);
 
     void setPage(const ReportPageSetup& page);
 
@@ -91,6 +93,7 @@ private:
     /// its band puts it, so one below the band's bottom would print over the next band, and the
     /// designer, which shows each band under a caption strip, would show it elsewhere than it
     /// prints.
+    void setBandFlag(int band, bool ReportBand::*flag, bool on);
     void clampIntoBand(ReportObject& object, int band, Keep keep) const;
 
     ReportTemplate report_;

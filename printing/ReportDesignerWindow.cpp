@@ -422,6 +422,9 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     bandForm->addRow(QStringLiteral("类型："), bandKind_);
     bandForm->addRow(QStringLiteral("高度："), bandHeight_);
     bandForm->addRow(QString(), bandVisible_);
+    // The rows of a bill grow with their longest text, whose cells are to wrap (自动换行).
+    bandStretch_ = new QCheckBox(QStringLiteral("随内容增高"), bandGroup_);
+    bandForm->addRow(QString(), bandStretch_);
 
     layout->addWidget(objectGroup_);
     layout->addWidget(bandGroup_);
@@ -440,7 +443,8 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
                {objectVisible_, "ObjectVisible"},
                {pictureButton_, "PictureButton"},
                {bandHeight_, "BandHeight"},
-               {bandVisible_, "BandVisible"}});
+               {bandVisible_, "BandVisible"},
+               {bandStretch_, "BandStretch"}});
 
     const auto apply = [this] { applyProperties(); };
     connect(objectName_, &QLineEdit::editingFinished, this, [this] { applyProperties(true); });
@@ -458,7 +462,8 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     connect(pictureButton_, &QPushButton::clicked, this, &ReportDesignerWindow::choosePicture);
     connect(bandHeight_, &QDoubleSpinBox::valueChanged, this,
             &ReportDesignerWindow::applyBandProperties);
-    connect(bandVisible_, &QCheckBox::toggled, this, &ReportDesignerWindow::applyBandProperties);
+    for (QCheckBox* box : {bandVisible_, bandStretch_})
+        connect(box, &QCheckBox::toggled, this, &ReportDesignerWindow::applyBandProperties);
     auto* scroller = new PropertyScroller(this);
     scroller->setObjectName(QStringLiteral("PropertyScroller"));
     scroller->setFrameShape(QFrame::NoFrame);
@@ -510,6 +515,7 @@ void ReportDesignerWindow::showSelection() {
         bandKind_->setText(ReportBandCaption(b.kind));
         bandHeight_->setValue(b.height);
         bandVisible_->setChecked(b.visible);
+        bandStretch_->setChecked(b.stretch);
     } else {
         bandKind_->clear();
     }
@@ -555,6 +561,7 @@ void ReportDesignerWindow::applyBandProperties() {
         return;
     model_->setBandHeight(model_->selectedBand(), bandHeight_->value());
     model_->setBandVisible(model_->selectedBand(), bandVisible_->isChecked());
+    model_->setBandStretch(model_->selectedBand(), bandStretch_->isChecked());
     canvas_->relayout();
 }
 

@@ -112,6 +112,7 @@ private:
     QLabel* bandKind_ = nullptr;
     NumberEdit* bandHeight_ = nullptr;
     QCheckBox* bandVisible_ = nullptr;
+    QCheckBox* bandStretch_ = nullptr;
 
     /// The editors are being filled from the model: their change signals write nothing back.
     bool showing_ = false;

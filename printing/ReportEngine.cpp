@@ -2,6 +2,7 @@
 #include "platform/sys/Clock.h"
 #include "printing/ReportData.h"
 #include "printing/ReportExpression.h"
+#include "printing/ReportOutput.h"
 
 #include <QSizeF>
 
@@ -132,11 +133,11 @@ private:
         y_ = top_;
         bandsOnPage_ = 0;
         if (title) {
-            output(*title);
+            output(grownBand(*title));
             ++bandsOnPage_;
         }
         if (const ReportBand* header = report_.findBand(ReportBandKind::PageHeader))
-            output(*header);
+            output(grownBand(*header));
     }
 
     void endPage() {
@@ -149,12 +150,44 @@ private:
     /// Places a band below the last, first closing the page when it would run into the footer;
     /// a band taller than a whole page still prints, alone on its page.
     void place(const ReportBand& band) {
-        if (y_ + band.height > bottom_ - footerHeight() && bandsOnPage_ > 0) {
+        const ReportBand grown = grownBand(band);
+        if (y_ + grown.height > bottom_ - footerHeight() && bandsOnPage_ > 0) {
             endPage();
             startPage();
         }
-        output(band);
+        output(grown);
         ++bandsOnPage_;
+    }
+
+    /// `band` as it prints for the current row: a growing band with its wrapped memos as tall as
+    /// their texts and itself and what reaches its foot as tall as its tallest object.
+    ReportBand grownBand(const ReportBand& band) {
+        if (!band.stretch)
+            return band;
+        ReportBand grown = band;
+        QVector<double> heights;
+        for (const ReportObject& object : band.objects) {
+            double height = object.geometry.height();
+            if (object.visible && object.kind == ReportObjectKind::Memo && object.wordWrap) {
+                ReportObject measured = object;
+                bool figure = false;
+                measured.text = ExpandReportText(object.text, *this, object.displayFormat, &figure);
+                // A figure keeps its box: it takes a smaller face rather than more lines.
+                if (!figure)
+                    height = std::max(height, WrappedMemoHeight(measured));
+            }
+            heights.append(height);
+            if (object.visible)
+                grown.height = std::max(grown.height, object.geometry.top() + height);
+        }
+        for (int i = 0; i < grown.objects.size(); ++i) {
+            QRectF& box = grown.objects[i].geometry;
+            if (box.bottom() >= band.height - 0.5)
+                box.setBottom(grown.height);
+            else
+                box.setHeight(heights.at(i));
+        }
+        return grown;
     }
 
     void output(const ReportBand& band) {

@@ -72,6 +72,53 @@ bool wrapsWholeInside(const QPainter& painter, const QRectF& box, QString text) 
     return whole && height <= box.height();
 }
 
+QFont memoFont(const ReportObject& o) {
+    // Point sizes are 1/72 inch; the painter works in 1/96 inch.
+    return ReportFont(o.fontFamily, int(std::lround(o.fontSize * 96.0 / 72.0)), o.bold, o.italic);
+}
+
+/// Where a memo's text goes: its box less the small gap that keeps the text off the frame.
+QRectF textArea(const QRectF& box) {
+    return box.adjusted(2, 1, -2, -1);
+}
+
+/// Lays a wrapping memo's text out in lines of `width`: broken where a word ends, inside a word
+/// only where the word alone is wider than the line, so no text runs past its box's side. The
+/// same layout measures a growing band's cells and paints them: design metrics, which the
+/// screen, a picture and a PDF share, so a text takes as many lines on paper as it was given
+/// room for. Returns the height of the lines.
+qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal) {
+    QString text = layout.text();
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    text.replace(u'\n', QChar::LineSeparator);
+    layout.setText(text);
+    QTextOption option(horizontal);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+/// Paints a wrapping memo's text through layOutWrapped, placed in `area` as its alignment says.
+void drawWrapped(QPainter& painter, const QRectF& area, int flags, const QString& text) {
+    QTextLayout layout(text, painter.font());
+    const qreal height = layOutWrapped(layout, area.width(), Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
+    qreal top = area.top();
+    if (flags & Qt::AlignVCenter)
+        top += (area.height() - height) / 2;
+    else if (flags & Qt::AlignBottom)
+        top += area.height() - height;
+    layout.draw(&painter, QPointF(area.left(), top));
+}
+
 /// The whole pixels that `r` covers (its edges fall between them on a page with margins in mm).
 QRect wholePixelsWithin(const QRectF& r) {
     const int left = int(std::ceil(r.left())), top = int(std::ceil(r.top()));
@@ -109,15 +156,15 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
         painter.setBrush(Qt::NoBrush);
         switch (o.kind) {
         case ReportObjectKind::Memo: {
-            // Point sizes are 1/72 inch; the painter works in 1/96 inch.
-            painter.setFont(ReportFont(o.fontFamily, int(std::lround(o.fontSize * 96.0 / 72.0)),
-                                       o.bold, o.italic));
-            const QRectF inside = o.geometry.adjusted(2, 1, -2, -1);
+            painter.setFont(memoFont(o));
+            const QRectF inside = textArea(o.geometry);
             if (o.figure && !(o.wordWrap && wrapsWholeInside(painter, inside, o.text)))
                 // A box cannot be widened as a grid's column can: its figure takes whatever
                 // smaller face holds it, and keeps its lines rather than wrapping inside them.
                 DrawCellText(&painter, wholePixelsWithin(inside), alignment(o) & ~Qt::TextWordWrap,
                              o.text, CellTextFit::PrintedNumber, 1);
+            else if (o.wordWrap)
+                drawWrapped(painter, inside, alignment(o), o.text);
             else
                 painter.drawText(inside, alignment(o), o.text);
             drawFrame(painter, o);
@@ -152,10 +199,17 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
     painter.restore();
 }
 
+double WrappedMemoHeight(const ReportObject& memo) {
+    QTextLayout layout(memo.text, memoFont(memo));
+    const QRectF area = textArea(memo.geometry);
+    const qreal lines = layOutWrapped(layout, area.width(), Qt::AlignLeft);
+    return std::ceil(lines + memo.geometry.height() - area.height());
+}
+
 void ExportReportPdf(const PreparedReport& report, const QString& path) {
     paths::RefuseLiveDataFile(path);
     QPdfWriter writer(path);
-    writer.setTitle(QStringLiteral("导出PDF"));
+    writer.setTitle(report.title.isEmpty() ? QStringLiteral("导出PDF") : report.title);
     writer.setCreator(QStringLiteral("arap"));
     const QSizeF paper(report.page.widthMm, report.page.heightMm);
     writer.setPageSize(QPageSize(paper, QPageSize::Millimeter));

@@ -8,11 +8,17 @@ namespace arap {
 
 struct PreparedPage;
 struct PreparedReport;
+struct ReportObject;
 
 /// Draws one prepared page; the painter's units are 1/96 inch from the paper's top left.
 void PaintReportPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page);
 
-/// Writes the prepared report as a PDF file with its fonts embedded, titled "导出PDF". Throws
+/// The height a word-wrapped memo needs for its whole text at its box's width, its text's gap to
+/// the box's edges included: the lines it is painted in (at least one line's).
+double WrappedMemoHeight(const ReportObject& memo);
+
+/// Writes the prepared report as a PDF file with its fonts embedded, titled by the report's title
+/// ("导出PDF" for a report of none). Throws
 /// std::runtime_error when the file cannot be written: paths::LiveDataFileRefused, before
 /// anything is written, for a live data file of the process (platform/sys/LiveDataFiles.h), as
 /// every export of this file does.

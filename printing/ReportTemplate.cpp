@@ -96,6 +96,7 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
             band.masterKey = text(a, "masterkey");
             band.detailKey = text(a, "detailkey");
             band.visible = text(a, "visible", QStringLiteral("1")) != u"0";
+            band.stretch = text(a, "stretch") == u"1";
             while (reader.readNextStartElement()) {
                 const QXmlStreamAttributes o = reader.attributes();
                 ReportObject object;
@@ -195,6 +196,8 @@ QByteArray SerializeReportTemplate(const ReportTemplate& report) {
             w.writeAttribute(QStringLiteral("detailkey"), band.detailKey);
         if (!band.visible)
             w.writeAttribute(QStringLiteral("visible"), QStringLiteral("0"));
+        if (band.stretch)
+            w.writeAttribute(QStringLiteral("stretch"), QStringLiteral("1"));
         for (const ReportObject& o : band.objects) {
             w.writeStartElement(QLatin1String(objectNames[int(o.kind)]));
             if (!o.name.isEmpty())

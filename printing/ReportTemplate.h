@@ -69,6 +69,11 @@ struct ReportBand {
     QString detailKey;
     /// A hidden band keeps its objects in the template but prints nothing.
     bool visible = true;
+    /// A growing band (not the page footer, whose room every page keeps): each word-wrapped memo
+    /// takes the height its whole text needs, the band the height of its tallest object, and
+    /// every object that reaches the band's foot grows with it, so the cells of a row keep one
+    /// height and the bands below follow. `height` is the least height.
+    bool stretch = false;
     QVector<ReportObject> objects;
 };
 

@@ -10,10 +10,14 @@
 #include "tests/printing/FiguresInBoxes.h"
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/AsAnotherUser.h"
+#include "tests/support/PdfToText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -334,6 +338,171 @@ TEST_F(BillPrintingTest, FactoryDefaultStylesPrintTheirKindOfBill) {
     }
     // A style added later takes the next key, never one of the factory's.
     EXPECT_EQ(GetNextKey(c, "pr_printcfg"), 5);
+}
+
+/// `length` characters of a product's words, starting with `first` ("第3行"), as a user who fills
+/// a box to its end types them.
+QString longText(const QString& first, int length) {
+    const QString words = QStringLiteral(
+        " DN20×2.3mm S4 (GB/T 18742.2) 4m/根 白色 304 不锈钢波纹管 4分×60cm 热水器进水管 "
+        "PPR-De25×4.2/S2.5 ");
+    QString text = first;
+    while (text.size() < length)
+        text += words;
+    return text.left(length).trimmed();
+}
+
+QString withoutSpaces(QString text) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.remove(space);
+}
+
+double printedNumber(QString text) {
+    return text.remove(u',').toDouble();
+}
+
+// A bill's lines print whole on the factory templates of every kind: each text of a line (the
+// longest a product, a unit, a bill number or a description can hold, in the bill's line grid or
+// the product's record) wraps inside its cell, the row grows to the tallest, the cells beside it
+// with it, and a row that no longer fits goes whole onto the next page. The PDF's text layer holds
+// every text whole in the order the lines were typed (the lines' codes run the other way), and
+// each word of every page lies inside the box it belongs to. On the receivable and payable bills a
+// discounted line shows its discount and price after it, so that quantity × that price is the
+// amount of every line, a returned one's too. (This test runs under zh_CN.UTF-8 and C.UTF-8.)
+TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryLinesTextsWholeInItsCellInTypedOrderInEveryLocale) {
+    db::Connection c(PoolDataDef);
+    // Lines typed in this order; the longest name 200, spec 100, code 50, unit 50 and
+    // description 255 characters.
+    const struct {
+        int codeLength, nameLength, specLength, unitLength, remarkLength;
+        double qty, price, disc;
+    } lines[] = {{50, 200, 100, 50, 255, 40, 26, 0.95},
+                 {6, 12, 10, 1, 0, 2, 415, 0.9},
+                 {50, 200, 100, 50, 255, 3, 12.5, 1},
+                 {8, 30, 20, 2, 20, -5, 26, 0.95},
+                 {50, 200, 100, 50, 255, 1, 3.33, 0.93},
+                 {4, 8, 0, 1, 0, 7, 1.5, 1}};
+    QStringList codes, names, specs, units, remarks;
+    double total = 0;
+    for (int i = 0; i < int(std::size(lines)); ++i) {
+        const auto& l = lines[i];
+        const QString first = QStringLiteral("第%1行").arg(i + 1);
+        codes << QStringLiteral("Z%1-").arg(9 - i) + longText(first, l.codeLength - 3);
+        names << longText(first, l.nameLength);
+        specs << (l.specLength ? longText(first, l.specLength) : QString());
+        units << longText(QStringLiteral("根"), l.unitLength);
+        remarks << (l.remarkLength ? longText(first, l.remarkLength) : QString());
+        const double net = std::round(l.price * l.disc * 100) / 100;
+        const double amt = std::round(l.qty * net * 100) / 100;
+        total += amt;
+        c.execute("insert into ss_saledetail(saledetailid,saleid,tablecode,name,goodsmodal,"
+                  "unit_name,qty,price,disc,newprice,amt,d_remark) values(?,50,?,?,?,?,?,?,?,?,?,?)",
+                  {500 + i, codes.last(), names.last(), specs.last(), units.last(), l.qty, l.price,
+                   l.disc, net, amt, remarks.last()});
+        // The bills a receipt of the same lines settles, and the receipt's lines.
+        c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,actdate,t_amt,j_y_amt) "
+                  "values(?,?,0,5,'2026-12-31',?,0)",
+                  {600 + i, codes.last(), amt});
+        // Twice, so that the receipt's wider description also fills more than a page.
+        for (int twice = 0; twice < 2; ++twice)
+            c.execute("insert into ss_chargedetail(chargedetailid,chargeid,saleid,d_amt,d_remark) "
+                      "values(?,60,?,?,?)",
+                      {600 + 20 * twice + i, 600 + i, amt, remarks.last()});
+    }
+    c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt) values(50,'YS050',0,5,?)",
+              {total});
+    c.execute("insert into ss_charge(chargeid,billcode,billtype,companyid,t_amt) "
+              "values(60,'SK060',0,5,?)",
+              {total});
+    const struct {
+        const char* file;
+        int flag;
+        const char* table;
+        qint64 bill;
+        // The cells of a line's texts, each with the texts it prints line by line.
+        QVector<std::pair<const char*, QStringList>> cells;
+    } kinds[] = {
+        {"Sample_Sale_S.fr3", 0, "ss_sale", 50,
+         {{"Cell0", codes}, {"Cell1", names}, {"Cell2", specs}, {"Cell3", units}, {"Cell7", remarks}}},
+        {"Sample_Sale_F.fr3", 1, "ss_sale", 50,
+         {{"Cell0", codes}, {"Cell1", names}, {"Cell2", specs}, {"Cell3", units}, {"Cell7", remarks}}},
+        {"Sample_Charge_S.fr3", 2, "ss_charge", 60,
+         {{"Cell0", codes + codes}, {"Cell5", remarks + remarks}}},
+        {"Sample_Charge_F.fr3", 3, "ss_charge", 60,
+         {{"Cell0", codes + codes}, {"Cell5", remarks + remarks}}},
+    };
+    QTemporaryDir dir;
+    int style = 960;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.file);
+        copySample(k.file, k.file);
+        addStyle(style, k.file, k.flag);
+        const BillPrintOutcome out =
+            run({.billTable = k.table, .billKey = k.bill, .printcfgid = style++});
+        ASSERT_TRUE(out.refusal.isEmpty()) << out.refusal.toStdString();
+        EXPECT_GT(out.prepared.pages.size(), 1) << "the longest lines fill more than a page";
+        const QString pdf = dir.filePath(QString::fromUtf8(k.file) + ".pdf");
+        ExportReportPdf(out.prepared, pdf);
+        // A copy is kept in the shot folder to be looked at (long-lines-Sample_Sale_S.fr3.pdf …);
+        // the runs under other locales beside this one write the same.
+        const QString kept = test::ShotFolder(QStringLiteral("printing")) + "/long-lines-" +
+                             QString::fromUtf8(k.file) + ".pdf";
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
+
+        // The text layer, in the order it is drawn: each line's texts whole, the lines as typed.
+        QString failure;
+        const QString drawn = withoutSpaces(test::PdfPagesInDrawingOrder(pdf, &failure).join(""));
+        ASSERT_FALSE(drawn.isEmpty()) << failure.toStdString();
+        qsizetype at = 0;
+        const QStringList& typed = k.cells.first().second;
+        for (int i = 0; i < typed.size(); ++i)
+            for (const auto& [cell, texts] : k.cells) {
+                const QString text = withoutSpaces(texts.at(i));
+                const qsizetype found = drawn.indexOf(text, at);
+                EXPECT_GE(found, 0) << cell << " of line " << i + 1 << " whole after the one before";
+                if (found >= 0)
+                    at = found + text.size();
+            }
+
+        // Every text of every page reads back inside its box, and the cells of one row share
+        // their height.
+        const QVector<test::PdfWord> words = test::PdfWords(pdf, &failure);
+        ASSERT_FALSE(words.isEmpty()) << failure.toStdString();
+        const double point = 72.0 / 96;
+        QStringList printedCodes;
+        for (int p = 0; p < out.prepared.pages.size(); ++p) {
+            QMap<double, QVector<const ReportObject*>> rows;
+            for (const ReportObject& item : out.prepared.pages.at(p).items) {
+                if (item.kind != ReportObjectKind::Memo || item.text.trimmed().isEmpty())
+                    continue;
+                SCOPED_TRACE(QStringLiteral("page %1, %2: %3").arg(p + 1).arg(item.name, item.text.left(20)).toStdString());
+                const QRectF box(item.geometry.topLeft() * point, item.geometry.size() * point);
+                EXPECT_EQ(test::ReadInsideBox(words, p + 1, box), withoutSpaces(item.text));
+                if (item.name.startsWith(u"Cell"))
+                    rows[item.geometry.top()].append(&item);
+                if (item.name == u"Cell0")
+                    printedCodes << item.text;
+            }
+            for (const auto& row : rows) {
+                for (const ReportObject* cell : row)
+                    EXPECT_EQ(cell->geometry.height(), row.first()->geometry.height()) << cell->name.toStdString();
+                if (k.flag > 1)
+                    continue;
+                // Quantity × the price after the discount is the amount, the discount shown.
+                QMap<QString, QString> texts;
+                for (const ReportObject* cell : row)
+                    texts[cell->name] = cell->text;
+                const int line = int(codes.indexOf(texts.value("Cell0")));
+                ASSERT_GE(line, 0);
+                EXPECT_EQ(printedNumber(texts.value("Cell8")), lines[line].disc);
+                EXPECT_EQ(printedNumber(texts.value("Cell5")), lines[line].price);
+                EXPECT_NEAR(printedNumber(texts.value("Cell4")) * printedNumber(texts.value("Cell9")),
+                            printedNumber(texts.value("Cell6")), 0.005);
+            }
+        }
+        EXPECT_EQ(printedCodes, typed) << "the lines in the order typed";
+    }
 }
 
 TEST_F(BillPrintingTest, CombinedReportPutsTheLastSelectedFirstAndStoresAllOrNothing) {

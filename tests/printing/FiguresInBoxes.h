@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace arap::test {
@@ -58,6 +60,34 @@ inline QRect InkWithin(const QImage& image, const QRect& box) {
     return ink;
 }
 
+/// What pdftotext reads inside `box` (in points) of page `page` (from 1): the words whose centres
+/// lie in it, line by line from the top and each line from the left, joined without spaces, each
+/// expected inside the box (a word running under the next box crosses its edge). `spanned`,
+/// when given, becomes the box of those words.
+inline QString ReadInsideBox(const QVector<PdfWord>& words, int page, const QRectF& box,
+                             QRectF* spanned = nullptr) {
+    QVector<PdfWord> inside;
+    for (const PdfWord& w : words)
+        if (w.page == page && box.contains(w.box.center())) {
+            inside.push_back(w);
+            EXPECT_TRUE(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
+                << w.text.toStdString() << " beyond its box";
+        }
+    // The words of one line share a baseline; a line lies below the one before by a line's height.
+    std::stable_sort(inside.begin(), inside.end(), [](const PdfWord& a, const PdfWord& b) {
+        if (std::abs(a.box.bottom() - b.box.bottom()) > a.box.height() / 2)
+            return a.box.bottom() < b.box.bottom();
+        return a.box.left() < b.box.left();
+    });
+    QString read;
+    for (const PdfWord& w : inside) {
+        read += w.text;
+        if (spanned)
+            *spanned |= w.box;
+    }
+    return read;
+}
+
 /// Writes the one page of `report` as the PDF `pdf` and expects every memo of it that holds a
 /// figure inside its box: the words pdftotext finds there are the memo's text, each within the
 /// box, and the ink inside the box's frame, as pdftoppm draws the page, spans those words, so
@@ -80,16 +110,8 @@ inline void ExpectFiguresWholeInTheirBoxes(const PreparedReport& report, const Q
         SCOPED_TRACE((item.name + ": " + item.text).toStdString());
         checked << item.name;
         const QRectF box(item.geometry.topLeft() * point, item.geometry.size() * point);
-        QString read;
         QRectF spanned;
-        for (const PdfWord& w : words)
-            if (w.page == 1 && box.contains(w.box.center())) {
-                read += w.text;
-                spanned |= w.box;
-                EXPECT_TRUE(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
-                    << w.text.toStdString() << " beyond its box";
-            }
-        EXPECT_EQ(read, QString(item.text).remove(u' '));
+        EXPECT_EQ(ReadInsideBox(words, 1, box, &spanned), QString(item.text).remove(u' '));
         const QRectF inside = item.geometry.adjusted(1.5, 1.5, -1.5, -1.5);
         const QRect ink =
             InkWithin(page, QRectF(inside.topLeft() * pixel, inside.size() * pixel).toRect());

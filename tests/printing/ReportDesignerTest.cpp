@@ -693,6 +693,10 @@ TEST_F(ReportDesignerTest, BandsAreAddedInPrintOrderRemovedAndHidden) {
     model.setBandVisible(summary, false);
     model.setBandHeight(summary, 120);
     EXPECT_EQ(printed(model.preview(), "合计金额："), nullptr);
+    // The factory's lines grow with their texts; a designer may keep them at their height.
+    const int detail = bandIndex(model.report(), ReportBandKind::DetailData);
+    EXPECT_TRUE(model.report().bands.at(detail).stretch);
+    model.setBandStretch(detail, false);
     {
         const test::CommonUmask umask022;
         QFile::remove(loaded.templatePath); // written anew, not over the factory's copy
@@ -703,6 +707,7 @@ TEST_F(ReportDesignerTest, BandsAreAddedInPrintOrderRemovedAndHidden) {
     EXPECT_EQ(test::FileMode(loaded.templatePath), 0600);
     const ReportTemplate reopened = LoadReportTemplate(loaded.templatePath);
     EXPECT_FALSE(reopened.bands.at(summary).visible);
+    EXPECT_FALSE(reopened.bands.at(detail).stretch);
     EXPECT_EQ(reopened.bands.at(summary).height, 120);
     EXPECT_EQ(reopened.bands.at(summary).objects.size(),
               loaded.report.bands.at(summary).objects.size());

@@ -4,6 +4,7 @@
 #include "printing/ReportExpression.h"
 #include "printing/ReportTemplate.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -209,6 +210,66 @@ TEST(ReportEngineTest, NoBillGivesTheHeaderAlone) {
     EXPECT_TRUE(texts(prepared.pages.at(0), "Partner").isEmpty());
 }
 
+// A growing band is as tall as the text of its tallest wrapped memo needs at its width; the
+// objects that reach its foot (a cell beside it, a line) grow with it, one that does not keeps
+// its place and size, the next row follows directly below, and a row that would cross the page
+// footer goes whole onto the next page. Without growing the band keeps its height.
+TEST(ReportEngineTest, AGrowingBandTakesItsTallestTextAndARowThatNoLongerFitsMovesWhole) {
+    ReportObject name = memo("Name", "[名称]");
+    name.geometry = QRectF(0, 0, 100, 20);
+    name.wordWrap = true;
+    ReportObject qty = memo("Qty", "[数量]");
+    qty.geometry = QRectF(100, 0, 50, 20);
+    ReportObject mark = memo("Mark", "*");
+    mark.geometry = QRectF(150, 0, 10, 8);
+    ReportObject line;
+    line.kind = ReportObjectKind::Line;
+    line.name = "Rule";
+    line.geometry = QRectF(160, 0, 0, 20);
+    ReportTemplate t;
+    t.bands = {band(ReportBandKind::DetailData, 20, {name, qty, mark, line}),
+               band(ReportBandKind::PageFooter, 30, {memo("Footer", "[Page#]")})};
+    t.bands[0].stretch = true;
+    const QString longName = QString(QStringLiteral("DN20×2.3mm S4 (GB/T 18742.2) 4m/根 白色 ")).repeated(4);
+    ReportDataSets data;
+    data.set(0).fields = {"单据编号"};
+    data.set(0).rows = {{"YS001"}};
+    data.set(1).fields = {"名称", "数量"};
+    for (int i = 0; i < 30; ++i)
+        data.set(1).rows.append({i % 3 == 1 ? longName : QStringLiteral("短"), i});
+    PreparedReport prepared;
+    PrepareReport(t, data, prepared);
+    ASSERT_GT(prepared.pages.size(), 1);
+    const double footer = 297 * 96 / 25.4 - 10 * 96 / 25.4 - 30;
+    int rows = 0;
+    for (const PreparedPage& page : prepared.pages) {
+        QMap<QString, QVector<QRectF>> boxes;
+        for (const ReportObject& item : page.items)
+            boxes[item.name].append(item.geometry);
+        const QVector<QRectF>& names = boxes.value("Name");
+        for (int r = 0; r < names.size(); ++r, ++rows) {
+            SCOPED_TRACE(rows);
+            const bool wrapped = rows % 3 == 1;
+            EXPECT_EQ(names.at(r).height() > 40, wrapped) << names.at(r).height();
+            EXPECT_EQ(boxes.value("Qty").at(r), names.at(r).translated(100, 0).adjusted(0, 0, -50, 0));
+            EXPECT_EQ(boxes.value("Rule").at(r).height(), names.at(r).height());
+            EXPECT_EQ(boxes.value("Mark").at(r).height(), 8);
+            EXPECT_LE(names.at(r).bottom(), footer + 0.01);
+            if (r > 0) {
+                EXPECT_EQ(names.at(r).top(), names.at(r - 1).bottom());
+            }
+        }
+    }
+    EXPECT_EQ(rows, 30);
+
+    t.bands[0].stretch = false;
+    PrepareReport(t, data, prepared);
+    for (const ReportObject& item : prepared.pages.at(0).items)
+        if (item.name == u"Name") {
+            EXPECT_EQ(item.geometry.height(), 20);
+        }
+}
+
 TEST(ReportTemplateTest, FilesKeepEveryPropertyAndRefuseWhatIsNotATemplate) {
     ReportTemplate t = billTemplate();
     t.page = {
@@ -227,8 +288,11 @@ TEST(ReportTemplateTest, FilesKeepEveryPropertyAndRefuseWhatIsNotATemplate) {
     line.geometry = QRectF(0, 10, 300, 0);
     line.lineWidth = 2;
     t.bands[0].objects.append(line);
+    t.bands[1].stretch = true;
 
     const ReportTemplate back = ParseReportTemplate(SerializeReportTemplate(t));
+    EXPECT_TRUE(back.bands.at(1).stretch);
+    EXPECT_FALSE(back.bands.at(0).stretch);
     EXPECT_EQ(SerializeReportTemplate(back), SerializeReportTemplate(t));
     EXPECT_TRUE(back.page.landscape);
     EXPECT_EQ(back.page.printerName, "PDF");
