@@ -157,10 +157,13 @@ void ReportPreviewWindow::exportPages() {
         if (ReportFileTypeName(i) == u"PDF")
             pdf = i;
     }
-    const ChosenFiles picked = RunFileDialog(this, {.mode = FileDialogMode::SaveFile,
-                                                    .caption = QStringLiteral("导出"),
-                                                    .filters = filters,
-                                                    .filter = filters.at(pdf)});
+    const QString name = report_.title.isEmpty() ? windowTitle() : report_.title;
+    const ChosenFiles picked =
+        RunFileDialog(this, {.mode = FileDialogMode::SaveFile,
+                             .caption = QStringLiteral("导出"),
+                             .at = ProposedFileName(name) + ReportFileTypeExtension(pdf),
+                             .filters = filters,
+                             .filter = filters.at(pdf)});
     if (picked.paths.isEmpty())
         return;
     QString path = picked.paths.constFirst();

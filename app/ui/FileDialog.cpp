@@ -1,6 +1,9 @@
 #include "app/ui/FileDialog.h"
 
 #include "app/ui/ModalRun.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QToolButton>
 
 namespace arap {
@@ -56,21 +60,59 @@ QString filterSuffix(const QString& filter) {
     return pattern.match(filter).captured(1);
 }
 
-/// Opens `dialog` where `at` says, as Qt's own dialog functions take the folder they are given.
-void openAt(QFileDialog& dialog, const QString& at) {
-    if (at.isEmpty())
+/// The user's own file of the dialogs' folder: per user, not in the program folder, which other
+/// users and computers may share.
+IniFile dialogSettings() {
+    return IniFile(paths::configFolder() + QStringLiteral("/dialogs.ini"));
+}
+
+const QString kDialogs = QStringLiteral("FileDialog");
+const QString kLastFolder = QStringLiteral("LastFolder");
+
+/// Keeps the folder of what was chosen for the next dialog; a failure to keep it costs only that.
+void rememberChoice(FileDialogMode mode, const QStringList& chosen) {
+    if (chosen.isEmpty())
         return;
-    const QFileInfo place(at);
+    const QFileInfo first(chosen.constFirst());
+    const QString folder = mode == FileDialogMode::Folder ? first.absoluteFilePath()
+                                                          : first.absolutePath();
+    if (folder == FileDialogStartFolder() || !paths::makeOwnerOnlyFolder(paths::configFolder()))
+        return;
+    dialogSettings().writeString(kDialogs, kLastFolder, folder);
+}
+
+/// Opens `dialog` where `at` says, as Qt's own dialog functions take the folder they are given,
+/// a relative place taken inside the start folder rather than the working folder.
+void openAt(QFileDialog& dialog, const QString& at) {
+    const QString start = FileDialogStartFolder();
+    if (at.isEmpty()) {
+        dialog.setDirectory(start);
+        return;
+    }
+    const QFileInfo place(QDir::isRelativePath(at) ? QDir(start).filePath(at) : at);
     if (place.isDir()) {
         dialog.setDirectory(place.absoluteFilePath());
         return;
     }
-    if (place.absoluteDir().exists())
-        dialog.setDirectory(place.absolutePath());
+    dialog.setDirectory(place.absoluteDir().exists() ? place.absolutePath() : start);
     dialog.selectFile(place.fileName());
 }
 
 } // namespace
+
+QString FileDialogStartFolder() {
+    const QString last = dialogSettings().readString(kDialogs, kLastFolder);
+    if (!last.isEmpty() && QDir::isAbsolutePath(last) && QFileInfo(last).isDir())
+        return QDir::cleanPath(last);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? QDir::cleanPath(documents)
+                                                                 : QDir::homePath();
+}
+
+QString ProposedFileName(const QString& name) {
+    return paths::sanitizeFileName(name + u'_' +
+                                   Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")));
+}
 
 ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
     // Qt builds a desktop's dialog along with the file dialog, and points it at its folder,
@@ -112,6 +154,7 @@ ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
     openAt(dialog, request.at);
     if (RunModal(dialog) != QDialog::Accepted)
         return {};
+    rememberChoice(request.mode, dialog.selectedFiles());
     return {dialog.selectedFiles(), dialog.selectedNameFilter()};
 }
 

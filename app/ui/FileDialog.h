@@ -29,8 +29,9 @@ struct FileDialogRequest {
     /// The title; empty: Qt's own for the mode ("打开", "另存为" …).
     QString caption;
     /// Where it opens: a folder, or a file (a name alone or with its folder) that it selects
-    /// or proposes in the folder it lies in; a name alone lies in the working folder. Empty:
-    /// the folder the last dialog showed.
+    /// or proposes in the folder it lies in; a name alone (or any relative path) lies in
+    /// FileDialogStartFolder(), as does a file of a folder that is not there. Empty: that
+    /// folder. Never the program's working folder.
     QString at;
     /// The name filters ("备份文件 (*.zip *.ZIP)"), in their order; none: every file.
     QStringList filters;
@@ -52,10 +53,19 @@ struct ChosenFiles {
     QString filter;
 };
 
+/// Where a file dialog with nothing of its own to show opens: the folder of the last file (or the
+/// folder) the user chose in one, kept for the user ($XDG_CONFIG_HOME/arap/dialogs.ini) across
+/// runs, while it is there; else the user's documents folder (XDG), else the home folder.
+QString FileDialogStartFolder();
+
+/// The name a save dialog proposes for what it saves: `name` (a window's, a report's, a bill's)
+/// and the time now ("应收单_20261216100000"), made a bare file name.
+QString ProposedFileName(const QString& name);
+
 /// Runs the file dialog `request` asks for modally over `parent`: Qt's own dialog (never the
 /// desktop's, for the whole program from the first one on), whose list and completion tell a
 /// file's type and icon by its name alone, so that no file is opened while the operator
-/// browses. GUI thread.
+/// browses. What is chosen becomes FileDialogStartFolder(). GUI thread.
 ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request);
 
 /// Makes the lists of files and the file chooser that Qt builds into a dialog of its own (the

@@ -10,11 +10,11 @@ namespace arap {
 QString FolderToOpenAt(const QString& held) {
     QString folder = QDir::cleanPath(held.trimmed());
     if (held.trimmed().isEmpty() || QDir::isRelativePath(folder))
-        return QDir::homePath();
+        return FileDialogStartFolder();
     while (!QFileInfo(folder).isDir()) {
         const QString parent = QFileInfo(folder).path();
         if (parent == folder)
-            return QDir::homePath();
+            return FileDialogStartFolder();
         folder = parent;
     }
     return folder;

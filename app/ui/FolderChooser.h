@@ -6,8 +6,8 @@ class QWidget;
 namespace arap {
 
 /// The folder a folder chooser for a box that holds `held` opens at: that folder, or, where it
-/// does not exist yet (a backup folder not yet made), its nearest parent that does; the user's
-/// home folder for an empty box. Never the program's working folder.
+/// does not exist yet (a backup folder not yet made), its nearest parent that does;
+/// FileDialogStartFolder() for an empty or relative box. Never the program's working folder.
 QString FolderToOpenAt(const QString& held);
 
 /// The folder dialog (RunFileDialog, app/ui/FileDialog.h) over `parent` under `caption`, opened

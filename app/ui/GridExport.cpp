@@ -4,7 +4,6 @@
 #include "app/ui/MessageBoxes.h"
 #include "data/ErrorLog.h"
 #include "platform/grid/GridExportView.h"
-#include "platform/sys/Clock.h"
 #include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/Paths.h"
 
@@ -12,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTabWidget>
 
 namespace arap {
@@ -47,12 +45,11 @@ std::optional<ChosenExportFile> chooseFileInDialog(QWidget* parent, const QStrin
     QStringList filters;
     for (const FormatEntry& f : Formats)
         filters << QString::fromUtf8(f.filter);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const ChosenFiles chosen = RunFileDialog(
         parent,
         {.mode = FileDialogMode::SaveFile,
          .caption = QStringLiteral("另存为"), // the desktop's own title for this dialog
-         .at = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).filePath(proposed),
+         .at = proposed,
          .filters = filters,
          // The export asks about the file it will really write, which may differ from
          // the typed name.
@@ -85,8 +82,7 @@ QString ProposedExportName(const QWidget* grid, const QWidget* captionSource) {
         if (!page.isEmpty())
             name += '_' + page;
     }
-    name += '_' + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
-    return paths::sanitizeFileName(name);
+    return ProposedFileName(name);
 }
 
 QString ExportTargetPath(const ChosenExportFile& chosen) {

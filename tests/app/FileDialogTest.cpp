@@ -1,7 +1,9 @@
 #include "app/ui/FileDialog.h"
+#include "app/ui/FolderChooser.h"
 #include "app/ui/PrintDialogs.h"
 #include "data/Globals.h"
 #include "platform/db/Database.h"
+#include "tests/support/DocumentsFolder.h"
 #include "tests/support/LocksHeld.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -88,6 +90,72 @@ TEST_F(FileDialogTest, BrowsingTheProgramFolderOpensNoFileOfIt) {
         EXPECT_TRUE(chosen.paths.isEmpty());
         EXPECT_EQ(test::LostLocks(program), "");
     }
+}
+
+// A file dialog with nothing of its own to show opens in the user's documents folder, never in
+// the program's working folder, a proposed name alone in it; the next opens where the user last
+// chose (the folder of the file, or the folder chosen), also in a later run of the program, while
+// that folder is there; a folder box left empty opens there too. Without a documents folder the
+// home folder stands in.
+TEST_F(FileDialogTest, TheFirstDialogOpensInTheDocumentsFolderThenWhereTheUserLastChose) {
+    test::DocumentsFolder documents;
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path("Print")));
+    const QString elsewhere = documents.elsewhere();
+    // Each dialog: where it opened, and the file it proposed.
+    QStringList opened, proposed;
+    // What the user does in the dialog: chooses `choice` or, when empty, cancels.
+    QString choice;
+    const auto run = [&](FileDialogRequest request) {
+        test::UiScript answer([&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return false;
+            opened << dialog->directory().absolutePath();
+            proposed << test::Part<QLineEdit>(dialog, "fileNameEdit")->text();
+            if (choice.isEmpty()) {
+                dialog->reject();
+                return true;
+            }
+            if (QFileInfo(choice).isDir())
+                dialog->setDirectory(choice);
+            else
+                dialog->selectFile(choice);
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        });
+        const ChosenFiles chosen = RunFileDialog(nullptr, request);
+        EXPECT_TRUE(answer.finished());
+        return chosen.paths.value(0);
+    };
+
+    choice = elsewhere + "/应收单_20261231.pdf";
+    EXPECT_EQ(run({.mode = FileDialogMode::SaveFile, .at = "应收单_20261231.pdf"}), choice);
+    choice.clear();
+    run({.mode = FileDialogMode::OpenFile});
+    EXPECT_EQ(opened, (QStringList{documents.path(), elsewhere}));
+    EXPECT_EQ(proposed.first(), "应收单_20261231.pdf");
+    EXPECT_EQ(FileDialogStartFolder(), elsewhere) << "kept for the next run";
+    EXPECT_EQ(FolderToOpenAt(QString()), elsewhere);
+
+    // A folder chosen is where the next opens; one that is gone since gives way to the documents.
+    opened.clear();
+    choice = documents.path();
+    EXPECT_EQ(run({.mode = FileDialogMode::Folder}), documents.path());
+    choice.clear();
+    run({.mode = FileDialogMode::SaveFile, .at = "备份.zip"});
+    choice = elsewhere;
+    EXPECT_EQ(run({.mode = FileDialogMode::Folder}), elsewhere);
+    ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+    choice.clear();
+    run({.mode = FileDialogMode::OpenFile});
+    EXPECT_EQ(opened,
+              (QStringList{elsewhere, documents.path(), documents.path(), documents.path()}));
+
+    test::DocumentsFolder::forgetLastFolder();
+    ASSERT_TRUE(QDir(documents.path()).removeRecursively());
+    EXPECT_EQ(FileDialogStartFolder(), QDir::homePath());
+    QDir::setCurrent(working);
 }
 
 // The print dialog's file name lists the folder typed into it (its completion) and its "..."

@@ -12,6 +12,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/ProgramFont.h"
 #include "tests/support/ControlsInSight.h"
+#include "tests/support/DocumentsFolder.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/UiDriver.h"
 
@@ -265,9 +266,10 @@ TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
 // the screen, frame and all, and scrolls its contents: every button comes into sight and nothing
 // is squeezed. A dialog that fits is left as it was built.
 // A folder chooser opens at the folder its box holds, at the nearest folder of it that exists
-// while it is not made yet, and at the home folder for an empty or relative box: never at the
-// program's working folder.
+// while it is not made yet, and where a file dialog with nothing to show opens (the documents
+// folder) for an empty or relative box: never at the program's working folder.
 TEST(FolderToOpenAtTest, TheHeldFolderOrItsNearestExistingParent) {
+    const test::DocumentsFolder documents;
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkpath("备份/月"));
     const QString base = root.path();
@@ -278,8 +280,8 @@ TEST(FolderToOpenAtTest, TheHeldFolderOrItsNearestExistingParent) {
         {base + "/备份/月/", base + "/备份/月"},
         {base + "/备份/自动备份数据/", base + "/备份"},
         {base + "/无/此/文件夹", base},
-        {QString(), QDir::homePath()},
-        {QStringLiteral("备份/"), QDir::homePath()},
+        {QString(), documents.path()},
+        {QStringLiteral("备份/"), documents.path()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FolderToOpenAt(c.held), c.opened) << qPrintable(c.held);

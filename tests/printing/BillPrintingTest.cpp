@@ -449,9 +449,13 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryLinesTextsWholeInItsCellInTyp
                              QString::fromUtf8(k.file) + ".pdf";
         QFile::remove(kept);
         QFile::copy(pdf, kept);
+        // A viewer names the file by the bill it holds.
+        QString failure;
+        EXPECT_EQ(test::PdfTitle(pdf, &failure),
+                  memoTexts(out.prepared, "Title").value(0) + (k.bill == 50 ? " YS050" : " SK060"))
+            << failure.toStdString();
 
         // The text layer, in the order it is drawn: each line's texts whole, the lines as typed.
-        QString failure;
         const QString drawn = withoutSpaces(test::PdfPagesInDrawingOrder(pdf, &failure).join(""));
         ASSERT_FALSE(drawn.isEmpty()) << failure.toStdString();
         qsizetype at = 0;

@@ -5,11 +5,17 @@
 #include "printing/BillPrinting.h"
 #include "printing/PrintColumns.h"
 #include "printing/ReportPreviewWindow.h"
+#include "platform/sys/Clock.h"
 #include "tests/printing/PrintStyleRows.h"
+#include "tests/support/DocumentsFolder.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -68,6 +74,52 @@ TEST_F(PrintingWindowsTest, APrintIsCommittedBeforeThePreviewShowsIt) {
     EXPECT_EQ(pagesShown, 1);
     EXPECT_EQ(countWhileShown, 1);
     EXPECT_EQ(logRows(), 1);
+}
+
+// The preview's 导出 opens in the user's documents folder, not the program's working folder,
+// proposing the bill's name and the time as the PDF's file name, and the PDF it writes takes the
+// bill's title, which a viewer shows.
+TEST_F(PrintingWindowsTest, ThePreviewsExportProposesTheBillsNameAndTitlesItsPdf) {
+    const test::DocumentsFolder documents;
+    const QDateTime before = Clock::isFixed() ? Clock::now() : QDateTime();
+    Clock::setFixed(QDateTime(QDate(2026, 12, 31), QTime(10, 0)));
+    QString opened, proposed;
+    bool clicked = false, exported = false;
+    test::UiScript work([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* preview = qobject_cast<ReportPreviewWindow*>(modal)) {
+            if (exported) {
+                preview->close();
+                return true;
+            }
+            if (!clicked && preview->isVisible()) {
+                clicked = true;
+                // Clicked from the loop, not inside this step: the export runs a dialog's loop.
+                QTimer::singleShot(0, test::Part<QAbstractButton>(preview, "ExportButton"),
+                                   &QAbstractButton::click);
+            }
+            return false;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || !dialog->isVisible() || exported)
+            return false;
+        opened = dialog->directory().absolutePath();
+        proposed = test::Part<QLineEdit>(dialog, "fileNameEdit")->text();
+        static_cast<QDialog*>(dialog)->accept();
+        exported = true;
+        return false;
+    });
+    BillPrintJob job;
+    job.billKey = 7;
+    job.printcfgid = 900;
+    EXPECT_TRUE(PrintBill(nullptr, job));
+    Clock::setFixed(before);
+    ASSERT_TRUE(work.finished());
+    EXPECT_EQ(opened, documents.path());
+    EXPECT_EQ(proposed, "禾朗公司应收单 YS001_20261231100000.pdf");
+    QString failure;
+    EXPECT_EQ(test::PdfTitle(documents.path() + '/' + proposed, &failure), "禾朗公司应收单 YS001")
+        << failure.toStdString();
 }
 
 TEST_F(PrintingWindowsTest, RefusalsAndFailuresAreShownAndStoreNothing) {

@@ -51,6 +51,17 @@ inline QImage PdfPageImage(const QString& path, int page, int dpi, QString* fail
     return png.isEmpty() ? QImage() : QImage::fromData(png, "PNG");
 }
 
+/// The title of the PDF at `path` as poppler's pdfinfo reads it (a viewer's window shows it);
+/// empty with the reason in `*failure` when it cannot.
+inline QString PdfTitle(const QString& path, QString* failure) {
+    const QString info = QString::fromUtf8(detail::PopplerOutput(
+        QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path},
+        failure));
+    static const QRegularExpression title(QStringLiteral("^Title:\\s*(.*)$"),
+                                          QRegularExpression::MultilineOption);
+    return title.match(info).captured(1).trimmed();
+}
+
 /// A word of a PDF page as pdftotext reads it: its text and its box in points from the page's
 /// top left corner.
 struct PdfWord {
