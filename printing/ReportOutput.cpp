@@ -108,10 +108,20 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal) 
 }
 
 /// Paints a wrapping memo's text through layOutWrapped, placed in `area` as its alignment says.
+/// A text taller than its box (a band that does not grow, the designer's expressions) starts at
+/// the box's top and is cut at its foot rather than run over the band below.
 void drawWrapped(QPainter& painter, const QRectF& area, int flags, const QString& text) {
     QTextLayout layout(text, painter.font());
-    const qreal height = layOutWrapped(layout, area.width(), Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
+    const qreal height =
+        layOutWrapped(layout, area.width(), Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
     qreal top = area.top();
+    if (height > area.height() + 0.5) {
+        painter.save();
+        painter.setClipRect(area.adjusted(-2, -1, 2, 1), Qt::IntersectClip);
+        layout.draw(&painter, QPointF(area.left(), top));
+        painter.restore();
+        return;
+    }
     if (flags & Qt::AlignVCenter)
         top += (area.height() - height) / 2;
     else if (flags & Qt::AlignBottom)
@@ -203,7 +213,8 @@ double WrappedMemoHeight(const ReportObject& memo) {
     QTextLayout layout(memo.text, memoFont(memo));
     const QRectF area = textArea(memo.geometry);
     const qreal lines = layOutWrapped(layout, area.width(), Qt::AlignLeft);
-    return std::ceil(lines + memo.geometry.height() - area.height());
+    // A pixel more above and below than a line of its own has, so wrapped lines clear the frame.
+    return std::ceil(lines + memo.geometry.height() - area.height() + 2);
 }
 
 void ExportReportPdf(const PreparedReport& report, const QString& path) {
