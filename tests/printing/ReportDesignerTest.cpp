@@ -34,6 +34,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -284,6 +285,25 @@ TEST_F(ReportDesignerTest, SaveFailureIsShownAndKeepsTheChanges) {
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts.first().startsWith("保存失败！\n"));
     EXPECT_TRUE(test::ReadTestErrorLog().contains("ReportDesigner_10001"));
+}
+
+// A band clicked shows whether it grows with its texts (the factory's lines do); the box
+// unticked keeps it at its height, and a save keeps that.
+TEST_F(ReportDesignerTest, TheBandsPropertiesShowAndSetItsGrowing) {
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    const int detail = bandIndex(window.model().report(), ReportBandKind::DetailData);
+    // In the band, left of its cells.
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      (canvas->bandRect(detail).topLeft() + QPointF(4, 4)).toPoint());
+    ASSERT_EQ(window.model().selectedBand(), detail);
+    auto* grows = test::Part<QCheckBox>(window, "BandStretch");
+    EXPECT_TRUE(grows->isChecked());
+    QTest::mouseClick(grows, Qt::LeftButton, {}, QPoint(6, grows->height() / 2));
+    EXPECT_FALSE(window.model().report().bands.at(detail).stretch);
+    window.model().save();
+    EXPECT_FALSE(LoadReportTemplate(loaded.templatePath).bands.at(detail).stretch);
 }
 
 TEST_F(ReportDesignerTest, ObjectsArePlacedByClickAndThePageIsSetUp) {
