@@ -367,21 +367,23 @@ double printedNumber(QString text) {
 // with it, and a row that no longer fits goes whole onto the next page. The PDF's text layer holds
 // every text whole in the order the lines were typed (the lines' codes run the other way), and
 // each word of every page lies inside the box it belongs to. On the receivable and payable bills a
-// discounted line shows its discount and price after it, so that quantity × that price is the
-// amount of every line, a returned one's too. (This test runs under zh_CN.UTF-8 and C.UTF-8.)
+// discounted line shows its discount and price after it, and a line with a loss rate its loss, so
+// that quantity × that price − the loss is the amount of every line, a returned one's too. (This
+// test runs under zh_CN.UTF-8 and C.UTF-8.)
 TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryLinesTextsWholeInItsCellInTypedOrderInEveryLocale) {
     db::Connection c(PoolDataDef);
     // Lines typed in this order; the longest name 200, spec 100, code 50, unit 50 and
-    // description 255 characters.
+    // description 255 characters; three lines with a loss rate, the returned one among them.
     const struct {
         int codeLength, nameLength, specLength, unitLength, remarkLength;
-        double qty, price, disc;
-    } lines[] = {{50, 200, 100, 50, 255, 40, 26, 0.95},
-                 {6, 12, 10, 1, 0, 2, 415, 0.9},
-                 {50, 200, 100, 50, 255, 3, 12.5, 1},
-                 {8, 30, 20, 2, 20, -5, 26, 0.95},
-                 {50, 200, 100, 50, 255, 1, 3.33, 0.93},
-                 {4, 8, 0, 1, 0, 7, 1.5, 1}};
+        double qty, price, disc, lossrate;
+    } lines[] = {{50, 200, 100, 50, 255, 40, 26, 0.95, 0.05},
+                 {6, 12, 10, 1, 0, 2, 415, 0.9, 0},
+                 {50, 200, 100, 50, 255, 3, 12.5, 1, 0},
+                 {8, 30, 20, 2, 20, -5, 26, 0.95, 0.02},
+                 {50, 200, 100, 50, 255, 1, 3.33, 0.93, 0.1},
+                 {4, 8, 0, 1, 0, 7, 1.5, 1, 0}};
+    QVector<double> lossAmounts, amounts;
     QStringList codes, names, specs, units, remarks;
     double total = 0;
     for (int i = 0; i < int(std::size(lines)); ++i) {
@@ -392,13 +394,20 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryLinesTextsWholeInItsCellInTyp
         specs << (l.specLength ? longText(first, l.specLength) : QString());
         units << longText(QStringLiteral("根"), l.unitLength);
         remarks << (l.remarkLength ? longText(first, l.remarkLength) : QString());
-        const double net = std::round(l.price * l.disc * 100) / 100;
-        const double amt = std::round(l.qty * net * 100) / 100;
+        // Rounded to cents as a bill's line grid stores them.
+        const auto cents = [](double value) { return std::round(value * 100) / 100; };
+        const double net = cents(l.price * l.disc);
+        const double lossqty = cents(l.lossrate * l.qty);
+        const double lossamt = cents(net * lossqty);
+        const double amt = cents(l.qty * net - lossamt);
+        lossAmounts << lossamt;
+        amounts << amt;
         total += amt;
         c.execute("insert into ss_saledetail(saledetailid,saleid,tablecode,name,goodsmodal,"
-                  "unit_name,qty,price,disc,newprice,amt,d_remark) values(?,50,?,?,?,?,?,?,?,?,?,?)",
+                  "unit_name,qty,price,disc,newprice,lossrate,lossqty,lossamt,amt,d_remark) "
+                  "values(?,50,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                   {500 + i, codes.last(), names.last(), specs.last(), units.last(), l.qty, l.price,
-                   l.disc, net, amt, remarks.last()});
+                   l.disc, net, l.lossrate, lossqty, lossamt, amt, remarks.last()});
         // The bills a receipt of the same lines settles, and the receipt's lines.
         c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,actdate,t_amt,j_y_amt) "
                   "values(?,?,0,5,'2026-12-31',?,0)",
@@ -493,15 +502,20 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryLinesTextsWholeInItsCellInTyp
                     EXPECT_EQ(cell->geometry.height(), row.first()->geometry.height()) << cell->name.toStdString();
                 if (k.flag > 1)
                     continue;
-                // Quantity × the price after the discount is the amount, the discount shown.
+                // Quantity × the price after the discount − the loss is the amount, the discount
+                // and the loss shown.
                 QMap<QString, QString> texts;
                 for (const ReportObject* cell : row)
                     texts[cell->name] = cell->text;
                 const int line = int(codes.indexOf(texts.value("Cell0")));
                 ASSERT_GE(line, 0);
+                SCOPED_TRACE(QStringLiteral("line %1").arg(line + 1).toStdString());
                 EXPECT_EQ(printedNumber(texts.value("Cell8")), lines[line].disc);
                 EXPECT_EQ(printedNumber(texts.value("Cell5")), lines[line].price);
-                EXPECT_NEAR(printedNumber(texts.value("Cell4")) * printedNumber(texts.value("Cell9")),
+                EXPECT_EQ(printedNumber(texts.value("Cell10")), lossAmounts.at(line));
+                EXPECT_EQ(printedNumber(texts.value("Cell6")), amounts.at(line));
+                EXPECT_NEAR(printedNumber(texts.value("Cell4")) * printedNumber(texts.value("Cell9")) -
+                                printedNumber(texts.value("Cell10")),
                             printedNumber(texts.value("Cell6")), 0.005);
             }
         }
