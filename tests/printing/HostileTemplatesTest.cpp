@@ -279,6 +279,30 @@ TEST(HostileTemplateTest, DamagedCopiesOfTheFactoryTemplatesAreRefusedOrReadSafe
     const QStringList originals = factoryTemplates();
     ASSERT_EQ(originals.size(), 4);
     QImage page(QSize(400, 560), QImage::Format_RGB32);
+    const auto draw = [&page](const ReportTemplate& t, ReportDataSets& data) {
+        PreparedReport prepared;
+        PrepareReport(t, data, prepared);
+        if (prepared.pages.isEmpty())
+            return false;
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.scale(0.5, 0.5);
+        PaintReportPage(painter, prepared, prepared.pages.first());
+        return true;
+    };
+    // The faces the pages use are loaded once, before the memory is weighed: a face of CJK
+    // glyphs a damaged font name falls back to maps a hundred megabytes, once for the process.
+    for (const QString& path : originals) {
+        ReportDataSets data = billFor(readHostileFile(path));
+        draw(LoadReportTemplate(path), data);
+        for (const char* face : {"SimHei", "Noto Sans", "x"}) {
+            ReportTemplate t = LoadReportTemplate(path);
+            for (ReportBand& band : t.bands)
+                for (ReportObject& object : band.objects)
+                    object.fontFamily = QLatin1String(face);
+            draw(t, data);
+        }
+    }
     test::ResetPeakResident();
     const qint64 before = test::PeakResidentBytes();
     int read = 0, refused = 0, drawn = 0;
@@ -302,19 +326,17 @@ TEST(HostileTemplateTest, DamagedCopiesOfTheFactoryTemplatesAreRefusedOrReadSafe
                     EXPECT_GE(m.bytes.size(), end) << "a template cut short was read as whole";
                 }
                 ReportDataSets data = billFor(m.bytes);
-                PreparedReport prepared;
-                PrepareReport(t, data, prepared);
-                if (n % 10 == 0 && !prepared.pages.isEmpty()) {
-                    page.fill(Qt::white);
-                    QPainter painter(&page);
-                    painter.scale(0.5, 0.5);
-                    PaintReportPage(painter, prepared, prepared.pages.first());
-                    ++drawn;
+                if (n % 10 == 0) {
+                    drawn += draw(t, data);
+                } else {
+                    PreparedReport prepared;
+                    PrepareReport(t, data, prepared);
                 }
             } catch (const std::runtime_error& e) {
                 ++refused;
                 EXPECT_GT(std::strlen(e.what()), 0u);
             }
+
         }
     }
     EXPECT_LT(test::PeakResidentBytes() - before, kMemoryBound);
