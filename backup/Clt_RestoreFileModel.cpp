@@ -247,10 +247,11 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
             std::any_of(parts.cbegin(), parts.cend(), [](const QByteArray& part) {
                 return part.size() > kMaxEntryNamePartBytes;
             }))
-            failRestore(kDamaged + QStringLiteral("（压缩项的名称超过%1字节或其中一段超过%2字节：%3…）")
-                                       .arg(kMaxEntryNameBytes)
-                                       .arg(kMaxEntryNamePartBytes)
-                                       .arg(name.left(40)));
+            failRestore(kDamaged +
+                        QStringLiteral("（压缩项的名称超过%1字节或其中一段超过%2字节：%3…）")
+                            .arg(kMaxEntryNameBytes)
+                            .arg(kMaxEntryNamePartBytes)
+                            .arg(name.left(40)));
         // Two entries of one name would be unpacked into one file, the first one's content
         // lost unseen.
         if (!stagedNames.insert(name).second)

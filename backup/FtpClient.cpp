@@ -224,10 +224,9 @@ QStringList FtpClient::listNames() {
         char chunk[16384];
         while (const qint64 n = data.read(chunk, sizeof chunk)) {
             if (listing.size() + n > limits_.maxListingBytes)
-                throw std::runtime_error(
-                    QStringLiteral("服务器的文件列表超过%1，已停止读取。")
-                        .arg(byteBound(limits_.maxListingBytes))
-                        .toStdString());
+                throw std::runtime_error(QStringLiteral("服务器的文件列表超过%1，已停止读取。")
+                                             .arg(byteBound(limits_.maxListingBytes))
+                                             .toStdString());
             listing.append(chunk, n);
         }
     });

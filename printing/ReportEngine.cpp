@@ -200,8 +200,8 @@ bool countsPages(const ReportTemplate& report) {
 
 void CheckReportExpressions(const ReportTemplate& report) {
     const auto refuse = [](const QString& where, const ReportExpressionError& e) {
-        throw ReportExpressionError((where + QStringLiteral("：") + QString::fromUtf8(e.what()))
-                                        .toStdString());
+        throw ReportExpressionError(
+            (where + QStringLiteral("：") + QString::fromUtf8(e.what())).toStdString());
     };
     for (const QString& expression : report.onStart)
         try {

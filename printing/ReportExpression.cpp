@@ -414,8 +414,8 @@ private:
         if (upper == u"FORMATFLOAT" || upper == u"FORMATDATETIME")
             return FormatReportValue(arg(a, 1), arg(a, 0).toString());
         if (upper == u"COPY")
-            return arg(a, 0).toString().mid(
-                qsizetype(wholeArgument(a, 1, upper)) - 1, qsizetype(wholeArgument(a, 2, upper)));
+            return arg(a, 0).toString().mid(qsizetype(wholeArgument(a, 1, upper)) - 1,
+                                            qsizetype(wholeArgument(a, 2, upper)));
         if (upper == u"TRIM")
             return arg(a, 0).toString().trimmed();
         if (upper == u"LENGTH")
@@ -429,9 +429,8 @@ private:
         if (upper == u"FLOATTOSTR")
             return FormatReportValue(numberValue(toNumber(arg(a, 0), source_)), QString());
         if (upper == u"ROUND")
-            return numberValue(RoundToDecimals(
-                toNumber(arg(a, 0), source_),
-                a.size() > 1 ? int(wholeArgument(a, 1, upper)) : 0));
+            return numberValue(RoundToDecimals(toNumber(arg(a, 0), source_),
+                                               a.size() > 1 ? int(wholeArgument(a, 1, upper)) : 0));
         if (upper == u"ABS")
             return numberValue(std::fabs(toNumber(arg(a, 0), source_)));
         if (upper == u"INT")
@@ -531,7 +530,8 @@ void CheckReportExpression(const QString& expression) {
 }
 
 void CheckReportText(const QString& text) {
-    walkReportText(text, [](const QString&) {}, [](const QString& e) { CheckReportExpression(e); });
+    walkReportText(
+        text, [](const QString&) {}, [](const QString& e) { CheckReportExpression(e); });
 }
 
 QString FormatReportValue(const QVariant& value, const QString& displayFormat) {

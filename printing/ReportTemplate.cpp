@@ -132,8 +132,9 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
                     refuse(QStringLiteral("未知的报表对象“%1”").arg(reader.name().toString()));
                 object.kind = ReportObjectKind(t);
                 object.name = text(o, "name");
-                object.geometry = QRectF(number(o, "x", 0, kPlace), number(o, "y", 0, kPlace),
-                                         number(o, "width", 0, kPlace), number(o, "height", 0, kPlace));
+                object.geometry =
+                    QRectF(number(o, "x", 0, kPlace), number(o, "y", 0, kPlace),
+                           number(o, "width", 0, kPlace), number(o, "height", 0, kPlace));
                 object.fontFamily = text(o, "font", object.fontFamily);
                 object.fontSize = number(o, "size", object.fontSize, kFontSize);
                 object.bold = text(o, "bold") == u"1";

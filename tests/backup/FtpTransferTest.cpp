@@ -203,8 +203,10 @@ TEST_F(FtpTransferTest, AReplyThatNeverEndsEndsTheTransferWithItsReason) {
         ASSERT_GT(endless.port(), 0);
         TransferSettings s = s_;
         s.ftp.port = endless.port();
-        EXPECT_EQ(FtpVerifyAndUpload(s, {{"", archive("a.zip", 10), ""}}, 0),
-                  QStringLiteral("验证失败！详细信息：等待服务器问候时失败：服务器的应答超过64 KB，已停止读取。"));
+        EXPECT_EQ(
+            FtpVerifyAndUpload(s, {{"", archive("a.zip", 10), ""}}, 0),
+            QStringLiteral(
+                "验证失败！详细信息：等待服务器问候时失败：服务器的应答超过64 KB，已停止读取。"));
     }
     test::PeerProcess drip("ftp_endless_reply.py", {"drip"});
     ASSERT_GT(drip.port(), 0);
@@ -282,7 +284,6 @@ TEST_F(FtpTransferTest, VerificationUploadsTheFourLineFile) {
     EXPECT_EQ(remote(QStringLiteral("备份/") + name), expected);
 }
 
-
 /// What a client of `limits` gets from a hostile server on `port`: the names it listed, or "!"
 /// and its refusal.
 QString listingOf(const FtpSettings& base, int port, const QString& caBundle,
@@ -318,7 +319,8 @@ TEST_F(FtpTransferTest, AListingThatNeverEndsIsCutAtItsBound) {
 // A passive reply whose address does not parse, or names no port a connection can be made to,
 // is refused with the reply; no data connection is tried.
 TEST_F(FtpTransferTest, APassiveReplyWithoutAUsableAddressIsRefused) {
-    const QString refused = QStringLiteral("!服务器的被动模式应答中的地址无效：“Entering Passive Mode ");
+    const QString refused =
+        QStringLiteral("!服务器的被动模式应答中的地址无效：“Entering Passive Mode ");
     const struct {
         const char* reply;
         QString outcome;
@@ -364,8 +366,8 @@ TEST_F(FtpTransferTest, DamagedConversationsEndWithTheListingOrAReason) {
     sessions.close();
     test::PeerProcess server("ftp_hostile.py", {"sessions", sessions.fileName()});
     ASSERT_GT(server.port(), 0);
-    const FtpLimits limits{.replyTimeoutMs = 5000, .maxListingBytes = 65536,
-                           .transferTimeoutMs = 5000};
+    const FtpLimits limits{
+        .replyTimeoutMs = 5000, .maxListingBytes = 65536, .transferTimeoutMs = 5000};
     test::ResetPeakResident();
     const qint64 before = test::PeakResidentBytes();
     int listed = 0, refused = 0;

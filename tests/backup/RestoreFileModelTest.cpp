@@ -932,7 +932,6 @@ TEST_F(RestoreTest, TheReplacementWaitsForOpenConnections) {
     EXPECT_EQ(marker(), "after the backup");
 }
 
-
 /// A file of the hostile corpus beside the tests: "backup/…" or "printing/…".
 QString hostileCorpusFile(const QString& relative) {
     const QStringList parts = relative.split('/');
@@ -956,14 +955,14 @@ TEST_F(RestoreTest, DamagedBackupsOfTheCorpusAreRefusedAsDamaged) {
     } cases[] = {
         {"size-lies.zip", damaged},
         {"size-lies-small.zip", damaged},
-        {"size-lies-large.zip", "验证备份文件失败！详细信息：压缩文件解压后的大小异常：2147492570 字节"},
+        {"size-lies-large.zip",
+         "验证备份文件失败！详细信息：压缩文件解压后的大小异常：2147492570 字节"},
         {"packed-size-lies.zip", damaged},
         {"offset-lies.zip", damaged},
         {"middle-missing.zip", damaged},
         {"cut-short.zip", "备份文件不是有效的zip压缩文件！"},
-        {"long-name.zip",
-         damaged + "（压缩项的名称超过1024字节或其中一段超过255字节：Print/" + QString(34, u'长') +
-             "…）"},
+        {"long-name.zip", damaged + "（压缩项的名称超过1024字节或其中一段超过255字节：Print/" +
+                              QString(34, u'长') + "…）"},
         {"duplicate-names.zip", damaged + "（压缩项重名：Print/a.fr3）"},
     };
     for (const auto& c : cases) {
@@ -1022,8 +1021,7 @@ TEST_F(RestoreTest, ATemplateThatWouldNotPrintRefusesTheRestoreAndChangesNothing
                   "恢复备份文件失败！详细信息：打印样式“Print/deep.fr3”不能恢复：" + c.reason);
         EXPECT_EQ(outcome.keptDataFile, "");
         EXPECT_EQ(marker(), "after the backup");
-        EXPECT_EQ(QDir(path("Print")).entryList(QDir::Files),
-                  QStringList({"ours.fr3", "pic.png"}));
+        EXPECT_EQ(QDir(path("Print")).entryList(QDir::Files), QStringList({"ours.fr3", "pic.png"}));
         EXPECT_EQ(QDir(path("Print/sub")).entryList(QDir::Files), QStringList());
         EXPECT_TRUE(QDir(folder())
                         .entryList({"恢复前_*", ".restore-*"}, QDir::Files | QDir::Hidden)
@@ -1079,9 +1077,9 @@ TEST_F(RestoreTest, DamagedCopiesOfABackupAreRefusedOrUnpackWhole) {
                     << "a damaged entry was unpacked as whole: " << e.name.toStdString();
         } else {
             ++refused;
-            EXPECT_TRUE(std::any_of(refusals.begin(), refusals.end(),
-                                    [&](const QString& r) { return v.message.startsWith(r); }))
-                << v.message.toStdString();
+            EXPECT_TRUE(std::any_of(refusals.begin(), refusals.end(), [&](const QString& r) {
+                return v.message.startsWith(r);
+            })) << v.message.toStdString();
             EXPECT_FALSE(holdsEnglish(v.message)) << v.message.toStdString();
             EXPECT_TRUE(v.entries.isEmpty());
         }

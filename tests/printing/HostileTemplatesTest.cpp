@@ -48,8 +48,7 @@ public:
 };
 
 /// The text of what `work` throws (empty when it throws nothing).
-template <typename Work>
-QString refusalOf(const Work& work) {
+template <typename Work> QString refusalOf(const Work& work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -62,8 +61,8 @@ QString refusalOf(const Work& work) {
 /// lines.
 ReportDataSets billFor(const QByteArray& xml) {
     ReportDataSets sets;
-    static const QRegularExpression reference(
-        QStringLiteral("frxDBDataset([12])\\.&quot;([^&]+)&quot;|frxDBDataset([12])\\.\"([^\"]+)\""));
+    static const QRegularExpression reference(QStringLiteral(
+        "frxDBDataset([12])\\.&quot;([^&]+)&quot;|frxDBDataset([12])\\.\"([^\"]+)\""));
     for (auto it = reference.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
         const auto m = it.next();
         const int set = (m.captured(1) + m.captured(3)).toInt() - 1;
@@ -145,8 +144,7 @@ TEST(HostileExpressionTest, WholeNumberArgumentsOutOfRangeAreRefusedWithTheirRan
          "!函数COPY的第2个参数“10000000000”不在-1000000000到1000000000之间"},
         {"Copy('abc', 1, " + ones(300) + ")",
          "!函数COPY的第3个参数“1e+300”不在-1000000000到1000000000之间"},
-        {"Copy('abc', 1, " + inf + ")",
-         "!函数COPY的第3个参数“inf”不在-1000000000到1000000000之间"},
+        {"Copy('abc', 1, " + inf + ")", "!函数COPY的第3个参数“inf”不在-1000000000到1000000000之间"},
         {"Copy('abc', (" + inf + ") - (" + inf + "), 1)",
          "!函数COPY的第2个参数“nan”不在-1000000000到1000000000之间"},
         {"IntToStr(" + ones(19) + ")",
@@ -256,16 +254,17 @@ TEST(HostileTemplateTest, EveryFileOfTheCorpusIsRefusedWithItsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const QString refusal = refusalOf(
-            [&] { CheckReportExpressions(LoadReportTemplate(corpusFile(c.file))); });
+        const QString refusal =
+            refusalOf([&] { CheckReportExpressions(LoadReportTemplate(corpusFile(c.file))); });
         EXPECT_TRUE(refusal.contains(c.refusal)) << refusal.toStdString();
         // Read by hand, it prints nothing: the print refuses it the same way.
         if (refusal.contains(QStringLiteral("表达式"))) {
             const ReportTemplate read = LoadReportTemplate(corpusFile(c.file));
             ReportDataSets data = billFor(readHostileFile(corpusFile(c.file)));
             PreparedReport prepared;
-            EXPECT_TRUE(refusalOf([&] { PrepareReport(read, data, prepared); })
-                            .contains(QStringLiteral("嵌套超过100层")));
+            EXPECT_TRUE(refusalOf([&] {
+                            PrepareReport(read, data, prepared);
+                        }).contains(QStringLiteral("嵌套超过100层")));
         }
     }
 }
@@ -336,7 +335,6 @@ TEST(HostileTemplateTest, DamagedCopiesOfTheFactoryTemplatesAreRefusedOrReadSafe
                 ++refused;
                 EXPECT_GT(std::strlen(e.what()), 0u);
             }
-
         }
     }
     EXPECT_LT(test::PeakResidentBytes() - before, kMemoryBound);
