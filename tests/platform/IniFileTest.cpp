@@ -2,6 +2,7 @@
 #include "tests/support/FileMode.h"
 #include "tests/support/Mutations.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -152,14 +153,17 @@ TEST(IniFile, DamagedCopiesOfAWrittenFileAreReadSafely) {
     const arap::test::Mutator mutate(source.readAll(), 4132u);
     arap::test::ResetPeakResident();
     const qint64 before = arap::test::PeakResidentBytes();
+    const int parsesBefore = IniFile::parseCount();
     for (int n = 0; n < kCopies; ++n) {
         const arap::test::Mutant m = mutate(n);
         SCOPED_TRACE(QStringLiteral("copy %1: %2").arg(n).arg(m.how).toStdString());
-        // A file of its own each: the parse of a file is kept while it seems unchanged.
-        const QString path = dir.path() + QStringLiteral("/m%1.ini").arg(n);
+        // The parse of a file is kept while it seems unchanged: each copy gets a time of its own.
+        const QString path = dir.path() + QStringLiteral("/mutant.ini");
         QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(m.bytes);
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(n),
+                                  QFileDevice::FileModificationTime));
         f.close();
         const IniFile ini = IniFile::Load(path);
         for (const char* section : {"Other", "Bak_Cfg", "Login", "Grid"})
@@ -173,7 +177,8 @@ TEST(IniFile, DamagedCopiesOfAWrittenFileAreReadSafely) {
                     EXPECT_EQ(value, -12345) << "read as a whole number: " << text.toStdString();
                 }
             }
-        QFile::remove(path);
     }
-    EXPECT_LT(arap::test::PeakResidentBytes() - before, qint64(256) << 20);
+    EXPECT_EQ(IniFile::parseCount() - parsesBefore, kCopies) << "every copy is read";
+    // AddressSanitizer keeps what is freed for a while: a bound both builds keep.
+    EXPECT_LT(arap::test::PeakResidentBytes() - before, qint64(512) << 20);
 }
