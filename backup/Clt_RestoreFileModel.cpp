@@ -19,11 +19,14 @@
 #include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
+#include "printing/ReportEngine.h"
+#include "printing/ReportTemplate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -50,29 +53,30 @@ const QString kDiskFull = QStringLiteral("磁盘空间不足！");
 
 const QString kDamaged = QStringLiteral("备份文件已损坏，不是可以恢复的备份文件！");
 
+// The longest name of an entry a restore unpacks, and of each of its parts: a file system takes
+// no file name longer than 255 bytes, and no backup writes one near it.
+constexpr int kMaxEntryNameBytes = 1024;
+constexpr int kMaxEntryNamePartBytes = 255;
+
 /// The refusal of an archive whose entry `name` does not unpack as it states.
 QString damagedEntry(const QString& name) {
     return kDamaged + QStringLiteral("（") + name + QStringLiteral("）");
 }
 
-/// libzip's reason for `error`, said plainly when the archive is damaged or packed as no backup
-/// is (libzip's own texts are English and name no cause the operator can act on).
+/// libzip's reason for `error` in the operator's words. Of a chosen archive opened only for
+/// reading, every fault but the system's (the file would not open or read, memory ran out) is
+/// damage: a size, offset or name its directory states that does not hold. libzip's own texts
+/// are English and name no cause the operator can act on.
 QString archiveReason(zip_error_t* error, const QString& entryName = QString()) {
     switch (zip_error_code_zip(error)) {
-    case ZIP_ER_NOZIP:
-    case ZIP_ER_INCONS:
-    case ZIP_ER_CRC:
-    case ZIP_ER_COMPRESSED_DATA:
-    case ZIP_ER_ZLIB:
-    case ZIP_ER_EOF:
-    case ZIP_ER_MULTIDISK:
-    case ZIP_ER_COMPNOTSUPP:
-    case ZIP_ER_ENCRNOTSUPP:
-    case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD:
-        return entryName.isEmpty() ? kDamaged : damagedEntry(entryName);
+    case ZIP_ER_OPEN:
+        return FileReadFailureReason(zip_error_code_system(error), false);
+    case ZIP_ER_READ:
+        return FileReadFailureReason(zip_error_code_system(error), true);
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("系统资源不足");
     default:
-        return QString::fromUtf8(zip_error_strerror(error));
+        return entryName.isEmpty() ? kDamaged : damagedEntry(entryName);
     }
 }
 
@@ -226,6 +230,7 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
         qint64 size;
     };
     QVector<Staged> staged;
+    std::set<QString> stagedNames;
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -236,6 +241,21 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
         const int kind = RestoreKindOf(name);
         if (kind < 0 || !IsSafeEntryName(name) || isLinkEntry(zip.archive, zip_uint64_t(i)))
             continue;
+        const QByteArray rawName(st.name);
+        const QList<QByteArray> parts = rawName.split('/');
+        if (rawName.size() > kMaxEntryNameBytes ||
+            std::any_of(parts.cbegin(), parts.cend(), [](const QByteArray& part) {
+                return part.size() > kMaxEntryNamePartBytes;
+            }))
+            failRestore(kDamaged +
+                        QStringLiteral("（压缩项的名称超过%1字节或其中一段超过%2字节：%3…）")
+                            .arg(kMaxEntryNameBytes)
+                            .arg(kMaxEntryNamePartBytes)
+                            .arg(name.left(40)));
+        // Two entries of one name would be unpacked into one file, the first one's content
+        // lost unseen.
+        if (!stagedNames.insert(name).second)
+            failRestore(kDamaged + QStringLiteral("（压缩项重名：") + name + QStringLiteral("）"));
         const qint64 size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62));
         total += size;
         if (size > limits.maxEntrySize || total > limits.maxTotalSize)
@@ -420,6 +440,16 @@ void checkRoomForRestore(const QVector<RestoreEntry>& entries, const RestoreEntr
     }
 }
 
+/// Refuses a template of the backup that would not print: one that does not load, or holds an
+/// expression that cannot be read.
+void checkRestoredTemplate(const RestoreEntry& entry) {
+    try {
+        CheckReportExpressions(LoadReportTemplate(entry.stagedFile));
+    } catch (const std::exception& e) {
+        failRestore(QStringLiteral("打印样式“%1”不能恢复：%2").arg(entry.name, FailureText(e)));
+    }
+}
+
 } // namespace
 
 int RestoreKindOf(const QString& name) {
@@ -544,6 +574,11 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         if (dataEntry)
             alone.emplace(target, db::DataFolderHold::Kind::Exclusive);
         checkRoomForRestore(entries, dataEntry, printFolder, target);
+        // A template that would not load, or whose expressions cannot be read, is refused here,
+        // before anything is written, rather than at the next print of its bill kind.
+        for (const RestoreEntry& entry : entries)
+            if (entry.ticked && entry.kindFlag == 1)
+                checkRestoredTemplate(entry);
         if (!paths::makeOwnerOnlyFolder(printFolder))
             failRestore(QStringLiteral("无法创建目录：") + printFolder);
         step("prepare");

@@ -59,7 +59,9 @@ bool IsSafeEntryName(const QString& name);
 /// unpacks to more than it states. Messages: "无效的备份文件！" (with the reason when an
 /// archive holds nothing a restore may unpack), "备份文件不是有效的zip压缩文件！",
 /// "验证备份文件失败！详细信息：" and the reason ("磁盘空间不足！" when the disk cannot take
-/// the entries, "备份文件已损坏，不是可以恢复的备份文件！" when the archive is damaged).
+/// the entries, "备份文件已损坏，不是可以恢复的备份文件！" when the archive is damaged: any fault
+/// libzip finds but the system's, two entries to unpack of one name, or a name to unpack past
+/// 1,024 bytes or with a part past 255).
 RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& programFolder,
                                      const ArchiveLimits& limits = {});
 
@@ -87,7 +89,9 @@ struct RestoreOutcome {
 /// Restores the ticked entries. First, before anything is written, every disk it writes to must
 /// have room for all it writes there (beside the data file the copy of the backup's data file,
 /// the copy of what the data file holds, the log of the write and the file's growth; in "Print"
-/// the templates), or it is refused with "磁盘空间不足！" naming the folder. Then the last ticked
+/// the templates), or it is refused with "磁盘空间不足！" naming the folder, and every ticked
+/// template must load and its expressions read (ReportEngine's CheckReportExpressions), or it
+/// is refused naming it ("打印样式“Print/a.fr3”不能恢复：…"). Then the last ticked
 /// data file is copied beside the data file under a work name (NewWorkCopyName), checked
 /// and made whole (CheckRestorableDataFile), the ticked templates go into "Print" (each through
 /// a temporary name), and the checked copy's content replaces that of the data file of

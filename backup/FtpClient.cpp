@@ -19,6 +19,25 @@ bool positive(int code) {
     return code >= 100 && code < 400;
 }
 
+/// A bound of `bytes` as the operator reads it: "64 KB", "16 MB".
+QString byteBound(qint64 bytes) {
+    return bytes >= (1 << 20) && bytes % (1 << 20) == 0 ? QStringLiteral("%1 MB").arg(bytes >> 20)
+           : bytes >= 1024 && bytes % 1024 == 0         ? QStringLiteral("%1 KB").arg(bytes >> 10)
+                                                        : QStringLiteral("%1字节").arg(bytes);
+}
+
+/// The port of a PASV reply's "(h1,h2,h3,h4,p1,p2)": every number a byte, the port not 0;
+/// 0 when they are not.
+int passivePort(const QRegularExpressionMatch& m) {
+    for (int i = 1; i <= 6; ++i) {
+        bool ok = false;
+        const int n = m.captured(i).toInt(&ok);
+        if (!ok || n < 0 || n > 255)
+            return 0;
+    }
+    return m.captured(5).toInt() * 256 + m.captured(6).toInt();
+}
+
 } // namespace
 
 void RunFtpStep(const QString& step, const std::function<void()>& work) {
@@ -114,8 +133,10 @@ FtpClient::Reply FtpClient::readReply() {
         ~EndDeadline() { socket.setDeadline(std::nullopt); }
     } endDeadline{control_};
     qint64 received = 0;
+    const QString tooLong =
+        QStringLiteral("服务器的应答超过%1，已停止读取。").arg(byteBound(limits_.maxReplyBytes));
     auto nextLine = [&] {
-        QByteArray line = control_.readLine(limits_.maxReplyBytes - received);
+        QByteArray line = control_.readLine(limits_.maxReplyBytes - received, tooLong);
         received += line.size();
         return line;
     };
@@ -133,7 +154,7 @@ FtpClient::Reply FtpClient::readReply() {
         const QString end = m.captured(1) + ' ';
         for (;;) {
             if (received >= limits_.maxReplyBytes)
-                throw std::runtime_error("服务器的应答过长。");
+                throw std::runtime_error(tooLong.toStdString());
             raw = nextLine();
             if (raw.isEmpty())
                 throw std::runtime_error("连接被服务器关闭");
@@ -170,11 +191,14 @@ void FtpClient::transfer(const QString& line, const std::function<void(TlsSocket
     const QRegularExpressionMatch m = address.match(pasv.text);
     if (!m.hasMatch())
         throw FtpReplyError(pasv.text.toStdString());
+    const int port = passivePort(m);
+    if (port == 0)
+        throw std::runtime_error(
+            QStringLiteral("服务器的被动模式应答中的地址无效：“%1”").arg(pasv.text).toStdString());
     TlsSocket data;
     data.setCancel(cancel_);
     // The control connection's host, not the announced address, which NAT may have changed.
-    data.connect(host_, m.captured(5).toInt() * 256 + m.captured(6).toInt(), kFtpConnectTimeoutMs,
-                 ioTimeoutMs_);
+    data.connect(host_, port, kFtpConnectTimeoutMs, ioTimeoutMs_);
     data.setDeadline(std::chrono::steady_clock::now() +
                      std::chrono::milliseconds(limits_.transferTimeoutMs));
     require(line);
@@ -198,8 +222,13 @@ QStringList FtpClient::listNames() {
     QByteArray listing;
     transfer(QStringLiteral("NLST"), [&](TlsSocket& data) {
         char chunk[16384];
-        while (const qint64 n = data.read(chunk, sizeof chunk))
+        while (const qint64 n = data.read(chunk, sizeof chunk)) {
+            if (listing.size() + n > limits_.maxListingBytes)
+                throw std::runtime_error(QStringLiteral("服务器的文件列表超过%1，已停止读取。")
+                                             .arg(byteBound(limits_.maxListingBytes))
+                                             .toStdString());
             listing.append(chunk, n);
+        }
     });
     require(QStringLiteral("TYPE I"));
     QStringList names;

@@ -16,11 +16,15 @@ public:
 };
 
 /// How long and how much an FTP server may take: every reply must be complete within
-/// `replyTimeoutMs` and hold at most `maxReplyBytes`, every data transfer (a listing, one block)
-/// must be done within `transferTimeoutMs`, however little at a time the server sends.
+/// `replyTimeoutMs` and hold at most `maxReplyBytes`, a listing at most `maxListingBytes`, every
+/// data transfer (a listing, one block) must be done within `transferTimeoutMs`, however little
+/// at a time the server sends. A reply or listing past its bound is refused with the bound
+/// named ("服务器的应答超过64 KB，已停止读取。").
 struct FtpLimits {
     int replyTimeoutMs = 60000;
     qint64 maxReplyBytes = 64 * 1024;
+    /// The backup folder's names: a listing of 16 MB is some 300,000 names of backups.
+    qint64 maxListingBytes = qint64(16) << 20;
     int transferTimeoutMs = 10 * 60000;
 };
 

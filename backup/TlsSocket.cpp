@@ -270,7 +270,7 @@ qint64 TlsSocket::read(char* data, qint64 size) {
     return 0;
 }
 
-QByteArray TlsSocket::readLine(qint64 maxLength) {
+QByteArray TlsSocket::readLine(qint64 maxLength, const QString& tooLong) {
     char chunk[4096];
     for (;;) {
         const qsizetype end = buffered_.indexOf('\n');
@@ -281,7 +281,7 @@ QByteArray TlsSocket::readLine(qint64 maxLength) {
         }
         // A peer that never ends its line must not fill the memory.
         if (end >= 0 || buffered_.size() >= maxLength)
-            fail(QStringLiteral("服务器的应答过长。"));
+            fail(tooLong);
         const QByteArray held = std::exchange(buffered_, {});
         const qint64 n = read(chunk, sizeof chunk);
         buffered_ = held + QByteArray(chunk, n);

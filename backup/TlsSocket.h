@@ -45,8 +45,8 @@ public:
     /// Reads what is there, up to `size` bytes, waiting for at least one; 0 at the end.
     qint64 read(char* data, qint64 size);
     /// One line ended by LF, the line end included; empty at the end of the stream. A line
-    /// longer than `maxLength` bytes throws.
-    QByteArray readLine(qint64 maxLength);
+    /// longer than `maxLength` bytes throws `tooLong`.
+    QByteArray readLine(qint64 maxLength, const QString& tooLong);
     /// Ends TLS (close notify) and the connection; never throws. With `waitForPeer` it first
     /// reads until the peer closes too (a few seconds at most), so that nothing it has not read
     /// yet is lost to a reset.

@@ -231,6 +231,37 @@ bool countsPages(const ReportTemplate& report) {
 
 } // namespace
 
+void CheckReportExpressions(const ReportTemplate& report) {
+    const auto refuse = [](const QString& where, const ReportExpressionError& e) {
+        throw ReportExpressionError(
+            (where + QStringLiteral("：") + QString::fromUtf8(e.what())).toStdString());
+    };
+    for (const QString& expression : report.onStart)
+        try {
+            if (!expression.trimmed().isEmpty())
+                CheckReportExpression(expression);
+        } catch (const ReportExpressionError& e) {
+            refuse(QStringLiteral("开始时运行的表达式"), e);
+        }
+    for (const ReportBand& band : report.bands) {
+        if (!band.visible)
+            continue;
+        for (const ReportObject& object : band.objects) {
+            if (!object.visible)
+                continue;
+            try {
+                if (object.kind == ReportObjectKind::Memo)
+                    CheckReportText(object.text);
+                else if (object.kind == ReportObjectKind::CheckBox &&
+                         !object.text.trimmed().isEmpty())
+                    CheckReportExpression(object.text);
+            } catch (const ReportExpressionError& e) {
+                refuse(QStringLiteral("报表区%1的对象%2").arg(band.name, object.name), e);
+            }
+        }
+    }
+}
+
 QSizeF ReportPaperSize(const ReportPageSetup& page) {
     const QSizeF size(mmToPixels(page.widthMm), mmToPixels(page.heightMm));
     return page.landscape ? size.transposed() : size;

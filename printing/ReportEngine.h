@@ -37,4 +37,9 @@ QSizeF ReportPaperSize(const ReportPageSetup& page);
 void PrepareReport(const ReportTemplate& report, ReportDataSets& data, PreparedReport& into,
                    bool append = false);
 
+/// Reads, without running them, the expressions `report` runs when it prints (the on-start ones,
+/// the memos and check boxes of its shown bands); throws ReportExpressionError naming the object
+/// of the first that cannot be read.
+void CheckReportExpressions(const ReportTemplate& report);
+
 } // namespace arap

@@ -11,6 +11,16 @@ namespace arap {
 
 namespace {
 
+// What an expression may hold. It is read by descent, some ten calls a level (a bracket, a sign,
+// a "not", a function's call), so its nesting is bounded well inside the stack of any thread that
+// prints, AddressSanitizer's larger frames included: templates nest a handful of levels, a
+// hostile one thousands.
+constexpr int kMaxExpressionDepth = 100;
+// IntToStr writes a whole number of 64 bits.
+constexpr double kMaxWrittenInteger = 9.2e18;
+// A "%2.2f"-style display format: no double holds more decimals than this.
+constexpr int kMaxFormatDecimals = 30;
+
 enum class TokenKind { End, Number, Text, Name, Field, Symbol };
 
 struct Token {
@@ -24,9 +34,15 @@ bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c.unicode() > 0x7f;
 }
 
+// A refusal quotes the expression up to this many characters: a hostile one runs to thousands.
+constexpr int kMaxQuotedExpression = 80;
+
 [[noreturn]] void fail(const QString& expression, const QString& why) {
+    const QString quoted = expression.size() > kMaxQuotedExpression
+                               ? expression.left(kMaxQuotedExpression) + QStringLiteral("…")
+                               : expression;
     throw ReportExpressionError(
-        QStringLiteral("表达式错误 [%1]：%2").arg(expression, why).toStdString());
+        QStringLiteral("表达式错误 [%1]：%2").arg(quoted, why).toStdString());
 }
 
 QVector<Token> tokenize(const QString& s) {
@@ -156,14 +172,16 @@ public:
     Evaluator(const QString& expression, ReportExpressionScope& scope)
         : source_(expression), tokens_(tokenize(expression)), scope_(scope) {}
 
-    QVariant run() {
-        const QVariant value = expression(true);
+    QVariant run() { return whole(true); }
+    void check() { whole(false); }
+
+private:
+    QVariant whole(bool live) {
+        const QVariant value = expression(live);
         if (peek().kind != TokenKind::End)
             fail(source_, QStringLiteral("多余的内容"));
         return value;
     }
-
-private:
     const Token& peek() const { return tokens_.at(pos_); }
     bool isSymbol(const char* symbol) const {
         return peek().kind == TokenKind::Symbol && peek().text == QLatin1String(symbol);
@@ -177,6 +195,20 @@ private:
             fail(source_, QStringLiteral("缺少“%1”").arg(QLatin1String(symbol)));
         ++pos_;
     }
+
+    /// Counts a level of nesting while it is read; refuses one past the bound.
+    struct Nesting {
+        explicit Nesting(Evaluator& e) : evaluator(e) {
+            if (++evaluator.depth_ > kMaxExpressionDepth) {
+                --evaluator.depth_;
+                fail(evaluator.source_,
+                     QStringLiteral("嵌套超过%1层（括号、正负号、not或函数调用）")
+                         .arg(kMaxExpressionDepth));
+            }
+        }
+        ~Nesting() { --evaluator.depth_; }
+        Evaluator& evaluator;
+    };
 
     QVariant expression(bool live) { return logical(live, "or"); }
 
@@ -261,15 +293,18 @@ private:
     QVariant unary(bool live) {
         if (isSymbol("-")) {
             ++pos_;
+            const Nesting level(*this);
             const QVariant v = unary(live);
             return live ? numberValue(-toNumber(v, source_)) : QVariant();
         }
         if (isSymbol("+")) {
             ++pos_;
+            const Nesting level(*this);
             return unary(live);
         }
         if (isWord("not")) {
             ++pos_;
+            const Nesting level(*this);
             const QVariant v = unary(live);
             return live ? QVariant(toNumber(v, source_) == 0) : QVariant();
         }
@@ -290,6 +325,7 @@ private:
         case TokenKind::Symbol:
             if (token.text == u"(") {
                 ++pos_;
+                const Nesting level(*this);
                 const QVariant v = expression(live);
                 expect(")");
                 return v;
@@ -316,6 +352,7 @@ private:
 
     QVariant call(const QString& name, bool live) {
         expect("(");
+        const Nesting level(*this);
         const QString upper = name.toUpper();
         if (upper == u"SUM" || upper == u"COUNT") {
             // The argument runs once per line: remember where it starts and walk it again.
@@ -365,14 +402,20 @@ private:
         return arguments.at(i);
     }
 
+    /// An argument that a function takes as a whole number (WholeArgument).
+    qint64 wholeArgument(const QVariantList& arguments, int i, const QString& function,
+                         double limit = MaxWholeArgument) const {
+        return WholeArgument(toNumber(arg(arguments, i), source_), function, i + 1, limit);
+    }
+
     QVariant builtIn(const QString& upper, const QVariantList& a) {
         if (upper == u"IIF")
             return toNumber(arg(a, 0), source_) != 0 ? arg(a, 1) : arg(a, 2);
         if (upper == u"FORMATFLOAT" || upper == u"FORMATDATETIME")
             return FormatReportValue(arg(a, 1), arg(a, 0).toString());
         if (upper == u"COPY")
-            return arg(a, 0).toString().mid(int(toNumber(arg(a, 1), source_)) - 1,
-                                            int(toNumber(arg(a, 2), source_)));
+            return arg(a, 0).toString().mid(qsizetype(wholeArgument(a, 1, upper)) - 1,
+                                            qsizetype(wholeArgument(a, 2, upper)));
         if (upper == u"TRIM")
             return arg(a, 0).toString().trimmed();
         if (upper == u"LENGTH")
@@ -382,12 +425,12 @@ private:
         if (upper == u"LOWERCASE")
             return arg(a, 0).toString().toLower();
         if (upper == u"INTTOSTR")
-            return QString::number(qint64(toNumber(arg(a, 0), source_)));
+            return QString::number(wholeArgument(a, 0, upper, kMaxWrittenInteger));
         if (upper == u"FLOATTOSTR")
             return FormatReportValue(numberValue(toNumber(arg(a, 0), source_)), QString());
         if (upper == u"ROUND")
             return numberValue(RoundToDecimals(toNumber(arg(a, 0), source_),
-                                               a.size() > 1 ? int(toNumber(a.at(1), source_)) : 0));
+                                               a.size() > 1 ? int(wholeArgument(a, 1, upper)) : 0));
         if (upper == u"ABS")
             return numberValue(std::fabs(toNumber(arg(a, 0), source_)));
         if (upper == u"INT")
@@ -399,6 +442,7 @@ private:
     QVector<Token> tokens_;
     ReportExpressionScope& scope_;
     int pos_ = 0;
+    int depth_ = 0;
 };
 
 /// The end of the expression opened at `open` (the index of its "]"), skipping quoted texts and
@@ -422,6 +466,24 @@ int closingBracket(const QString& text, int open) {
         }
     }
     return -1;
+}
+
+/// Walks a memo text: `plain` gets each stretch outside the expressions (an unclosed "[" and what
+/// follows it included), `bracketed` each [expression] without its brackets.
+template <typename Plain, typename Bracketed>
+void walkReportText(const QString& text, const Plain& plain, const Bracketed& bracketed) {
+    int i = 0;
+    while (i < text.size()) {
+        const int open = int(text.indexOf(u'[', i));
+        const int close = open < 0 ? -1 : closingBracket(text, open);
+        if (close < 0) {
+            plain(text.mid(i));
+            return;
+        }
+        plain(text.mid(i, open - i));
+        bracketed(text.mid(open + 1, close - open - 1));
+        i = close + 1;
+    }
 }
 
 /// A number, as a memo prints it: not a yes/no.
@@ -453,6 +515,23 @@ QString delphiToQtDatePattern(QString pattern) {
 
 QVariant EvaluateReportExpression(const QString& expression, ReportExpressionScope& scope) {
     return Evaluator(expression, scope).run();
+}
+
+void CheckReportExpression(const QString& expression) {
+    // Read without running: no field, variable or function is looked at.
+    class NoScope : public ReportExpressionScope {
+    public:
+        QVariant field(const QString&, const QString&) const override { return {}; }
+        QVariant variable(const QString&) const override { return {}; }
+        void forEachLine(const std::function<void()>&) override {}
+        ReportDataSets* dataSets() override { return nullptr; }
+    } none;
+    Evaluator(expression, none).check();
+}
+
+void CheckReportText(const QString& text) {
+    walkReportText(
+        text, [](const QString&) {}, [](const QString& e) { CheckReportExpression(e); });
 }
 
 QString FormatReportValue(const QVariant& value, const QString& displayFormat) {
@@ -488,6 +567,11 @@ QString FormatReportValue(const QVariant& value, const QString& displayFormat) {
         const auto match = printf.match(displayFormat);
         if (match.hasMatch()) {
             const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
+            if (decimals > kMaxFormatDecimals || decimals < 0 || match.captured(1).size() > 9)
+                throw ReportExpressionError(
+                    QStringLiteral("显示格式“%1”的小数位数超过%2位")
+                        .arg(displayFormat, QString::number(kMaxFormatDecimals))
+                        .toStdString());
             QString pattern = QStringLiteral("0");
             if (decimals > 0)
                 pattern += u'.' + QString(decimals, u'0');
@@ -511,26 +595,14 @@ QString ExpandReportText(const QString& text, ReportExpressionScope& scope,
     if (holdsFigure)
         *holdsFigure = false;
     QString out;
-    int i = 0;
-    while (i < text.size()) {
-        const int open = int(text.indexOf(u'[', i));
-        if (open < 0) {
-            out += text.mid(i);
-            break;
-        }
-        const int close = closingBracket(text, open);
-        if (close < 0) {
-            out += text.mid(i);
-            break;
-        }
-        out += text.mid(i, open - i);
-        const QString expression = text.mid(open + 1, close - open - 1);
-        const QVariant value = EvaluateReportExpression(expression, scope);
-        if (holdsFigure && (isFigure(value) || writesFigure(expression)))
-            *holdsFigure = true;
-        out += FormatReportValue(value, displayFormat);
-        i = close + 1;
-    }
+    walkReportText(
+        text, [&](const QString& plain) { out += plain; },
+        [&](const QString& expression) {
+            const QVariant value = EvaluateReportExpression(expression, scope);
+            if (holdsFigure && (isFigure(value) || writesFigure(expression)))
+                *holdsFigure = true;
+            out += FormatReportValue(value, displayFormat);
+        });
     return out;
 }
 

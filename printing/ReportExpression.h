@@ -38,6 +38,12 @@ public:
 /// Throws ReportExpressionError.
 QVariant EvaluateReportExpression(const QString& expression, ReportExpressionScope& scope);
 
+/// Reads an expression without running it (no field, variable or function is looked at);
+/// throws ReportExpressionError where it cannot be read.
+void CheckReportExpression(const QString& expression);
+/// Reads every [expression] of a memo text without running it; throws ReportExpressionError.
+void CheckReportText(const QString& text);
+
 /// The memo text with every [expression] replaced by its value written in `displayFormat`.
 /// `holdsFigure`, when given, is set when an expression gives a number or writes one out (the
 /// amount in capitals, its digit at a place, a formatted number): such a text prints whole.
@@ -46,6 +52,7 @@ QString ExpandReportText(const QString& text, ReportExpressionScope& scope,
 
 /// A value as text: numbers by a "#,##0.00"-style pattern, dates by a "yyyy-mm-dd hh:nn:ss"
 /// pattern; without a pattern numbers show their shortest form and texts stay as they are.
+/// Throws ReportExpressionError for a "%N.Df" pattern of more decimals than a double holds.
 QString FormatReportValue(const QVariant& value, const QString& displayFormat);
 
 } // namespace arap

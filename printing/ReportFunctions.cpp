@@ -3,6 +3,7 @@
 #include "data/Rounding.h"
 #include "printing/ReportData.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace arap {
@@ -33,6 +34,17 @@ double numberArgument(const QVariantList& arguments, int position) {
 }
 
 } // namespace
+
+qint64 WholeArgument(double value, const QString& function, int position, double limit) {
+    if (!std::isfinite(value) || std::fabs(value) > limit)
+        throw std::invalid_argument(QStringLiteral("函数%1的第%2个参数“%3”不在-%4到%4之间")
+                                        .arg(function.toUpper())
+                                        .arg(position)
+                                        .arg(QString::number(value, 'g', 15))
+                                        .arg(QString::number(limit, 'f', 0))
+                                        .toStdString());
+    return qint64(value);
+}
 
 const QVector<ReportFunctionDeclaration>& ReportFunctionDeclarations() {
     static const QVector<ReportFunctionDeclaration> declarations = {
@@ -89,14 +101,15 @@ bool CallReportFunction(const QString& name, const QVariantList& arguments, Repo
         return true;
     }
     if (upper == u"AMTTONUM") {
-        *value = AmtToNum(int(numberArgument(arguments, 0)), numberArgument(arguments, 1));
+        *value = AmtToNum(int(WholeArgument(numberArgument(arguments, 0), upper, 1)),
+                          numberArgument(arguments, 1));
         return true;
     }
     if (upper == u"DEFINEDATASORT") {
-        const int set = int(numberArgument(arguments, 0));
+        const qint64 set = WholeArgument(numberArgument(arguments, 0), upper, 1);
         const QString sort = argument(arguments, 1).toString();
         if (sets && (set == 0 || set == 1))
-            sets->set(set).sortBy(sort);
+            sets->set(int(set)).sortBy(sort);
         *value = QVariant();
         return true;
     }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 #include <stdexcept>
 
 namespace arap {
@@ -20,7 +21,30 @@ const char* const objectNames[] = {"memo", "line", "rectangle", "picture", "chec
     throw std::runtime_error(why.toStdString());
 }
 
-double number(const QXmlStreamAttributes& a, const char* name, double fallback) {
+/// The range a number of a template may take. Pages are drawn in whole pixels (1/96 inch) and
+/// point sizes turned into pixel sizes, all in int: a number past these, or not finite, is no
+/// template's and is refused as the template is read.
+struct TemplateNumberRange {
+    double min;
+    double max;
+};
+// Paper: up to 5 m a side, as a roll printer takes; margins within it (millimetres).
+constexpr TemplateNumberRange kPaperMm{1, 5000};
+constexpr TemplateNumberRange kMarginMm{0, 5000};
+// Band heights, and objects' places and sizes (a line's may run back): within 100,000 pixels
+// (26 m), thousands of pages' worth of paper and far inside an int.
+constexpr TemplateNumberRange kBandHeight{0, 100000};
+constexpr TemplateNumberRange kPlace{-100000, 100000};
+// Font sizes in points and line widths in pixels.
+constexpr TemplateNumberRange kFontSize{1, 1000};
+constexpr TemplateNumberRange kLineWidth{0, 1000};
+
+// A template file, pictures held in it included: a page's worth of objects and pictures is a
+// few hundred kilobytes.
+constexpr qint64 kMaxTemplateBytes = qint64(64) << 20;
+
+double number(const QXmlStreamAttributes& a, const char* name, double fallback,
+              const TemplateNumberRange& range) {
     const QStringView text = a.value(QLatin1String(name));
     if (text.isEmpty())
         return fallback;
@@ -28,6 +52,10 @@ double number(const QXmlStreamAttributes& a, const char* name, double fallback) 
     const double d = text.toDouble(&ok);
     if (!ok)
         refuse(QStringLiteral("模板属性%1的值不是数字").arg(QLatin1String(name)));
+    if (!std::isfinite(d) || d < range.min || d > range.max)
+        refuse(QStringLiteral("模板属性%1的值“%2”不在%3到%4之间")
+                   .arg(QLatin1String(name), text.toString(), QString::number(range.min),
+                        QString::number(range.max)));
     return d;
 }
 
@@ -69,16 +97,14 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
         const QXmlStreamAttributes a = reader.attributes();
         if (reader.name() == u"page") {
             ReportPageSetup& p = report.page;
-            p.widthMm = number(a, "width", p.widthMm);
-            p.heightMm = number(a, "height", p.heightMm);
+            p.widthMm = number(a, "width", p.widthMm, kPaperMm);
+            p.heightMm = number(a, "height", p.heightMm, kPaperMm);
             p.landscape = text(a, "orientation") == u"landscape";
-            p.leftMm = number(a, "left", p.leftMm);
-            p.topMm = number(a, "top", p.topMm);
-            p.rightMm = number(a, "right", p.rightMm);
-            p.bottomMm = number(a, "bottom", p.bottomMm);
+            p.leftMm = number(a, "left", p.leftMm, kMarginMm);
+            p.topMm = number(a, "top", p.topMm, kMarginMm);
+            p.rightMm = number(a, "right", p.rightMm, kMarginMm);
+            p.bottomMm = number(a, "bottom", p.bottomMm, kMarginMm);
             p.printerName = text(a, "printer");
-            if (p.widthMm <= 0 || p.heightMm <= 0)
-                refuse(QStringLiteral("模板的纸张大小不对"));
             reader.skipCurrentElement();
         } else if (reader.name() == u"onstart") {
             report.onStart.append(reader.readElementText());
@@ -92,7 +118,7 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
                 refuse(QStringLiteral("未知的报表区“%1”").arg(kind));
             band.kind = ReportBandKind(k);
             band.name = text(a, "name", kind);
-            band.height = number(a, "height", 0);
+            band.height = number(a, "height", 0, kBandHeight);
             band.masterKey = text(a, "masterkey");
             band.detailKey = text(a, "detailkey");
             band.visible = text(a, "visible", QStringLiteral("1")) != u"0";
@@ -107,17 +133,18 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
                     refuse(QStringLiteral("未知的报表对象“%1”").arg(reader.name().toString()));
                 object.kind = ReportObjectKind(t);
                 object.name = text(o, "name");
-                object.geometry = QRectF(number(o, "x", 0), number(o, "y", 0),
-                                         number(o, "width", 0), number(o, "height", 0));
+                object.geometry =
+                    QRectF(number(o, "x", 0, kPlace), number(o, "y", 0, kPlace),
+                           number(o, "width", 0, kPlace), number(o, "height", 0, kPlace));
                 object.fontFamily = text(o, "font", object.fontFamily);
-                object.fontSize = number(o, "size", object.fontSize);
+                object.fontSize = number(o, "size", object.fontSize, kFontSize);
                 object.bold = text(o, "bold") == u"1";
                 object.italic = text(o, "italic") == u"1";
                 object.horizontalAlign = text(o, "align", object.horizontalAlign);
                 object.verticalAlign = text(o, "valign", object.verticalAlign);
                 object.wordWrap = text(o, "wrap") == u"1";
                 object.frame = text(o, "frame");
-                object.lineWidth = number(o, "linewidth", 1);
+                object.lineWidth = number(o, "linewidth", 1, kLineWidth);
                 object.displayFormat = text(o, "format");
                 object.visible = text(o, "visible", QStringLiteral("1")) != u"0";
                 object.pictureData = QByteArray::fromBase64(text(o, "data").toLatin1());
@@ -143,7 +170,10 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
 }
 
 ReportTemplate LoadReportTemplate(const QString& path) {
-    return ParseReportTemplate(ReadFileBytes(path));
+    const QByteArray xml = ReadFileBytes(path, kMaxTemplateBytes + 1);
+    if (xml.size() > kMaxTemplateBytes)
+        refuse(QStringLiteral("报表模板文件超过%1 MB").arg(kMaxTemplateBytes >> 20));
+    return ParseReportTemplate(xml);
 }
 
 QString ReadTemplateFile(const QString& file, const QString& path, const QString& missing,

@@ -509,8 +509,16 @@ TEST_F(BackupRunTest, ALinkedTemplateIsPackedAsWhatItPointsToAndALinkToNothingFa
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
-    writeOutside("linked.fr3", "L");
-    writeOutside("shared/c.fr3", "C");
+    // Templates a restore takes: each one's start names it.
+    const auto named = [](const char* name) {
+        return QStringLiteral("<report version=\"1\"><onstart>'%1'</onstart></report>")
+            .arg(QLatin1String(name))
+            .toUtf8();
+    };
+    writeFile("Print/a.fr3", named("A"));
+    writeFile("Print/sub/b.fr3", named("B"));
+    writeOutside("linked.fr3", named("L"));
+    writeOutside("shared/c.fr3", named("C"));
     ASSERT_TRUE(QFile::link(outside.filePath("linked.fr3"), path("Print/linked.fr3")));
     ASSERT_TRUE(QFile::link(path("Print/a.fr3"), path("Print/alias.fr3")));
     ASSERT_TRUE(QFile::link(outside.filePath("shared"), path("Print/shared")));
@@ -539,7 +547,7 @@ TEST_F(BackupRunTest, ALinkedTemplateIsPackedAsWhatItPointsToAndALinkToNothingFa
         EXPECT_FALSE(QFileInfo(restored).isSymLink());
         QFile f(restored);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray(content));
+        EXPECT_EQ(f.readAll(), named(content));
     }
     // What the links point to is only read.
     EXPECT_TRUE(QFileInfo(path("Print/linked.fr3")).isSymLink());

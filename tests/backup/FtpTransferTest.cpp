@@ -5,6 +5,7 @@
 #include "tests/backup/BackupTestSupport.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
+#include "tests/support/Mutations.h"
 #include "tests/support/UiDriver.h"
 
 #include <QDir>
@@ -202,8 +203,10 @@ TEST_F(FtpTransferTest, AReplyThatNeverEndsEndsTheTransferWithItsReason) {
         ASSERT_GT(endless.port(), 0);
         TransferSettings s = s_;
         s.ftp.port = endless.port();
-        EXPECT_EQ(FtpVerifyAndUpload(s, {{"", archive("a.zip", 10), ""}}, 0),
-                  QStringLiteral("验证失败！详细信息：等待服务器问候时失败：服务器的应答过长。"));
+        EXPECT_EQ(
+            FtpVerifyAndUpload(s, {{"", archive("a.zip", 10), ""}}, 0),
+            QStringLiteral(
+                "验证失败！详细信息：等待服务器问候时失败：服务器的应答超过64 KB，已停止读取。"));
     }
     test::PeerProcess drip("ftp_endless_reply.py", {"drip"});
     ASSERT_GT(drip.port(), 0);
@@ -279,6 +282,109 @@ TEST_F(FtpTransferTest, VerificationUploadsTheFourLineFile) {
     const QByteArray expected = test::VerificationFileText(QStringLiteral("ftp服务器"));
     EXPECT_EQ(test::ReadAll(path(name)), expected);
     EXPECT_EQ(remote(QStringLiteral("备份/") + name), expected);
+}
+
+/// What a client of `limits` gets from a hostile server on `port`: the names it listed, or "!"
+/// and its refusal.
+QString listingOf(const FtpSettings& base, int port, const QString& caBundle,
+                  const FtpLimits& limits = {}) {
+    FtpSettings settings = base;
+    settings.port = port;
+    FtpClient client(limits);
+    QString outcome;
+    try {
+        client.connect(settings, caBundle);
+        outcome = client.listNames().join('|');
+    } catch (const std::exception& e) {
+        outcome = '!' + QString::fromUtf8(e.what());
+    }
+    client.quit();
+    return outcome;
+}
+
+// A listing that never ends is cut at its bound, with the bound named, within the memory it
+// allows: the server's names are not kept past it.
+TEST_F(FtpTransferTest, AListingThatNeverEndsIsCutAtItsBound) {
+    test::PeerProcess endless("ftp_hostile.py", {"endless-nlst"});
+    ASSERT_GT(endless.port(), 0);
+    test::ResetPeakResident();
+    const qint64 before = test::PeakResidentBytes();
+    EXPECT_EQ(listingOf(s_.ftp, endless.port(), s_.caBundle),
+              QStringLiteral("!服务器的文件列表超过16 MB，已停止读取。"));
+    EXPECT_LT(test::PeakResidentBytes() - before, qint64(128) << 20);
+    EXPECT_EQ(listingOf(s_.ftp, endless.port(), s_.caBundle, FtpLimits{.maxListingBytes = 4096}),
+              QStringLiteral("!服务器的文件列表超过4 KB，已停止读取。"));
+}
+
+// A passive reply whose address does not parse, or names no port a connection can be made to,
+// is refused with the reply; no data connection is tried.
+TEST_F(FtpTransferTest, APassiveReplyWithoutAUsableAddressIsRefused) {
+    const QString refused =
+        QStringLiteral("!服务器的被动模式应答中的地址无效：“Entering Passive Mode ");
+    const struct {
+        const char* reply;
+        QString outcome;
+    } cases[] = {
+        {"227 Entering Passive Mode (127,0,0,1,99999999999,1)",
+         refused + "(127,0,0,1,99999999999,1)”"},
+        {"227 Entering Passive Mode (127,0,0,1,0,99999999999999999999)",
+         refused + "(127,0,0,1,0,99999999999999999999)”"},
+        {"227 Entering Passive Mode (127,0,0,1,256,1)", refused + "(127,0,0,1,256,1)”"},
+        {"227 Entering Passive Mode (127,0,0,1,0,0)", refused + "(127,0,0,1,0,0)”"},
+        {"227 Entering Passive Mode (127,0,0,999,4,1)", refused + "(127,0,0,999,4,1)”"},
+        {"227 Entering Passive Mode (127,0,0,1,-1,1)", "!Entering Passive Mode (127,0,0,1,-1,1)"},
+        {"227 Entering Passive Mode", "!Entering Passive Mode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        test::PeerProcess server("ftp_hostile.py", {"pasv", c.reply});
+        ASSERT_GT(server.port(), 0);
+        EXPECT_EQ(listingOf(s_.ftp, server.port(), s_.caBundle), c.outcome);
+    }
+}
+
+// Damaged copies of a whole FTP conversation (greeting, features, log-in, passive listing),
+// one a connection of one hostile server: each ends with the names listed or a reason; none
+// crashes, hangs past the client's time-outs or takes more than a bound of memory, and no
+// conversation is taken for one that listed other names.
+TEST_F(FtpTransferTest, DamagedConversationsEndWithTheListingOrAReason) {
+    constexpr int kConversations = 600;
+    const QByteArray script = test::ReadAll(test::PeersFolder() + "/../corpus/ftp-session.txt");
+    ASSERT_FALSE(script.isEmpty());
+    const test::Mutator mutate(script, 7132u);
+    QByteArrayList scripts;
+    QStringList hows;
+    for (int n = 0; n < kConversations; ++n) {
+        const test::Mutant m = mutate(n);
+        // A copy whose damage made the scripts' own separator is no conversation of its own.
+        scripts << QByteArray(m.bytes).replace("\n=====\n", "\n====\n");
+        hows << m.how;
+    }
+    QFile sessions(path("sessions.txt"));
+    ASSERT_TRUE(sessions.open(QIODevice::WriteOnly));
+    sessions.write(scripts.join("\n=====\n"));
+    sessions.close();
+    test::PeerProcess server("ftp_hostile.py", {"sessions", sessions.fileName()});
+    ASSERT_GT(server.port(), 0);
+    const FtpLimits limits{
+        .replyTimeoutMs = 5000, .maxListingBytes = 65536, .transferTimeoutMs = 5000};
+    test::ResetPeakResident();
+    const qint64 before = test::PeakResidentBytes();
+    int listed = 0, refused = 0;
+    for (int n = 0; n < kConversations; ++n) {
+        SCOPED_TRACE(QStringLiteral("conversation %1: %2").arg(n).arg(hows.at(n)).toStdString());
+        const QString outcome = listingOf(s_.ftp, server.port(), s_.caBundle, limits);
+        if (outcome.startsWith('!')) {
+            ++refused;
+            EXPECT_GT(outcome.size(), 1);
+        } else {
+            ++listed;
+            EXPECT_EQ(outcome, "a.zip|b.zip");
+        }
+    }
+    EXPECT_LT(test::PeakResidentBytes() - before, qint64(256) << 20);
+    EXPECT_GT(listed, 50);
+    EXPECT_GT(refused, 50);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/DataFileHolder.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/LocksHeld.h"
+#include "tests/support/Mutations.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/RowVersions.h"
 #include "tests/support/SecondProgram.h"
@@ -23,8 +24,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <iostream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -33,29 +37,38 @@
 namespace arap {
 namespace {
 
+/// The smallest template a print reads: one page, no band.
+const QByteArray kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1"><page width="210" height="297"/></report>
+)";
+
 /// A restore test: a factory folder with one marked row, and a backup of it taken.
 class RestoreTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         mark("in the backup");
+        // Only the templates written here: the factory's default styles are left out.
+        QDir(path("Print")).removeRecursively();
+        QDir().mkpath(path("Print/sub"));
+        writeFile("Print/sub/a.fr3", kTemplate);
+        writeFile("Print/pic.png", "png");
+        ASSERT_TRUE(backUp("backup.zip"));
+        QFile::remove(path("Print/sub/a.fr3"));
+        mark("after the backup");
+        // The data module's own idle connection would hold every replacement back.
+        dm_->ReleaseConnections();
+    }
+    /// Backs the program folder up into `archive` with its templates, as the program does.
+    bool backUp(const QString& archive) {
         BackupRequest r;
-        r.archivePath = path("backup.zip");
+        r.archivePath = path(archive);
         r.stamp = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
         r.operatorName = "admin";
         r.settings.B_print0 = 1;
         r.settings.transfer.programFolder = folder();
         r.settings.transfer.versionText = "27.1";
-        // Only the templates written here: the factory's default styles are left out.
-        QDir(path("Print")).removeRecursively();
-        QDir().mkpath(path("Print/sub"));
-        writeFile("Print/sub/a.fr3", "template");
-        writeFile("Print/pic.png", "png");
-        ASSERT_TRUE(RunBackup(r, BackupChannels{}).logged);
-        QFile::remove(path("Print/sub/a.fr3"));
-        mark("after the backup");
-        // The data module's own idle connection would hold every replacement back.
-        dm_->ReleaseConnections();
+        return RunBackup(r, BackupChannels{}).logged;
     }
     void writeFile(const QString& relative, const QByteArray& bytes) {
         QFile f(path(relative));
@@ -917,6 +930,164 @@ TEST_F(RestoreTest, TheReplacementWaitsForOpenConnections) {
     }
     EXPECT_EQ(failure, "数据文件正在使用，请稍后再试！");
     EXPECT_EQ(marker(), "after the backup");
+}
+
+/// A file of the hostile corpus beside the tests: "backup/…" or "printing/…".
+QString hostileCorpusFile(const QString& relative) {
+    const QStringList parts = relative.split('/');
+    return QStringLiteral(ARAP_TEST_DATA_DIR "/../") + parts.at(0) + QStringLiteral("/corpus/") +
+           parts.at(1);
+}
+
+/// Whether a refusal holds English words (libzip's texts: "No such file", "Unknown error").
+bool holdsEnglish(const QString& message) {
+    static const QRegularExpression words(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
+    return message.contains(words);
+}
+
+// The corpus of damaged backups: each is refused in the operator's words (the archive damaged, or
+// no ZIP at all), never libzip's English, and leaves nothing staged.
+TEST_F(RestoreTest, DamagedBackupsOfTheCorpusAreRefusedAsDamaged) {
+    const QString damaged = "验证备份文件失败！详细信息：备份文件已损坏，不是可以恢复的备份文件！";
+    const struct {
+        const char* file;
+        QString message;
+    } cases[] = {
+        {"size-lies.zip", damaged},
+        {"size-lies-small.zip", damaged},
+        {"size-lies-large.zip",
+         "验证备份文件失败！详细信息：压缩文件解压后的大小异常：2147492570 字节"},
+        {"packed-size-lies.zip", damaged},
+        {"offset-lies.zip", damaged},
+        {"middle-missing.zip", damaged},
+        {"cut-short.zip", "备份文件不是有效的zip压缩文件！"},
+        {"long-name.zip", damaged + "（压缩项的名称超过1024字节或其中一段超过255字节：Print/" +
+                              QString(34, u'长') + "…）"},
+        {"duplicate-names.zip", damaged + "（压缩项重名：Print/a.fr3）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const RestoreVerification v =
+            VerifyBackupFile(hostileCorpusFile(QStringLiteral("backup/") + c.file), folder());
+        EXPECT_TRUE(v.message.startsWith(c.message)) << v.message.toStdString();
+        if (c.message.endsWith(u'）')) {
+            EXPECT_EQ(v.message, c.message);
+        }
+        EXPECT_FALSE(holdsEnglish(v.message)) << v.message.toStdString();
+        EXPECT_TRUE(v.entries.isEmpty());
+        EXPECT_EQ(v.staging, nullptr);
+    }
+    EXPECT_TRUE(QDir(path("T_Zip")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    // The whole archive the damaged ones were made from is a backup.
+    const RestoreVerification whole =
+        VerifyBackupFile(hostileCorpusFile("backup/small-backup.zip"), folder());
+    EXPECT_EQ(whole.message, "");
+    EXPECT_EQ(whole.entries.size(), 2);
+}
+
+// A backup made by the program whose template would not print (it does not load, or holds an
+// expression nested past the reader's bound) is refused at the restore, naming the template and
+// why, before anything is written: the data file, Print and the program folder stay as they
+// were.
+TEST_F(RestoreTest, ATemplateThatWouldNotPrintRefusesTheRestoreAndChangesNothing) {
+    const struct {
+        const char* corpus;
+        QString reason;
+    } cases[] = {
+        {"nested-brackets.fr3", "报表区MasterData的对象Deep：表达式错误 [" + QString(80, u'(') +
+                                    "…]：嵌套超过100层（括号、正负号、not或函数调用）"},
+        {"nan-page-width.fr3", "模板属性width的值“nan”不在1到5000之间"},
+        {"not-a-template.fr3", "不是报表模板文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corpus);
+        QFile::remove(path("Print/deep.fr3"));
+        QFile::remove(path("Print/ours.fr3"));
+        ASSERT_TRUE(QFile::copy(hostileCorpusFile(QStringLiteral("printing/") + c.corpus),
+                                path("Print/deep.fr3")));
+        writeFile("Print/sub/a.fr3", kTemplate);
+        mark("in the backup with deep.fr3");
+        const QString archive = QStringLiteral("deep-%1.zip").arg(c.corpus);
+        ASSERT_TRUE(backUp(archive));
+        mark("after the backup");
+        QFile::remove(path("Print/deep.fr3"));
+        QFile::remove(path("Print/sub/a.fr3"));
+        writeFile("Print/ours.fr3", "ours");
+        const RestoreVerification v = VerifyBackupFile(path(archive), folder());
+        ASSERT_EQ(v.message, "");
+        ASSERT_EQ(v.entries.size(), 3);
+        const RestoreOutcome outcome = CopyRestoredFiles(v.entries, folder(), PoolDataDef);
+        EXPECT_EQ(outcome.failure,
+                  "恢复备份文件失败！详细信息：打印样式“Print/deep.fr3”不能恢复：" + c.reason);
+        EXPECT_EQ(outcome.keptDataFile, "");
+        EXPECT_EQ(marker(), "after the backup");
+        EXPECT_EQ(QDir(path("Print")).entryList(QDir::Files), QStringList({"ours.fr3", "pic.png"}));
+        EXPECT_EQ(QDir(path("Print/sub")).entryList(QDir::Files), QStringList());
+        EXPECT_TRUE(QDir(folder())
+                        .entryList({"恢复前_*", ".restore-*"}, QDir::Files | QDir::Hidden)
+                        .isEmpty());
+        // Left unticked, the rest of the backup is restored.
+        QVector<RestoreEntry> entries = v.entries;
+        for (RestoreEntry& e : entries)
+            e.ticked = e.name != "Print/deep.fr3";
+        EXPECT_EQ(CopyRestoredFiles(entries, folder(), PoolDataDef).failure, "");
+        EXPECT_EQ(marker(), "in the backup with deep.fr3");
+        EXPECT_FALSE(QFileInfo::exists(path("Print/deep.fr3")));
+        EXPECT_EQ(readFile("Print/a.fr3"), kTemplate);
+        QFile::remove(path("Print/a.fr3"));
+        mark("after the backup");
+        for (const QString& kept : QDir(folder()).entryList({"恢复前_*"}, QDir::Files))
+            db::RemoveDatabaseFile(path(kept));
+        dm_->ReleaseConnections();
+    }
+}
+
+// Thousands of damaged copies of a small backup made by zip: each is refused in the operator's
+// words or unpacks entries whose every byte is one of the backup's own (a copy damaged where it
+// matters is never taken for whole); none crashes, hangs or takes more than a bound of memory.
+TEST_F(RestoreTest, DamagedCopiesOfABackupAreRefusedOrUnpackWhole) {
+    constexpr int kCopies = 2000;
+    constexpr qint64 kMemoryBound = qint64(256) << 20;
+    const QString original = hostileCorpusFile("backup/small-backup.zip");
+    std::set<QByteArray> contents;
+    {
+        const RestoreVerification whole = VerifyBackupFile(original, folder());
+        ASSERT_EQ(whole.message, "");
+        for (const RestoreEntry& e : whole.entries)
+            contents.insert(readFile(QDir(folder()).relativeFilePath(e.stagedFile)));
+    }
+    ASSERT_EQ(contents.size(), 2u);
+    QFile source(original);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const test::Mutator mutate(source.readAll(), 9132u);
+    const QStringList refusals = {"验证备份文件失败！详细信息：", "备份文件不是有效的zip压缩文件！",
+                                  "无效的备份文件！"};
+    test::ResetPeakResident();
+    const qint64 before = test::PeakResidentBytes();
+    int unpacked = 0, refused = 0;
+    for (int n = 0; n < kCopies; ++n) {
+        const test::Mutant m = mutate(n);
+        SCOPED_TRACE(QStringLiteral("copy %1: %2").arg(n).arg(m.how).toStdString());
+        writeFile("mutant.zip", m.bytes);
+        const RestoreVerification v = VerifyBackupFile(path("mutant.zip"), folder());
+        if (v.message.isEmpty()) {
+            ++unpacked;
+            for (const RestoreEntry& e : v.entries)
+                EXPECT_TRUE(contents.count(readFile(QDir(folder()).relativeFilePath(e.stagedFile))))
+                    << "a damaged entry was unpacked as whole: " << e.name.toStdString();
+        } else {
+            ++refused;
+            EXPECT_TRUE(std::any_of(refusals.begin(), refusals.end(), [&](const QString& r) {
+                return v.message.startsWith(r);
+            })) << v.message.toStdString();
+            EXPECT_FALSE(holdsEnglish(v.message)) << v.message.toStdString();
+            EXPECT_TRUE(v.entries.isEmpty());
+        }
+    }
+    EXPECT_LT(test::PeakResidentBytes() - before, kMemoryBound);
+    EXPECT_GT(unpacked, 25);
+    EXPECT_GT(refused, 100);
+    EXPECT_TRUE(QDir(path("T_Zip")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 } // namespace

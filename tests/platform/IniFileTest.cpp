@@ -1,6 +1,8 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/Mutations.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,4 +132,53 @@ TEST(IniFile, AnUnchangedFileIsParsedOnceWhateverReadsItAndAChangeIsSeen) {
         f.write("[Sys_Cfg]\r\nA=3\r\n");
     }
     EXPECT_EQ(IniFile(path).readInteger("Sys_Cfg", "A", 0), 3);
+}
+
+// Thousands of damaged copies of a config.ini the program wrote (flipped bytes, cuts, numbers no
+// int holds, deep runs of brackets): every read answers, a whole number only when the text is
+// one, within a bound of memory.
+TEST(IniFile, DamagedCopiesOfAWrittenFileAreReadSafely) {
+    constexpr int kCopies = 3000;
+    QTemporaryDir dir;
+    IniFile written(dir.path() + "/config.ini");
+    ASSERT_TRUE(written.writeStrings({{"Other", "MoreSoft", "1"},
+                                      {"Other", "warntype", "2"},
+                                      {"Bak_Cfg", "B_path", "/tmp/备份"},
+                                      {"Bak_Cfg", "B_day", "7"},
+                                      {"Bak_Cfg", "B_time", "2026-12-16 09:00:00"},
+                                      {"Login", "LastUser", "管理员"},
+                                      {"Grid", "PageSize", "500"}}));
+    QFile source(written.path());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const arap::test::Mutator mutate(source.readAll(), 4132u);
+    arap::test::ResetPeakResident();
+    const qint64 before = arap::test::PeakResidentBytes();
+    const int parsesBefore = IniFile::parseCount();
+    for (int n = 0; n < kCopies; ++n) {
+        const arap::test::Mutant m = mutate(n);
+        SCOPED_TRACE(QStringLiteral("copy %1: %2").arg(n).arg(m.how).toStdString());
+        // The parse of a file is kept while it seems unchanged: each copy gets a time of its own.
+        const QString path = dir.path() + QStringLiteral("/mutant.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(m.bytes);
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(n),
+                                  QFileDevice::FileModificationTime));
+        f.close();
+        const IniFile ini = IniFile::Load(path);
+        for (const char* section : {"Other", "Bak_Cfg", "Login", "Grid"})
+            for (const QString& key : ini.sectionKeys(section)) {
+                const QString text = ini.readString(section, key);
+                int parsed = 0;
+                const int value = ini.readInteger(section, key, -12345);
+                if (IniFile::parseInteger(text.trimmed(), &parsed)) {
+                    EXPECT_EQ(value, parsed);
+                } else {
+                    EXPECT_EQ(value, -12345) << "read as a whole number: " << text.toStdString();
+                }
+            }
+    }
+    EXPECT_EQ(IniFile::parseCount() - parsesBefore, kCopies) << "every copy is read";
+    // AddressSanitizer keeps what is freed for a while: a bound both builds keep.
+    EXPECT_LT(arap::test::PeakResidentBytes() - before, qint64(512) << 20);
 }
