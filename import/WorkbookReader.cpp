@@ -17,8 +17,9 @@ namespace arap {
 WorkbookError::WorkbookError(const QString& reason)
     : std::runtime_error(reason.toStdString()), reason_(reason) {}
 
-QString WorkbookFailureText(const QString& reason) {
-    return QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + reason;
+QString WorkbookFailureText(const QString& reason, const QString& path) {
+    return QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + reason +
+           (path.isEmpty() ? QString() : QStringLiteral("\n文件：") + path);
 }
 
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const WorkbookLimits& limits) {

@@ -35,8 +35,9 @@ private:
     QString reason_;
 };
 
-/// The text shown when a workbook is refused: the fixed lead-in and the reason.
-QString WorkbookFailureText(const QString& reason);
+/// The text shown when a workbook is refused: the fixed lead-in, the reason and, when given,
+/// the file.
+QString WorkbookFailureText(const QString& reason, const QString& path = {});
 
 /// A workbook opened for import. Sheets come in workbook order; a sheet is read as a table of
 /// texts whose field names come from its first row.
