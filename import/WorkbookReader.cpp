@@ -31,11 +31,17 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const Workbook
             throw WorkbookError(paths::LiveDataFileText(path));
         throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(QString::fromUtf8(e.what())));
     }
+    std::unique_ptr<WorkbookReader> reader;
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
-        return std::unique_ptr<WorkbookReader>(new XlsxWorkbookReader(path, limits));
-    if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
-        return std::unique_ptr<WorkbookReader>(new XlsWorkbookReader(path, limits));
-    throw WorkbookError(QStringLiteral("文件不是Excel工作簿"));
+        reader.reset(new XlsxWorkbookReader(path, limits));
+    else if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
+        reader.reset(new XlsWorkbookReader(path, limits));
+    else
+        throw WorkbookError(QStringLiteral("文件不是Excel工作簿"));
+    // Every spreadsheet program writes a sheet at least: a workbook without one lost them.
+    if (reader->sheetNames().isEmpty())
+        throw WorkbookError(QStringLiteral("工作簿中没有工作表"));
+    return reader;
 }
 
 QString WorkbookNumberText(double value) {

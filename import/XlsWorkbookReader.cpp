@@ -481,13 +481,18 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
         return QStringLiteral("工作簿已损坏：开头不是工作簿的记录");
     const bool biff8 = first.u16At(0) == 0x0600;
     quint32 sharedStrings = 0;
-    bool inSheet = false;
-    bool dimensioned = false;
-    qint64 rows = 0, columns = 0;
+    // The substreams open at the current record, innermost last (a chart's inside its sheet's).
+    struct Substream {
+        bool sheet = false;
+        bool dimensioned = false;
+        qint64 rows = 0, columns = 0;
+    };
+    QVector<Substream> open;
     QVector<qsizetype> sheetOffsets;
     qsizetype offset = 0; // of the current record
     const auto cellOutside = [&](quint32 row, quint32 column) {
-        return !inSheet || !dimensioned || row >= rows || column >= columns;
+        return open.isEmpty() || !open.last().sheet || !open.last().dimensioned ||
+               row >= open.last().rows || column >= open.last().columns;
     };
     const auto outsideReason = [&](quint32 row, quint32 column) {
         return damaged(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
@@ -501,11 +506,11 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
         const qsizetype size = all.size();
         switch (all.type()) {
         case BofRecord:
-            inSheet = offset > 0;
-            dimensioned = false;
+            open.append(Substream{offset > 0});
             break;
         case EofRecord:
-            inSheet = false;
+            if (!open.isEmpty())
+                open.removeLast();
             break;
         case BoundSheetRecord: {
             const qsizetype count = size >= 7 ? all.byteAt(6) : -1;
@@ -534,12 +539,12 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
             break;
         }
         case DimensionRecord: {
-            if (!inSheet)
+            if (open.isEmpty() || !open.last().sheet)
                 break;
             if (size < (biff8 ? 14 : 10))
                 return damaged(QStringLiteral("工作表范围的记录过短"), offset);
-            rows = biff8 ? all.u32At(4) : all.u16At(2);
-            columns = all.u16At(biff8 ? 10 : 6);
+            const qint64 rows = biff8 ? all.u32At(4) : all.u16At(2);
+            const qint64 columns = all.u16At(biff8 ? 10 : 6);
             if (rows > limits.maxRows)
                 return QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows);
             if (columns > limits.maxColumns)
@@ -550,7 +555,7 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
                     .arg(rows)
                     .arg(columns)
                     .arg(limits.maxCells);
-            dimensioned = true;
+            open.last() = Substream{true, true, rows, columns};
             break;
         }
         case NumberRecord:
@@ -612,6 +617,10 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
             break;
         }
     }
+    if (!open.isEmpty())
+        return damaged(open.last().sheet ? QStringLiteral("工作表的记录不完整，缺少其结束记录")
+                                         : QStringLiteral("工作簿的记录不完整，缺少其结束记录"),
+                       offset);
     for (const qsizetype sheet : sheetOffsets) {
         RecordWalk bof(stream, sheet);
         if (sheet < 0 || !bof.step() || bof.type() != BofRecord)
