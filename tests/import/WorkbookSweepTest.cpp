@@ -129,9 +129,13 @@ constexpr qint64 kMostMemory = 1024LL * 1024 * 1024;
 /// Sweeps `count` mutants of `original` made by `seed`: each written by `write` to `path` and
 /// read whole. Fails on more memory than kMostMemory, and on a mutant cut short (the Mutator's
 /// "cut at") that `cutMustFail` says was damaged and that was read as whole.
+/// A deeper sweep on demand: ARAP_SWEEP_SEED adds to every seed, ARAP_SWEEP_TIMES multiplies
+/// every count (both unset in CI).
 void sweep(const QString& what, const QByteArray& original, std::uint32_t seed, int count,
            const QString& path, const std::function<void(const QByteArray&)>& write,
            const std::function<bool(qsizetype cut)>& cutMustFail) {
+    seed += std::uint32_t(qEnvironmentVariableIntValue("ARAP_SWEEP_SEED"));
+    count *= std::max(1, qEnvironmentVariableIntValue("ARAP_SWEEP_TIMES"));
     const test::Mutator mutate(original, seed);
     int refused = 0;
     for (int n = 0; n < count; ++n) {
