@@ -299,7 +299,13 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, bool biff8
     // The cell of a formula whose text result comes in the STRING record after it (after its
     // shared-formula or array record, where it has one).
     std::optional<QPair<int, int>> awaitingText;
-    while (r.step() && r.type() != EofRecord) {
+    // A chart's substream inside the sheet's (BOF to EOF) holds no cells of the sheet; the
+    // sheet's own go on after it.
+    for (int inner = 0; r.step() && (r.type() != EofRecord || inner > 0);) {
+        if (r.type() == BofRecord || r.type() == EofRecord || inner > 0) {
+            inner += r.type() == BofRecord ? 1 : r.type() == EofRecord ? -1 : 0;
+            continue;
+        }
         if (r.type() == StringRecord && awaitingText) {
             if (r.size() >= 2) {
                 const int count = r.u16At(0);
@@ -390,13 +396,17 @@ XlsWorkbookRecords typedCellsByName(const QByteArray& stream, bool sharedStringC
 /// answers that it opened the file while giving no handle. So every empty LABEL, the shared
 /// string table and the cells citing it become BLANK records, which libfreexl passes over
 /// whatever their length: every record keeps its place, and with it every sheet's offset. The
-/// cells citing shared strings are then read from the stream itself (typedCellsByName).
+/// cells citing shared strings are then read from the stream itself (typedCellsByName). A
+/// chart's substream inside a sheet's, which libfreexl refuses, becomes BLANK records too.
 QByteArray freexlReadable(QByteArray stream) {
     RecordWalk r(stream, 0);
+    int depth = 0;
     for (qsizetype at = 0; r.step(); at += 4 + r.size()) {
-        const bool passedOver = r.type() == SharedStringsRecord ||
+        depth += r.type() == BofRecord ? 1 : 0;
+        const bool passedOver = depth > 1 || r.type() == SharedStringsRecord ||
                                 r.type() == SharedStringCellRecord ||
                                 (r.type() == LabelRecord && r.size() >= 8 && r.u16At(6) == 0);
+        depth -= r.type() == EofRecord && depth > 0 ? 1 : 0;
         if (passedOver) {
             stream[at] = char(BlankRecord & 0xFF);
             stream[at + 1] = char(BlankRecord >> 8);
@@ -506,7 +516,9 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
         const qsizetype size = all.size();
         switch (all.type()) {
         case BofRecord:
-            open.append(Substream{offset > 0});
+            // A chart's substream inside a sheet's is held to the sheet's range.
+            open.append(open.isEmpty() || !open.last().sheet ? Substream{offset > 0}
+                                                             : open.last());
             break;
         case EofRecord:
             if (!open.isEmpty())

@@ -272,9 +272,19 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         const QString reason = refusalOf(file);
         EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
     }
-    // The stream as written reads.
-    WriteXlsCompoundFile(path("whole.xls"), original);
-    EXPECT_EQ(firstSheetOf(path("whole.xls")).text(0, "名称"), "甲");
+    // The stream as written reads, and so does one with a chart's substream inside the sheet's
+    // before its cells (its own cells are no cells of the sheet).
+    QByteArray charted = original;
+    charted.insert(dimension + 4 + streamU16(original, dimension + 2),
+                   biffRecord(0x0809, QByteArray::fromHex("00062000") + QByteArray(12, '\0')) +
+                       biffRecord(0x0203, biffU16(1) + biffU16(1) + biffU16(0) + QByteArray(8, '\0')) +
+                       biffRecord(0x000A, {}));
+    for (const QByteArray& stream : {original, charted}) {
+        WriteXlsCompoundFile(path("whole.xls"), stream);
+        const MemTable table = firstSheetOf(path("whole.xls"));
+        EXPECT_EQ(table.text(0, "名称"), "甲");
+        EXPECT_EQ(table.text(0, "日期"), "2023-03-15");
+    }
 }
 
 // A date cell of an .xls whose number is no date of ours is refused by its cell, as in an .xlsx.
