@@ -40,16 +40,15 @@ struct XlsWorkbookRecords {
     bool dates1904 = false;
 };
 
-/// Reads .xls (BIFF) workbooks through libfreexl, which gives dates as texts already. What
-/// libfreexl does not tell apart or does not read is taken from the workbook stream itself:
-/// boolean and error cells (which it gives as numbers) read "TRUE"/"FALSE" and "#DIV/0!" …, and
-/// a formula reads as its cached result (a number or date as the cell's format shows it, a
-/// text, a boolean, an error, the empty text), as in an .xlsx, and so does a number cell of a
-/// date format. libfreexl never reads the file itself: libgsf reads its workbook stream, whose
-/// records are checked first (a count that lies about its record, a cell outside its sheet's
-/// range, a range beyond the limits is refused), and libfreexl reads a copy holding that
-/// stream alone, in regular sectors, in the records it reads safely (the shared strings are
-/// read from the stream itself).
+/// Reads .xls (BIFF) workbooks: texts through libfreexl, and from the workbook stream itself
+/// what libfreexl does not tell apart or does not read: number cells (as their formats show
+/// them, dates included, through SheetCells::setNumber), boolean and error cells (which it gives
+/// as numbers) as "TRUE"/"FALSE" and "#DIV/0!" …, the shared strings, and a formula as its
+/// cached result (a number or date as the cell's format shows it, a text, a boolean, an error,
+/// the empty text), as in an .xlsx. libfreexl never reads the file itself: libgsf reads its
+/// workbook stream, whose records are checked first (a count that lies about its record, a cell
+/// outside its sheet's range, a range beyond the limits is refused), and libfreexl reads a copy
+/// holding that stream alone, in regular sectors, in the records it reads safely.
 class XlsWorkbookReader : public WorkbookReader {
 public:
     ~XlsWorkbookReader() override;
