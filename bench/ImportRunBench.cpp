@@ -30,6 +30,7 @@
 #include "data/Clt_DM2.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
+#include "data/Worker.h"
 #include "import/AA_InputData1.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
@@ -669,7 +670,9 @@ double wizardImportMs(const QString& workbook, int rows, ImportRun* run) {
     wizard.activateWindow();
     bench::processUntil([&] { return QApplication::activeWindow() == &wizard; });
     wizard.chooseWorkbook(workbook);
+    WaitForWorkers(); // the workbook is read behind the wait box
     wizard.BitBtn2Click();
+    WaitForWorkers(); // and so is the sheet
     *run = MakeImportRun(wizard.model(), SessionSnapshot(), Clock::today());
     auto* successes = wizard.findChild<QListWidget*>(QStringLiteral("ListView3"));
     auto* failures = wizard.findChild<QListWidget*>(QStringLiteral("ListView2"));

@@ -269,7 +269,19 @@ void TFrm_AA_InputData1::SpeedButton1Click() {
 }
 
 void TFrm_AA_InputData1::chooseWorkbook(const QString& path) {
-    const ImportStep step = model_.SpeedButton1Click(path);
+    const ImportStep chosen = model_.choosePath(path);
+    if (!chosen.passed()) {
+        showChoice(chosen);
+        return;
+    }
+    // A workbook may be large: it is read behind the wait box, the window answering.
+    RunBehindWaitBox(
+        this, WaitLoadText, QStringLiteral("A_10000"),
+        [path] { return AA_InputData1Model::ReadWorkbookSheets(path); },
+        [this](const WorkbookSheets& read) { showChoice(model_.takeWorkbookSheets(read)); });
+}
+
+void TFrm_AA_InputData1::showChoice(const ImportStep& step) {
     workbookPath->setText(model_.workbookPath());
     const QSignalBlocker quiet(sheets);
     sheets->clear();
@@ -289,8 +301,21 @@ void TFrm_AA_InputData1::Label5Click() {
 }
 
 void TFrm_AA_InputData1::BitBtn2Click() {
-    const ImportPage before = model_.page();
-    const ImportStep step = model_.BitBtn2Click();
+    if (model_.page() != ImportPage::Choice)
+        return showNext(model_.page(), model_.BitBtn2Click());
+    if (const ImportStep checked = model_.checkChoice(); !checked.passed())
+        return showNext(ImportPage::Choice, checked);
+    RunBehindWaitBox(
+        this, WaitLoadText, QStringLiteral("A_10000"),
+        [path = model_.workbookPath(), sheet = model_.sheet()] {
+            return AA_InputData1Model::ReadImportSheet(path, sheet);
+        },
+        [this](ImportSheet read) {
+            showNext(ImportPage::Choice, model_.takeImportSheet(std::move(read)));
+        });
+}
+
+void TFrm_AA_InputData1::showNext(ImportPage before, const ImportStep& step) {
     if (!step.passed()) {
         if (step.focus == ImportFocus::Path)
             workbookPath->setFocus();

@@ -23,9 +23,11 @@ public:
     TFrm_AA_InputData1(QWidget* owner, int windowKind);
 
     const AA_InputData1Model& model() const { return model_; }
-    /// Takes a workbook as the file dialog would have given it.
+    /// Takes a workbook as the file dialog would have given it; its sheets are read behind the
+    /// wait box (a worker), the window answering, and listed when done.
     void chooseWorkbook(const QString& path);
-    /// "下一步(&N)".
+    /// "下一步(&N)"; on the choice page the sheet is read behind the wait box and the mapping
+    /// page follows when done.
     void BitBtn2Click();
     /// "上一步(&P)".
     void BitBtn1Click();
@@ -49,6 +51,10 @@ private:
     /// "导出成功信息(Txt)" and "导出错误信息(Txt)": save a result list and open the file.
     void saveResultList(const QListWidget* list, const QString& fileName);
     void fillMapping();
+    /// Shows the sheets of the chosen workbook, or the refusal of `step`.
+    void showChoice(const ImportStep& step);
+    /// Goes on from 下一步 on the page `before` with its `step`: the refusal, or the next page.
+    void showNext(ImportPage before, const ImportStep& step);
     /// Starts the import run of the mapping just confirmed.
     void StartWorker();
 

@@ -58,16 +58,33 @@ void AA_InputData1Model::Box_InputFlagPropertiesChange(int index) {
 }
 
 ImportStep AA_InputData1Model::SpeedButton1Click(const QString& path) {
+    if (const ImportStep chosen = choosePath(path); !chosen.passed())
+        return chosen;
+    return takeWorkbookSheets(ReadWorkbookSheets(path));
+}
+
+ImportStep AA_InputData1Model::choosePath(const QString& path) {
     if (!fileExists(path))
         return {QStringLiteral("您要导入的文件不存在，请重新选择！"), ImportFocus::Path};
     path_ = path;
+    return {{}, ImportFocus::Sheet};
+}
+
+WorkbookSheets AA_InputData1Model::ReadWorkbookSheets(const QString& path) {
+    WorkbookSheets read{path, {}, {}};
     try {
-        const auto reader = OpenWorkbook(path);
-        sheetNames_ = reader->sheetNames();
-        sheet_ = sheetNames_.value(0);
+        read.names = OpenWorkbook(path)->sheetNames();
     } catch (const WorkbookError& error) {
-        return {WorkbookFailureText(error.reason()), ImportFocus::Sheet};
+        read.failure = error.reason();
     }
+    return read;
+}
+
+ImportStep AA_InputData1Model::takeWorkbookSheets(const WorkbookSheets& read) {
+    if (!read.failure.isEmpty())
+        return {WorkbookFailureText(read.failure, read.path), ImportFocus::Sheet};
+    sheetNames_ = read.names;
+    sheet_ = sheetNames_.value(0);
     return {{}, ImportFocus::Sheet};
 }
 
@@ -83,32 +100,48 @@ ImportStep AA_InputData1Model::BitBtn2Click() {
     return {};
 }
 
-ImportStep AA_InputData1Model::nextFromChoice() {
+ImportStep AA_InputData1Model::checkChoice() const {
     if (path_.isEmpty())
         return {QStringLiteral("请选择您要导入的文件！"), ImportFocus::Path};
     if (!fileExists(path_))
         return {QStringLiteral("您要导入的文件不存在，请重新选择！"), ImportFocus::Path};
     if (sheet_.isEmpty())
         return {QStringLiteral("请选择您要导入的工作表！"), ImportFocus::Sheet};
-    // The sheet is read whole before anything changes, so that a sheet that cannot be read
-    // leaves the mapping of the previous pass in place.
-    MemTable table;
+    return {};
+}
+
+ImportSheet AA_InputData1Model::ReadImportSheet(const QString& path, const QString& sheet) {
+    ImportSheet read{path, {}, {}};
     try {
-        table = OpenWorkbook(path_)->readSheet(sheet_);
+        read.table = OpenWorkbook(path)->readSheet(sheet);
     } catch (const WorkbookError& error) {
         // The operator sees the reason; the log keeps which file and sheet gave it.
-        WriteErrorLog(QStringLiteral("A_10000"), error.reason() + QStringLiteral("(") + path_ +
-                                                     QStringLiteral(" ") + sheet_ +
+        WriteErrorLog(QStringLiteral("A_10000"), error.reason() + QStringLiteral("(") + path +
+                                                     QStringLiteral(" ") + sheet +
                                                      QStringLiteral(")"));
-        return {WorkbookFailureText(error.reason()), ImportFocus::Sheet};
+        read.failure = error.reason();
     }
-    sheetTable_ = std::move(table);
+    return read;
+}
+
+ImportStep AA_InputData1Model::takeImportSheet(ImportSheet&& read) {
+    // The sheet was read whole before anything changes, so that a sheet that cannot be read
+    // leaves the mapping of the previous pass in place.
+    if (!read.failure.isEmpty())
+        return {WorkbookFailureText(read.failure, read.path), ImportFocus::Sheet};
+    sheetTable_ = std::move(read.table);
     mapping_.clear();
     const QStringList columns = sheetTable_.fieldNames();
     for (const ImportField& field : ImportKindProfileOf(inputFlag_).fields)
         mapping_.append({field.caption, ProposeColumn(field.caption, columns)});
     page_ = ImportPage::Mapping;
     return {};
+}
+
+ImportStep AA_InputData1Model::nextFromChoice() {
+    if (const ImportStep checked = checkChoice(); !checked.passed())
+        return checked;
+    return takeImportSheet(ReadImportSheet(path_, sheet_));
 }
 
 ImportStep AA_InputData1Model::nextFromMapping() {

@@ -17,6 +17,20 @@ struct ImportKindItem {
     int kind = -1;
 };
 
+/// The sheets of a workbook read for the wizard, or the reason it could not be read.
+struct WorkbookSheets {
+    QString path;
+    QStringList names;
+    QString failure; ///< WorkbookError's reason; empty when read
+};
+
+/// A sheet read for the wizard's mapping, or the reason it could not be read.
+struct ImportSheet {
+    QString path;
+    MemTable table;
+    QString failure; ///< WorkbookError's reason; empty when read
+};
+
 /// One mapping row: the system field's caption and the sheet column chosen for it.
 struct MappingRow {
     QString caption;
@@ -73,7 +87,15 @@ public:
 
     /// Opens the chosen workbook and lists its sheets, the first one chosen. The path stays
     /// even when the workbook cannot be read; the sheets of the previous workbook stay then.
+    /// choosePath, ReadWorkbookSheets and takeWorkbookSheets in one.
     ImportStep SpeedButton1Click(const QString& path);
+    /// Takes `path` as the chosen workbook when the file is there; refuses it otherwise.
+    ImportStep choosePath(const QString& path);
+    /// Reads the sheet names of the workbook at `path`; any thread (a workbook can be large).
+    static WorkbookSheets ReadWorkbookSheets(const QString& path);
+    /// Takes the sheets ReadWorkbookSheets read of the chosen workbook, the first one chosen;
+    /// a refusal names the file and keeps the sheets of the previous workbook.
+    ImportStep takeWorkbookSheets(const WorkbookSheets& read);
     QString workbookPath() const { return path_; }
     const QStringList& sheetNames() const { return sheetNames_; }
     QString sheet() const { return sheet_; }
@@ -81,7 +103,17 @@ public:
 
     /// "下一步(&N)": on the choice page reads the sheet and builds the mapping rows with their
     /// proposals; on the mapping page checks the required rows and shows the result page.
+    /// On the choice page it is checkChoice, ReadImportSheet and takeImportSheet in one.
     ImportStep BitBtn2Click();
+    /// The choice page's checks before its sheet is read (a file and a sheet chosen, the file
+    /// still there).
+    ImportStep checkChoice() const;
+    /// Reads the sheet `sheet` of the workbook at `path` for the mapping; any thread. A
+    /// refusal is logged with the file and the sheet.
+    static ImportSheet ReadImportSheet(const QString& path, const QString& sheet);
+    /// Takes the sheet ReadImportSheet read and builds the mapping rows with their proposals;
+    /// a refusal (naming the file) leaves the page and the mapping of the previous pass.
+    ImportStep takeImportSheet(ImportSheet&& read);
     /// "上一步(&P)": back one page; nothing on the choice page.
     void BitBtn1Click();
 

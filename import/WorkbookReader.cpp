@@ -6,16 +6,20 @@
 #include "platform/sys/LiveDataFiles.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace arap {
 
 WorkbookError::WorkbookError(const QString& reason)
     : std::runtime_error(reason.toStdString()), reason_(reason) {}
 
-QString WorkbookFailureText(const QString& reason) {
-    return QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + reason;
+QString WorkbookFailureText(const QString& reason, const QString& path) {
+    return QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + reason +
+           (path.isEmpty() ? QString() : QStringLiteral("\n文件：") + path);
 }
 
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const WorkbookLimits& limits) {
@@ -27,11 +31,17 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const Workbook
             throw WorkbookError(paths::LiveDataFileText(path));
         throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(QString::fromUtf8(e.what())));
     }
+    std::unique_ptr<WorkbookReader> reader;
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
-        return std::unique_ptr<WorkbookReader>(new XlsxWorkbookReader(path, limits));
-    if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
-        return std::unique_ptr<WorkbookReader>(new XlsWorkbookReader(path, limits));
-    throw WorkbookError(QStringLiteral("文件不是Excel工作簿"));
+        reader.reset(new XlsxWorkbookReader(path, limits));
+    else if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
+        reader.reset(new XlsWorkbookReader(path, limits));
+    else
+        throw WorkbookError(QStringLiteral("文件不是Excel工作簿"));
+    // Every spreadsheet program writes a sheet at least: a workbook without one lost them.
+    if (reader->sheetNames().isEmpty())
+        throw WorkbookError(QStringLiteral("工作簿中没有工作表"));
+    return reader;
 }
 
 QString WorkbookNumberText(double value) {
@@ -59,6 +69,12 @@ QString WorkbookNumberText(double value) {
 }
 
 QString WorkbookDateText(double serial, bool dates1904, CellDateKind kind) {
+    // Checked before any conversion: past the last date the seconds below would not fit.
+    static const double lastSerial =
+        double(QDate(1899, 12, 30).daysTo(QDate::fromString(QLatin1String(kLastWorkbookDate),
+                                                            Qt::ISODate))) + 1;
+    if (!(serial >= 0 && serial < lastSerial - (dates1904 ? 1462 : 0)))
+        return {};
     // Round to the second first so that 23:59:59.9997 does not show the day before.
     const qint64 seconds = std::llround(serial * 86400.0);
     const qint64 days = seconds / 86400;
@@ -94,6 +110,31 @@ QString CellName(int row, int column) {
     return letters + QString::number(row + 1);
 }
 
+QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date) {
+    const QString cell = QStringLiteral("工作表“%1”的单元格 %2（第%3行第%4列）")
+                             .arg(sheet, CellName(row, column))
+                             .arg(row + 1)
+                             .arg(column + 1);
+    const QString shown = QString::number(number, 'g', 15);
+    if (!date || !std::isfinite(number))
+        return cell + QStringLiteral("的数值 %1 不是有效的数字").arg(shown);
+    return cell + QStringLiteral("是日期格式，其数值 %1 不是可以保存的日期（日期数值不能为负，"
+                                 "日期最晚为%2）")
+                      .arg(shown, QLatin1String(kLastWorkbookDate));
+}
+
+void SheetCells::setNumber(int row, int column, double number, CellDateKind kind,
+                           bool dates1904) {
+    const bool date = kind != CellDateKind::None;
+    const QString text =
+        !std::isfinite(number) ? QString()
+        : date                 ? WorkbookDateText(number, dates1904, kind)
+                               : WorkbookNumberText(number);
+    if (text.isEmpty())
+        throw WorkbookError(UnheldNumberReason(sheet_, row, column, number, date));
+    set(row, column, text);
+}
+
 void SheetCells::set(int row, int column, const QString& text) {
     if (row < 0 || row >= limits_.maxRows)
         throw WorkbookError(QStringLiteral("工作表的行数超过%1行").arg(limits_.maxRows));
@@ -107,22 +148,23 @@ void SheetCells::set(int row, int column, const QString& text) {
                                 .arg(limits_.maxTextLength));
     if (text.isEmpty())
         return;
-    if (rows_.size() <= row)
-        rows_.resize(row + 1);
-    QStringList& cells = rows_[row];
-    while (cells.size() <= column)
-        cells.append(QString());
-    cells[column] = text;
+    if (qint64(cells_.size()) >= limits_.maxCells)
+        throw WorkbookError(
+            QStringLiteral("工作表中有内容的单元格超过%1个").arg(limits_.maxCells));
+    cells_.push_back({row, column, text});
 }
 
-MemTable SheetTable(const QVector<QStringList>& rows) {
+namespace {
+
+/// The table of a sheet: one text field for each of `columns` (ascending), named by the header
+/// row's text of that column, and `rowCount` rows below the header, each filled by `fill` with
+/// the values in the order of `columns`.
+MemTable sheetTableOf(const std::vector<int>& columns, const QHash<int, QString>& header,
+                      qsizetype rowCount,
+                      const std::function<void(qsizetype row, QVector<QVariant>&)>& fill) {
     MemTable table;
-    qsizetype width = 0;
-    for (const QStringList& row : rows)
-        width = std::max(width, row.size());
-    const QStringList header = rows.isEmpty() ? QStringList() : rows.first();
     QSet<QString> used;
-    for (qsizetype c = 0; c < width; ++c) {
+    for (const int c : columns) {
         const QString given = header.value(c);
         const QString stem = given.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : given;
         QString name = stem;
@@ -131,13 +173,60 @@ MemTable SheetTable(const QVector<QStringList>& rows) {
         used.insert(name.toLower());
         table.addField(name, MemTable::FieldType::Text);
     }
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        QVector<QVariant> values(width, QString());
-        for (qsizetype c = 0; c < rows[r].size(); ++c)
-            values[c] = rows[r][c];
+    for (qsizetype r = 1; r < rowCount + 1; ++r) {
+        QVector<QVariant> values(qsizetype(columns.size()), QString());
+        fill(r, values);
         table.appendLoadedRow(values);
     }
     return table;
+}
+
+} // namespace
+
+MemTable SheetCells::table() const {
+    // By place, and of a cell given twice the last text, as a reader that overwrote it would.
+    std::vector<qsizetype> order(cells_.size());
+    for (qsizetype i = 0; i < qsizetype(order.size()); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return std::pair(cells_[a].row, cells_[a].column) <
+               std::pair(cells_[b].row, cells_[b].column);
+    });
+    std::vector<int> columns;
+    for (const Cell& cell : cells_)
+        columns.push_back(cell.column);
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    QHash<int, qsizetype> slot;
+    for (qsizetype i = 0; i < qsizetype(columns.size()); ++i)
+        slot.insert(columns[i], i);
+    QHash<int, QString> header;
+    qsizetype next = 0;
+    for (; next < qsizetype(order.size()) && cells_[order[next]].row == 0; ++next)
+        header.insert(cells_[order[next]].column, cells_[order[next]].text);
+    const int lastRow = order.empty() ? 0 : cells_[order.back()].row;
+    return sheetTableOf(columns, header, lastRow, [&](qsizetype row, QVector<QVariant>& values) {
+        for (; next < qsizetype(order.size()) && cells_[order[next]].row == row; ++next)
+            values[slot.value(cells_[order[next]].column)] = cells_[order[next]].text;
+    });
+}
+
+MemTable SheetTable(const QVector<QStringList>& rows) {
+    qsizetype width = 0;
+    for (const QStringList& row : rows)
+        width = std::max(width, row.size());
+    std::vector<int> columns(width);
+    QHash<int, QString> header;
+    for (int c = 0; c < int(width); ++c) {
+        columns[c] = c;
+        if (!rows.isEmpty())
+            header.insert(c, rows.first().value(c));
+    }
+    return sheetTableOf(columns, header, std::max<qsizetype>(rows.size() - 1, 0),
+                        [&](qsizetype row, QVector<QVariant>& values) {
+                            for (qsizetype c = 0; c < rows[row].size(); ++c)
+                                values[c] = rows[row][c];
+                        });
 }
 
 } // namespace arap

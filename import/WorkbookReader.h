@@ -5,16 +5,22 @@
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace arap {
 
-/// Bounds a workbook must keep before any of it is read into memory. They keep a damaged or
-/// hostile file from exhausting the program: a breach refuses the whole workbook.
+/// Bounds a workbook must keep: every reader checks its file against these, and no other limits,
+/// before or while it reads, so that a damaged or hostile file cannot exhaust the program. A
+/// breach refuses the whole workbook, and the refusal says the limit. The rows and columns are a
+/// spreadsheet's own (Excel's since 2007); the cells bound what one sheet may cost (some 100
+/// bytes each in the table the import reads), whatever places the cells give themselves, since a
+/// sheet is kept sparse: its cost follows the cells it holds, never their row and column.
 struct WorkbookLimits {
-    qint64 maxEntryBytes = 256LL * 1024 * 1024; ///< unpacked size of one archive member
+    qint64 maxEntryBytes = 256LL * 1024 * 1024; ///< unpacked size of one archive member or stream
     double maxCompressionRatio = 200;           ///< unpacked / packed size of a large member
     int maxRows = 1048576;
     int maxColumns = 16384;
+    qint64 maxCells = 4000000;     ///< cells holding a text in one sheet
     int maxTextLength = 32767;     ///< characters of one cell
     int maxEntityExpansion = 4096; ///< characters an XML entity may expand to
 };
@@ -29,8 +35,9 @@ private:
     QString reason_;
 };
 
-/// The text shown when a workbook is refused: the fixed lead-in and the reason.
-QString WorkbookFailureText(const QString& reason);
+/// The text shown when a workbook is refused: the fixed lead-in, the reason and, when given,
+/// the file.
+QString WorkbookFailureText(const QString& reason, const QString& path = {});
 
 /// A workbook opened for import. Sheets come in workbook order; a sheet is read as a table of
 /// texts whose field names come from its first row.
@@ -58,25 +65,49 @@ QString WorkbookNumberText(double value);
 /// How a number cell's format shows it.
 enum class CellDateKind { None, Date, DateTime, Time };
 
-/// A date cell's text from its serial ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss").
+/// A date cell's text from its serial ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss"); the
+/// empty text for a serial that is no date the program holds (not finite, before the date
+/// system's start, after kLastWorkbookDate).
 QString WorkbookDateText(double serial, bool dates1904, CellDateKind kind);
+
+/// The last date a date cell may hold: dates are kept as text of a four-digit year.
+inline constexpr const char* kLastWorkbookDate = "9999-12-31";
 
 /// A cell's name as a spreadsheet shows it ("B7", "AA1") from its row and column (from 0).
 QString CellName(int row, int column);
 
-/// Collects a sheet's cells as they are read and refuses a sheet beyond the limits.
+/// The refusal of a number cell of `sheet` whose number the program cannot hold: not finite, or
+/// for a `date` cell no date (WorkbookDateText).
+QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date);
+
+/// Collects a sheet's cells as they are read and refuses a sheet beyond the limits. Only cells
+/// holding a text are kept, so a cell far out costs what a near one does.
 class SheetCells {
 public:
-    explicit SheetCells(const WorkbookLimits& limits) : limits_(limits) {}
-    /// Sets the text of a cell (row and column from 0); throws WorkbookError on a breach, one
-    /// that names the cell for a text longer than the limit.
+    /// The cells of the sheet `sheet`, which refusals of a cell name.
+    SheetCells(const WorkbookLimits& limits, const QString& sheet)
+        : limits_(limits), sheet_(sheet) {}
+    /// Sets the text of a cell (row and column from 0; a later text of the same cell replaces
+    /// the earlier); throws WorkbookError on a breach, naming the cell for a text longer than
+    /// the limit. An empty text only checks the place.
     void set(int row, int column, const QString& text);
-    /// The rows up to the last one holding a text.
-    const QVector<QStringList>& rows() const { return rows_; }
+    /// Sets a number cell as its format shows it (WorkbookNumberText, WorkbookDateText); a number
+    /// that is not finite, or a date cell's that is no date the program holds, is refused,
+    /// naming the sheet and cell, never read as an empty cell.
+    void setNumber(int row, int column, double number, CellDateKind kind, bool dates1904);
+    /// The sheet as the import reads it (SheetTable's fields and rows), with only the columns
+    /// that hold a text in some row.
+    MemTable table() const;
 
 private:
+    struct Cell {
+        int row;
+        int column;
+        QString text;
+    };
     WorkbookLimits limits_;
-    QVector<QStringList> rows_;
+    QString sheet_;
+    std::vector<Cell> cells_;
 };
 
 /// Builds the table of a sheet from its rows of texts: fields named by the first row (an empty

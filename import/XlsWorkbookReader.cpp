@@ -20,17 +20,27 @@
 namespace arap {
 namespace {
 
+/// What a libfreexl step was doing when it failed, in the operator's words.
+QString freexlStep(const char* step) {
+    static const QHash<QByteArray, QString> words{
+        {"open", QStringLiteral("打开工作簿")},        {"sheets", QStringLiteral("列出工作表")},
+        {"sheet name", QStringLiteral("读取工作表名称")}, {"sheet", QStringLiteral("选择工作表")},
+        {"dimensions", QStringLiteral("读取工作表范围")}, {"cell", QStringLiteral("读取单元格")}};
+    return words.value(QByteArray(step), QString::fromLatin1(step));
+}
+
 void check(int result, const char* step) {
     if (result != FREEXL_OK)
-        throw WorkbookError(
-            QStringLiteral("工作簿已损坏（%1，错误%2）").arg(QLatin1String(step)).arg(result));
+        throw WorkbookError(QStringLiteral("工作簿已损坏，无法%1（libfreexl 错误 %2）")
+                                .arg(freexlStep(step))
+                                .arg(result));
 }
 
 /// Refuses a workbook libfreexl did not open: by its answer, or as damaged where it answered
 /// that it opened the file and gave no handle.
 [[noreturn]] void refuseOpen(int result) {
     check(result, "open");
-    throw WorkbookError(QStringLiteral("工作簿已损坏（open）"));
+    throw WorkbookError(QStringLiteral("工作簿已损坏，无法打开工作簿"));
 }
 
 /// Drops one reference of a libgsf object when it goes out of scope.
@@ -45,12 +55,16 @@ struct GsfReference {
     GsfReference& operator=(const GsfReference&) = delete;
 };
 
+/// A failure of libgsf in the operator's words; its own message (English) only goes to the log.
 QString gsfFailure(const char* step, GError* error) {
-    const QString detail = error ? QString::fromUtf8(error->message) : QString();
     if (error)
         g_error_free(error);
-    return QStringLiteral("工作簿已损坏（%1%2）")
-        .arg(QLatin1String(step), detail.isEmpty() ? QString() : QStringLiteral("：") + detail);
+    static const QHash<QByteArray, QString> words{
+        {"open", QStringLiteral("无法打开文件")},
+        {"compound file", QStringLiteral("文件不是完整的Excel 97-2003工作簿（复合文档结构已损坏）")},
+        {"workbook stream", QStringLiteral("工作簿中没有可以读取的工作簿数据")},
+        {"write", QStringLiteral("无法写入工作簿的临时副本")}};
+    return words.value(QByteArray(step), QStringLiteral("工作簿已损坏"));
 }
 
 void initGsfOnce() {
@@ -78,6 +92,12 @@ constexpr quint16 SharedStringsRecord = 0x00FC;
 constexpr quint16 SharedStringCellRecord = 0x00FD;
 constexpr quint16 LabelRecord = 0x0204;
 constexpr quint16 BlankRecord = 0x0201;
+constexpr quint16 DimensionRecord = 0x0200;
+constexpr quint16 NumberRecord = 0x0203;
+constexpr quint16 RkRecord = 0x027E;
+constexpr quint16 MulRkRecord = 0x00BD;
+constexpr quint16 MulBlankRecord = 0x00BE;
+constexpr quint16 RichStringRecord = 0x00D6;
 
 /// The records of a BIFF stream from one offset, read without ever leaving the stream.
 class RecordWalk {
@@ -100,6 +120,8 @@ public:
     quint16 nextType() const { return next_ >= 0 && next_ + 4 <= s_.size() ? u16(next_) : 0; }
     quint16 type() const { return type_; }
     qsizetype size() const { return size_; }
+    /// Where the current record starts in the stream.
+    qsizetype position() const { return body_ - 4; }
     quint8 byteAt(qsizetype offset) const { return quint8(s_[body_ + offset]); }
     quint16 u16At(qsizetype offset) const { return u16(body_ + offset); }
     quint32 u32At(qsizetype offset) const {
@@ -242,28 +264,48 @@ struct NumberLooks {
     QVector<CellDateKind> xfDateKinds;
     bool dates1904 = false;
 
-    QString text(double number, quint16 xf) const {
-        const CellDateKind kind = xfDateKinds.value(xf, CellDateKind::None);
-        return kind == CellDateKind::None ? WorkbookNumberText(number)
-                                          : WorkbookDateText(number, dates1904, kind);
-    }
+    CellDateKind kind(quint16 xf) const { return xfDateKinds.value(xf, CellDateKind::None); }
 };
 
+/// The number of an RK value: a 30-bit integer or the high 30 bits of a double, either
+/// perhaps a hundredth of what it says.
+double rkNumber(quint32 rk) {
+    double value = 0;
+    if (rk & 2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 1 ? value / 100 : value;
+}
+
 /// The cells of one sheet's substream, starting at its BOF record, that libfreexl reads
-/// otherwise or not at all: boolean and error cells, and formulas by their cached results
-/// (numbers as number cells of the formula's format, texts, booleans, errors, the empty text);
-/// with `sharedStrings`, the cells that take their text from it as well.
-QHash<QPair<int, int>, QString> typedCellsOf(const QByteArray& stream, qsizetype bof, bool biff8,
-                                             const NumberLooks& looks,
-                                             const QStringList* sharedStrings) {
-    QHash<QPair<int, int>, QString> cells;
+/// otherwise or not at all: boolean and error cells, number cells (as their formats show them,
+/// dates included), and formulas by their cached results (numbers as number cells of the
+/// formula's format, texts, booleans, errors, the empty text); with `sharedStrings`, the cells
+/// that take their text from it as well.
+XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, bool biff8,
+                             const NumberLooks& looks, const QStringList* sharedStrings) {
+    XlsSheetRecords sheet;
+    QHash<QPair<int, int>, QString>& cells = sheet.texts;
     RecordWalk r(stream, bof);
     if (!r.step() || r.type() != BofRecord)
-        return cells;
+        return sheet;
+    const auto number = [&](QPair<int, int> cell, quint16 xf, double value) {
+        cells.remove(cell);
+        sheet.numbers.insert(cell, {value, looks.kind(xf)});
+    };
     // The cell of a formula whose text result comes in the STRING record after it (after its
     // shared-formula or array record, where it has one).
     std::optional<QPair<int, int>> awaitingText;
-    while (r.step() && r.type() != EofRecord) {
+    // A chart's substream inside the sheet's (BOF to EOF) holds no cells of the sheet; the
+    // sheet's own go on after it.
+    for (int inner = 0; r.step() && (r.type() != EofRecord || inner > 0);) {
+        if (r.type() == BofRecord || r.type() == EofRecord || inner > 0) {
+            inner += r.type() == BofRecord ? 1 : r.type() == EofRecord ? -1 : 0;
+            continue;
+        }
         if (r.type() == StringRecord && awaitingText) {
             if (r.size() >= 2) {
                 const int count = r.u16At(0);
@@ -281,12 +323,20 @@ QHash<QPair<int, int>, QString> typedCellsOf(const QByteArray& stream, qsizetype
             cells.insert(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
         } else if (r.type() == SharedStringCellRecord && sharedStrings && r.size() >= 10) {
             cells.insert(cell, sharedStrings->value(qsizetype(r.u32At(6))));
+        } else if (r.type() == NumberRecord && r.size() >= 14) {
+            number(cell, r.u16At(4), r.doubleAt(6));
+        } else if (r.type() == RkRecord && r.size() >= 10) {
+            number(cell, r.u16At(4), rkNumber(r.u32At(6)));
+        } else if (r.type() == MulRkRecord && r.size() >= 6) {
+            for (qsizetype at = 4, column = cell.second; at + 6 <= r.size() - 2; at += 6, ++column)
+                number({cell.first, int(column)}, r.u16At(at), rkNumber(r.u32At(at + 2)));
         } else if (r.type() == FormulaRecord && r.size() >= 14) {
             awaitingText.reset();
             if (r.u16At(12) != 0xFFFF) {
-                cells.insert(cell, looks.text(r.doubleAt(6), r.u16At(4)));
+                number(cell, r.u16At(4), r.doubleAt(6));
                 continue;
             }
+            sheet.numbers.remove(cell);
             switch (r.byteAt(6)) {
             case 0:
                 awaitingText = cell;
@@ -303,17 +353,17 @@ QHash<QPair<int, int>, QString> typedCellsOf(const QByteArray& stream, qsizetype
             }
         }
     }
-    return cells;
+    return sheet;
 }
 
-/// The cells of typedCellsOf of every sheet, by the sheet names of the BOUNDSHEET records; with
-/// `sharedStringCells`, those of the shared strings too.
-QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArray& stream,
-                                                                 bool sharedStringCells) {
-    QHash<QString, QHash<QPair<int, int>, QString>> sheets;
+/// The cells of typedCellsOf of every sheet, by the sheet names of the BOUNDSHEET records, and
+/// the date system; with `sharedStringCells`, those of the shared strings too.
+XlsWorkbookRecords typedCellsByName(const QByteArray& stream, bool sharedStringCells) {
+    XlsWorkbookRecords workbook;
+    QHash<QString, XlsSheetRecords>& sheets = workbook.sheets;
     RecordWalk r(stream, 0);
     if (!r.step() || r.type() != BofRecord || r.size() < 2)
-        return sheets;
+        return workbook;
     const bool biff8 = r.u16At(0) == 0x0600;
     QVector<QPair<QString, qsizetype>> bounds;
     NumberLooks looks;
@@ -337,7 +387,8 @@ QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArra
     for (const auto& [name, offset] : bounds)
         sheets.insert(name, typedCellsOf(stream, offset, biff8, looks,
                                          sharedStringCells ? &sharedStrings : nullptr));
-    return sheets;
+    workbook.dates1904 = looks.dates1904;
+    return workbook;
 }
 
 /// `stream` as libfreexl reads it, for a copy that only libfreexl reads. It takes a cell of no
@@ -345,13 +396,17 @@ QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArra
 /// answers that it opened the file while giving no handle. So every empty LABEL, the shared
 /// string table and the cells citing it become BLANK records, which libfreexl passes over
 /// whatever their length: every record keeps its place, and with it every sheet's offset. The
-/// cells citing shared strings are then read from the stream itself (typedCellsByName).
+/// cells citing shared strings are then read from the stream itself (typedCellsByName). A
+/// chart's substream inside a sheet's, which libfreexl refuses, becomes BLANK records too.
 QByteArray freexlReadable(QByteArray stream) {
     RecordWalk r(stream, 0);
+    int depth = 0;
     for (qsizetype at = 0; r.step(); at += 4 + r.size()) {
-        const bool passedOver = r.type() == SharedStringsRecord ||
+        depth += r.type() == BofRecord ? 1 : 0;
+        const bool passedOver = depth > 1 || r.type() == SharedStringsRecord ||
                                 r.type() == SharedStringCellRecord ||
                                 (r.type() == LabelRecord && r.size() >= 8 && r.u16At(6) == 0);
+        depth -= r.type() == EofRecord && depth > 0 ? 1 : 0;
         if (passedOver) {
             stream[at] = char(BlankRecord & 0xFF);
             stream[at + 1] = char(BlankRecord >> 8);
@@ -361,6 +416,229 @@ QByteArray freexlReadable(QByteArray stream) {
     if (stream.size() < RegularStreamSize)
         stream.append(QByteArray(RegularStreamSize - stream.size(), '\0'));
     return stream;
+}
+
+
+/// Whether `count` characters of a BIFF8 string from `offset` (its option byte just before)
+/// lie in the record and the CONTINUE records after it, each continuation starting with an
+/// option byte of its own; the walk stands on the last record the string reaches.
+bool biff8StringFits(RecordWalk& r, qsizetype offset, qsizetype count) {
+    if (offset < 1 || offset > r.size())
+        return false;
+    bool wide = r.byteAt(offset - 1) & 1;
+    qsizetype at = offset;
+    while (count > 0) {
+        if (at >= r.size()) {
+            if (r.nextType() != ContinueRecord || !r.step() || r.size() < 1)
+                return false;
+            wide = r.byteAt(0) & 1;
+            at = 1;
+            continue;
+        }
+        const qsizetype take = std::min(count, (r.size() - at) / (wide ? 2 : 1));
+        if (take == 0)
+            return false; // half a wide character
+        count -= take;
+        at += take * (wide ? 2 : 1);
+    }
+    return true;
+}
+
+/// Whether the shared string table at `r` holds every string it counts, whole: their
+/// characters, formatting runs and phonetic text within the record and its CONTINUE records.
+/// Sets `strings` to the number of strings.
+bool sharedStringsFit(RecordWalk& r, quint32& strings) {
+    if (r.size() < 8)
+        return false;
+    strings = r.u32At(4);
+    ContinuedRead read(r, 8);
+    for (quint32 i = 0; i < strings; ++i) {
+        if (!read.more())
+            return false;
+        const quint16 count = read.u16();
+        const quint8 options = read.u8();
+        const quint16 runs = options & 0x08 ? read.u16() : 0;
+        const quint32 phonetic = options & 0x04 ? read.u32() : 0;
+        const QString text = read.characters(count, options & 0x01);
+        if (text.size() != count)
+            return false;
+        read.skip(qsizetype(runs) * 4 + phonetic);
+    }
+    return true;
+}
+
+/// The reason libfreexl must not read `stream`, empty when it may: every record within the
+/// stream and kXlsMaxRecordBytes, every count of characters or cells within its record (and
+/// its CONTINUE records), every sheet's range within the limits and every cell within its
+/// sheet's range, every sheet's offset at a BOF record. libfreexl trusts these and reads past
+/// its buffers where they lie.
+QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
+    const auto damaged = [](const QString& what, qsizetype at) {
+        return QStringLiteral("工作簿已损坏：%1（工作簿数据第%2字节处）").arg(what).arg(at);
+    };
+    // Every record, whatever substream it is in, since libfreexl walks them all.
+    qsizetype at = 0;
+    while (at + 4 <= stream.size()) {
+        const qsizetype length = quint8(stream[at + 2]) | quint8(stream[at + 3]) << 8;
+        if (length > kXlsMaxRecordBytes)
+            return damaged(QStringLiteral("记录长度%1字节超过%2字节").arg(length).arg(kXlsMaxRecordBytes), at);
+        if (at + 4 + length > stream.size())
+            return damaged(QStringLiteral("记录超出工作簿数据的末尾"), at);
+        at += 4 + length;
+    }
+    RecordWalk first(stream, 0);
+    if (!first.step() || first.type() != BofRecord || first.size() < 4)
+        return QStringLiteral("工作簿已损坏：开头不是工作簿的记录");
+    const bool biff8 = first.u16At(0) == 0x0600;
+    quint32 sharedStrings = 0;
+    // The substreams open at the current record, innermost last (a chart's inside its sheet's).
+    struct Substream {
+        bool sheet = false;
+        bool dimensioned = false;
+        qint64 rows = 0, columns = 0;
+    };
+    QVector<Substream> open;
+    QVector<qsizetype> sheetOffsets;
+    qsizetype offset = 0; // of the current record
+    const auto cellOutside = [&](quint32 row, quint32 column) {
+        return open.isEmpty() || !open.last().sheet || !open.last().dimensioned ||
+               row >= open.last().rows || column >= open.last().columns;
+    };
+    const auto outsideReason = [&](quint32 row, quint32 column) {
+        return damaged(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
+                           .arg(CellName(int(std::min<quint32>(row, INT_MAX - 1)),
+                                         int(std::min<quint32>(column, INT_MAX - 1)))),
+                       offset);
+    };
+    RecordWalk all(stream, 0);
+    while (all.step()) {
+        offset = all.position();
+        const qsizetype size = all.size();
+        switch (all.type()) {
+        case BofRecord:
+            // A chart's substream inside a sheet's is held to the sheet's range.
+            open.append(open.isEmpty() || !open.last().sheet ? Substream{offset > 0}
+                                                             : open.last());
+            break;
+        case EofRecord:
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        case BoundSheetRecord: {
+            const qsizetype count = size >= 7 ? all.byteAt(6) : -1;
+            if (count < 0 || (biff8 ? size < 8 || 8 + count * ((all.byteAt(7) & 1) ? 2 : 1) > size
+                                    : 7 + count > size))
+                return damaged(QStringLiteral("工作表名称的长度有误"), offset);
+            sheetOffsets.append(qsizetype(all.u32At(0)));
+            break;
+        }
+        case FormatRecord: {
+            const qsizetype count = biff8 ? (size >= 5 ? all.u16At(2) : -1)
+                                          : (size >= 3 ? all.byteAt(2) : -1);
+            const qsizetype bytes =
+                biff8 && count >= 0 ? 5 + count * ((all.byteAt(4) & 1) ? 2 : 1) : 3 + count;
+            if (count <= 0 || bytes > size)
+                return damaged(QStringLiteral("数字格式的长度有误"), offset);
+            break;
+        }
+        case SharedStringsRecord: {
+            // The copy libfreexl reads has no shared strings (freexlReadable); they are read
+            // here and must be whole.
+            RecordWalk sst(stream, offset);
+            sst.step();
+            if (!sharedStringsFit(sst, sharedStrings))
+                return damaged(QStringLiteral("共享文字表的文字长度有误"), offset);
+            break;
+        }
+        case DimensionRecord: {
+            if (open.isEmpty() || !open.last().sheet)
+                break;
+            if (size < (biff8 ? 14 : 10))
+                return damaged(QStringLiteral("工作表范围的记录过短"), offset);
+            const qint64 rows = biff8 ? all.u32At(4) : all.u16At(2);
+            const qint64 columns = all.u16At(biff8 ? 10 : 6);
+            if (rows > limits.maxRows)
+                return QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows);
+            if (columns > limits.maxColumns)
+                return QStringLiteral("工作表的列数超过%1列").arg(limits.maxColumns);
+            // libfreexl keeps a place for every cell of the range, empty or not.
+            if (rows * columns > limits.maxCells)
+                return QStringLiteral("工作表的范围（%1行×%2列）超过%3个单元格")
+                    .arg(rows)
+                    .arg(columns)
+                    .arg(limits.maxCells);
+            open.last() = Substream{true, true, rows, columns};
+            break;
+        }
+        case NumberRecord:
+        case RkRecord:
+        case BlankRecord:
+        case BoolErrRecord:
+        case SharedStringCellRecord:
+        case LabelRecord:
+        case RichStringRecord:
+        case FormulaRecord: {
+            static const QHash<quint16, qsizetype> least{
+                {NumberRecord, 14}, {RkRecord, 10},   {BlankRecord, 6},   {BoolErrRecord, 8},
+                {SharedStringCellRecord, 10},        {LabelRecord, 8},   {RichStringRecord, 8},
+                {FormulaRecord, 22}};
+            if (size < least.value(all.type()) + (biff8 && all.type() == LabelRecord ? 1 : 0))
+                return damaged(QStringLiteral("单元格记录过短"), offset);
+            if (cellOutside(all.u16At(0), all.u16At(2)))
+                return outsideReason(all.u16At(0), all.u16At(2));
+            if (all.type() == LabelRecord || all.type() == RichStringRecord) {
+                const qsizetype count = all.u16At(6);
+                if ((biff8 ? 9 + count * ((all.byteAt(8) & 1) ? 2 : 1) : 8 + count) > size)
+                    return damaged(QStringLiteral("单元格 %1 的文字长度超出其记录")
+                                       .arg(CellName(all.u16At(0), all.u16At(2))),
+                                   offset);
+            } else if (all.type() == SharedStringCellRecord && all.u32At(6) >= sharedStrings) {
+                return damaged(QStringLiteral("单元格 %1 引用了不存在的共享文字")
+                                   .arg(CellName(all.u16At(0), all.u16At(2))),
+                               offset);
+            } else if (all.type() == FormulaRecord && 22 + qsizetype(all.u16At(20)) > size) {
+                return damaged(QStringLiteral("单元格 %1 的公式长度超出其记录")
+                                   .arg(CellName(all.u16At(0), all.u16At(2))),
+                               offset);
+            }
+            break;
+        }
+        case MulRkRecord:
+        case MulBlankRecord: {
+            const qsizetype each = all.type() == MulRkRecord ? 6 : 2;
+            if (size < 6 || (size - 6) % each != 0)
+                return damaged(QStringLiteral("多个单元格的记录长度有误"), offset);
+            const quint16 first = all.u16At(2);
+            const quint16 last = all.u16At(size - 2);
+            if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
+                return damaged(QStringLiteral("多个单元格的记录的列数有误"), offset);
+            if (cellOutside(all.u16At(0), last))
+                return outsideReason(all.u16At(0), last);
+            break;
+        }
+        case StringRecord: {
+            const qsizetype count = size >= 2 ? all.u16At(0) : -1;
+            RecordWalk string(stream, offset);
+            string.step();
+            if (count < 0 ||
+                (biff8 ? size < 3 || !biff8StringFits(string, 3, count) : 2 + count > size))
+                return damaged(QStringLiteral("公式结果的文字长度有误"), offset);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (!open.isEmpty())
+        return damaged(open.last().sheet ? QStringLiteral("工作表的记录不完整，缺少其结束记录")
+                                         : QStringLiteral("工作簿的记录不完整，缺少其结束记录"),
+                       offset);
+    for (const qsizetype sheet : sheetOffsets) {
+        RecordWalk bof(stream, sheet);
+        if (sheet < 0 || !bof.step() || bof.type() != BofRecord)
+            return damaged(QStringLiteral("工作表的位置不是工作表的开头"), sheet);
+    }
+    return {};
 }
 
 } // namespace
@@ -418,24 +696,21 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
     : limits_(limits) {
     const QByteArray stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
-    typedCells_ = typedCellsByName(stream, false);
+    if (const QString damage = xlsDamage(stream, limits); !damage.isEmpty())
+        throw WorkbookError(damage);
+    records_ = typedCellsByName(stream, true);
+    // libfreexl reads compound files of its own reading and records it trusts: it gets only a
+    // copy written here (which also reads the small writers' layouts it refuses), of records
+    // checked above.
+    copyFolder_ = std::make_unique<QTemporaryDir>();
+    if (!copyFolder_->isValid())
+        throw WorkbookError(gsfFailure("write", nullptr));
+    const QString copy = copyFolder_->filePath(QStringLiteral("workbook.xls"));
+    WriteXlsCompoundFile(copy, freexlReadable(stream));
     const void* handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
-    if (opened != FREEXL_OK || !handle) {
-        // libfreexl refuses some valid workbooks (a small writer's layout of the mini stream or
-        // of the directory, the records of freexlReadable): it reads a copy holding the
-        // workbook stream alone, in regular sectors.
-        copyFolder_ = std::make_unique<QTemporaryDir>();
-        if (!copyFolder_->isValid())
-            refuseOpen(opened);
-        const QString copy = copyFolder_->filePath(QStringLiteral("workbook.xls"));
-        WriteXlsCompoundFile(copy, freexlReadable(stream));
-        typedCells_ = typedCellsByName(stream, true);
-        handle = nullptr;
-        const int copied = freexl_open(QFile::encodeName(copy).constData(), &handle);
-        if (copied != FREEXL_OK || !handle)
-            refuseOpen(opened != FREEXL_OK ? opened : copied);
-    }
+    const int opened = freexl_open(QFile::encodeName(copy).constData(), &handle);
+    if (opened != FREEXL_OK || !handle)
+        refuseOpen(opened);
     handle_ = handle;
     try {
         unsigned int count = 0;
@@ -467,15 +742,18 @@ MemTable XlsWorkbookReader::readSheet(const QString& name) const {
     unsigned int rows = 0;
     unsigned short columns = 0;
     check(freexl_worksheet_dimensions(handle_, &rows, &columns), "dimensions");
-    SheetCells cells(limits_);
+    SheetCells cells(limits_, name);
     if (rows > 0 && columns > 0)
         cells.set(int(std::min<unsigned int>(rows - 1, INT_MAX)), columns - 1, QString());
-    const CellTexts typed = typedCells_.value(name);
-    for (auto cell = typed.cbegin(); cell != typed.cend(); ++cell)
+    const XlsSheetRecords typed = records_.sheets.value(name);
+    for (auto cell = typed.texts.cbegin(); cell != typed.texts.cend(); ++cell)
         cells.set(cell.key().first, cell.key().second, cell.value());
+    for (auto cell = typed.numbers.cbegin(); cell != typed.numbers.cend(); ++cell)
+        cells.setNumber(cell.key().first, cell.key().second, cell.value().first,
+                        cell.value().second, records_.dates1904);
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
-            if (typed.contains({int(r), int(c)}))
+            if (typed.texts.contains({int(r), int(c)}) || typed.numbers.contains({int(r), int(c)}))
                 continue;
             FreeXL_CellValue cell;
             check(freexl_get_cell_value(handle_, r, c, &cell), "cell");
@@ -484,7 +762,7 @@ MemTable XlsWorkbookReader::readSheet(const QString& name) const {
                 cells.set(int(r), c, QString::number(cell.value.int_value));
                 break;
             case FREEXL_CELL_DOUBLE:
-                cells.set(int(r), c, WorkbookNumberText(cell.value.double_value));
+                cells.setNumber(int(r), c, cell.value.double_value, CellDateKind::None, false);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
@@ -498,7 +776,7 @@ MemTable XlsWorkbookReader::readSheet(const QString& name) const {
             }
         }
     }
-    return SheetTable(cells.rows());
+    return cells.table();
 }
 
 } // namespace arap

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <zip.h>
 
 namespace arap {
@@ -82,15 +85,36 @@ QString resolveTarget(const QString& partName, const QString& target) {
     return parts.join(QLatin1Char('/'));
 }
 
-/// The row and column (from 0) of a reference like "AB12"; -1 for a part that is missing.
-std::pair<int, int> cellPosition(const QString& reference) {
-    int column = 0;
-    int i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i)
-        column = column * 26 + (reference[i].toUpper().unicode() - 'A' + 1);
-    bool ok = false;
-    const int row = reference.mid(i).toInt(&ok);
-    return {ok ? row - 1 : -1, i > 0 ? column - 1 : -1};
+/// A row number as a sheet gives it (from 1), counted no further than one past `maxRows`, so
+/// that no number of digits can overflow it; 0 for a text that is no such number.
+int rowNumber(QStringView digits, int maxRows) {
+    if (digits.isEmpty())
+        return 0;
+    qint64 number = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        number = std::min<qint64>(number * 10 + (c.unicode() - '0'), qint64(maxRows) + 1);
+    }
+    return int(number);
+}
+
+/// The row and column (from 0) of a reference like "AB12", each counted no further than one
+/// past the limits, which SheetCells then refuses. A reference that is not letters then digits
+/// (a cell that names no row, "inf", "1e5") is refused: no cell is read as another's.
+std::pair<int, int> cellPosition(const QString& reference, const WorkbookLimits& limits) {
+    qint64 column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference[i].isLetter(); ++i) {
+        const char16_t letter = reference[i].toUpper().unicode();
+        if (letter < u'A' || letter > u'Z')
+            break;
+        column = std::min<qint64>(column * 26 + (letter - u'A' + 1), qint64(limits.maxColumns) + 1);
+    }
+    const int row = rowNumber(QStringView(reference).mid(i), limits.maxRows);
+    if (i == 0 || row == 0)
+        throw WorkbookError(QStringLiteral("单元格引用无效：“%1”").arg(reference.left(40)));
+    return {row - 1, int(column) - 1};
 }
 
 } // namespace
@@ -159,11 +183,15 @@ XlsxWorkbookReader::XlsxWorkbookReader(const QString& path, const WorkbookLimits
     int error = 0;
     archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive_) {
-        zip_error_t failure;
-        zip_error_init_with_code(&failure, error);
-        const QString text = QString::fromUtf8(zip_error_strerror(&failure));
-        zip_error_fini(&failure);
-        throw WorkbookError(QStringLiteral("工作簿不是完整的压缩文件：%1").arg(text));
+        // libzip's own text is English; the operator gets what it means for the file.
+        const QString why = error == ZIP_ER_NOZIP   ? QStringLiteral("找不到压缩文件的目录，文件可能不完整")
+                            : error == ZIP_ER_INCONS ? QStringLiteral("压缩文件的目录与其内容不符")
+                            : error == ZIP_ER_READ || error == ZIP_ER_SEEK
+                                ? QStringLiteral("读取文件时出错")
+                            : error == ZIP_ER_MEMORY ? QStringLiteral("内存不足")
+                                                     : QStringLiteral("文件已损坏");
+        throw WorkbookError(
+            QStringLiteral("工作簿不是完整的压缩文件（%1，libzip 错误 %2）").arg(why).arg(error));
     }
     try {
         QString workbookPart;
@@ -286,24 +314,32 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
     const qsizetype index = sheetNames_.indexOf(name);
     if (index < 0)
         throw WorkbookError(QStringLiteral("工作簿中没有工作表：%1").arg(name));
-    SheetCells cells(limits_);
+    SheetCells cells(limits_, name);
     PartReader xml(member(sheetParts_[index]), limits_);
     int row = -1;
     int column = -1;
     while (xml.nextElement()) {
         if (xml.name() == QLatin1String("row")) {
-            bool ok = false;
-            const int given = xml.attribute(QStringLiteral("r")).toInt(&ok);
-            row = ok ? given - 1 : row + 1;
+            const QString given = xml.attribute(QStringLiteral("r"));
+            if (given.isEmpty()) {
+                ++row;
+            } else {
+                const int number = rowNumber(given, limits_.maxRows);
+                if (number == 0)
+                    throw WorkbookError(QStringLiteral("行号无效：“%1”").arg(given.left(40)));
+                row = number - 1;
+            }
             column = -1;
             continue;
         }
         if (xml.name() != QLatin1String("c"))
             continue;
-        const auto [cellRow, cellColumn] = cellPosition(xml.attribute(QStringLiteral("r")));
-        if (cellRow >= 0)
-            row = cellRow;
-        column = cellColumn >= 0 ? cellColumn : column + 1;
+        const QString reference = xml.attribute(QStringLiteral("r"));
+        if (reference.isEmpty()) {
+            ++column;
+        } else {
+            std::tie(row, column) = cellPosition(reference, limits_);
+        }
         const QString type = xml.attribute(QStringLiteral("t"));
         const int style = xml.attribute(QStringLiteral("s")).toInt();
         QString value;
@@ -344,14 +380,17 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
         } else if (!value.isEmpty()) {
             bool ok = false;
             const double number = value.toDouble(&ok);
-            const CellDateKind kind = styleDateKinds_.value(style, CellDateKind::None);
-            text = !ok                          ? value
-                   : kind == CellDateKind::None ? WorkbookNumberText(number)
-                                                : WorkbookDateText(number, dates1904_, kind);
+            // An exponent past the doubles is no conversion to Qt, but answers an infinity.
+            if (ok || std::isinf(number)) {
+                cells.setNumber(row, column, number,
+                                styleDateKinds_.value(style, CellDateKind::None), dates1904_);
+                continue;
+            }
+            text = value;
         }
         cells.set(row, column, text);
     }
-    return SheetTable(cells.rows());
+    return cells.table();
 }
 
 } // namespace arap

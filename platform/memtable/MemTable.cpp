@@ -280,7 +280,11 @@ void MemTable::addField(const QString& name, FieldType type) {
         if (!r.original.isEmpty())
             r.original.push_back(QVariant());
     }
-    rebuildIndex();
+    // One name more, not the index again: a table built a column at a time (a sheet's) would
+    // otherwise cost the square of its columns.
+    // A name given twice finds its first column, as rebuildIndex has it.
+    if (const QString key = name.toLower(); !byName_.contains(key))
+        byName_.insert(key, int(fields_.size()) - 1);
 }
 
 int MemTable::fieldIndex(const QString& name) const {

@@ -41,9 +41,11 @@ TEST(AA_InputData1Demo, DISABLED_ThreePages) {
     wizard.resize(1000, 640);
     wizard.show();
     wizard.chooseWorkbook(path);
+    WaitForWorkers(); // the workbook is read behind the wait box
     QApplication::processEvents();
     wizard.grab().save(shots + QStringLiteral("/choice_page.png"));
     wizard.BitBtn2Click();
+    WaitForWorkers(); // and so is the sheet
     QApplication::processEvents();
     wizard.grab().save(shots + QStringLiteral("/mapping_page.png"));
     wizard.BitBtn2Click();

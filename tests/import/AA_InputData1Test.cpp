@@ -1,3 +1,4 @@
+#include "data/Worker.h"
 #include "import/AA_InputData1.h"
 #include "WorkbookFixtures.h"
 #include "app/ui/WindowRegistry.h"
@@ -139,8 +140,10 @@ TEST_F(WizardTest, TheFourImportCommandsOpenTheWizard) {
     EXPECT_EQ(wizard.model().InputFlag(), 3);
 
     wizard.chooseWorkbook(productWorkbook());
+    WaitForWorkers(); // the workbook is read behind the wait box
     EXPECT_EQ(wizard.findChild<QComboBox*>("Box_Sheet")->currentText(), "Sheet1");
     wizard.BitBtn2Click();
+    WaitForWorkers(); // and so is the sheet
     auto* pages = wizard.findChild<QTabWidget*>("PageControl1");
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_FALSE(pages->isTabVisible(0));
@@ -205,7 +208,9 @@ TEST_F(WizardTest, DeleteOrBackspaceInAPickedColumnBoxEmptiesItsRow) {
     wizard.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
     wizard.chooseWorkbook(productWorkbook());
+    WaitForWorkers(); // the workbook is read behind the wait box
     wizard.BitBtn2Click();
+    WaitForWorkers(); // and so is the sheet
     auto* mapping = test::Part<QTableWidget>(wizard, "ValueListEditor1");
     const struct {
         int row;

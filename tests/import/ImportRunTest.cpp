@@ -697,7 +697,9 @@ TEST_F(WizardRunTest, NextRunsTheImportAndHoldsTheWizardUntilItEnds) {
     TFrm_AA_InputData1 wizard(nullptr, 0);
     wizard.show();
     wizard.chooseWorkbook(productWorkbook());
+    WaitForWorkers(); // the workbook is read behind the wait box
     wizard.BitBtn2Click();
+    WaitForWorkers(); // and so is the sheet
     wizard.BitBtn2Click();
     EXPECT_TRUE(wizard.busy());
     wizard.reject();
@@ -751,7 +753,9 @@ TEST_F(WizardRunTest, TheOpenDataFileAsTheWorkbookIsRefusedNamingIt) {
         SCOPED_TRACE(workbook.toStdString());
         const QString refusal = "不能使用程序正在使用的数据文件：" + workbook;
         wizard.chooseWorkbook(workbook);
-        EXPECT_EQ(answers.texts.last(), "您要导入的文件错误，请重新选择！详细信息：" + refusal);
+        WaitForWorkers(); // the workbook is read behind the wait box
+        EXPECT_EQ(answers.texts.last(),
+                  "您要导入的文件错误，请重新选择！详细信息：" + refusal + "\n文件：" + workbook);
         EXPECT_TRUE(test::Part<QComboBox>(wizard, "Box_Sheet")->currentText().isEmpty());
         try {
             OpenWorkbook(workbook);
@@ -798,7 +802,9 @@ TEST_F(WizardRunTest, TheStoppingBoxComesAfterEveryRowBeforeIt) {
     kinds->setCurrentIndex(kinds->findData(7));
     wizard.show();
     wizard.chooseWorkbook(file);
+    WaitForWorkers(); // the workbook is read behind the wait box
     wizard.BitBtn2Click();
+    WaitForWorkers(); // and so is the sheet
     QStringList boxes;
     int barAtTheBox = -1;
     const MessageHandler before = SetMessageHandler([&](const MessageRequest& request) {
@@ -843,7 +849,9 @@ TEST_F(WizardRunTest, ARightTakenAwayMeanwhileRefusesTheRun) {
         TFrm_AA_InputData1 wizard(nullptr, 0);
         wizard.show();
         wizard.chooseWorkbook(productWorkbook());
+        WaitForWorkers(); // the workbook is read behind the wait box
         wizard.BitBtn2Click();
+        WaitForWorkers(); // and so is the sheet
         ASSERT_EQ(wizard.model().page(), ImportPage::Mapping);
         execute(QString::fromUtf8(c.change).replace('?', QString::number(Session().OperatorId)));
         wizard.BitBtn2Click();
@@ -855,6 +863,36 @@ TEST_F(WizardRunTest, ARightTakenAwayMeanwhileRefusesTheRun) {
     }
 }
 
+// A workbook is read on a worker behind the wait box, its sheets when it is chosen and its sheet
+// at 下一步, the window answering meanwhile: 6,000 rows of one cell in the last column (33 KB,
+// which took more than 1 GB read on the window's thread) come as one column.
+TEST_F(WizardRunTest, AWorkbookIsReadBehindTheWaitBox) {
+    QByteArray rows;
+    for (int r = 1; r <= 6000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) +
+                "\"><v>" + QByteArray::number(r) + "</v></c></row>";
+    test::WriteZip(path("far.xlsx"), test::XlsxMembers(rows));
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    auto* sheets = test::Part<QComboBox>(wizard, "Box_Sheet");
+    wizard.chooseWorkbook(path("far.xlsx"));
+    EXPECT_TRUE(wizard.busy());
+    EXPECT_EQ(sheets->count(), 0);
+    WaitForWorkers();
+    EXPECT_FALSE(wizard.busy());
+    EXPECT_EQ(sheets->currentText(), "Sheet1");
+    wizard.BitBtn2Click();
+    EXPECT_TRUE(wizard.busy());
+    EXPECT_EQ(wizard.model().page(), ImportPage::Choice);
+    WaitForWorkers();
+    EXPECT_FALSE(wizard.busy());
+    EXPECT_EQ(wizard.model().page(), ImportPage::Mapping);
+    EXPECT_EQ(wizard.model().pickList(), QStringList({"", "1"}));
+    EXPECT_EQ(wizard.model().sheetTable().rowCount(), 5999);
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join("|").toStdString();
+}
+
 // A damaged or hostile workbook is refused when it is chosen, and nothing is written.
 TEST_F(WizardRunTest, BadWorkbooksShowTheErrorAndWriteNothing) {
     const QString keysBefore = tableKeys();
@@ -864,10 +902,13 @@ TEST_F(WizardRunTest, BadWorkbooksShowTheErrorAndWriteNothing) {
         const QString file = path(QString::fromUtf8(bad.name) + ".xlsx");
         bad.make(file);
         wizard.chooseWorkbook(file);
+        WaitForWorkers(); // the workbook is read behind the wait box
         wizard.BitBtn2Click();
+        WaitForWorkers(); // and so is the sheet
         ASSERT_FALSE(answers.texts.isEmpty()) << bad.name;
         EXPECT_TRUE(answers.texts.first().startsWith("您要导入的文件错误，请重新选择！详细信息："))
             << bad.name;
+        EXPECT_TRUE(answers.texts.first().endsWith("\n文件：" + file)) << bad.name;
         EXPECT_EQ(wizard.model().page(), ImportPage::Choice) << bad.name;
     }
     EXPECT_EQ(tableKeys(), keysBefore);

@@ -116,6 +116,15 @@ QVector<BadWorkbook> BadWorkbooks() {
              members["xl/worksheets/other.xml"] = members.take("xl/worksheets/sheet1.xml");
              WriteZip(p, members);
          }},
+        {"cell past the last column",
+         [=](const QString& p) {
+             WriteZip(p, XlsxMembers(header + "<row r=\"2\"><c r=\"BQMKIGOH2\" t=\"inlineStr\">"
+                                              "<is><t>远处</t></is></c></row>"));
+         }},
+        {"date no date can hold",
+         [=](const QString& p) {
+             WriteZip(p, XlsxMembers(header + "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>1e17</v></c></row>"));
+         }},
         {"text named .xlsx",
          [](const QString& p) {
              QFile f(p);

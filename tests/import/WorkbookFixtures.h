@@ -23,8 +23,8 @@ struct BadWorkbook {
 };
 
 /// Every kind of workbook the readers must refuse: truncated zip, zip bomb, too many rows or
-/// columns, entity bomb, members outside the archive or named by no relationship, a text file
-/// named .xlsx, a damaged .xls.
+/// columns, entity bomb, members outside the archive or named by no relationship, a cell past
+/// the last column, a date no date can hold, a text file named .xlsx, a damaged .xls.
 QVector<BadWorkbook> BadWorkbooks();
 
 } // namespace arap::test

@@ -342,7 +342,7 @@ TEST_F(WorkbookReaderTest, AWorkbookLibfreexlGivesNoHandleForIsRefusedAsDamaged)
         readFirstSheet(path("empty-format.xls"));
         ADD_FAILURE() << "was read";
     } catch (const WorkbookError& error) {
-        EXPECT_EQ(error.reason(), "工作簿已损坏（open）");
+        EXPECT_EQ(error.reason(), "工作簿已损坏：数字格式的长度有误（工作簿数据第144字节处）");
     }
 }
 
