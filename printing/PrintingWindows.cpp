@@ -133,7 +133,7 @@ std::optional<Result> waitForRun(QWidget* owner,
         loop.quit();
     });
     if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        RunNestedLoop(owner, [&loop] { loop.exec(QEventLoop::ExcludeUserInputEvents); });
     return done;
 }
 

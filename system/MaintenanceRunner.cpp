@@ -2,6 +2,7 @@
 
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "data/Clt_DM2.h"
 
 #include <QEventLoop>
@@ -33,7 +34,7 @@ bool RunToolOperation(QWidget* owner, const QString& waitText, std::function<QSt
     // The run ends in the main-thread step that removes the wait box; a window that went away
     // meanwhile ends it too.
     const auto gone = QObject::connect(owner, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
+    RunNestedLoop(owner, [&loop] { loop.exec(); });
     QObject::disconnect(gone);
     running = false;
     return true;

@@ -70,7 +70,7 @@ void RunBehindStartupWaitBox(const QString& text, const std::function<void()>& w
             loop.quit();
     });
     check.start(30);
-    loop.exec();
+    RunNestedLoop(&holder, [&loop] { loop.exec(); });
     worker.join();
     ShowWaitOverlay(&holder, false, QString());
     if (failure)

@@ -1,5 +1,7 @@
 #include "app/ui/ModalRun.h"
 
+#include "app/ui/WaitBox.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -7,24 +9,37 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <vector>
+
+#ifdef ARAP_CHECK_MODAL_RUNS
+#include <execinfo.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+#endif
 
 namespace arap {
 
 namespace {
 
-/// One modal run under way: its dialog and what it stands on.
+/// One modal run under way: its dialog (none for a nested loop of the program's own) and what
+/// it stands on.
 struct ModalRunUnderWay {
     QPointer<QDialog> dialog;
     std::vector<QPointer<QObject>> standsOn;
 };
 
-/// The runs under way, innermost last, and the closes and deletions they hold back. A run's
-/// record lives on RunModal's frame; the list only points at it. GUI thread.
+/// The runs under way, innermost last, and the closes and deletions they hold back: while a run
+/// stands on them, and then while the work its answer started runs behind a wait box over them.
+/// A run's record lives on its runner's frame; the list only points at it. GUI thread.
 struct ModalRuns {
     std::vector<ModalRunUnderWay*> underWay;
     std::vector<QPointer<QWidget>> closesHeld;
     std::vector<QPointer<QObject>> deletionsHeld;
+    std::vector<QPointer<QWidget>> closesAfterWork;
+    std::vector<QPointer<QObject>> deletionsAfterWork;
 };
 
 ModalRuns& modalRuns() {
@@ -85,7 +100,8 @@ public:
 
     /// Gives back what no run stands on any more: each close is asked again and each deletion
     /// posted again, from the event loop the ended run returns to, so the code that follows the
-    /// run still runs on whole windows.
+    /// run still runs on whole windows. What waits there for the work the run's answer started
+    /// (a wait box up over it by then) is held on until that work has ended (giveBackAfterWork).
     static void giveBackAfterRun() {
         ModalRuns& runs = modalRuns();
         std::vector<QPointer<QWidget>> closes;
@@ -98,7 +114,7 @@ public:
                 continue;
             }
             QMetaObject::invokeMethod(
-                widget.data(), [widget] { widget->close(); }, Qt::QueuedConnection);
+                widget.data(), [widget] { askCloseAgain(widget); }, Qt::QueuedConnection);
         }
         std::vector<QPointer<QObject>> deletions;
         std::swap(deletions, runs.deletionsHeld);
@@ -108,8 +124,50 @@ public:
             if (deletionHeld(object))
                 runs.deletionsHeld.push_back(object);
             else
-                object->deleteLater();
+                QMetaObject::invokeMethod(
+                    object.data(), [object] { postDeletionAgain(object); }, Qt::QueuedConnection);
         }
+    }
+
+    /// Gives back, as a wait box goes, what waited for the work behind it; a close or deletion
+    /// still under another box waits on. Asked from the loop the step that took the box down
+    /// returns to, so the messages that step shows (a failure list after the work) come first:
+    /// a close asked while one of them is up waits for it as for any run.
+    static void giveBackAfterWork() {
+        ModalRuns& runs = modalRuns();
+        std::vector<QPointer<QWidget>> closes;
+        std::swap(closes, runs.closesAfterWork);
+        for (const QPointer<QWidget>& widget : closes)
+            if (widget)
+                QMetaObject::invokeMethod(
+                    widget.data(), [widget] { askCloseAgain(widget); }, Qt::QueuedConnection);
+        std::vector<QPointer<QObject>> deletions;
+        std::swap(deletions, runs.deletionsAfterWork);
+        for (const QPointer<QObject>& object : deletions)
+            if (object)
+                QMetaObject::invokeMethod(
+                    object.data(), [object] { postDeletionAgain(object); }, Qt::QueuedConnection);
+    }
+
+private:
+    static void askCloseAgain(const QPointer<QWidget>& widget) {
+        if (!widget)
+            return;
+        if (WaitBoxUpOver(widget)) {
+            addOnce(modalRuns().closesAfterWork, widget.data());
+            return;
+        }
+        widget->close();
+    }
+
+    static void postDeletionAgain(const QPointer<QObject>& object) {
+        if (!object)
+            return;
+        if (WaitBoxUpOver(object)) {
+            addOnce(modalRuns().deletionsAfterWork, object.data());
+            return;
+        }
+        object->deleteLater();
     }
 
 protected:
@@ -148,23 +206,65 @@ void addWithOwners(std::vector<QPointer<QObject>>& list, QObject* object) {
         addOnce(list, object);
 }
 
-} // namespace
+#ifdef ARAP_CHECK_MODAL_RUNS
+/// Stops the test program where something a run stands on is destroyed while the run is under
+/// way (a plain `delete`, or any road that the holds above do not see): the run would go on, or
+/// the code after it, on a freed window. Names the object and prints who freed it, the stack
+/// of its destructor.
+class FreedUnderRunCheck {
+public:
+    explicit FreedUnderRunCheck(const ModalRunUnderWay& run) {
+        if (run.dialog)
+            watch(run.dialog.data(), "the dialog run");
+        for (const QPointer<QObject>& object : run.standsOn)
+            if (object)
+                watch(object.data(), "what the run stands on");
+    }
+    ~FreedUnderRunCheck() {
+        for (const QMetaObject::Connection& watch : watches_)
+            QObject::disconnect(watch);
+    }
+    FreedUnderRunCheck(const FreedUnderRunCheck&) = delete;
+    FreedUnderRunCheck& operator=(const FreedUnderRunCheck&) = delete;
 
-bool HeldByModalRun(const QObject* object) {
-    return deletionHeld(object);
-}
+private:
+    void watch(QObject* object, const char* role) {
+        // The class and name as they are now: by the time `destroyed` is emitted the object's
+        // own destructors have run and it reports only QObject.
+        const QByteArray name = QByteArray(object->metaObject()->className()) + " \"" +
+                                object->objectName().toUtf8() + "\" (" + role + ")";
+        watches_.push_back(QObject::connect(object, &QObject::destroyed, [name] {
+            std::fprintf(stderr, "RunModal: %s was destroyed while a modal run stood on it; "
+                                 "freed by:\n", name.constData());
+#if defined(__SANITIZE_ADDRESS__)
+            __sanitizer_print_stack_trace();
+#else
+            void* frames[64];
+            backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+#endif
+            qFatal("RunModal: %s was destroyed under a modal run: close it or deleteLater it",
+                   name.constData());
+        }));
+    }
 
-int RunModal(QDialog& dialog) {
+    std::vector<QMetaObject::Connection> watches_;
+};
+#endif
+
+/// Runs `run` (a dialog's exec() or a nested event loop of the program's own) as a modal run
+/// of `dialog` (null for a loop) standing on `owner` and its owners, and on the window whose
+/// code started it.
+void runStandingOn(QDialog* dialog, QObject* owner, const std::function<void()>& run) {
     ModalRunHolds::install();
-    ModalRunUnderWay run;
-    run.dialog = &dialog;
+    ModalRunUnderWay record;
+    record.dialog = dialog;
     // What the run stands on: the dialog's owners, and the window whose code opened it, which
     // need not own it (a box over the main window asked by a bill window's step).
-    addWithOwners(run.standsOn, dialog.parent());
+    addWithOwners(record.standsOn, owner);
     for (QWidget* opener : {QApplication::focusWidget(), QApplication::activeWindow()})
-        if (opener && opener != &dialog && !dialog.isAncestorOf(opener))
-            addWithOwners(run.standsOn, opener);
-    // Ended however exec() leaves, so no record of a finished run stays behind.
+        if (opener && opener != dialog && !(dialog && dialog->isAncestorOf(opener)))
+            addWithOwners(record.standsOn, opener);
+    // Ended however the run leaves, so no record of a finished run stays behind.
     struct Entered {
         explicit Entered(ModalRunUnderWay& run) : run_(run) {
             modalRuns().underWay.push_back(&run_);
@@ -176,17 +276,36 @@ int RunModal(QDialog& dialog) {
         }
         ModalRunUnderWay& run_;
     };
+    const Entered entered(record);
+#ifdef ARAP_CHECK_MODAL_RUNS
+    const FreedUnderRunCheck check(record);
+#endif
+    run();
+}
+
+} // namespace
+
+bool HeldByModalRun(const QObject* object) {
+    return deletionHeld(object);
+}
+
+void GiveBackAfterWork() {
+    ModalRunHolds::giveBackAfterWork();
+}
+
+int RunModal(QDialog& dialog) {
     int result = 0;
-    {
-        const Entered entered(run);
-        result = dialog.exec();
-    }
+    runStandingOn(&dialog, dialog.parent(), [&] { result = dialog.exec(); });
     // A late activation can leave the closed dialog active even after exec() returned.
     if (QApplication::activeWindow() == &dialog) {
         QWidget* owner = dialog.parentWidget();
         QApplication::setActiveWindow(owner ? owner->window() : nullptr);
     }
     return result;
+}
+
+void RunNestedLoop(QObject* owner, const std::function<void()>& loop) {
+    runStandingOn(nullptr, owner, loop);
 }
 
 } // namespace arap

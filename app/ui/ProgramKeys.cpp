@@ -12,6 +12,11 @@
 //   cell with the keys              of range, a press on a command (a push or tool button, the
 //                                   ribbon's) goes no further, as a command's key runs nothing
 //                                                                           (takeTypedBeside)
+//   a close of a window (its ×,     the box or cell with the keys inside it takes what was
+//   the tab's, the desktop's close  typed; after a number out of range, or digits that make no
+//   and Alt+F4, 退出系统)            date, the close runs nothing, as a command does: the
+//                                   refusal comes alone, the operator closes again
+//                                                                (closeRefusedByTypedValue)
 //   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
 //   a key in a window with key      the window's own handler sees it before the control with the
 //   preview                         keys, and may take it               (SetKeyPreview, previewKey)
@@ -61,6 +66,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -98,6 +104,10 @@ protected:
             return true;
         if (event->type() == QEvent::MouseButtonPress && takeTypedBeside(watched, event))
             return true;
+        if (event->type() == QEvent::Close && closeRefusedByTypedValue(watched)) {
+            event->ignore();
+            return true;
+        }
         for (const QPointer<QObject>& kept : ribbons_)
             if (auto* ribbon = qobject_cast<Ribbon*>(kept.data());
                 ribbon && ribbon->routeEvent(watched, event))
@@ -243,12 +253,35 @@ private:
         QWidget* pressed = widgetUnderPress(*window, press);
         if (!pressed || pressed == typed.typing || typed.typing->isAncestorOf(pressed))
             return false;
+        // A frame of the window area under the press itself is its title bar or border: its ×
+        // closes the window, which runs nothing after a refusal, however soon the release comes.
         const bool command =
-            (qobject_cast<QPushButton*>(pressed) || qobject_cast<QToolButton*>(pressed)) &&
+            (qobject_cast<QPushButton*>(pressed) || qobject_cast<QToolButton*>(pressed) ||
+             qobject_cast<QMdiSubWindow*>(pressed)) &&
             pressed->isEnabled() && press.button() == Qt::LeftButton;
         if (!command && !typed.date)
             return false;
         return !typed.take() && command;
+    }
+
+    /// A close of a window, or of a frame of the window area, whose box or grid cell with the
+    /// keys holds what was typed: the typing ends as on leaving the box, and a number out of
+    /// range, or digits that make no date, leave the window open, whichever road asked for the
+    /// close (its ×, its tab's, the desktop's close of the main window or a dialog, 退出系统). So
+    /// the refusal comes alone, before any question the close would ask, and the operator closes
+    /// again, as after a command that ran nothing. True when the close goes no further.
+    static bool closeRefusedByTypedValue(QObject* watched) {
+        if (!watched->isWidgetType())
+            return false;
+        auto* closing = static_cast<QWidget*>(watched);
+        const bool frame = qobject_cast<QMdiSubWindow*>(closing) != nullptr;
+        if (!frame && (!closing->isWindow() || closing->windowType() == Qt::Popup ||
+                       closing->windowType() == Qt::ToolTip))
+            return false;
+        const TypedValue typed = typedValueWithKeys();
+        if (!typed.typing || !closing->isAncestorOf(typed.typing))
+            return false;
+        return !typed.take();
     }
 
     /// The widget of the program's window `window` that a press there reaches first: the one under

@@ -309,6 +309,25 @@ bool WaitBoxHoldsKey(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool WaitBoxUpOver(const QObject* object) {
+    if (!object)
+        return false;
+    for (const QPointer<TFrm_WaitLoading1>& box : registry()) {
+        if (!box)
+            continue;
+        for (const QObject* inside = box->owner(); inside; inside = inside->parent())
+            if (inside == object)
+                return true;
+        // A box laid over the main window for a window of its area covers every window there.
+        if (object->isWidgetType()) {
+            const QWidget* covered = box->parentWidget();
+            if (covered && covered->window() == static_cast<const QWidget*>(object)->window())
+                return true;
+        }
+    }
+    return false;
+}
+
 TFrm_WaitLoading1* WaitOverlayOf(QWidget* owner) {
     for (const auto& box : registry())
         if (box && box->owner() == owner)
@@ -348,8 +367,10 @@ void ShowWaitOverlay(QWidget* owner, bool show, const QString& text) {
                 delete old;
             }
         }
-        if (!show)
+        if (!show) {
+            GiveBackAfterWork();
             return;
+        }
         bool inMdiArea = false;
         QWidget* covered = coveredWidgetOf(owner, &inMdiArea);
         new TFrm_WaitLoading1(covered, owner, text);

@@ -31,6 +31,11 @@ TFrm_WaitLoading1* WaitOverlayOf(QWidget* owner);
 /// once. Nothing happens when `owner` shows no box. GUI thread.
 void OfferWaitBoxCancel(QWidget* owner, std::function<void()> cancel);
 
+/// Whether a wait box stands over `object`: one of `object`'s own or of a widget inside it
+/// (its owner lies inside), or one covering the window it lies in, while the work behind the box
+/// runs (shown, or hidden by its close button). GUI thread.
+bool WaitBoxUpOver(const QObject* object);
+
 /// Whether a wait box on screen holds back `event`, a key event (or its shortcut override) for
 /// `watched`: the window a box covers takes no keys while it waits. Esc on a box whose work can
 /// be cancelled (OfferWaitBoxCancel) presses the box's close button, and is held back as well.

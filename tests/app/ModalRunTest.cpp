@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace arap;
@@ -139,6 +141,54 @@ TEST(ModalRun, ADialogClosedUnderItsBoxEndsItsRunOnceTheBoxIsAnswered) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(owner.isVisible());
     EXPECT_FALSE(HeldByModalRun(&owner));
+}
+
+} // namespace
+
+namespace {
+
+// Nothing may free what a modal run stands on while it runs, by any road: the holds catch a
+// close and a deferred deletion, and the test builds stop the program at anything else (a plain
+// `delete`), naming the object and printing who freed it, so the suite, not an operator, meets
+// such a fault. For a dialog's run and for a nested loop of the program's own alike.
+TEST(ModalRunDeathTest, FreeingWhatARunStandsOnStopsTheTestProgramNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* run;
+        std::function<void(QWidget& owner)> start;
+    } runs[] = {
+        {"a dialog's run",
+         [](QWidget& owner) {
+             auto* dialog = new QDialog(nullptr);
+             owner.setFocus();
+             // Ends the run right after the owner went, where nothing stops the program.
+             QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+             RunModal(*dialog);
+         }},
+        {"a nested loop",
+         [](QWidget& owner) {
+             QEventLoop loop;
+             QTimer::singleShot(0, &loop, [&loop] { loop.quit(); });
+             RunNestedLoop(&owner, [&loop] { loop.exec(); });
+         }},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.run);
+        EXPECT_DEATH(
+            {
+                auto* owner = new QWidget;
+                owner->setObjectName(QStringLiteral("OwnerOfTheRun"));
+                owner->resize(300, 200);
+                owner->show();
+                owner->activateWindow();
+                if (!QTest::qWaitForWindowActive(owner))
+                    std::abort();
+                QTimer::singleShot(0, [owner] { delete owner; });
+                r.start(*owner);
+                std::exit(0);
+            },
+            "QWidget \"OwnerOfTheRun\".*destroyed while a modal run stood on it");
+    }
 }
 
 } // namespace

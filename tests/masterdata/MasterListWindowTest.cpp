@@ -1,5 +1,6 @@
 #include "masterdata/MasterListWindow.h"
 
+#include "app/ui/MessageBoxes.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
@@ -24,6 +25,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -50,6 +55,8 @@ public:
     std::optional<BatchValue> chosen;
     QString exportPath;
     QStringList informed;
+    /// Told, as each failure list comes, whether the list is on screen.
+    std::function<void(bool shown)> onFailureList;
 
 protected:
     ExportDialogs exportDialogs() const override {
@@ -63,7 +70,11 @@ protected:
         };
         return d;
     }
-    void ShowFailureList(const QString& failures) override { failureLists << failures; }
+    void ShowFailureList(const QString& failures) override {
+        failureLists << failures;
+        if (onFailureList)
+            onFailureList(isVisible());
+    }
     std::optional<BatchValue> ChooseBatchValue(const ListBatchCommand&) override { return chosen; }
 };
 
@@ -247,6 +258,51 @@ TEST_F(MasterListWindowTest, DeleteRemovesTickedRowsAndListsTheRefused) {
     EXPECT_EQ(list.grid()->selectedRows(), QVector<int>{1});
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(), 43);
     EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：38", "总页数：2", "当前页：1"}));
+}
+
+// The list closed while its question "是否确定删除？" is up, and the question answered 是: the
+// close waits for the question, and then for the deletion the answer started behind the wait
+// box, so the failures of the rows that could not go are listed over the list, which closes
+// only then.
+TEST_F(MasterListWindowTest, AListClosedUnderItsDeleteQuestionClosesOnceTheDeletionHasListedItsFailures) {
+    TestList& list = open();
+    // The list goes when it closes, as a tab of the main window does.
+    list.setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<TestList> open = &list;
+    QStringList failures;
+    std::vector<bool> shownAtFailures;
+    list.onFailureList = [&](bool shown) {
+        failures = open->failureLists;
+        shownAtFailures.push_back(shown);
+    };
+    for (int row : {1, 2, 4})
+        list.grid()->setRowSelected(row, true);
+    bool closedWhileUp = false;
+    const MessageHandler previous = SetMessageHandler([&](const MessageRequest& request) {
+        test::UiScript script([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return false;
+            open->close();
+            closedWhileUp = true;
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        });
+        return ShowStandardMessageBox(request);
+    });
+    const auto restore = qScopeGuard([&] { SetMessageHandler(previous); });
+    list.SpBtDeleteClick();
+    EXPECT_TRUE(closedWhileUp);
+    EXPECT_TRUE(test::ProcessUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !open;
+    })) << "the close held under the question never went";
+    if (!open)
+        (void)list_.release();
+    EXPECT_EQ(failures, QStringList{"序号3：该往来单位已被应收单【YS001】引用，不能删除！\r\n"});
+    EXPECT_EQ(shownAtFailures, std::vector<bool>{true});
+    WaitForWorkers();
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(), 43);
 }
 
 // 更新客户标志: the ticked rows take the value in the file and in the grid.

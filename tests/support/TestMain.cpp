@@ -6,6 +6,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PlainTexts.h"
 #include "data/Worker.h"
+#include "platform/db/Database.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/NetworkFileSystem.h"
 #include "platform/sys/ProcessMemory.h"
@@ -73,8 +74,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet(kNetworkShareVariable))
         arap::paths::SetNetworkFileSystemForTests(true);
     // Started again by a test as a second program on its program folder.
-    if (const int code = arap::test::RunSecondProgramIfAsked(argc, argv); code >= 0)
+    if (const int code = arap::test::RunSecondProgramIfAsked(argc, argv); code >= 0) {
+        arap::db::ConnectionDefs::releaseIdle();
         return code;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
@@ -116,5 +119,10 @@ int main(int argc, char** argv) {
     arap::InstallPlainTexts(app);
     arap::SetWorkerWaitLimitForTests({60000, failWithWorkersRunning});
     arap::SetMessageHandler(failUnansweredBox);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the tests left pooled goes before the leak check looks: a pooled connection is the
+    // program's to close at its exit, as the program does.
+    arap::WaitForWorkers();
+    arap::db::ConnectionDefs::releaseIdle();
+    return result;
 }

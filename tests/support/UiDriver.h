@@ -120,6 +120,21 @@ inline void RightClick(QWidget* widget, QPoint at,
     QApplication::instance()->notify(widget, &menu);
 }
 
+/// The press (`type` MouseButtonPress) or the release of the left button at `at` in `window`, or
+/// the pointer's move there (MouseMove), handed over as the desktop hands it, and nothing else:
+/// unlike QTest's, no event the program posted meanwhile is processed after it. So a press and its release given one after the other
+/// come as a quick operator's do on a busy computer, before anything the press started by a
+/// posted event (a refusal a cell posts, a layout a change posts).
+inline void DesktopButton(QWindow* window, QEvent::Type type, QPoint at) {
+    // Far apart, so that no two presses make a double click.
+    static int timestamp = 0;
+    timestamp += 10000;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    qt_handleMouseEvent(window, at, window->mapToGlobal(QPointF(at)), held, button, type,
+                        Qt::NoModifier, timestamp);
+}
+
 /// A left click at `at` in `widget` (its middle when null), as the desktop delivers it: to its
 /// window, which finds the widget under the pointer, gives it the keys as its focus policy says
 /// and only then hands it the press (QTest's click on a widget hands the widget the press alone).

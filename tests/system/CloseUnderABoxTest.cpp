@@ -17,6 +17,9 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
 
 #include <functional>
 
@@ -175,16 +178,12 @@ protected:
     }
 };
 
-// The operator's own case: 单价 of a line of 应收开单 and 收款开单's 收款金额 given seventeen nines,
-// and the window closed while the refusal is up. 应收开单 by one click on the window's × in its
-// title bar, its press and its release apart, as the desktop sends them: the press makes the cell
-// refuse the number, and the refusal comes up over the window the release closes. 收款开单 by its
-// × reached while the refusal that leaving the box brings is up (a release that began on the ×
-// before the box came). The window goes once the refusal is answered, dropping the bill; the main
-// window and the other window open stay, and nothing is stored.
-TEST_F(CloseUnderABoxTest, ABillClosedWhileItRefusesANumberClosesOnceTheRefusalIsAnswered) {
+// 收款开单's 收款金额 given seventeen nines and left by Tab, and the window closed by the program
+// while the refusal that leaving the box brings is up (a close asked of a window a box stands
+// on). The window goes once the refusal is answered, dropping the bill; the main window and the
+// other window open stay, and nothing is stored.
+TEST_F(CloseUnderABoxTest, ABillClosedWhileTheRefusalOfItsNumberIsUpClosesOnceItIsAnswered) {
     const QString nines(17, QLatin1Char('9'));
-    QWindow* desktop = nullptr;
     const struct {
         const char* command;
         QString caption;
@@ -196,26 +195,6 @@ TEST_F(CloseUnderABoxTest, ABillClosedWhileItRefusesANumberClosesOnceTheRefusalI
         /// Closes `frame` while the refusal is up, or does nothing.
         std::function<void(QMdiSubWindow* frame)> closeWhileUp;
     } cases[] = {
-        {"B_Y_YSKD", QStringLiteral("应收开单"), QStringLiteral("单价"), "ss_sale",
-         [&](BillFrame& frame) {
-             test::AddLinesByCode(frame, {"P100"});
-             QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
-             const QModelIndex cell = view->model()->index(0, test::LineColumnOf(frame, "price"));
-             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               view->visualRect(cell).center());
-             for (const QChar c : nines)
-                 QTest::keyClicks(QApplication::focusWidget(), QString(c));
-         },
-         [&](QMdiSubWindow& frame) {
-             const QPoint cross = frame.mapTo(frame.window(), CloseButtonCentre(frame));
-             // The pointer comes to the × from inside the window, as the operator's hand moves
-             // it; the press and the release come before the refusal the press posts, as the
-             // desktop hands them over.
-             QTest::mouseMove(desktop, cross + QPoint(0, 40));
-             QTest::mouseMove(desktop, cross);
-             QTest::mouseClick(desktop, Qt::LeftButton, Qt::NoModifier, cross);
-         },
-         [](QMdiSubWindow*) {}},
         {"B_Y_SKKD", QStringLiteral("收款开单"), QStringLiteral("收款金额"), "ss_charge",
          [&](BillFrame& frame) {
              auto* amount = test::Part<QWidget>(frame, "Edit4");
@@ -232,7 +211,6 @@ TEST_F(CloseUnderABoxTest, ABillClosedWhileItRefusesANumberClosesOnceTheRefusalI
     db::Connection c(PoolDataDef);
     const QString other = QStringLiteral("应收查询");
     ASSERT_NE(openTab(QStringLiteral("B_Y_YSCX")), nullptr);
-    desktop = main_->windowHandle();
     for (const auto& bill : cases) {
         SCOPED_TRACE(bill.caption.toStdString());
         const int stored =
@@ -272,6 +250,226 @@ TEST_F(CloseUnderABoxTest, ABillClosedWhileItRefusesANumberClosesOnceTheRefusalI
                   stored);
     }
     closeTabCaptioned(other);
+}
+
+/// A road that closes a window over a number it refuses.
+enum class CloseRoad { FrameCross, TabCross, CtrlF4, CtrlW, DesktopClose, ExitCommand };
+
+const char* NameOf(CloseRoad road) {
+    switch (road) {
+    case CloseRoad::FrameCross:
+        return "the window's ×";
+    case CloseRoad::TabCross:
+        return "its tab's ×";
+    case CloseRoad::CtrlF4:
+        return "Ctrl+F4";
+    case CloseRoad::CtrlW:
+        return "Ctrl+W";
+    case CloseRoad::DesktopClose:
+        return "the desktop's close (Alt+F4, the title bar's ×)";
+    case CloseRoad::ExitCommand:
+        return "退出系统";
+    }
+    return "";
+}
+
+/// How the release of a click comes: before the refusal the press brings (a quick click, or a
+/// busy computer), or once the refusal has come.
+enum class Release { BeforeTheRefusal, AfterTheRefusal };
+
+/// Clicks at `at` in `window` with the press and the release apart, in the order `release` says;
+/// `refused` is null where no refusal is to come.
+void ClickApart(QWindow* window, QPoint at, Release release, const std::function<bool()>& refused) {
+    test::DesktopButton(window, QEvent::MouseButtonPress, at);
+    if (release == Release::AfterTheRefusal && refused) {
+        EXPECT_TRUE(test::ProcessUntil(refused)) << "the press brought no refusal";
+    }
+    test::DesktopButton(window, QEvent::MouseButtonRelease, at);
+}
+
+/// A window of the table below and the number it refuses: typed into a line's cell or a box.
+struct RefusingWindow {
+    const char* name;
+    /// A tab: the ribbon's command that opens it; none for 修改单据 (a stored bill, modal).
+    const char* command;
+    const char* table;
+    /// Types the number the window refuses, the keys staying where it was typed.
+    std::function<void(BillFrame&)> type;
+};
+
+/// Types seventeen nines into the cell of `field` in the first line of `frame`.
+void TypeNinesIntoLineCell(BillFrame& frame, const char* field) {
+    ASSERT_NE(test::EditLineCell(frame, 0, field), nullptr);
+    for (const QChar c : QString(17, QLatin1Char('9')))
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+// One rule for closing a window whose cell or box holds a number it refuses, on every road: the
+// refusal comes alone, before any question the close would ask (the main window's exit question
+// never comes over it), and the close runs nothing, as a command after a refused number does;
+// closed again, the window goes (or the main window asks its question). A click's press and
+// release come apart, the release before and after the refusal, with the same result. Bills,
+// receipts and invoices in a tab (a line's 单价, a line's 核销金额, the 发票金额 box) and a
+// stored bill in 修改单据; nothing is stored.
+TEST_F(CloseUnderABoxTest, EveryRoadOfClosingOverARefusedNumberRunsNothingAfterTheRefusal) {
+    const RefusingWindow windows[] = {
+        {"应收开单", "B_Y_YSKD", "ss_sale",
+         [](BillFrame& frame) {
+             test::AddLinesByCode(frame, {"P100"});
+             TypeNinesIntoLineCell(frame, "price");
+         }},
+        {"收款开单", "B_Y_SKKD", "ss_charge",
+         [](BillFrame& frame) {
+             ASSERT_TRUE(test::ProcessUntil([&] { return frame.FDM_Detail1.rowCount() > 0; }));
+             TypeNinesIntoLineCell(frame, "d_amt");
+         }},
+        {"开票登记", "B_Y_KPDJ", "ss_invoice",
+         [](BillFrame& frame) {
+             auto* amount = test::Part<QWidget>(frame, "Edit4");
+             amount->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(QApplication::focusWidget(), QString(17, QLatin1Char('9')));
+         }},
+        {"修改单据", nullptr, "ss_saledetail",
+         [](BillFrame& frame) { TypeNinesIntoLineCell(frame, "price"); }},
+    };
+    const CloseRoad tabRoads[] = {CloseRoad::FrameCross, CloseRoad::TabCross, CloseRoad::CtrlF4,
+                                  CloseRoad::CtrlW, CloseRoad::DesktopClose,
+                                  CloseRoad::ExitCommand};
+    const QString exitQuestion = QStringLiteral("是否确定退出系统？");
+    db::Connection c(PoolDataDef);
+    // A stored bill nothing settles yet, whose lines 修改单据 edits.
+    const QString today = test::DefaultTestMoment().date().toString("yyyy-MM-dd");
+    c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,company_name,"
+              "billdate,actdate,o_t_amt,t_amt,j_y_amt,j_w_amt,p_t_amt,p_y_amt,p_w_amt,x_y_amt) "
+              "values(950,'YS-950',0,0,900,'甲商行',?,?,100,100,0,100,100,0,100,0)",
+              {today, today});
+    c.execute("insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,qty,price,amt) "
+              "values(9500,950,100,'P100','螺丝',2,50,100)");
+    QWindow* desktop = main_->windowHandle();
+    for (const RefusingWindow& window : windows) {
+        for (CloseRoad road : tabRoads) {
+            const bool clicked = road == CloseRoad::FrameCross || road == CloseRoad::TabCross ||
+                                 road == CloseRoad::ExitCommand;
+            // 修改单据 is a modal window: the desktop closes it; the main window's roads wait for it.
+            if (!window.command && road != CloseRoad::DesktopClose)
+                continue;
+            for (Release release : {Release::BeforeTheRefusal, Release::AfterTheRefusal}) {
+                if (!clicked && release == Release::AfterTheRefusal)
+                    continue;
+                SCOPED_TRACE(std::string(window.name) + ", " + NameOf(road) +
+                             (clicked ? release == Release::BeforeTheRefusal
+                                            ? ", released before the refusal"
+                                            : ", released after the refusal"
+                                      : ""));
+                const QString rows =
+                    c.scalar(QStringLiteral("select count(*) from %1").arg(window.table))
+                        .toString();
+                test::MessageBoxAnswerer boxes;
+                const auto refused = [&] {
+                    return boxes.texts.size() == 1 &&
+                           boxes.texts.front().contains(QStringLiteral("超出允许的数值范围"));
+                };
+                // The road once over the refused number, and once again with nothing to refuse.
+                bool again = false;
+                const auto closeBy = [&](QWidget& closing) {
+                    const std::function<bool()> refusal =
+                        again ? std::function<bool()>() : std::function<bool()>(refused);
+                    switch (road) {
+                    case CloseRoad::FrameCross: {
+                        auto* frame = qobject_cast<QMdiSubWindow*>(&closing);
+                        ClickApart(desktop, frame->mapTo(main_.get(), CloseButtonCentre(*frame)),
+                                   release, refusal);
+                        break;
+                    }
+                    case CloseRoad::TabCross: {
+                        auto* cross = main_->findChild<QWidget*>(QStringLiteral("TabCloseButton"));
+                        ASSERT_NE(cross, nullptr);
+                        ClickApart(desktop, cross->mapTo(main_.get(), cross->rect().center()),
+                                   release, refusal);
+                        break;
+                    }
+                    case CloseRoad::CtrlF4:
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4,
+                                        Qt::ControlModifier);
+                        break;
+                    case CloseRoad::CtrlW:
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W,
+                                        Qt::ControlModifier);
+                        break;
+                    case CloseRoad::DesktopClose:
+                        closing.window()->windowHandle()->close();
+                        break;
+                    case CloseRoad::ExitCommand: {
+                        auto* exit = main_->findChild<QToolButton*>(QStringLiteral("B_B_Close1"));
+                        ASSERT_NE(exit, nullptr);
+                        ASSERT_TRUE(exit->isVisible());
+                        ClickApart(desktop, exit->mapTo(main_.get(), exit->rect().center()),
+                                   release, refusal);
+                        break;
+                    }
+                    }
+                };
+                const bool closesTheMainWindow =
+                    road == CloseRoad::DesktopClose ? window.command != nullptr
+                                                    : road == CloseRoad::ExitCommand;
+                /// Checks the first close and closes again; answers whether the window went.
+                const auto checkAndCloseAgain = [&](QWidget& closing) {
+                    const QPointer<QWidget> guard = &closing;
+                    closeBy(closing);
+                    EXPECT_TRUE(test::ProcessUntil(refused)) << boxes.texts.join("|").toStdString();
+                    for (int i = 0; i < 5; ++i) {
+                        QApplication::processEvents();
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    }
+                    EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join("|").toStdString();
+                    EXPECT_TRUE(guard && guard->isVisible()) << "closed over its refusal";
+                    if (!guard)
+                        return;
+                    boxes.texts.clear();
+                    again = true;
+                    // The operator's hand has left the window's × to answer the refusal, and
+                    // comes back to it.
+                    test::DesktopButton(desktop, QEvent::MouseMove, QPoint(10, 10));
+                    closeBy(*guard);
+                    if (closesTheMainWindow) {
+                        EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+                        EXPECT_EQ(boxes.texts, QStringList{exitQuestion});
+                    } else {
+                        EXPECT_TRUE(test::ProcessUntil([&] {
+                            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                            return !guard || !guard->isVisible();
+                        })) << "closed again, the window stayed";
+                        EXPECT_EQ(boxes.texts, QStringList{});
+                    }
+                };
+                if (window.command) {
+                    QMdiSubWindow* tab = openTab(window.command);
+                    ASSERT_NE(tab, nullptr);
+                    const QString caption = tab->windowTitle();
+                    auto* host = qobject_cast<TFrm_AA_ModalAdd1*>(tab->widget());
+                    ASSERT_NE(host, nullptr);
+                    test::PickPartnerRow(*host->frame(), 0);
+                    main_->activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+                    window.type(*host->frame());
+                    checkAndCloseAgain(*tab);
+                    closeTabCaptioned(caption);
+                } else {
+                    test::DriveStoredBill(main_.get(), 0, 950,
+                                          [&](TFrm_AA_ModalEdit1& edit, BillFrame& frame) {
+                                              window.type(frame);
+                                              checkAndCloseAgain(edit);
+                                          });
+                }
+                EXPECT_TRUE(main_->isVisible());
+                EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from %1").arg(window.table))
+                              .toString(),
+                          rows);
+            }
+        }
+    }
+    EXPECT_EQ(c.scalar("select price from ss_saledetail where saledetailid=9500").toDouble(), 50);
 }
 
 /// A window of the table below: how it opens, and whether it is a tab of the main window or a
