@@ -304,6 +304,22 @@ private:
     /// six ideographs; any other column no bound (INT_MAX).
     QVector<int> codeColumnBounds(const QVector<int>& shownColumns, const QVector<int>& widths,
                                   int available) const;
+    /// The shown columns (model columns), the widths their specs give and the least each may
+    /// take: a code column what its texts need, a column beside codes a word a line.
+    struct ShownColumnWidths {
+        QVector<int> columns, given, leasts;
+        bool anyCode = false;
+    };
+    ShownColumnWidths shownColumnWidths(const QVector<int>& needs) const;
+    /// The bounds of the code columns (INT_MAX for the others) and the leasts kept within them.
+    struct CodeBounds {
+        QVector<int> bounds, leasts;
+    };
+    /// The code columns' bounds in a view `available` wide, the name and the figure beside a
+    /// code at their own widths (`ownWidths`) or at their leasts; where a code then wraps, with
+    /// room for the vertical scroll bar its taller row may bring.
+    CodeBounds boundCodeColumns(const ShownColumnWidths& shown, bool ownWidths,
+                                int available) const;
     /// Makes or drops the row heights as the rows grow to their texts or to codes that wrap
     /// (`codesNarrowed`: a code column is shown narrower than a code it has shown).
     void updateRowHeights(bool codesNarrowed = false);
