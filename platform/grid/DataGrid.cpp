@@ -3,6 +3,7 @@
 #include "platform/grid/CellText.h"
 #include "platform/grid/ColumnShares.h"
 #include "platform/grid/DisplayFormat.h"
+#include "platform/grid/GridFrozenColumns.h"
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridHeaders.h"
 #include "platform/grid/GridModel.h"
@@ -71,8 +72,10 @@ DataGrid::DataGrid(QWidget* parent)
     // The least size holds the row at the top whole (GridTableView::minimumSizeHint), so a pane
     // of a splitter grows with it as it grows to its text.
     connect(indicator_, &QHeaderView::sectionResized, this, [this](int row) {
-        if (row == std::max(0, view_->rowAt(0)))
+        if (row == std::max(0, view_->rowAt(0))) {
             view_->updateGeometry();
+            Q_EMIT topRowHeightChanged();
+        }
     });
     // A caption wraps to the width of its column: the header grows with the lines it needs.
     connect(header_, &QHeaderView::sectionResized, this, [this] {
@@ -810,6 +813,26 @@ void DataGrid::focusFirstRow(bool select, bool takeKeys) {
         return;
     view_->scrollToTop();
     setCurrentRow(model_->tableRow(v), select);
+}
+
+int DataGrid::topRowHeight() const {
+    const int top = std::max(0, view_->rowAt(0));
+    return std::max(rowHeight(), top < model_->rowCount() ? view_->rowHeight(top) : 0);
+}
+
+void DataGrid::setLeastRowLimit(int height) {
+    // A row taller than the pane keeps is scrolled within, which rows as steps cannot.
+    const bool within = height > 0 && topRowHeight() > height;
+    const auto mode = within ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem;
+    if (view_->verticalScrollMode() != mode) {
+        view_->setVerticalScrollMode(mode);
+        if (frozen_)
+            frozen_->view()->setVerticalScrollMode(mode);
+    }
+    if (height == leastRowLimit_)
+        return;
+    leastRowLimit_ = height;
+    view_->updateGeometry();
 }
 
 QVector<int> DataGrid::selectedRows() const {

@@ -94,6 +94,14 @@ public:
     /// Re-reads row heights and fonts after the style set changed.
     void applyStyles();
     int rowHeight() const;
+    /// The height of the row at the top as it has grown to its text (at least rowHeight()):
+    /// what the grid's least height holds whole unless a limit is set.
+    int topRowHeight() const;
+    /// Caps the row height the grid's least height holds (0: no cap, a whole row), for a pane
+    /// that a window area too low for its row gives less: the view then scrolls by pixels, so
+    /// the operator scrolls within such a row.
+    void setLeastRowLimit(int height);
+    int leastRowLimit() const { return leastRowLimit_; }
     /// The height of a row of one line in the data face `content`.
     static int RowHeightOf(const QFont& content);
     void setNoDataText(const QString& text);
@@ -265,6 +273,8 @@ Q_SIGNALS:
     void editorButtonClicked(int tableRow, const QString& field);
     /// The operator dragged the column of `field` to `width`, in the units of its spec.
     void columnWidthDragged(const QString& field, int width);
+    /// The row at the top grew or shrank: the grid's least height may follow it.
+    void topRowHeightChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -373,6 +383,7 @@ private:
     QStringList mergedFields_;
     QString fixedBand_;
     class GridFrozenColumns* frozen_ = nullptr;
+    int leastRowLimit_ = 0;
     GridRowHeights* rowHeights_ = nullptr;
 };
 
