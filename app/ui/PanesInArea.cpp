@@ -82,9 +82,11 @@ private:
             const int given = std::clamp(grown, 0, std::max(left, 0));
             left -= given;
             const int limit = given < grown ? pane->rowHeight() + given : 0;
-            if (pane->leastRowLimit() == limit)
-                continue;
+            const bool changed = pane->leastRowLimit() != limit;
+            // Asked even when the limit stays, since the row it cuts may have changed.
             pane->setLeastRowLimit(limit);
+            if (!changed)
+                continue;
             // Every widget between the pane and the window takes its new least height in, so
             // the window's own is known anew at its next layout request.
             for (QWidget* up = pane; up && up != window; up = up->parentWidget())
