@@ -4,6 +4,7 @@
 #include "data/Balances.h"
 #include "data/BillNumbering.h"
 #include "data/ChangePacking.h"
+#include "data/CodeColumns.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/NumberFormats.h"
@@ -388,12 +389,14 @@ QHash<QString, QStringList> ReadProductCodesToReceive(int, bool, const QString&)
     QHash<QString, QStringList> codes;
     try {
         db::Connection connection(PoolDataDef);
+        // The widest as drawn, read from their indexes: a few rows whatever the products.
         for (const QString& field : {QStringLiteral("tablecode"), QStringLiteral("goodsmodal"),
                                      QStringLiteral("barcode")}) {
             db::Statement st = connection.prepare(
-                QStringLiteral("select %1 from aa_goods where length(%1)>0 order by length(%1) "
-                               "desc limit 8")
-                    .arg(field));
+                QStringLiteral("select %1 from aa_goods where length(%1)>0 order by %2 desc "
+                               "limit %3")
+                    .arg(field, DrawnWidthEstimate(field))
+                    .arg(WidestCodeCandidates));
             while (st.step())
                 codes[field] << st.value(0).toString();
         }

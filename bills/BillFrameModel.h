@@ -210,10 +210,12 @@ QString BuildBillText(const BillTextInput& input, const MemTable& lines);
 /// nothing. Empty, with an error-log line, when it cannot be made.
 QString NewBillCode(int ruleId, bool twoYear, const QString& operatorDept);
 
-/// The codes a product line may receive (BillKindProfile::readLineCodes): the longest stored
-/// product codes, 规格型号 and bar codes, by line field, a few of the longest of each (a longer
-/// text is seldom narrower). Reads the products by one ordered statement each; empty, with an
-/// error-log line, when they cannot be read. The arguments are those of every kind's read.
+/// The codes a product line may receive (BillKindProfile::readLineCodes): the stored product
+/// codes, 规格型号 and bar codes, by line field, the few widest of each as drawn by SQLite's
+/// estimate (DrawnWidthEstimate, WidestCodeCandidates), which the grid then measures in its font.
+/// Reads them from the estimate's indexes by one ordered statement each, a few rows whatever the
+/// count of products; empty, with an error-log line, when they cannot be read. The arguments are
+/// those of every kind's read.
 QHash<QString, QStringList> ReadProductCodesToReceive(int billType, bool twoYear,
                                                       const QString& operatorDept);
 

@@ -7,6 +7,7 @@
 #include "app/ui/ItemChoice.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/LinkLabel.h"
+#include "app/ui/PanesInArea.h"
 #include "app/ui/PartsLetGo.h"
 #include "bills/BillFrameRegistry.h"
 #include "data/Globals.h"
@@ -207,6 +208,8 @@ void BillQueryWindow::buildControls() {
     // Each pane keeps at least a whole row in sight, as high as the row has grown to its text
     // at the grid's font (DataGrid's least size): neither is dragged away.
     grids->setChildrenCollapsible(false);
+    // Inside the window area, a row taller than the area leaves room for is scrolled within.
+    KeepPanesInsideTheArea(*this, {billGrid, lineGrid});
     mainLayout->addWidget(grids, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({195, 985});

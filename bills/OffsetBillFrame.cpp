@@ -39,7 +39,6 @@ OffsetBillFrame::OffsetBillFrame(const BillKindProfile& profile,
     // Lines come from the partner's open bills only; the grid itself never adds one.
     for (QAction* a : {N3, N4, N11, N12})
         a->setVisible(false);
-    configHint->hide();
     N5->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     N13->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
     for (QAction* a : {N5, N13}) {

@@ -418,7 +418,7 @@ QHash<QString, QStringList> ReadBillNumbersToReceive(int billType, bool twoYear,
     try {
         db::Connection connection(PoolDataDef);
         return {{QStringLiteral("by_billcode"),
-                 {WidestBillCode(connection, 4 + billType, twoYear, operatorDept)}}};
+                 WidestBillCodes(connection, 4 + billType, twoYear, operatorDept)}};
     } catch (const std::exception& e) {
         WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
         return {};

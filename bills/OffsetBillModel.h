@@ -206,8 +206,8 @@ QString BuildInvoiceText(const InvoiceTextInput& input, const MemTable& lines);
 /// only, or void.
 bool StoredChargeLocked(const MemTable& stored, int viewOnly);
 
-/// The codes an offset line may receive (BillKindProfile::readLineCodes): the longest number
-/// the numbering of the bills of side `billType` makes (WidestBillCode), as `by_billcode`, with
+/// The codes an offset line may receive (BillKindProfile::readLineCodes): the widest numbers
+/// the numbering of the bills of side `billType` makes (WidestBillCodes), as `by_billcode`, with
 /// the numbering's `twoYear` setting and the operator's department. Empty, with an error-log line,
 /// when it cannot be made.
 QHash<QString, QStringList> ReadBillNumbersToReceive(int billType, bool twoYear,

@@ -104,7 +104,7 @@ void PickerWindow::LoadRows(std::function<RowRead()> prepare,
                 pickGrid->sortByColumn(-1);
                 pickGrid->endUpdate();
                 HoldWaitBox(this, false, QString());
-                FocusFirstRowAfterLoad(*pickGrid, ticksFirstRow);
+                FocusFirstRowAfterLoad(*pickGrid, true);
                 loads_.finished();
                 Q_EMIT listLoaded();
             },

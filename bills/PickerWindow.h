@@ -55,8 +55,8 @@ protected:
     /// Loads the rows behind "正在加载数据，请稍候......": `prepare` makes the read when the load
     /// starts (so a load that waited reads the state of its start), the rows replace the shown
     /// ones, `takeTotals` gets the counts while the grid is held; then the rows show in the
-    /// read's order, the first row focused at the top (ticked alone with `ticksFirstRow`, else
-    /// with no tick), and listLoaded is emitted.
+    /// read's order, the first row focused at the top and ticked alone, so "选择" at once takes it,
+    /// and listLoaded is emitted.
     void LoadRows(std::function<RowRead()> prepare,
                   std::function<void(const SelectTotals&)> takeTotals = {});
     /// "选择": "请先勾选！" when no row is ticked; otherwise `handOver` gets the ticked rows in
@@ -65,8 +65,6 @@ protected:
     void HandOverTicked(const QCheckBox& continuous,
                         const std::function<PickHandOverResult(const QVector<int>&)>& handOver);
 
-    /// Every load that brings rows ticks the first row alone, so "选择" at once takes it.
-    bool ticksFirstRow = false;
     MemTable FDM_Master1;
     /// objectName "cxGrid1"
     DataGrid* pickGrid = nullptr;

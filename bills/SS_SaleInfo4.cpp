@@ -81,8 +81,10 @@ TFrm_SS_SaleInfo4::TFrm_SS_SaleInfo4(QWidget* owner, const WriteOffRequest& requ
     reason->setObjectName(QStringLiteral("Box_XZYY"));
     handler = new PopupEdit;
     handler->setObjectName(QStringLiteral("Box_JBR"));
-    for (PopupEdit* box : {reason, handler})
+    for (PopupEdit* box : {reason, handler}) {
         box->setReadOnly(true);
+        box->setOpensOnDown(true);
+    }
     remark = new QTextEdit;
     remark->setObjectName(QStringLiteral("cxRichEdit1"));
     remark->setAcceptRichText(false);

@@ -25,7 +25,6 @@ TFrm_SS_SelBill1::TFrm_SS_SelBill1(QWidget* owner, const OpenBillPick& pick)
     : PickerWindow(owner, OpenBillPickKindOf(pick.pickKind).caption, "N6", [this] { N6Click(); }),
       model_(pick.companyId, pick.billType, pick.pickKind),
       kind_(OpenBillPickKindOf(pick.pickKind)), target_(pick.target) {
-    ticksFirstRow = true;
     pickGrid->setSortingEnabled(true);
     pickGrid->setCellStyleRule(SelBillCellRule);
     gridMenu->addAction(QStringLiteral("表格列配置"), this, &TFrm_SS_SelBill1::N1Click)

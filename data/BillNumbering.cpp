@@ -1,5 +1,6 @@
 #include "data/BillNumbering.h"
 
+#include "data/CodeColumns.h"
 #include "data/Globals.h"
 #include "data/KeptSerial.h"
 #include "platform/db/Database.h"
@@ -703,22 +704,26 @@ QString MakeBillCode(db::Connection& connection, int ruleId, bool twoYear,
     return prefix.text() + serial;
 }
 
-QString WidestBillCode(db::Connection& connection, int ruleId, bool twoYear,
-                       const QString& operatorDept) {
+QStringList WidestBillCodes(db::Connection& connection, int ruleId, bool twoYear,
+                            const QString& operatorDept) {
     const QString next = MakeBillCode(connection, ruleId, twoYear, operatorDept);
+    QStringList codes{next};
     const NumberingRule rule = readRule(connection, ruleId);
     if (!rule.departmentLimit)
-        return next;
-    const QString widest =
-        connection
-            .scalar(QStringLiteral("select name from aa_department where useflag=0 order by "
-                                   "length(billmark) desc,departmentid limit 1"))
-            .toString();
+        return codes;
     const Prefix own = buildPrefix(connection, rule, twoYear, operatorDept);
-    const Prefix other = buildPrefix(connection, rule, twoYear, widest);
-    if (other.text().size() <= own.text().size())
-        return next;
-    return other.text() + next.mid(own.text().size());
+    db::Statement widest = connection.prepare(
+        QStringLiteral("select name from aa_department where useflag=0 order by %1 desc,"
+                       "departmentid limit %2")
+            .arg(DrawnWidthEstimate(QStringLiteral("billmark")))
+            .arg(WidestCodeCandidates));
+    while (widest.step()) {
+        const Prefix other = buildPrefix(connection, rule, twoYear, widest.value(0).toString());
+        const QString code = other.text() + next.mid(own.text().size());
+        if (!codes.contains(code))
+            codes << code;
+    }
+    return codes;
 }
 
 } // namespace arap

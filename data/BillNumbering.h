@@ -43,11 +43,12 @@ QStringList CodeDateParts(const QString& codeType, const QDate& date, bool twoYe
 QString MakeBillCode(db::Connection& connection, int ruleId, bool twoYear,
                      const QString& operatorDept);
 
-/// The longest code numbering rule `ruleId` makes today, for a column that shows the codes
-/// of every operator: the next code (MakeBillCode, for `operatorDept`), with the longest mark of
-/// a department in use in place of the department's where the rule marks departments. Throws
-/// as MakeBillCode does.
-QString WidestBillCode(db::Connection& connection, int ruleId, bool twoYear,
-                       const QString& operatorDept);
+/// The codes numbering rule `ruleId` makes today that a column showing the codes of every
+/// operator is to be wide enough for: the next code (MakeBillCode, for `operatorDept`), and where
+/// the rule marks departments the same code under the marks of the departments in use that are
+/// drawn widest by SQLite's estimate (DrawnWidthEstimate, WidestCodeCandidates), for the grid to
+/// measure in its font. Throws as MakeBillCode does.
+QStringList WidestBillCodes(db::Connection& connection, int ruleId, bool twoYear,
+                            const QString& operatorDept);
 
 } // namespace arap

@@ -22,4 +22,8 @@ QVector<GridColumnSpec> WithCodeColumnsMarked(QVector<GridColumnSpec> columns) {
     return columns;
 }
 
+QString DrawnWidthEstimate(const QString& column) {
+    return QStringLiteral("(length(%1) + length(CAST(%1 AS BLOB)))").arg(column);
+}
+
 } // namespace arap

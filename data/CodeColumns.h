@@ -19,4 +19,15 @@ bool IsCodeField(const QString& field);
 /// already marked stay so.
 QVector<GridColumnSpec> WithCodeColumnsMarked(QVector<GridColumnSpec> columns);
 
+/// How wide the text of `column` is drawn, as SQLite reckons it with built-in functions alone
+/// (so that an index of it stays writable by any SQLite tool): its characters plus its bytes in
+/// UTF-8, 2 for a digit or a Latin letter and 4 for an ideograph, which the grids' fonts draw
+/// about twice as wide. Spelt as the indexes of factory/datacfg/180_code_widths.sql spell it, so
+/// that a statement ordered by it reads the index. `column` is a name of the program.
+QString DrawnWidthEstimate(const QString& column);
+
+/// How many of the widest codes by DrawnWidthEstimate a grid measures in its own font: enough
+/// that codes of narrow and wide letters of about the same estimate all come along.
+inline constexpr int WidestCodeCandidates = 16;
+
 } // namespace arap

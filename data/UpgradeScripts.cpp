@@ -117,6 +117,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {22, "140_bill_counts.sql"},
     {22, "177_replaced_rows_taken_out.sql", "xt_replacedrow.takenout"},
     {22, "178_moved_keys.sql"},
+    // The products' codes by how wide they are drawn, so that a bill window finds the widest a
+    // line may receive without reading every product.
+    {23, "180_code_widths.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides

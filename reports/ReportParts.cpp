@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,25 +67,29 @@ namespace {
 class RunUnderThirdColumn : public QObject {
 public:
     RunUnderThirdColumn(QGridLayout& rows, QHBoxLayout& runRow, QSpacerItem& indent)
-        : QObject(rows.parentWidget()), rows_(rows), runRow_(runRow), indent_(indent) {
+        : QObject(rows.parentWidget()), rows_(&rows), runRow_(&runRow), indent_(indent) {
         rows.parentWidget()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) {
-            const int left = rows_.cellRect(0, 2).left();
+        // The rows' widget whose destructor has begun is no longer one, and the layouts go
+        // with their widgets, while this part of it still sees its events.
+        if (event->type() == QEvent::Resize && watched == parent() &&
+            qobject_cast<QWidget*>(parent()) && rows_ && runRow_) {
+            const int left = rows_->cellRect(0, 2).left();
             if (left >= 0 && left != indent_.sizeHint().width()) {
                 indent_.changeSize(left, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-                runRow_.invalidate();
+                runRow_->invalidate();
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QGridLayout& rows_;
-    QHBoxLayout& runRow_;
+    QPointer<QGridLayout> rows_;
+    // The indent is the run row's own item: it lives while the row does.
+    QPointer<QHBoxLayout> runRow_;
     QSpacerItem& indent_;
 };
 

@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -28,30 +29,34 @@ protected:
     }
 };
 
-// Hints and clicks over the box's viewport, by the address under the mouse.
-class WebAddressWatcher : public QObject {
+// Hints and clicks over the viewport of a box of class Box, by the address under the mouse.
+template <class Box> class WebAddressWatcher : public QObject {
 public:
-    WebAddressWatcher(QWidget* viewport, std::function<QTextCursor(QPoint)> cursorAt,
-                      std::function<void(const QUrl&)> open)
-        : QObject(viewport), viewport_(viewport), cursorAt_(std::move(cursorAt)),
-          open_(std::move(open)) {
-        viewport->installEventFilter(this);
-        viewport->setMouseTracking(true);
+    WebAddressWatcher(Box* box, std::function<void(const QUrl&)> open)
+        : QObject(box->viewport()), box_(box), open_(std::move(open)) {
+        box->viewport()->installEventFilter(this);
+        box->viewport()->setMouseTracking(true);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A box whose destructor has begun is no longer one, while its viewport still sees
+        // events as it goes.
+        auto* box = qobject_cast<Box*>(box_.data());
+        auto* viewport = qobject_cast<QWidget*>(parent());
+        if (!box || !viewport || watched != viewport)
+            return QObject::eventFilter(watched, event);
         if (event->type() == QEvent::ToolTip) {
             auto* help = static_cast<QHelpEvent*>(event);
-            const QUrl url = addressAt(help->pos());
+            const QUrl url = addressAt(*box, help->pos());
             if (url.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(help->globalPos(), url.toString(), viewport_);
+                QToolTip::showText(help->globalPos(), url.toString(), viewport);
             return true;
         }
         if (open_ && event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            const QUrl url = addressAt(mouse->position().toPoint());
+            const QUrl url = addressAt(*box, mouse->position().toPoint());
             if (mouse->button() == Qt::LeftButton && !url.isEmpty()) {
                 open_(url);
                 return true;
@@ -59,15 +64,15 @@ public:
         }
         if (event->type() == QEvent::MouseMove) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            const bool over = open_ && !addressAt(mouse->position().toPoint()).isEmpty();
-            viewport_->setCursor(over ? Qt::PointingHandCursor : Qt::IBeamCursor);
+            const bool over = open_ && !addressAt(*box, mouse->position().toPoint()).isEmpty();
+            viewport->setCursor(over ? Qt::PointingHandCursor : Qt::IBeamCursor);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QUrl addressAt(const QPoint& at) const {
-        const QTextCursor cursor = cursorAt_(at);
+    static QUrl addressAt(Box& box, const QPoint& at) {
+        const QTextCursor cursor = box.cursorForPosition(at);
         const QTextBlock block = cursor.block();
         const int inBlock = cursor.position() - block.position();
         for (const WebAddressSpan& s : FindWebAddresses(block.text()))
@@ -76,8 +81,7 @@ private:
         return {};
     }
 
-    QWidget* viewport_;
-    std::function<QTextCursor(QPoint)> cursorAt_;
+    QPointer<QObject> box_;
     std::function<void(const QUrl&)> open_;
 };
 
@@ -107,14 +111,12 @@ QVector<WebAddressSpan> FindWebAddresses(const QString& text) {
 
 void MarkWebAddresses(QPlainTextEdit* box) {
     new WebAddressHighlighter(box->document());
-    new WebAddressWatcher(box->viewport(), [box](QPoint at) { return box->cursorForPosition(at); },
-                          {});
+    new WebAddressWatcher<QPlainTextEdit>(box, {});
 }
 
 void MarkWebAddresses(QTextEdit* box, std::function<void(const QUrl&)> open) {
     new WebAddressHighlighter(box->document());
-    new WebAddressWatcher(
-        box->viewport(), [box](QPoint at) { return box->cursorForPosition(at); }, std::move(open));
+    new WebAddressWatcher<QTextEdit>(box, std::move(open));
 }
 
 } // namespace arap

@@ -317,8 +317,10 @@ void LogListWindow::SpBtDelClick() {
         [this](const RowWalkResult& result) {
             for (qint64 key : result.doneKeys)
                 rowGrid->deleteRow(MasterListModel::rowOfKey(FDM_Master1, kind_.keyColumn, key));
+            // A row that could not go stays ticked, so that the next 删除 acts on it alone;
+            // the first row is ticked only where nothing is.
             if (kind_.scrollToTopAfterDelete && FDM_Master1.rowCount() > 0)
-                rowGrid->focusFirstRow(true);
+                rowGrid->focusFirstRow(rowGrid->selectedRowCount() == 0);
             ShowFailedRecords(this, result.failures);
             Q_EMIT rowsDeleted();
         });

@@ -3,6 +3,7 @@
 #include "platform/grid/CellText.h"
 #include "platform/grid/ColumnShares.h"
 #include "platform/grid/DisplayFormat.h"
+#include "platform/grid/GridFrozenColumns.h"
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridHeaders.h"
 #include "platform/grid/GridModel.h"
@@ -71,8 +72,10 @@ DataGrid::DataGrid(QWidget* parent)
     // The least size holds the row at the top whole (GridTableView::minimumSizeHint), so a pane
     // of a splitter grows with it as it grows to its text.
     connect(indicator_, &QHeaderView::sectionResized, this, [this](int row) {
-        if (row == std::max(0, view_->rowAt(0)))
+        if (row == std::max(0, view_->rowAt(0))) {
             view_->updateGeometry();
+            Q_EMIT topRowHeightChanged();
+        }
     });
     // A caption wraps to the width of its column: the header grows with the lines it needs.
     connect(header_, &QHeaderView::sectionResized, this, [this] {
@@ -214,12 +217,59 @@ QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
     return bounds;
 }
 
-void DataGrid::applyColumnGeometry() {
-    const QVector<GridColumnSpec>& cols = model_->columns();
-    const int available = view_->viewport()->width();
+namespace {
+
+/// `shares` with each share above its column's bound cut to it, what they gave up going to the
+/// columns without a bound in turn (to the last column where every column has one).
+QVector<int> SharesWithinBounds(QVector<int> shares, const QVector<int>& bounds) {
+    int excess = 0;
+    QVector<int> others;
+    for (int at = 0; at < shares.size(); ++at) {
+        if (bounds[at] == std::numeric_limits<int>::max())
+            others << at;
+        else if (shares[at] > bounds[at])
+            excess += std::exchange(shares[at], bounds[at]) - bounds[at];
+    }
+    for (int k = 0; k < others.size() && excess > 0; ++k) {
+        const int part = excess / int(others.size() - k);
+        shares[others[k]] += part;
+        excess -= part;
+    }
+    if (others.isEmpty() && !shares.isEmpty())
+        shares.last() += excess;
+    return shares;
+}
+
+} // namespace
+
+DataGrid::CodeBounds DataGrid::boundCodeColumns(const ShownColumnWidths& shown, bool ownWidths,
+                                                int available) const {
     const double scale = styles().widthScale();
-    const bool measured = sizesByTexts();
-    const QVector<int> needs = measured ? cellWidthsNeeded() : QVector<int>();
+    // The name and the figure as they show: at their own widths, or, where the columns share
+    // the view, at the least they may be given.
+    QVector<int> widths = shown.leasts;
+    if (ownWidths)
+        for (int at = 0; at < widths.size(); ++at)
+            widths[at] = std::max(shown.leasts[at], int(std::lround(shown.given[at] * scale)));
+    const auto bounded = [&](int room) {
+        CodeBounds out{codeColumnBounds(shown.columns, widths, room), shown.leasts};
+        for (int at = 0; at < out.leasts.size(); ++at)
+            out.leasts[at] = std::min(shown.leasts[at], out.bounds[at]);
+        return out;
+    };
+    CodeBounds out = bounded(available);
+    // A code that wraps grows its row, which may bring the vertical scroll bar: the code's
+    // column leaves room for it from the start, rather than running under it once it comes.
+    const QScrollBar* bar = view_->verticalScrollBar();
+    if (!bar->isVisible() && view_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        out.leasts != shown.leasts)
+        out = bounded(available - bar->sizeHint().width());
+    return out;
+}
+
+DataGrid::ShownColumnWidths DataGrid::shownColumnWidths(const QVector<int>& needs) const {
+    const QVector<GridColumnSpec>& cols = model_->columns();
+    const double scale = styles().widthScale();
     // Only columns sharing by their texts have every column's texts measured.
     const bool byContents = autoWidth_ && widthShare_ == WidthShare::Contents;
     const bool anyCode = std::any_of(
@@ -228,88 +278,71 @@ void DataGrid::applyColumnGeometry() {
     // date's part on a line (or their own width, where that is less); where the view cannot
     // give them that, it scrolls across rather than squeezing them to a character a line.
     const int wordWidth = IdeographsWide(styles().content.font, kLeastWordCharacters);
-    QVector<int> given, leasts, shownColumns;
+    ShownColumnWidths shown;
     for (int i = 0; i < cols.size(); ++i) {
         if (!cols[i].visible)
             continue;
-        const int at = given.size();
-        shownColumns << i;
-        given << std::max(0, cols[i].width);
+        const int at = shown.given.size();
+        shown.columns << i;
+        shown.given << std::max(0, cols[i].width);
         int least = 0;
         if (cols[i].noBreak)
             least = needs.value(at);
         else if (anyCode)
-            least = std::min({wordWidth, int(std::lround(given.last() * scale)),
+            least = std::min({wordWidth, int(std::lround(shown.given.last() * scale)),
                               byContents ? needs.value(at) : wordWidth});
-        leasts << least;
+        shown.leasts << least;
     }
+    shown.anyCode = anyCode;
+    return shown;
+}
+
+void DataGrid::applyColumnGeometry() {
+    const QVector<GridColumnSpec>& cols = model_->columns();
+    const int available = view_->viewport()->width();
+    const double scale = styles().widthScale();
+    const QVector<int> needs = sizesByTexts() ? cellWidthsNeeded() : QVector<int>();
+    const bool byContents = autoWidth_ && widthShare_ == WidthShare::Contents;
+    const ShownColumnWidths shown = shownColumnWidths(needs);
     // A code column is never wider than the view leaves beside the row's name and a figure, so
     // that one screen shows a row's name, its code and its amount together: a longer code wraps
     // whole in its cell, its row growing (DataCellTextFit).
-    // The name and the figure as they show: at their own widths, or, where the columns share
-    // the view, at the least they may be given.
-    const QVector<int> needed = leasts;
-    QVector<int> bounds;
-    const auto bound = [&](bool ownWidths) {
-        QVector<int> widths = needed;
-        if (ownWidths)
-            for (int at = 0; at < widths.size(); ++at)
-                widths[at] = std::max(needed[at], int(std::lround(given[at] * scale)));
-        bounds = codeColumnBounds(shownColumns, widths, available);
-        for (int at = 0; at < leasts.size(); ++at)
-            leasts[at] = std::min(needed[at], bounds[at]);
-    };
-    if (anyCode && available > 0)
-        bound(!autoWidth_);
+    CodeBounds bounds{{}, shown.leasts};
+    if (shown.anyCode && available > 0)
+        bounds = boundCodeColumns(shown, !autoWidth_, available);
     // Columns that share the view's width keep their shares whatever the font, a code column
-    // never below what its texts need.
+    // never below what its texts need, nor above its bound.
     std::optional<QVector<int>> shares;
     if (autoWidth_ && available > 0) {
         shares = ShareWidthsEachAtLeast(byContents ? &ShareWidthsByNeeds : &ShareWidthsInProportion,
-                                        byContents ? needs : given, leasts, available);
+                                        byContents ? needs : shown.given, bounds.leasts, available);
         // Too narrow to share, the columns take their own widths beside the codes.
-        if (!shares && !bounds.isEmpty())
-            bound(true);
-        // A code column's share keeps within its bound; the other columns take what it leaves.
-        if (shares && !bounds.isEmpty()) {
-            int excess = 0;
-            QVector<int> others;
-            for (int at = 0; at < shares->size(); ++at) {
-                if (bounds[at] == std::numeric_limits<int>::max())
-                    others << at;
-                else if ((*shares)[at] > bounds[at])
-                    excess += std::exchange((*shares)[at], bounds[at]) - bounds[at];
-            }
-            for (int k = 0; k < others.size() && excess > 0; ++k) {
-                const int part = excess / int(others.size() - k);
-                (*shares)[others[k]] += part;
-                excess -= part;
-            }
-            if (others.isEmpty() && !shares->isEmpty())
-                shares->last() += excess;
-        }
+        if (!shares && shown.anyCode)
+            bounds = boundCodeColumns(shown, true, available);
+        if (shares && shown.anyCode)
+            shares = SharesWithinBounds(*shares, bounds.bounds);
     }
     // Where the codes and the words beside them pass the view's width, the columns take their
-    // own widths and the view scrolls across, rather than breaking a code.
+    // own widths and the view scrolls across; a code longer than its bound wraps whole.
     const bool across = !autoWidth_ || (available > 0 && !shares);
     const Qt::ScrollBarPolicy policy = across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     if (view_->horizontalScrollBarPolicy() != policy) {
         view_->horizontalScrollBar()->setEnabled(across);
         view_->setHorizontalScrollBarPolicy(policy);
     }
-    int shown = 0;
+    int at = 0;
     bool narrowed = false;
     for (int i = 0; i < cols.size(); ++i) {
         view_->setColumnHidden(i, !cols[i].visible);
         int width = std::max(0, cols[i].width);
         if (cols[i].visible) {
-            const int at = shown++;
             if (shares)
                 width = shares->value(at);
             else
-                width = std::min(std::max(leasts.value(at), int(std::lround(width * scale))),
-                                 bounds.value(at, std::numeric_limits<int>::max()));
+                width = std::min(std::max(bounds.leasts.value(at), int(std::lround(width * scale))),
+                                 bounds.bounds.value(at, std::numeric_limits<int>::max()));
             narrowed = narrowed || (cols[i].noBreak && width < needs.value(at));
+            ++at;
         }
         header_->resizeSection(i, width);
     }
@@ -780,6 +813,26 @@ void DataGrid::focusFirstRow(bool select, bool takeKeys) {
         return;
     view_->scrollToTop();
     setCurrentRow(model_->tableRow(v), select);
+}
+
+int DataGrid::topRowHeight() const {
+    const int top = std::max(0, view_->rowAt(0));
+    return std::max(rowHeight(), top < model_->rowCount() ? view_->rowHeight(top) : 0);
+}
+
+void DataGrid::setLeastRowLimit(int height) {
+    // A row taller than the pane keeps is scrolled within, which rows as steps cannot.
+    const bool within = height > 0 && topRowHeight() > height;
+    const auto mode = within ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem;
+    if (view_->verticalScrollMode() != mode) {
+        view_->setVerticalScrollMode(mode);
+        if (frozen_)
+            frozen_->view()->setVerticalScrollMode(mode);
+    }
+    if (height == leastRowLimit_)
+        return;
+    leastRowLimit_ = height;
+    view_->updateGeometry();
 }
 
 QVector<int> DataGrid::selectedRows() const {

@@ -94,6 +94,14 @@ public:
     /// Re-reads row heights and fonts after the style set changed.
     void applyStyles();
     int rowHeight() const;
+    /// The height of the row at the top as it has grown to its text (at least rowHeight()):
+    /// what the grid's least height holds whole unless a limit is set.
+    int topRowHeight() const;
+    /// Caps the row height the grid's least height holds (0: no cap, a whole row), for a pane
+    /// that a window area too low for its row gives less: the view then scrolls by pixels, so
+    /// the operator scrolls within such a row.
+    void setLeastRowLimit(int height);
+    int leastRowLimit() const { return leastRowLimit_; }
     /// The height of a row of one line in the data face `content`.
     static int RowHeightOf(const QFont& content);
     void setNoDataText(const QString& text);
@@ -265,6 +273,8 @@ Q_SIGNALS:
     void editorButtonClicked(int tableRow, const QString& field);
     /// The operator dragged the column of `field` to `width`, in the units of its spec.
     void columnWidthDragged(const QString& field, int width);
+    /// The row at the top grew or shrank: the grid's least height may follow it.
+    void topRowHeightChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -304,6 +314,22 @@ private:
     /// six ideographs; any other column no bound (INT_MAX).
     QVector<int> codeColumnBounds(const QVector<int>& shownColumns, const QVector<int>& widths,
                                   int available) const;
+    /// The shown columns (model columns), the widths their specs give and the least each may
+    /// take: a code column what its texts need, a column beside codes a word a line.
+    struct ShownColumnWidths {
+        QVector<int> columns, given, leasts;
+        bool anyCode = false;
+    };
+    ShownColumnWidths shownColumnWidths(const QVector<int>& needs) const;
+    /// The bounds of the code columns (INT_MAX for the others) and the leasts kept within them.
+    struct CodeBounds {
+        QVector<int> bounds, leasts;
+    };
+    /// The code columns' bounds in a view `available` wide, the name and the figure beside a
+    /// code at their own widths (`ownWidths`) or at their leasts; where a code then wraps, with
+    /// room for the vertical scroll bar its taller row may bring.
+    CodeBounds boundCodeColumns(const ShownColumnWidths& shown, bool ownWidths,
+                                int available) const;
     /// Makes or drops the row heights as the rows grow to their texts or to codes that wrap
     /// (`codesNarrowed`: a code column is shown narrower than a code it has shown).
     void updateRowHeights(bool codesNarrowed = false);
@@ -357,6 +383,7 @@ private:
     QStringList mergedFields_;
     QString fixedBand_;
     class GridFrozenColumns* frozen_ = nullptr;
+    int leastRowLimit_ = 0;
     GridRowHeights* rowHeights_ = nullptr;
 };
 

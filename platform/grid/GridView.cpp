@@ -135,10 +135,13 @@ QSize GridTableView::minimumSizeHint() const {
     const int bar = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                         ? 0
                         : horizontalScrollBar()->sizeHint().height();
-    // One whole row, as high as the row at the top has grown to its text.
+    // One whole row, as high as the row at the top has grown to its text, or as much of it as
+    // the grid is allowed (DataGrid::setLeastRowLimit).
     const int top = std::max(0, rowAt(0));
-    const int row =
+    int row =
         std::max(grid_->rowHeight(), model() && top < model()->rowCount() ? rowHeight(top) : 0);
+    if (grid_->leastRowLimit() > 0)
+        row = std::min(row, std::max(grid_->rowHeight(), grid_->leastRowLimit()));
     least.setHeight(
         std::max(least.height(), 2 * frameWidth() + margins.top() + margins.bottom() + row + bar));
     return least;

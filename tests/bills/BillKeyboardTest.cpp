@@ -355,7 +355,7 @@ TEST_F(BillKeyboardTest, TheProductListGivesTheKeysBackToItsCell) {
 }
 
 // Space and Enter tick and untick the current row of the batch product picker and of the
-// open-bill picker, which opens with that first row ticked already.
+// open-bill picker, each opening with that first row ticked already.
 TEST_F(BillKeyboardTest, SpaceAndEnterTickRowsInThePickers) {
     sale(10, 0, 1, 100);
     TFrm_SS_SaleInfo1 saleFrame(0, 0);
@@ -366,7 +366,7 @@ TEST_F(BillKeyboardTest, SpaceAndEnterTickRowsInThePickers) {
     const struct {
         std::function<void()> open;
         bool tickedAtFirst;
-    } pickers[] = {{[&] { saleFrame.N11Click(); }, false},
+    } pickers[] = {{[&] { saleFrame.N11Click(); }, true},
                    {[&] {
                         chargeFrame.PickedPartnerId = 1;
                         chargeFrame.PickOpenBills();

@@ -2,16 +2,20 @@
 // entered: a wider code picked into a line of each kind moves no column, so a click aimed at a
 // cell beside it lands in that cell, and the code shows whole, wrapped in its cell where its
 // column is narrower.
+#include "bills/BillFrameModel.h"
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SaleInfo3.h"
+#include "data/CodeColumns.h"
 #include "data/SessionState.h"
+#include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/CodeCells.h"
+#include "tests/support/QueryPlan.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
@@ -138,6 +142,94 @@ TEST_F(EntryGridColumnsTest, AWiderCodePickedIntoALineMovesNoColumn) {
         EXPECT_EQ(grid->currentRow(), c.line);
         grid->dropOpenEditor();
     }
+}
+
+/// Picks the product `goodsId` from the product code list into the current line of `bill`.
+void PickProduct(TFrm_SS_SaleInfo1& bill, int goodsId) {
+    bill.GoodsCodePopupInit();
+    auto* list = test::Part<TFrm_AA_TwoQuery>(bill, "Frm_AA_TwoQuery1");
+    list->RunPendingLoad();
+    const MemTable& rows = *list->grid()->table();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.integer(r, "goodsid") == goodsId) {
+            test::PickListRow(bill, r);
+            return;
+        }
+    ADD_FAILURE() << "product " << goodsId << " is not listed";
+}
+
+/// The top and height of each row of `grid`'s view, and where each column stands.
+QStringList CellPlaces(DataGrid& grid) {
+    QStringList places = ColumnPlaces(grid);
+    for (int v = 0; v < grid.model()->rowCount(); ++v)
+        places << QStringLiteral("row %1 %2+%3")
+                      .arg(v)
+                      .arg(grid.view()->rowViewportPosition(v))
+                      .arg(grid.view()->rowHeight(v));
+    return places;
+}
+
+// Codes of their own widths as drawn: eight products whose 规格型号 is thirteen digits, and one
+// whose 规格型号 is twelve ideographs, fewer characters but wider. Picked into 应收开单 in either
+// order, at 1100 x 700 and at the smallest size, no column moves, no row grows and every code
+// shows on one line; the widest are read from their indexes, not from every product.
+TEST_F(EntryGridColumnsTest, AWiderDrawnCodeOfFewerCharactersMovesNoCell) {
+    const QString digits = QStringLiteral("1111111111111");
+    const QString ideographs = QStringLiteral("不锈钢加长型六角螺栓垫片");
+    // These alone: the fixture's products have longer codes.
+    conn->execute("delete from aa_goods");
+    for (int i = 0; i < 8; ++i)
+        conn->execute("insert into aa_goods(goodsid,name,tablecode,goodsmodal,unit_name,sprice) "
+                      "values(?,'螺钉',?,?,'个',1)",
+                      {10 + i, QStringLiteral("Q%1").arg(10 + i), digits});
+    conn->execute("insert into aa_goods(goodsid,name,tablecode,goodsmodal,unit_name,sprice) "
+                  "values(20,'垫片','Q20',?,'个',1)",
+                  {ideographs});
+    for (const QString field : {"tablecode", "goodsmodal", "barcode"}) {
+        const QStringList plan = test::PlanStepsOn(
+            *conn,
+            QStringLiteral("select %1 from aa_goods where length(%1)>0 order by %2 desc limit %3")
+                .arg(field, DrawnWidthEstimate(field))
+                .arg(WidestCodeCandidates),
+            "aa_goods");
+        EXPECT_EQ(plan.join('|'), QStringLiteral("SCAN aa_goods USING INDEX idx_aa_goods_%1_width")
+                                      .arg(field));
+    }
+    EXPECT_TRUE(ReadProductCodesToReceive(0, false, {})
+                    .value(QStringLiteral("goodsmodal"))
+                    .contains(ideographs));
+    const LineKind bill = LineKinds().front();
+    for (const QSize size : {QSize(1100, 700), QSize(835, 500)})
+        for (const auto& [first, second] : {std::pair{10, 20}, std::pair{20, 10}}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2, %3 then %4")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(first)
+                             .arg(second)
+                             .toStdString());
+            std::unique_ptr<BillFrame> frame = ShownFrame(bill, size);
+            auto& sale = static_cast<TFrm_SS_SaleInfo1&>(*frame);
+            auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+            grid->view()->viewport()->repaint();
+            PickProduct(sale, first);
+            ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+            grid->view()->viewport()->repaint();
+            const QStringList before = CellPlaces(*grid);
+            sale.SpBtAddClick();
+            PickProduct(sale, second);
+            ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+            ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+            grid->view()->viewport()->repaint();
+            QStringList after = CellPlaces(*grid);
+            // The second line is new: the first keeps its place and height, the second takes
+            // the same height.
+            EXPECT_EQ(after.mid(0, before.size()).join(", ").toStdString(),
+                      before.join(", ").toStdString());
+            EXPECT_EQ(grid->view()->rowHeight(1), grid->view()->rowHeight(0));
+            const int model = grid->model()->columnOfField(QStringLiteral("goodsmodal"));
+            ASSERT_GE(model, 0);
+            EXPECT_EQ(test::TextsCutIn(*grid, model).join(", ").toStdString(), "");
+        }
 }
 
 // Pictures of each kind's frame once its lines are entered (应收开单 with two products of different

@@ -236,6 +236,41 @@ TEST_F(PickerWindowsTest, ProductPickerPagesTreeAndHandOver) {
     EXPECT_FALSE(picker.isVisible());
 }
 
+// Each load of the product picker and of the price history ticks its first row alone, current
+// at the top, as the open-bill picker's does: its first page, the next page, a category and the
+// price history's every partner.
+TEST_F(PickerWindowsTest, TheOtherPickersTickTheirFirstRowAfterEachLoad) {
+    stockProducts(31);
+    db::Connection(PoolDataDef)
+        .execute("insert into ss_saledetail(saledetailid,saleid,goodsid,price,amt) values"
+                 "(11,1,7,10,10),(12,3,7,11,11)");
+    const auto firstTicked = [](DataGrid& grid, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(grid.selectedRows(), QVector<int>{0});
+        EXPECT_EQ(grid.currentRow(), 0);
+        EXPECT_EQ(grid.view()->rowAt(0), 0);
+    };
+    test::TestProductLines lines;
+    TestGoodsSel picker(nullptr, 1, &lines);
+    showWithTree(picker);
+    firstTicked(*picker.grid(), "first page");
+    picker.grid()->setRowSelected(0, false);
+    picker.grid()->setRowSelected(3, true);
+    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.SpBtNextClick(); });
+    firstTicked(*picker.grid(), "next page");
+    test::Part<QTreeWidget>(picker, "TreeView1")->setCurrentItem(picker.categoryItem(1));
+    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.TreeView1Click(); });
+    firstTicked(*picker.grid(), "category");
+
+    TFrm_Clt_HistoryPrice1 history(nullptr, 0, 12, {7, "P7", "螺丝", "M6"});
+    waitFor(&history, &TFrm_Clt_HistoryPrice1::listLoaded, [&] { history.show(); });
+    ASSERT_EQ(history.rows().rowCount(), 2);
+    firstTicked(*history.grid(), "price history");
+    waitFor(&history, &TFrm_Clt_HistoryPrice1::listLoaded,
+            [&] { test::Part<QCheckBox>(history, "CheckBox1")->click(); });
+    firstTicked(*history.grid(), "every partner");
+}
+
 // The product picker's categories are chosen by the keys as by a click, the keys staying in the
 // tree for the next one.
 TEST_F(PickerWindowsTest, TheKeysChooseAProductCategory) {

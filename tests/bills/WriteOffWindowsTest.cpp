@@ -242,6 +242,26 @@ TEST_F(WriteOffWindowsTest, ARefusalFocusesTheBoxItNames) {
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from ss_badact").toInt(), 0);
 }
 
+// A plain Down in 销账原因 or 经办人 opens its list, as Alt+Down does.
+TEST_F(WriteOffWindowsTest, DownOpensTheListsOfReasonAndHandler) {
+    TFrm_SS_SaleInfo4 window(nullptr, WriteOffRequest{{0, 1, QStringLiteral("YS-1"), 0}, 90});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    for (const char* name : {"Box_XZYY", "Box_JBR"}) {
+        SCOPED_TRACE(name);
+        auto* box = test::Part<PopupEdit>(window, name);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_TRUE(test::ProcessUntil([&] { return box->isPopupVisible(); }));
+        box->closePopup();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !box->isPopupVisible(); }));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+}
+
 /// Drives a quantity window of type W: checks its shown values, types `entry`, picks the
 /// decrease when asked, and confirms.
 template <class W> struct QuantityScript {

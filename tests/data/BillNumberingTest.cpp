@@ -377,6 +377,24 @@ TEST_F(BillNumberingTest, DepartmentMark) {
     EXPECT_EQ(next(4), "XS-YS-2024-03-05-0004");
 }
 
+// The codes a column showing every operator's bills is sized for: the operator's next code and
+// the same under the marks drawn widest, ideographs counting about twice a letter, so that a mark
+// of four ideographs comes before a longer one of digits; a rule without marks gives its code.
+TEST_F(BillNumberingTest, TheWidestCodesTakeTheMarksDrawnWidest) {
+    conn->execute("insert into aa_department(departmentid,name,billmark,useflag) values"
+                  "(1,'销售部','XS',0),(2,'华东部','华东销售',0),(3,'数字部','123456',0),"
+                  "(4,'停用部','停用部门标记很长',1)");
+    setDay(QDate(2024, 3, 5));
+    Rule r;
+    r.departmentlimit = true;
+    setRule(4, r);
+    const QStringList codes = WidestBillCodes(*conn, 4, false, "销售部");
+    EXPECT_EQ(codes, (QStringList{"XSYS-20240305-0001", "华东销售YS-20240305-0001",
+                                  "123456YS-20240305-0001"}));
+    setRule(4, Rule{});
+    EXPECT_EQ(WidestBillCodes(*conn, 4, false, "销售部"), QStringList{"YS-20240305-0001"});
+}
+
 TEST_F(BillNumberingTest, ARuleThatCannotNumberFails) {
     EXPECT_THROW(next(99), std::runtime_error);
     for (const QString& table :

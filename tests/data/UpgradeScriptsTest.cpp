@@ -881,3 +881,20 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileGetsTheChangesOfThePartnersSums)
     EXPECT_EQ(c.scalar("select count(*) from xt_partnersumchanges").toInt(), 0);
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
+
+// A version-22 file gets the indexes of the products' codes by drawn width, which then answer
+// the widest codes of a bill window.
+TEST_F(UpgradeScriptsTest, AVersionTwentyTwoFileGetsTheIndexesOfTheCodesByDrawnWidth) {
+    const QStringList widths = scriptIndexes({"180_code_widths.sql"});
+    ASSERT_EQ(widths.size(), 3);
+    {
+        db::Connection c(PoolDataDef);
+        for (const QString& index : widths)
+            c.execute("drop index " + index);
+    }
+    setStoredVersion("22");
+    ApplyUpgradeScripts();
+    EXPECT_EQ(presentIndexes(widths), widths);
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}

@@ -180,6 +180,60 @@ TEST_F(GridCodeColumnsTest, ACodeLongerThanTheViewLeavesWrapsWholeInItsCell) {
     EXPECT_LE(shown(1), products.view()->viewport()->width() - shown(0) - shown(2));
 }
 
+// A code that wraps grows its row, and the taller rows bring the vertical scroll bar: the code's
+// column, the last, leaves room for the bar, so its text never runs under it, whether the columns
+// share the grid's width or take their own, at the default font and at 16.
+TEST_F(GridCodeColumnsTest, ACodeColumnLeavesRoomForTheScrollBarItsTallRowsBring) {
+    const QString longCode = QStringLiteral("M8x40-GB/T5783-2016-").repeated(4);
+    MemTable rows;
+    rows.setFields({{"name", MemTable::FieldType::Text},
+                    {"amount", MemTable::FieldType::Float},
+                    {"spec", MemTable::FieldType::Text}});
+    DataGrid products;
+    products.setStyleSet(&styles);
+    products.setTable(&rows);
+    products.setColumns({{.field = "name", .caption = "往来单位", .width = 120},
+                         {.field = "amount",
+                          .caption = "金额",
+                          .width = 90,
+                          .editor = GridEditorKind::Currency,
+                          .displayFormat = "#,##0.00"},
+                         {.field = "spec", .caption = "规格型号", .width = 100, .noBreak = true}});
+    QTableView* view = products.view();
+    const QHeaderView* header = view->horizontalHeader();
+    for (const int font : {9, 16})
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "font " << font << (shared ? ", sharing the width" : ""));
+            styles.setFontSizes(9, font);
+            products.applyStyles();
+            products.setColumnAutoWidth(shared);
+            // As many rows as the view holds on one line each, then the long code among them.
+            const QVector<MemTable::Field> fields = rows.fields();
+            rows.setFields(fields);
+            for (int r = 0; r < 4; ++r)
+                rows.appendLoadedRow({QStringLiteral("禾朗贸易"), 12.5 * r, QStringLiteral("M6")});
+            products.refresh();
+            products.resize(int(460 * styles.widthScale()),
+                            products.rowHeight() * 9 / 2 + header->height() + 4);
+            products.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&products));
+            view->viewport()->repaint();
+            ASSERT_FALSE(view->verticalScrollBar()->isVisible());
+            rows.setValue(1, "spec", longCode);
+            products.refreshRow(1);
+            ASSERT_TRUE(test::ProcessUntil([&] {
+                view->viewport()->repaint();
+                return view->verticalScrollBar()->isVisible();
+            })) << "the long code's row brings the bar";
+            EXPECT_LE(header->sectionViewportPosition(2) + header->sectionSize(2),
+                      view->viewport()->width());
+            EXPECT_EQ(test::TextsCutIn(products, 2, test::TextLines::Wrapped).join(", "),
+                      QString());
+            products.hide();
+        }
+}
+
 // Only the operator's drag of a column's edge sets its width: a click on a code column's caption
 // that sorts a long code to the top widens the column for the rows it shows but gives it no width
 // of its own, so a reload that brings other rows narrows it again; a drag of the edge is taken at

@@ -45,6 +45,16 @@ TEST_F(VersionCheckTest, ReducesTheServiceAnswerToItsState) {
         {R"({"version":5,"title":"t","content":"c"})", 1, "5"},
         {R"({"version":"34a","title":"t","content":"c"})", 0, "34a"},
         {R"({"version":34.5,"title":"t","content":"c"})", 0, "34.5"},
+        // A number is taken as written: a whole value with a fraction or an exponent is no
+        // integer text.
+        {R"({"version":34.0,"title":"t","content":"c"})", 0, "34.0"},
+        {R"({"version":3.4e1,"title":"t","content":"c"})", 0, "3.4e1"},
+        {R"({"version":27.2,"title":"t","content":"c"})", 0, "27.2"},
+        {R"({ "version" : 34 , "title":"t","content":"c"})", 2, "34"},
+        {R"({"x":{"version":1.0,"y":[2.50,"version"]},"version":34,"title":"t","content":"c"})",
+         2, "34"},
+        {R"({"title":"version","content":"c","\u0076ersion":34.0})", 0, "34.0"},
+        {R"({"version":"x","version":34.0,"title":"t","content":"c"})", 0, "34.0"},
         {R"({"version":"35","content":"c"})", 0, "35"},
         {R"({"version":2147483648,"title":"t","content":"c"})", 0, "2147483648"},
         {R"({"version":-1,"title":"t","content":"c"})", 1, "-1"},

@@ -9,7 +9,11 @@
 #include "tests/support/ShotFolder.h"
 #include "tests/system/EveryTabWindow.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace arap {
@@ -60,8 +64,9 @@ protected:
     }
 };
 
-/// The grids of `window` whose first row the view does not show whole, by name, with where it
-/// stands in a view how high.
+/// The grids of `window` whose first row the view does not show whole, nor, where the window
+/// area leaves less than the row, lets the operator scroll through by pixels, by name, with where
+/// it stands in a view how high.
 QStringList PanesWithoutAWholeRow(QWidget& window) {
     QStringList out;
     for (DataGrid* grid : window.findChildren<DataGrid*>()) {
@@ -70,7 +75,10 @@ QStringList PanesWithoutAWholeRow(QWidget& window) {
         QTableView* view = grid->view();
         view->viewport()->repaint();
         const QRect row = view->visualRect(grid->model()->index(0, 0));
-        if (row.top() < 0 || row.bottom() >= view->viewport()->height())
+        const bool scrolledThrough =
+            view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel &&
+            view->verticalScrollBar()->maximum() >= row.height() - view->viewport()->height();
+        if ((row.top() < 0 || row.bottom() >= view->viewport()->height()) && !scrolledThrough)
             out << QStringLiteral("%1: row %2..%3 in a view %4 high")
                        .arg(grid->objectName())
                        .arg(row.top())
@@ -81,7 +89,9 @@ QStringList PanesWithoutAWholeRow(QWidget& window) {
 }
 
 // 应收查询 at both small sizes and at grid fonts 9 and 16: the bill list and the lines below it
-// each show their first row whole, the line grown to its three lines of 产品名称 included.
+// each show their first row whole, the line grown to its three lines of 产品名称 included, or,
+// where the window area leaves less (the smallest window at scale 2 and font 16), scroll through
+// it, the window inside the area.
 TEST_F(GridPanesTest, EveryPaneOfTheBillQueryShowsAWholeRow) {
     test::MessageBoxAnswerer boxes;
     for (const int font : {9, 16}) {
@@ -107,6 +117,49 @@ TEST_F(GridPanesTest, EveryPaneOfTheBillQueryShowsAWholeRow) {
             WaitForWorkers();
         }
     }
+}
+
+// A line whose 规格型号 wraps onto seven lines, taller than the window area leaves the lines
+// beside the window's other parts: 应收查询 stays inside the area at the smallest main window, so
+// its title, its commands and its paging bar are all in sight together without scrolling the
+// area, and the lines' pane keeps what fits of the row and scrolls within it.
+TEST_F(GridPanesTest, EveryPaneKeepsATallRowInsideTheWindowArea) {
+    test::MessageBoxAnswerer boxes;
+    db::Connection(PoolDataDef)
+        .execute("update ss_saledetail set goodsmodal=? where saledetailid=9000",
+                 {QStringLiteral("M8x40-GB/T5783-2016-").repeated(30)});
+    QMdiSubWindow* tab = openQuery(9, QSize(835, 500));
+    ASSERT_NE(tab, nullptr);
+    QWidget* window = tab->widget();
+    auto* lines = tab->findChild<DataGrid*>(QStringLiteral("cxGrid2"));
+    QWidget* area = main_->mdiArea->viewport();
+    ASSERT_TRUE(test::ProcessUntil([&] {
+        lines->view()->viewport()->repaint();
+        return lines->view()->rowHeight(0) >= 7 * lines->rowHeight();
+    })) << "the line grows to its 规格型号: " << lines->view()->rowHeight(0) << " of lines "
+        << lines->rowHeight();
+    // The buttons outside the area, the window's own included.
+    const auto outside = [&] {
+        QStringList out;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || qobject_cast<QAbstractItemView*>(button->parentWidget()))
+                continue;
+            const QRect at(button->mapTo(area, QPoint(0, 0)), button->size());
+            if (!area->rect().contains(at))
+                out << (button->objectName().isEmpty() ? button->text() : button->objectName());
+        }
+        return out.join(", ");
+    };
+    QScrollBar* within = lines->view()->verticalScrollBar();
+    // The layouts settle as the line grows: each step is waited for.
+    EXPECT_TRUE(test::ProcessUntil([&] {
+        return tab->height() <= area->height() && window->height() <= tab->height() &&
+               outside().isEmpty() && within->maximum() > 0;
+    })) << "a window " << window->height() << " high in a tab " << tab->height()
+        << " in an area " << area->height() << "; outside: " << outside().toStdString()
+        << "; the row scrolls " << within->maximum() << " within its pane";
+    EXPECT_EQ(main_->mdiArea->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(lines->view()->verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
 }
 
 // Pictures of 应收查询 with its 产品明细 at 835 x 500 and 1024 x 600, at grid fonts 9 and 16, into

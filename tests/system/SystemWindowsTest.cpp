@@ -1,6 +1,7 @@
 #include "system/SystemWindows.h"
 
 #include "app/ui/WindowRegistry.h"
+#include "backup/Clt_BakLog.h"
 #include "bills/BillQueryHooks.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
@@ -31,6 +32,8 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 namespace arap {
@@ -215,36 +218,67 @@ TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {
 
 // Of two rows ticked, the one a database refusal keeps stays listed and ticked, named in the
 // list of failed records by its number; the other goes, and no row the operator left unticked
-// becomes ticked.
-TEST_F(SystemWindowsTest, SystemLogKeepsARowItCouldNotDeleteTicked) {
+// becomes ticked: in the system log, which stays where it was, and in the backup log, which
+// goes back to its first row, so a second 删除 acts on the kept row alone.
+TEST_F(SystemWindowsTest, EachLogKeepsARowItCouldNotDeleteTicked) {
+    const QString today = test::DefaultTestMoment().toString("yyyy-MM-dd");
     db::Connection(PoolDataDef)
-        .executeScript("create trigger kept before delete on xt_log when old.logid=2 "
-                       "begin select raise(abort,'此行不能删除'); end");
-    TFrm_Clt_SysLog window(nullptr);
-    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
-    window.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
-    settle(window);
-    ASSERT_EQ(shownKeys(window), QList<qint64>({3, 2, 1}));
-    DataGrid& grid = *window.grid();
-    // The first row comes ticked with the list; the operator moves the tick to the two below.
-    test::ClickRowCheckBox(grid, 0);
-    test::ClickRowCheckBox(grid, 1);
-    test::ClickRowCheckBox(grid, 2);
-    ASSERT_EQ(grid.selectedRows(), QVector<int>({1, 2}));
-    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
-    test::FailureListReader failures;
-    QSignalSpy deleted(&window, &LogListWindow::rowsDeleted);
-    window.SpBtDelClick();
-    ASSERT_TRUE(test::ProcessUntil([&] { return deleted.count() == 1; }));
-    settle(window);
-    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
-    EXPECT_EQ(failures.text, "序号2：删除失败！");
-    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2}));
-    EXPECT_EQ(grid.selectedRows(), QVector<int>({1}));
-    EXPECT_FALSE(grid.isRowSelected(0));
-    db::Connection c(PoolDataDef);
-    EXPECT_EQ(c.scalar("select group_concat(logid) from xt_log").toString(), "2,3,4");
+        .execute("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) values"
+                 "(1,'手动备份',?,'a.zip','admin'),(2,'手动备份',?,'b.zip','admin'),"
+                 "(3,'退出备份',?,'c.zip','admin')",
+                 {today + " 09:00:00", today + " 09:30:00", today + " 10:00:00"});
+    struct Case {
+        const char* table;
+        const char* key;
+        std::function<LogListWindow*()> open;
+        const char* keptAfter;
+    };
+    const Case cases[] = {
+        {"xt_log", "logid", [] { return new TFrm_Clt_SysLog(nullptr); }, "2,3,4"},
+        {"xt_baklog", "baklogid", [] { return new TFrm_Clt_BakLog(nullptr); }, "2,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        db::Connection(PoolDataDef)
+            .executeScript(QStringLiteral("create trigger kept_%1 before delete on %1 when "
+                                          "old.%2=2 begin select raise(abort,'此行不能删除'); end")
+                               .arg(c.table, c.key));
+        std::unique_ptr<LogListWindow> window(c.open());
+        QSignalSpy loaded(window.get(), &LogListWindow::listLoaded);
+        window->show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+        settle(*window);
+        const auto shown = [&] {
+            QList<qint64> keys;
+            for (int i = 0; i < window->rows().rowCount(); ++i)
+                keys << window->rows().integer(i, c.key);
+            return keys;
+        };
+        ASSERT_EQ(shown(), QList<qint64>({3, 2, 1}));
+        DataGrid& grid = *window->grid();
+        // The first row comes ticked with the list; the operator moves the tick to the two
+        // below.
+        test::ClickRowCheckBox(grid, 0);
+        test::ClickRowCheckBox(grid, 1);
+        test::ClickRowCheckBox(grid, 2);
+        ASSERT_EQ(grid.selectedRows(), QVector<int>({1, 2}));
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        test::FailureListReader failures;
+        QSignalSpy deleted(window.get(), &LogListWindow::rowsDeleted);
+        window->SpBtDelClick();
+        ASSERT_TRUE(test::ProcessUntil([&] { return deleted.count() == 1; }));
+        settle(*window);
+        EXPECT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(failures.text, "序号2：删除失败！");
+        EXPECT_EQ(shown(), QList<qint64>({3, 2}));
+        EXPECT_EQ(grid.selectedRows(), QVector<int>({1}));
+        EXPECT_FALSE(grid.isRowSelected(0));
+        db::Connection db(PoolDataDef);
+        EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(%1) from %2")
+                                .arg(c.key, c.table))
+                      .toString(),
+                  c.keptAfter);
+    }
 }
 
 TEST_F(SystemWindowsTest, OperationLogListsOneBillsFamilyOldestFirst) {
