@@ -166,4 +166,15 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
     return plan;
 }
 
+QString PlainPageCount(db::Connection& connection, const QString& source,
+                       const QString& condition, const QString& plainCount) {
+    const QString where = condition.simplified();
+    const QString table = source.trimmed();
+    if ((where.isEmpty() || where == QLatin1String("1=1")) &&
+        connection.hasColumn(QStringLiteral("xt_rowcount"), table))
+        return QStringLiteral("select coalesce((select ") + db::quotedIdentifier(table) +
+               QStringLiteral(" from xt_rowcount),0) as iCnt");
+    return plainCount;
+}
+
 } // namespace arap

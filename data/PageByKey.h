@@ -29,4 +29,11 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
                               const QString& fields, const QString& order,
                               const QString& condition);
 
+/// The count of a page read in one statement: `plainCount`, or where `condition` is none (or
+/// "1=1") and the data file keeps the count of the table `source` names (a column of
+/// xt_rowcount, kept by the table's triggers: the operation log's), the statement that reads
+/// it, which binds nothing.
+QString PlainPageCount(db::Connection& connection, const QString& source,
+                       const QString& condition, const QString& plainCount);
+
 } // namespace arap

@@ -50,9 +50,11 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
             // the data file's gate already, so a replacement waiting for the gate cannot keep
             // the count from starting while this thread waits for it.
             db::Connection counting(definition.isEmpty() ? PoolDataDef : definition);
+            const QString countText =
+                byKey.usable ? byKey.count
+                             : PlainPageCount(connection, source, condition, statements.count);
             std::future<int> counted = std::async(std::launch::async, [&] {
-                db::Statement count =
-                    counting.prepare(byKey.usable ? byKey.count : statements.count);
+                db::Statement count = counting.prepare(countText);
                 count.bindAll(params);
                 return count.step() ? count.value(0).toInt() : 0;
             });

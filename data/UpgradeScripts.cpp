@@ -117,6 +117,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {22, "140_bill_counts.sql"},
     {22, "177_replaced_rows_taken_out.sql", "xt_replacedrow.takenout"},
     {22, "178_moved_keys.sql"},
+    // The operation log's rows counted by its triggers, so that the system log's page of the
+    // whole log reads the count; counted afresh from the log.
+    {23, "180_log_count.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides
