@@ -65,7 +65,7 @@ DataGrid::DataGrid(QWidget* parent)
         if (sortRequestHandler_)
             sortRequestHandler_(column, order);
         else
-            sortByColumn(column, order);
+            sortByClick(column, order);
     });
     connect(indicator_, &GridRowIndicator::rowPressed, this, &DataGrid::onIndicatorPressed);
     // The least size holds the row at the top whole (GridTableView::minimumSizeHint), so a pane
@@ -704,6 +704,10 @@ void DataGrid::setLongWorkRunner(LongWorkRunner runner) {
 }
 
 void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
+    sortRows(column, order, std::nullopt);
+}
+
+void DataGrid::sortByClick(int column, Qt::SortOrder order) {
     const MemTable* table = model_->table();
     if (!longWorkRunner() || !table || model_->isHeld() || table->rowCount() < LongSortRows) {
         sortRows(column, order, std::nullopt);

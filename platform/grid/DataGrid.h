@@ -158,8 +158,9 @@ public:
     using LongWorkRunner = std::function<void(QWidget* grid, std::function<void()> work,
                                               std::function<void()> done)>;
     static void setLongWorkRunner(LongWorkRunner runner);
-    /// Rows from which a sort of the rows shown runs as long work (setLongWorkRunner): a sort
-    /// of fewer takes the GUI thread for well under 100 ms.
+    /// Rows from which a sort a click on a caption asks for runs as long work
+    /// (setLongWorkRunner): a sort of fewer takes the GUI thread for well under 100 ms. A sort
+    /// the program asks for (sortByColumn) is done at once, as the step that asks for it goes on.
     static constexpr int LongSortRows = 20000;
     /// A header click hands the column and the order it asks for to `handler` instead of
     /// sorting the rows shown (empty: the grid sorts them): for a list shown a page at a time,
@@ -281,6 +282,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// A click on a caption's sort: of LongSortRows rows or more as long work.
+    void sortByClick(int column, Qt::SortOrder order);
     void sortRows(int column, Qt::SortOrder order, std::optional<QVector<int>> planned);
     /// The cell editor open in the grid and holding the focus; null when none.
     QWidget* openEditor() const;
