@@ -14,6 +14,7 @@
 #include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ProcessMemory.h"
 #include "system/LogListModel.h"
 
 #include <QCoreApplication>
@@ -68,14 +69,25 @@ int main(int argc, char** argv) {
         model.DateNode = 0;
         model.Paging.all();
         const LogListModel::LoadRequest request = model.loadRequest(Today, pageSize);
-        MemTable rows;
         const PagedStatements s = BuildPagedStatements(request.mode, model.kind().table,
                                                        QStringLiteral("*"), model.kind().order,
                                                        request.where.text);
-        const TurnTimes t = timeInTurns(
-            5, [&] { LogListModel::loadPage(model.kind(), request, rows); },
-            [&] { runRaw(raw, s.page, request.where.params); });
-        std::printf("  %d rows\n", rows.rowCount());
+        int shown = 0;
+        // The list the pager's 全部 replaces held a page; the million rows read go, and their
+        // memory back, after the figure.
+        const TurnTimes t = timeMeasuredInTurns(
+            5,
+            [&] {
+                MemTable rows;
+                const double ms =
+                    timeMs(1, [&] { LogListModel::loadPage(model.kind(), request, rows); });
+                shown = rows.rowCount();
+                rows.close();
+                WaitForFreedMemory();
+                return ms;
+            },
+            [&] { return timeMs(1, [&] { runRaw(raw, s.page, request.where.params); }); });
+        std::printf("  %d rows\n", shown);
         ReportGoalInTurns(GoalInPass("系统日志, 全部, 分页全部: every row", dayTwo).constData(), t,
                           "its statement raw", GoalKind::Ratio, 1.5);
     };

@@ -147,7 +147,8 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
     const QString base = shape.base + ' ' + shape.alias;
     const QString keysFrom = baseCondition && namesOnlyBaseColumns(order, shape) ? base : source;
     // A whole side's count is kept by the data file: the same number without counting the side.
-    if (countsTheSide(connection, where, shape))
+    plan.countKept = countsTheSide(connection, where, shape);
+    if (plan.countKept)
         plan.count = QStringLiteral("select coalesce((select ") + shape.base +
                      QStringLiteral(" from xt_billcount where billtype=?),0) as iCnt");
     else

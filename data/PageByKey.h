@@ -14,6 +14,7 @@ struct KeyFirstPage {
     bool usable = false;
     QString count; ///< "select count(1) as iCnt from …": the base table when the condition allows;
                    ///< a whole side's kept count (xt_billcount) when it tests the side alone
+    bool countKept = false; ///< `count` reads the kept count: one row, not the rows counted
     QString keys; ///< the page's keys in order; binds the condition's values, then limit, offset
     QString rows; ///< the page's rows; binds one JSON array of the keys
 };
