@@ -284,7 +284,8 @@ struct SchemaShape {
     // The full-text index tables and those SQLite keeps for them, the bills' side counts, the
     // folders backups wrote into, the serials numbering kept and the partners' kept sums with
     // the writes they are kept against and what those writes changed, the row an insert may
-    // replace and the code a numbered table's write may replace: the data upgrade makes
+    // replace and the code a numbered table's write may replace, the log's kept count: the
+    // data upgrade makes
     // them on a file made before them, so a backup may lack them.
     std::set<QString> indexTables;
 };
@@ -317,7 +318,7 @@ SchemaShape shapeOf(db::Connection& connection) {
           QStringLiteral("xt_codeblockreads"), QStringLiteral("xt_codeblocks"),
           QStringLiteral("xt_codewritten"), QStringLiteral("xt_partnersums"),
           QStringLiteral("xt_partnersumchanges"), QStringLiteral("xt_replacedrow"),
-          QStringLiteral("xt_codereplaced")})
+          QStringLiteral("xt_codereplaced"), QStringLiteral("xt_rowcount")})
         if (connection.hasTable(made))
             shape.indexTables.insert(made);
     return shape;

@@ -72,8 +72,10 @@ struct PageStatements {
 inline PageStatements PlanPageAsTheProgram(const QString& source, const QString& fields,
                                            const QString& order, const QString& condition) {
     db::Connection c(PoolDataDef);
-    return {PlanKeyFirstPage(c, source, fields, order, condition),
-            BuildPagedStatements(1, source, fields, order, condition)};
+    PageStatements s{PlanKeyFirstPage(c, source, fields, order, condition),
+                     BuildPagedStatements(1, source, fields, order, condition)};
+    s.plain.count = PlainPageCount(c, source, condition, s.plain.count);
+    return s;
 }
 
 /// A page run raw as PagedSelect reads it: the count, then key first (the page's keys, then its

@@ -1,12 +1,12 @@
 // A program folder filled as the list benchmarks fill theirs, for trying the program at scale by
-// hand: the factory folder with N bills over its partners, each bill naming its partner and each
-// partner's totals summed, and N rows of the operation log up to today. Not a benchmark;
+// hand: the factory folder with N bills over its partners, with their lines, the receipts and
+// payments that settled what is paid of them and the partners' open totals, and N rows of the
+// operation log up to today logging those bills. Not a benchmark;
 // `scripts/bench fill DIR N` runs it, and `scripts/run` opens the folder with ARAP_HOME=DIR.
 //
 // Usage: FillProgramFolder DIR [bills=1000000] [partners=2000] [log rows=bills]
 #include "bench/BenchFills.h"
 #include "bench/BenchFolder.h"
-#include "data/Balances.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -42,18 +42,6 @@ int main(int argc, char** argv) {
     });
     if (file.isEmpty())
         return 1;
-    // The benchmarks' bills name no partner and leave the partners' kept totals at 0; a folder
-    // to try the program in shows each bill's partner and what each one owes, as the program's
-    // own saves leave them. Summed once the fill's indexes are built again: without them each
-    // partner's sum reads every bill.
-    {
-        auto c = db::Connection::openFile(file);
-        db::Transaction tx(*c);
-        c->execute("update ss_sale set company_name=(select name from aa_company where "
-                   "companyid=ss_sale.companyid)");
-        RecalcAllPartnerTotals(*c);
-        tx.commit();
-    }
     bench::CheckpointFile(file);
     std::printf("%s\n", qPrintable(folder));
     return 0;

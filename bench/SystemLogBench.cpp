@@ -1,7 +1,8 @@
 // The system log over a large operation log: the first page of "今日", of "全部" and of a
 // search, each a goal of at most 1.5 times the same statements run straight through sqlite3 as
-// the page reads them (the count, then key first where usable), the two timed in turns; on the
-// file as filled, then again on the file as the program's exit left it (day two).
+// the page reads them (the count, kept by the file for the whole log, then key first where
+// usable), and the pager's 全部 of the whole log against its statement raw, the two timed in
+// turns; on the file as filled, then again on the file as the program's exit left it (day two).
 //
 // Usage: SystemLogBench [rows=1000000]
 #include "bench/BenchFills.h"
@@ -13,6 +14,7 @@
 #include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ProcessMemory.h"
 #include "system/LogListModel.h"
 
 #include <QCoreApplication>
@@ -60,14 +62,44 @@ int main(int argc, char** argv) {
         ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), t, "its statements raw",
                           GoalKind::Ratio, 1.5);
     };
+    // The pager's 全部 of the whole log: every row in the list's order, against its one
+    // statement run raw. A turn reads the whole log, so fewer of them.
+    const auto everyRow = [&](sqlite3* raw, bool dayTwo) {
+        LogListModel model(SysLogListKind());
+        model.DateNode = 0;
+        model.Paging.all();
+        const LogListModel::LoadRequest request = model.loadRequest(Today, pageSize);
+        const PagedStatements s = BuildPagedStatements(request.mode, model.kind().table,
+                                                       QStringLiteral("*"), model.kind().order,
+                                                       request.where.text);
+        int shown = 0;
+        // The list the pager's 全部 replaces held a page; the million rows read go, and their
+        // memory back, after the figure.
+        const TurnTimes t = timeMeasuredInTurns(
+            5,
+            [&] {
+                MemTable rows;
+                const double ms =
+                    timeMs(1, [&] { LogListModel::loadPage(model.kind(), request, rows); });
+                shown = rows.rowCount();
+                rows.close();
+                WaitForFreedMemory();
+                return ms;
+            },
+            [&] { return timeMs(1, [&] { runRaw(raw, s.page, request.where.params); }); });
+        std::printf("  %d rows\n", shown);
+        ReportGoalInTurns(GoalInPass("系统日志, 全部, 分页全部: every row", dayTwo).constData(), t,
+                          "its statement raw", GoalKind::Ratio, 1.5);
+    };
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
             ExitLikeTheProgram(dm);
         sqlite3* raw = OpenRaw(file);
         page(raw, "系统日志, 今日: first page + count", 1, QString(), dayTwo);
         page(raw, "系统日志, 全部: first page + count", 0, QString(), dayTwo);
-        page(raw, "系统日志, 查询 YS-0009, 全部: first page + count", 0, QStringLiteral("YS-0009"),
+        page(raw, "系统日志, 查询 -0009, 全部: first page + count", 0, QStringLiteral("-0009"),
              dayTwo);
+        everyRow(raw, dayTwo);
         sqlite3_close(raw);
     }
     return 0;

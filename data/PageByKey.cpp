@@ -147,7 +147,8 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
     const QString base = shape.base + ' ' + shape.alias;
     const QString keysFrom = baseCondition && namesOnlyBaseColumns(order, shape) ? base : source;
     // A whole side's count is kept by the data file: the same number without counting the side.
-    if (countsTheSide(connection, where, shape))
+    plan.countKept = countsTheSide(connection, where, shape);
+    if (plan.countKept)
         plan.count = QStringLiteral("select coalesce((select ") + shape.base +
                      QStringLiteral(" from xt_billcount where billtype=?),0) as iCnt");
     else
@@ -164,6 +165,17 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
                 key + ')';
     plan.usable = true;
     return plan;
+}
+
+QString PlainPageCount(db::Connection& connection, const QString& source,
+                       const QString& condition, const QString& plainCount) {
+    const QString where = condition.simplified();
+    const QString table = source.trimmed();
+    if ((where.isEmpty() || where == QLatin1String("1=1")) &&
+        connection.hasColumn(QStringLiteral("xt_rowcount"), table))
+        return QStringLiteral("select coalesce((select ") + db::quotedIdentifier(table) +
+               QStringLiteral(" from xt_rowcount),0) as iCnt");
+    return plainCount;
 }
 
 } // namespace arap

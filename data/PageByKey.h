@@ -14,6 +14,7 @@ struct KeyFirstPage {
     bool usable = false;
     QString count; ///< "select count(1) as iCnt from …": the base table when the condition allows;
                    ///< a whole side's kept count (xt_billcount) when it tests the side alone
+    bool countKept = false; ///< `count` reads the kept count: one row, not the rows counted
     QString keys; ///< the page's keys in order; binds the condition's values, then limit, offset
     QString rows; ///< the page's rows; binds one JSON array of the keys
 };
@@ -28,5 +29,12 @@ struct KeyFirstPage {
 KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
                               const QString& fields, const QString& order,
                               const QString& condition);
+
+/// The count of a page read in one statement: `plainCount`, or where `condition` is none (or
+/// "1=1") and the data file keeps the count of the table `source` names (a column of
+/// xt_rowcount, kept by the table's triggers: the operation log's), the statement that reads
+/// it, which binds nothing.
+QString PlainPageCount(db::Connection& connection, const QString& source,
+                       const QString& condition, const QString& plainCount);
 
 } // namespace arap

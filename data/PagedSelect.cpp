@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <memory>
 
 namespace arap {
 
@@ -45,17 +46,27 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
             pageSize = std::max(1, pageSize);
             const KeyFirstPage byKey =
                 PlanKeyFirstPage(connection, source, fields, order, condition);
-            // The count reads every matching row, as the page does: it runs beside the page on
+            const QString countText =
+                byKey.usable ? byKey.count
+                             : PlainPageCount(connection, source, condition, statements.count);
+            // A count the data file keeps is one row, read after the page on its connection.
+            const bool kept = byKey.usable ? byKey.countKept : countText != statements.count;
+            const auto readCount = [&](db::Connection& on) {
+                db::Statement count = on.prepare(countText);
+                count.bindAll(params);
+                return count.step() ? count.value(0).toInt() : 0;
+            };
+            // A count that reads every matching row, as the page does, runs beside the page on
             // a second connection. That one is opened here, on the calling thread, which holds
             // the data file's gate already, so a replacement waiting for the gate cannot keep
             // the count from starting while this thread waits for it.
-            db::Connection counting(definition.isEmpty() ? PoolDataDef : definition);
-            std::future<int> counted = std::async(std::launch::async, [&] {
-                db::Statement count =
-                    counting.prepare(byKey.usable ? byKey.count : statements.count);
-                count.bindAll(params);
-                return count.step() ? count.value(0).toInt() : 0;
-            });
+            std::unique_ptr<db::Connection> counting;
+            std::future<int> counted;
+            if (!kept) {
+                counting = std::make_unique<db::Connection>(definition.isEmpty() ? PoolDataDef
+                                                                                 : definition);
+                counted = std::async(std::launch::async, [&] { return readCount(*counting); });
+            }
             // A failed page still leaves the count, which has run beside it.
             std::exception_ptr pageFailure;
             try {
@@ -81,7 +92,16 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
             } catch (const db::DbError&) {
                 pageFailure = std::current_exception();
             }
-            totals.recordTotal = counted.get();
+            if (kept) {
+                try {
+                    totals.recordTotal = readCount(connection);
+                } catch (const db::DbError&) {
+                    if (!pageFailure)
+                        pageFailure = std::current_exception();
+                }
+            } else {
+                totals.recordTotal = counted.get();
+            }
             totals.pageCount = PageCountOf(totals.recordTotal, pageSize);
             if (pageFailure)
                 std::rethrow_exception(pageFailure);

@@ -120,6 +120,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // The products' codes by how wide they are drawn, so that a bill window finds the widest a
     // line may receive without reading every product.
     {23, "180_code_widths.sql"},
+    // The operation log's rows counted by its triggers, so that the system log's page of the
+    // whole log reads the count; counted afresh from the log.
+    {23, "180_log_count.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides

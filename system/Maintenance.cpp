@@ -35,12 +35,13 @@ bool isRefreshSkipped(const QString& table) {
     // write counts, kept serials, kept blocks and written codes of numbering by the table and
     // the reading, the partners' kept sums by the partner, the row an insert may replace and
     // the code a numbered table's write may replace by their table, not by the key allocator;
-    // the changes of those sums, which the bill table's triggers write, have no key.
+    // the changes of those sums, which the bill table's triggers write, have no key, nor has
+    // the one row of the counts of tables' rows.
     static const QStringList skipped = {
-        "xt_tablekey",          "xt_gridcfg",     "aa_stafflvcfg",  "xt_billcount",
-        "xt_bakfolder",         "xt_codewrites",  "xt_codeserial",  "xt_codeblockreads",
-        "xt_codeblocks",        "xt_codewritten", "xt_partnersums", "xt_replacedrow",
-        "xt_partnersumchanges", "xt_codereplaced"};
+        "xt_tablekey",          "xt_gridcfg",      "aa_stafflvcfg",  "xt_billcount",
+        "xt_bakfolder",         "xt_codewrites",   "xt_codeserial",  "xt_codeblockreads",
+        "xt_codeblocks",        "xt_codewritten",  "xt_partnersums", "xt_replacedrow",
+        "xt_partnersumchanges", "xt_codereplaced", "xt_rowcount"};
     return skipped.contains(table);
 }
 

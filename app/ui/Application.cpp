@@ -1,4 +1,5 @@
 #include "app/ui/Application.h"
+#include "app/ui/BehindWaitBox.h"
 #include "app/ui/FocusMarks.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/PlainTexts.h"
@@ -22,6 +23,7 @@ void SetUpApplication(QApplication& app) {
     InstallProgramKeys(app);
     InstallFocusMarks(app);
     InstallPlainTexts(app);
+    InstallGridLongWork();
 }
 
 bool LoadQtChineseTexts(QTranslator& translator) {

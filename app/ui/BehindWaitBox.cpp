@@ -2,6 +2,9 @@
 
 #include "app/ui/WaitBox.h"
 #include "app/ui/WorkerDialog.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QMdiSubWindow>
 
 namespace arap {
 
@@ -45,6 +48,35 @@ void HoldWaitBox(QWidget* window, bool on, const QString& text) {
     ShowWaitOverlay(window, false, QString());
     if (dialog)
         dialog->holdBehindWaitBox(false);
+}
+
+namespace {
+/// The window a grid is part of: the form inside its MDI frame, or its top-level window.
+QWidget* windowOfGrid(QWidget* grid) {
+    for (QWidget* w = grid; w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w->parentWidget()) || w->isWindow())
+            return w;
+    }
+    return grid;
+}
+} // namespace
+
+void InstallGridLongWork() {
+    DataGrid::setLongWorkRunner(
+        [](QWidget* grid, std::function<void()> work, std::function<void()> done) {
+            QWidget* window = windowOfGrid(grid);
+            RunOnWorker(
+                window, [window](bool on) { HoldWaitBox(window, on, WaitSortText); },
+                WorkerFailureCode,
+                [work = std::move(work)] {
+                    work();
+                    return true;
+                },
+                [grid = QPointer<QWidget>(grid), done = std::move(done)](bool) {
+                    if (grid)
+                        done();
+                });
+        });
 }
 
 } // namespace arap

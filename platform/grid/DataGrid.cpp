@@ -66,7 +66,7 @@ DataGrid::DataGrid(QWidget* parent)
         if (sortRequestHandler_)
             sortRequestHandler_(column, order);
         else
-            sortByColumn(column, order);
+            sortByClick(column, order);
     });
     connect(indicator_, &GridRowIndicator::rowPressed, this, &DataGrid::onIndicatorPressed);
     // The least size holds the row at the top whole (GridTableView::minimumSizeHint), so a pane
@@ -725,12 +725,53 @@ void DataGrid::setSortRequestHandler(std::function<void(int, Qt::SortOrder)> han
     sortRequestHandler_ = std::move(handler);
 }
 
+namespace {
+DataGrid::LongWorkRunner& longWorkRunner() {
+    static DataGrid::LongWorkRunner runner;
+    return runner;
+}
+} // namespace
+
+void DataGrid::setLongWorkRunner(LongWorkRunner runner) {
+    longWorkRunner() = std::move(runner);
+}
+
 void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
+    sortRows(column, order, std::nullopt);
+}
+
+void DataGrid::sortByClick(int column, Qt::SortOrder order) {
+    const MemTable* table = model_->table();
+    if (!longWorkRunner() || !table || model_->isHeld() || table->rowCount() < LongSortRows) {
+        sortRows(column, order, std::nullopt);
+        return;
+    }
+    // The order is made off the GUI thread, the window behind its wait box, which takes its
+    // keys and clicks meanwhile, so nothing writes the rows the sort reads.
+    model_->post();
+    auto planned = std::make_shared<QVector<int>>();
+    longWorkRunner()(
+        this, [model = model_, planned, column, order] {
+            *planned = model->sortedOrder(column, order);
+        },
+        [this, planned, table, rows = table->rowCount(), column, order] {
+            // Rows changed meanwhile (a load the wait box did not hold) are sorted afresh.
+            if (model_->table() == table && table->rowCount() == rows && !model_->isHeld())
+                sortRows(column, order, std::move(*planned));
+            else
+                sortRows(column, order, std::nullopt);
+        });
+}
+
+void DataGrid::sortRows(int column, Qt::SortOrder order, std::optional<QVector<int>> planned) {
     const int current = currentRow();
     const int currentColumn = std::max(0, view_->currentIndex().column());
     QScrollBar* across = view_->horizontalScrollBar();
     const int scrolledAcross = across->value();
-    model_->sort(column, order);
+    if (planned)
+        model_->sort(column, order, std::move(*planned));
+    else
+        model_->sort(column, order);
     // The sort mark takes room from its caption.
     fitHeaderHeight();
     header_->viewport()->update();

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "platform/grid/GridExportView.h"
 #include "platform/grid/GridRowFilter.h"
 #include "platform/grid/GridStyleSet.h"
@@ -159,6 +160,16 @@ public:
     /// Sorts by a column (-1: the table's own order). The current cell stays on its row, which
     /// the view scrolls to; the columns do not scroll away from the sorted one.
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    /// What runs a grid's long work for every grid of the program: `work` off the GUI thread
+    /// while the window of `grid` waits behind its wait box, then `done` on the GUI thread, only
+    /// while `grid` still exists. Set once by the program; without it the work runs in place.
+    using LongWorkRunner = std::function<void(QWidget* grid, std::function<void()> work,
+                                              std::function<void()> done)>;
+    static void setLongWorkRunner(LongWorkRunner runner);
+    /// Rows from which a sort a click on a caption asks for runs as long work
+    /// (setLongWorkRunner): a sort of fewer takes the GUI thread for well under 100 ms. A sort
+    /// the program asks for (sortByColumn) is done at once, as the step that asks for it goes on.
+    static constexpr int LongSortRows = 20000;
     /// A header click hands the column and the order it asks for to `handler` instead of
     /// sorting the rows shown (empty: the grid sorts them): for a list shown a page at a time,
     /// which the window reads again in that order.
@@ -281,6 +292,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// A click on a caption's sort: of LongSortRows rows or more as long work.
+    void sortByClick(int column, Qt::SortOrder order);
+    void sortRows(int column, Qt::SortOrder order, std::optional<QVector<int>> planned);
     /// The cell editor open in the grid and holding the focus; null when none.
     QWidget* openEditor() const;
     void applyColumnGeometry();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 namespace arap {
 
@@ -147,23 +148,31 @@ void GridModel::rebuildOrder() {
     flat_.clear();
     inverseValid_ = false;
     ordered_ = table_ && (sortColumn_ >= 0 || !groupFields_.isEmpty() || rowFilter_);
+    std::optional<QVector<int>> planned = std::exchange(planned_, std::nullopt);
     if (!ordered_)
         return;
+    order_ = planned ? std::move(*planned) : orderFor(sortColumn_, sortOrder_);
+}
+
+QVector<int> GridModel::orderFor(int column, Qt::SortOrder order) const {
+    QVector<int> rows;
+    if (!table_)
+        return rows;
     const int n = table_->rowCount();
-    order_.resize(n);
-    std::iota(order_.begin(), order_.end(), 0);
+    rows.resize(n);
+    std::iota(rows.begin(), rows.end(), 0);
     if (rowFilter_)
-        order_.erase(std::remove_if(order_.begin(), order_.end(),
-                                    [&](int row) { return !rowFilter_(*table_, row); }),
-                     order_.end());
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](int row) { return !rowFilter_(*table_, row); }),
+                   rows.end());
     std::vector<std::unique_ptr<GridSortKeys>> levels;
     for (const QString& f : groupFields_)
         levels.push_back(std::make_unique<GridSortKeys>(*table_, table_->fieldIndex(f)));
     std::unique_ptr<GridSortKeys> sortKeys;
-    if (sortColumn_ >= 0)
-        sortKeys = std::make_unique<GridSortKeys>(*table_, fieldOf(sortColumn_));
-    const bool descending = sortOrder_ == Qt::DescendingOrder;
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+    if (column >= 0)
+        sortKeys = std::make_unique<GridSortKeys>(*table_, fieldOf(column));
+    const bool descending = order == Qt::DescendingOrder;
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         for (const auto& level : levels) {
             const int c = level->compare(a, b);
             if (c != 0)
@@ -176,6 +185,7 @@ void GridModel::rebuildOrder() {
         }
         return false;
     });
+    return rows;
 }
 
 void GridModel::rebuildGroups() {
@@ -738,6 +748,22 @@ void GridModel::sort(int column, Qt::SortOrder order) {
         sortColumn_ = (column >= 0 && column < columns_.size()) ? column : -1;
         sortOrder_ = order;
     });
+}
+
+QVector<int> GridModel::sortedOrder(int column, Qt::SortOrder order) const {
+    return orderFor((column >= 0 && column < columns_.size()) ? column : -1, order);
+}
+
+void GridModel::sort(int column, Qt::SortOrder order, QVector<int> planned) {
+    post();
+    const QScopedValueRollback rearranging(rearranging_, true);
+    resetRows(true, [&] {
+        sortColumn_ = (column >= 0 && column < columns_.size()) ? column : -1;
+        sortOrder_ = order;
+        planned_ = std::move(planned);
+    });
+    // A held grid rebuilt nothing: its next rebuild sorts afresh.
+    planned_.reset();
 }
 
 void GridModel::setGroupFields(const QStringList& fields) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "platform/grid/GridRowFilter.h"
 #include "platform/grid/GridRowSelection.h"
 #include "platform/grid/GridSummary.h"
@@ -109,6 +110,13 @@ public:
 
     // Sorting (by value; texts in Chinese order). Column -1 removes the order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    /// The rows in the order a sort by `column` in `order` shows them (within the groups and the
+    /// filter), made without changing the model: another thread may make it while nothing
+    /// writes the table or the grid's arrangement.
+    QVector<int> sortedOrder(int column, Qt::SortOrder order) const;
+    /// sort(), showing the rows in `planned`, which sortedOrder made for the same sort of the
+    /// same rows.
+    void sort(int column, Qt::SortOrder order, QVector<int> planned);
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
 
@@ -197,6 +205,8 @@ private:
     void resetRows(bool keepSelection, const std::function<void()>& change = {});
     void resolveFields();
     void rebuildOrder();
+    /// The rows shown, in order, for a sort by `column` in `order`.
+    QVector<int> orderFor(int column, Qt::SortOrder order) const;
     void rebuildGroups();
     void flatten();
     void computeGroupSummaries();
@@ -216,6 +226,7 @@ private:
     QStringList groupFields_;
     QVector<int> order_;   // data rows in display order; unused while it is the table's order
     bool ordered_ = false; // order_ holds the rows shown (sorted, grouped or filtered)
+    std::optional<QVector<int>> planned_; // the order a sort made elsewhere, for the next rebuild
     bool rearranging_ = false;
     GridRowFilter rowFilter_;
     GridGroupSummarySource groupSummarySource_;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -91,45 +92,57 @@ constexpr int kRowsMadeInPlace = 1024;
 /// The rows a batch handed to the RowMaker holds, and how many batches are under way at most.
 constexpr int kBatchRows = 256;
 constexpr int kBatchesUnderWay = 8;
+/// The threads that make the rows of one result.
+constexpr int kMakers = 3;
 
-/// Makes the rows of a large result on a thread of its own while the reading thread steps on:
+/// Makes the rows of a large result on threads of their own while the reading thread steps on:
 /// the reader copies each row as the database holds it (RowBatch) and hands the batches over;
-/// here each value becomes a QVariant in its row. Making the values (a text's conversion and its
+/// there each value becomes a QVariant in its row, kMakers batches at a time, and the batches
+/// made are appended in the order they were read. Making the values (a text's conversion and its
 /// block, each row's array of values and the pages the system faults in for them) costs a
 /// quarter to a half of reading them through SQLite, which it would otherwise come on top of
-/// (the bill view's 59 columns over 600,000 due bills: 1.4 GB of rows). The rows are
-/// appended to `rows` and seen by `typing`, which the reader does not touch until finish().
-/// Batches come back empty for the next rows, so the memory under way stays that of
-/// kBatchesUnderWay batches.
+/// (the bill view's 59 columns over 600,000 due bills: 1.4 GB of rows), and for a result of few
+/// columns (the operation log's eight) as much as the reading: one thread making them left the
+/// reader waiting. The rows are appended to `rows` and seen by `typing`, which the reader does
+/// not touch until finish(). Batches come back empty for the next rows, so the memory under way
+/// stays that of kBatchesUnderWay batches.
 class RowMaker {
 public:
-    /// Starts the thread; throws std::system_error when there is none to be had.
+    /// Starts the threads; throws std::system_error when there is none to be had.
     RowMaker(QVector<MemTable::Row>& rows, FieldTyping& typing) : rows_(rows), typing_(typing) {
         for (int i = 0; i < kBatchesUnderWay; ++i)
             empty_.push_back(std::make_unique<db::RowBatch>());
-        thread_ = std::thread([this] { run(); });
+        try {
+            for (int i = 0; i < kMakers; ++i)
+                threads_.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            // One thread is enough to go on with; none leaves the rows to be made in place.
+            if (threads_.empty())
+                throw;
+        }
     }
-    /// Stops the thread, dropping the rows still under way (the reader failed).
+    /// Stops the threads, dropping the rows still under way (the reader failed).
     ~RowMaker() {
-        if (!thread_.joinable())
+        if (threads_.empty())
             return;
         {
             std::lock_guard lock(mutex_);
             dropped_ = true;
         }
         changed_.notify_all();
-        thread_.join();
+        for (std::thread& t : threads_)
+            t.join();
     }
     RowMaker(const RowMaker&) = delete;
     RowMaker& operator=(const RowMaker&) = delete;
 
     /// The batch to copy the next rows into: the one the reader holds, or once it is full an
-    /// empty one, the full one handed over. Rethrows a failure of the thread.
+    /// empty one, the full one handed over. Rethrows a failure of a thread.
     db::RowBatch& batch() {
         if (!filling_ || filling_->rowCount() >= kBatchRows) {
             std::unique_lock lock(mutex_);
             if (filling_)
-                full_.push_back(std::move(filling_));
+                full_.push_back({handedOver_++, std::move(filling_)});
             changed_.notify_all();
             changed_.wait(lock, [this] { return !empty_.empty() || failure_; });
             if (failure_)
@@ -139,46 +152,60 @@ public:
         }
         return *filling_;
     }
-    /// Hands over the last rows and waits until every row is made; rethrows a failure of the
+    /// Hands over the last rows and waits until every row is made; rethrows a failure of a
     /// thread.
     void finish() {
         {
             std::lock_guard lock(mutex_);
             if (filling_)
-                full_.push_back(std::move(filling_));
+                full_.push_back({handedOver_++, std::move(filling_)});
             ended_ = true;
         }
         changed_.notify_all();
-        thread_.join();
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
         if (failure_)
             std::rethrow_exception(failure_);
     }
 
 private:
+    struct Numbered {
+        qint64 number; ///< the batch's place in the reading
+        std::unique_ptr<db::RowBatch> batch;
+    };
+
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [this] { return !full_.empty() || ended_ || dropped_; });
-            if (dropped_ || full_.empty())
+            if (dropped_ || failure_ || full_.empty())
                 return;
-            std::unique_ptr<db::RowBatch> batch = std::move(full_.front());
+            Numbered next = std::move(full_.front());
             full_.pop_front();
             lock.unlock();
+            QVector<MemTable::Row> made;
             try {
-                for (int r = 0; r < batch->rowCount(); ++r) {
-                    QVector<QVariant>& values = rows_.emplace_back().values;
-                    batch->appendValues(r, values);
-                    typing_.see(values);
-                }
+                made.reserve(next.batch->rowCount());
+                for (int r = 0; r < next.batch->rowCount(); ++r)
+                    next.batch->appendValues(r, made.emplace_back().values);
             } catch (...) {
                 lock.lock();
                 failure_ = std::current_exception();
                 changed_.notify_all();
                 return;
             }
-            batch->clear();
+            next.batch->clear();
             lock.lock();
-            empty_.push_back(std::move(batch));
+            empty_.push_back(std::move(next.batch));
+            made_.emplace(next.number, std::move(made));
+            // The batches made so far that follow the rows taken go into the table in order.
+            for (auto first = made_.begin(); first != made_.end() && first->first == taken_;
+                 first = made_.erase(first), ++taken_)
+                for (MemTable::Row& row : first->second) {
+                    typing_.see(row.values);
+                    rows_.push_back(std::move(row));
+                }
             changed_.notify_all();
         }
     }
@@ -188,12 +215,15 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::unique_ptr<db::RowBatch>> empty_;
-    std::deque<std::unique_ptr<db::RowBatch>> full_;
+    std::deque<Numbered> full_;
+    std::map<qint64, QVector<MemTable::Row>> made_; ///< made, waiting for the batches before
+    qint64 handedOver_ = 0;
+    qint64 taken_ = 0;
     std::unique_ptr<db::RowBatch> filling_; ///< the reader's alone
     bool ended_ = false;
     bool dropped_ = false;
     std::exception_ptr failure_;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 } // namespace
 

@@ -73,12 +73,27 @@ inline void StripBackupFolderBirthTimes(db::Connection& connection) {
     connection.execute("alter table xt_bakfolder drop column birthtime");
 }
 
+/// A data file as data version 22 made it: the operation log's rows counted by nothing
+/// (factory/datacfg/180_log_count.sql) and no index of the products' codes by their drawn width
+/// (180_code_widths.sql).
+inline void MakeDataVersionTwentyTwo(db::Connection& connection) {
+    for (const char* index : {"idx_aa_goods_tablecode_width", "idx_aa_goods_goodsmodal_width",
+                              "idx_aa_goods_barcode_width"})
+        connection.execute(QStringLiteral("drop index if exists ") + QLatin1String(index));
+    for (const char* trigger : {"xt_log_rowcount_note", "xt_log_rowcount_move_note",
+                                "xt_log_rowcount_added", "xt_log_rowcount_moved",
+                                "xt_log_rowcount_delete"})
+        connection.execute(QStringLiteral("drop trigger if exists ") + QLatin1String(trigger));
+    connection.execute("drop table if exists xt_rowcount");
+}
+
 /// A data file as data versions 18 to 21 made it: the triggers that took out only the row a REPLACE
 /// removes, once more where the writer turned recursive triggers on, and raised a row version for
 /// the changes alone (factory/datacfg/retired/178_triggers_before_moves.sql), in place of those
 /// that also take out the row a key's move removes; and no note of a removed row that its delete
 /// triggers took out.
 inline void MakeDataVersionTwentyOne(db::Connection& connection) {
+    MakeDataVersionTwentyTwo(connection);
     QStringList triggers;
     {
         db::Statement st =

@@ -1,6 +1,7 @@
 // Test entry: a Qt application on the offscreen platform with the program's shared keys, and
 // per-run private folders for the user's configuration and run-time files so that no test touches
 // the real home folder.
+#include "app/ui/BehindWaitBox.h"
 #include "app/ui/FocusMarks.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     arap::InstallProgramKeys(app);
     arap::InstallFocusMarks(app);
     arap::InstallPlainTexts(app);
+    arap::InstallGridLongWork();
     arap::SetWorkerWaitLimitForTests({60000, failWithWorkersRunning});
     arap::SetMessageHandler(failUnansweredBox);
     const int result = RUN_ALL_TESTS();
