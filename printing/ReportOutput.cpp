@@ -2,8 +2,8 @@
 #include "platform/export/GifFile.h"
 #include "platform/export/GridSheet.h"
 #include "platform/grid/CellText.h"
-#include "platform/sys/FileBytes.h"
 #include "platform/sys/LiveDataFiles.h"
+#include "platform/sys/PictureFile.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportFonts.h"
 
@@ -83,12 +83,11 @@ QImage picture(const PreparedReport& report, const ReportObject& o) {
     if (!o.text.isEmpty() && !report.pictureFolder.isEmpty()) {
         // Only a bare name inside the template folder is read.
         const QString name = QFileInfo(o.text).fileName();
-        QFile file(QDir(report.pictureFolder).filePath(name));
-        if (name == o.text && OpenForReading(file))
-            image.load(&file, nullptr);
+        if (name == o.text)
+            image = ReadPicture(QDir(report.pictureFolder).filePath(name));
     }
     if (image.isNull() && !o.pictureData.isEmpty())
-        image.loadFromData(o.pictureData);
+        image = ReadPictureBytes(o.pictureData);
     return image;
 }
 
