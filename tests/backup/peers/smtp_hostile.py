@@ -1,0 +1,100 @@
+# A hostile mail server on 127.0.0.1 for the mail client's sweep. Usage:
+#   smtp_hostile.py FILE LOG
+# The n-th connection gets the n-th script of FILE (scripts apart by "\n=====\n"). A script
+# answers each command by its first word: entries "WORD\n<reply bytes>" apart by "\n-----\n"
+# ("GREETING" is the greeting, "EHLO-TLS" the answer to EHLO once encrypted, "AUTH-DATA" the
+# answer to each line after a 334 challenge, "DATA-END" what follows the mail's last line); a
+# command the script lacks gets 502. A reply to STARTTLS that begins "220" starts TLS with the
+# test certificate. Each connection appends "N taken" to LOG when the whole mail came and a line
+# the server sent after its 354 began "250", else "N not". A connection that sends nothing for
+# 0.2 seconds is closed; the server stops after a minute without one.
+import os, socket, ssl, sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+with open(sys.argv[1], 'rb') as f:
+    scripts = f.read().split(b'\n=====\n')
+log = open(sys.argv[2], 'a')
+tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+tls.load_cert_chain(os.path.join(here, 'test-server.pem'), os.path.join(here, 'test-server.key'))
+
+
+def parse(script):
+    replies = {}
+    for entry in script.split(b'\n-----\n'):
+        word, _, reply = entry.partition(b'\n')
+        replies.setdefault(word.strip().upper(), reply)
+    return replies
+
+
+def serve(connection, replies):
+    connection.settimeout(0.2)
+    buffer = b''
+    encrypted = False
+    taken = False
+
+    def line():
+        nonlocal buffer
+        while b'\n' not in buffer:
+            chunk = connection.recv(65536)
+            if not chunk:
+                return None
+            buffer += chunk
+        got, _, buffer = buffer.partition(b'\n')
+        return got
+
+    try:
+        connection.sendall(replies.get(b'GREETING', b''))
+        while True:
+            got = line()
+            if got is None:
+                return taken
+            word = got.strip().split(b' ')[0].upper()
+            key = b'EHLO-TLS' if word == b'EHLO' and encrypted else word
+            reply = replies.get(key, b'502 Not implemented\r\n')
+            connection.sendall(reply)
+            # What follows a challenge is the client's answer, not a command.
+            while word == b'AUTH' and reply.startswith(b'334'):
+                if line() is None:
+                    return taken
+                reply = replies.get(b'AUTH-DATA', b'')
+                connection.sendall(reply)
+            if word == b'STARTTLS' and reply.startswith(b'220') and not encrypted:
+                connection = tls.wrap_socket(connection, server_side=True)
+                connection.settimeout(0.2)
+                encrypted = True
+                buffer = b''
+            if word == b'DATA' and reply.startswith(b'354'):
+                while True:
+                    got = line()
+                    if got is None:
+                        return taken
+                    if got.rstrip(b'\r') == b'.':
+                        break
+                end = replies.get(b'DATA-END', b'')
+                connection.sendall(end)
+                # What the DATA reply held after its 354 line counts as said after it.
+                said = reply.split(b'\n')[1:] + end.split(b'\n')
+                taken = any(reply_line.startswith(b'250') for reply_line in said)
+            if word == b'QUIT':
+                return taken
+    except (OSError, ssl.SSLError):
+        return taken
+    finally:
+        connection.close()
+
+
+listener = socket.socket()
+listener.bind(('127.0.0.1', 0))
+listener.listen(16)
+print(listener.getsockname()[1], flush=True)
+listener.settimeout(60)
+served = 0
+try:
+    while True:
+        connection, _ = listener.accept()
+        taken = serve(connection, parse(scripts[served % len(scripts)]))
+        log.write('%d %s\n' % (served, 'taken' if taken else 'not'))
+        log.flush()
+        served += 1
+except OSError:
+    pass
