@@ -6,9 +6,11 @@
 # answer to each line after a 334 challenge, "DATA-END" what follows the mail's last line); a
 # command the script lacks gets 502. A reply to STARTTLS that begins "220" starts TLS with the
 # test certificate. Each connection appends "N taken" to LOG when the whole mail came and a line
-# the server sent after its 354 began "250", else "N not". A connection that sends nothing for
-# 0.2 seconds is closed; the server stops after a minute without one.
-import os, socket, ssl, sys
+# the server sent after its 354 began "250", else "N not". A connection that sends no command for
+# 0.2 seconds (the first one: 5) is closed; the server stops after a minute without one.
+import os, ssl, sys
+
+from scripted_peer import parse, serve_connections
 
 here = os.path.dirname(os.path.abspath(__file__))
 with open(sys.argv[1], 'rb') as f:
@@ -18,16 +20,8 @@ tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 tls.load_cert_chain(os.path.join(here, 'test-server.pem'), os.path.join(here, 'test-server.key'))
 
 
-def parse(script):
-    replies = {}
-    for entry in script.split(b'\n-----\n'):
-        word, _, reply = entry.partition(b'\n')
-        replies.setdefault(word.strip().upper(), reply)
-    return replies
-
-
-def serve(connection, replies):
-    connection.settimeout(0.2)
+def serve(connection, replies, idle):
+    connection.settimeout(idle)
     buffer = b''
     encrypted = False
     taken = False
@@ -60,7 +54,7 @@ def serve(connection, replies):
                 connection.sendall(reply)
             if word == b'STARTTLS' and reply.startswith(b'220') and not encrypted:
                 connection = tls.wrap_socket(connection, server_side=True)
-                connection.settimeout(0.2)
+                connection.settimeout(idle)
                 encrypted = True
                 buffer = b''
             if word == b'DATA' and reply.startswith(b'354'):
@@ -70,6 +64,9 @@ def serve(connection, replies):
                         return taken
                     if got.rstrip(b'\r') == b'.':
                         break
+                    # The client is sending: a slow one is not taken for one that stopped.
+                    connection.settimeout(5)
+                connection.settimeout(idle)
                 end = replies.get(b'DATA-END', b'')
                 connection.sendall(end)
                 # What the DATA reply held after its 354 line counts as said after it.
@@ -83,18 +80,11 @@ def serve(connection, replies):
         connection.close()
 
 
-listener = socket.socket()
-listener.bind(('127.0.0.1', 0))
-listener.listen(16)
-print(listener.getsockname()[1], flush=True)
-listener.settimeout(60)
-served = 0
-try:
-    while True:
-        connection, _ = listener.accept()
-        taken = serve(connection, parse(scripts[served % len(scripts)]))
-        log.write('%d %s\n' % (served, 'taken' if taken else 'not'))
-        log.flush()
-        served += 1
-except OSError:
-    pass
+def record(connection, n):
+    # The first script is the sweep's whole conversation: a busy client gets time for it.
+    taken = serve(connection, parse(scripts[n % len(scripts)]), 5 if n == 0 else 0.2)
+    log.write('%d %s\n' % (n, 'taken' if taken else 'not'))
+    log.flush()
+
+
+serve_connections(record)
