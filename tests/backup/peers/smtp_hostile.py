@@ -68,10 +68,11 @@ def serve(connection, replies, idle):
                     connection.settimeout(5)
                 connection.settimeout(idle)
                 end = replies.get(b'DATA-END', b'')
-                connection.sendall(end)
-                # What the DATA reply held after its 354 line counts as said after it.
+                # What the DATA reply held after its 354 line counts as said after it. Weighed
+                # before sending: a client may close once it has read the 250 of a long reply.
                 said = reply.split(b'\n')[1:] + end.split(b'\n')
                 taken = any(reply_line.startswith(b'250') for reply_line in said)
+                connection.sendall(end)
             if word == b'QUIT':
                 return taken
     except (OSError, ssl.SSLError):
