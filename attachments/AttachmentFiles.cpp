@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <cerrno>
 
@@ -117,36 +116,6 @@ AttachmentViewerKind ViewerKindOf(int showflag, const QString& filetype) {
     if (IsMediaType(filetype))
         return AttachmentViewerKind::Media;
     return AttachmentViewerKind::ExportOnly;
-}
-
-QImage ReadPicture(const QString& path, QString* failure) {
-    auto fail = [failure](const QString& why) {
-        if (failure)
-            *failure = why;
-        return QImage();
-    };
-    if (path.isEmpty())
-        return fail(QStringLiteral("文件不存在"));
-    if (const std::optional<FileReadError> why = NotAPlainFile(path))
-        return fail(QString::fromStdString(why->what()));
-    QFile file(path);
-    QString unreadable;
-    if (!OpenForReading(file, &unreadable))
-        return fail(unreadable);
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    const QSize declared = reader.size();
-    // The header is checked first: a small file may claim a picture of gigabytes.
-    if (declared.isValid() && qint64(declared.width()) * declared.height() > MaxPicturePixels)
-        return fail(QStringLiteral("图片过大"));
-    QImage image = reader.read();
-    if (image.isNull())
-        return fail(reader.error() == QImageReader::DeviceError
-                        ? FileReadFailureReason(EIO, true)
-                        : QStringLiteral("图片已损坏或不是图片"));
-    if (qint64(image.width()) * image.height() > MaxPicturePixels)
-        return fail(QStringLiteral("图片过大"));
-    return image;
 }
 
 QString ExportFileCopy(const QString& source, const QString& target, const QString& logCode) {

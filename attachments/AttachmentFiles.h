@@ -54,14 +54,6 @@ AttachmentViewerKind ViewerKindOf(int showflag, const QString& filetype);
 const QStringList& MediaFileTypes();
 bool IsMediaType(const QString& filetype);
 
-/// The most pixels a picture may have to be read at all (about 120 MB once decoded).
-inline constexpr qint64 MaxPicturePixels = 30'000'000;
-
-/// A picture read from `path` whose declared size is checked before any pixel is decoded.
-/// Returns a null image and sets `failure` (when given) for a missing or unreadable file, a
-/// damaged one, or one larger than MaxPicturePixels. Any thread.
-QImage ReadPicture(const QString& path, QString* failure = nullptr);
-
 /// The export of an attachment file: copies `source` to `target` (CopyReplacing of
 /// data/FolderHelpers.h). Returns the
 /// empty text, or "导出失败！" when the source is missing or the copy failed, which is logged

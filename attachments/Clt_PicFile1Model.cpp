@@ -1,6 +1,7 @@
 #include "attachments/Clt_PicFile1Model.h"
 
 #include "attachments/AttachmentFiles.h"
+#include "platform/sys/PictureFile.h"
 #include "data/DeleteWithReferenceCheck.h"
 #include "data/RightsCatalogue.h"
 #include "platform/sys/LiveDataFiles.h"

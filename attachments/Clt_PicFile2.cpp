@@ -3,6 +3,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
+#include "platform/sys/PictureFile.h"
 #include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 

@@ -2,13 +2,12 @@
 
 #include "data/ErrorLog.h"
 #include "platform/export/GifFile.h"
-#include "platform/sys/FileBytes.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/PictureFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <stdexcept>
 
@@ -17,15 +16,6 @@ namespace arap {
 namespace {
 const char* const kPrefixes[] = {"u_", "l_", "s_", "m_"};
 
-QImage loadPicture(const QString& path) {
-    QFile file(path);
-    if (!OpenForReading(file))
-        return QImage();
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    return reader.read();
-}
 } // namespace
 
 QString ImageFormatOfName(const QString& fileName) {
@@ -117,7 +107,7 @@ QStringList MakeImageVariants(const QString& folder, const QString& storedName) 
         const QString format = ImageFormatOfName(storedName);
         if (format.isEmpty())
             return written;
-        QImage source = loadPicture(stored);
+        QImage source = ReadPicture(stored, nullptr, PictureTurn::AsStored);
         if (source.isNull())
             return written;
         const int dpmX = source.dotsPerMeterX();
@@ -127,7 +117,7 @@ QStringList MakeImageVariants(const QString& folder, const QString& storedName) 
             written << variants[0];
             // The smaller copies come from the 800-pixel copy: a large photograph is scaled
             // down in full only once.
-            const QImage upload = loadPicture(variants[0]);
+            const QImage upload = ReadPicture(variants[0], nullptr, PictureTurn::AsStored);
             if (!upload.isNull())
                 source = upload;
         }

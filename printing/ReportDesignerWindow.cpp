@@ -10,7 +10,7 @@
 #include "app/ui/WidgetNames.h"
 #include "data/ErrorLog.h"
 #include "data/Rights.h"
-#include "platform/sys/FileBytes.h"
+#include "platform/sys/PictureFile.h"
 #include "printing/BillPrinting.h"
 #include "printing/PR_PrintCfgListModel.h"
 #include "printing/ReportDesignerCanvas.h"
@@ -585,17 +585,12 @@ void ReportDesignerWindow::choosePicture() {
             .paths.value(0);
     if (file.isEmpty() || !model_->selected())
         return;
-    // Read through the file opened here: the reader refuses one of the program's data files.
-    QFile picture(file);
+    // The reader refuses one of the program's data files.
     QString unreadable;
-    if (!OpenForReading(picture, &unreadable)) {
+    const QImage image = ReadPicture(file, &unreadable);
+    if (image.isNull()) {
         ShowMessage(this, QStringLiteral("无法读取图片文件！\n") + unreadable +
                               QStringLiteral("：") + QDir::toNativeSeparators(file));
-        return;
-    }
-    QImage image;
-    if (!image.load(&picture, nullptr)) {
-        ShowMessage(this, QStringLiteral("无法读取图片文件！"));
         return;
     }
     // The picture goes into the template itself, so the template carries no outside path.

@@ -2,8 +2,8 @@
 #include "platform/export/GifFile.h"
 #include "platform/export/GridSheet.h"
 #include "platform/grid/CellText.h"
-#include "platform/sys/FileBytes.h"
 #include "platform/sys/LiveDataFiles.h"
+#include "platform/sys/PictureFile.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportFonts.h"
 
@@ -140,19 +140,52 @@ QImage picture(const PreparedReport& report, const ReportObject& o) {
     if (!o.text.isEmpty() && !report.pictureFolder.isEmpty()) {
         // Only a bare name inside the template folder is read.
         const QString name = QFileInfo(o.text).fileName();
-        QFile file(QDir(report.pictureFolder).filePath(name));
-        if (name == o.text && OpenForReading(file))
-            image.load(&file, nullptr);
+        if (name == o.text)
+            image = ReadPicture(QDir(report.pictureFolder).filePath(name));
     }
     if (image.isNull() && !o.pictureData.isEmpty())
-        image.loadFromData(o.pictureData);
+        image = ReadPictureBytes(o.pictureData);
     return image;
 }
 
-/// The picture of the pages stacked, at 96 dpi; one blank page when there are none.
-QSize stackedSize(const PreparedReport& report) {
+/// The stacked picture is drawn whole in memory, 4 bytes a pixel, before a file is made of it:
+/// past this many pixels (1 GB) it is refused rather than tried, and its sides stay far inside
+/// an int.
+constexpr qint64 kMaxStackedPixels = qint64(1) << 28;
+
+/// The picture of the pages stacked, at 96 dpi; one blank page when there are none. Throws
+/// std::runtime_error naming the bound when it would be taller than `maxHeight` (the file
+/// type's) or hold more than kMaxStackedPixels.
+QSize stackedSize(const PreparedReport& report, const QString& type, qint64 maxHeight) {
     const QSize page = ReportPaperSize(report.page).toSize();
-    return QSize(page.width(), page.height() * std::max<int>(1, int(report.pages.size())));
+    const qint64 height = qint64(page.height()) * std::max<qsizetype>(1, report.pages.size());
+    maxHeight = std::min(maxHeight, kMaxStackedPixels / std::max(1, page.width()));
+    if (height > maxHeight)
+        throw std::runtime_error(QStringLiteral("%1图片最多%2像素高，这些页面共%3像素，"
+                                                "请分开导出或选择其他文件类型")
+                                     .arg(type)
+                                     .arg(maxHeight)
+                                     .arg(height)
+                                     .toStdString());
+    return QSize(page.width(), int(height));
+}
+
+QImage renderStacked(const PreparedReport& report, const QSize& size) {
+    const double pageHeight = ReportPaperSize(report.page).toSize().height();
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780); // 96 dpi
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int i = 0; i < report.pages.size(); ++i) {
+        painter.save();
+        painter.translate(0, pageHeight * i);
+        PaintReportPage(painter, report, report.pages.at(i));
+        painter.restore();
+    }
+    return image;
 }
 
 } // namespace
@@ -242,21 +275,7 @@ void ExportReportPdf(const PreparedReport& report, const QString& path) {
 }
 
 QImage RenderReportImage(const PreparedReport& report) {
-    const QSize page = ReportPaperSize(report.page).toSize();
-    QImage image(stackedSize(report), QImage::Format_RGB32);
-    image.setDotsPerMeterX(3780); // 96 dpi
-    image.setDotsPerMeterY(3780);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    for (int i = 0; i < report.pages.size(); ++i) {
-        painter.save();
-        painter.translate(0, double(page.height()) * i);
-        PaintReportPage(painter, report, report.pages.at(i));
-        painter.restore();
-    }
-    return image;
+    return renderStacked(report, stackedSize(report, QString(), kMaxStackedPixels));
 }
 
 namespace {
@@ -323,18 +342,18 @@ GridSheet reportSheet(const PreparedReport& report) {
 
 void ExportReportImage(const PreparedReport& report, const QString& path, const QString& format) {
     const QString upper = format.toUpper();
+    QSize size;
+    try {
+        // Checked before drawing; a GIF's side is 16 bits in the file.
+        size = stackedSize(report, upper, upper == u"GIF" ? MaxGifSide : kMaxStackedPixels);
+    } catch (const std::runtime_error& e) {
+        throw writeFailure(path, QString::fromUtf8(e.what()));
+    }
     // Qt reads GIF but does not write it.
     if (upper == u"GIF") {
-        // Checked before drawing: a larger side would be cut to 16 bits in the file.
-        const QSize size = stackedSize(report);
-        if (size.width() > MaxGifSide || size.height() > MaxGifSide)
-            throw writeFailure(path, QStringLiteral("GIF图片最多%1像素高，这些页面共%2像素，"
-                                                    "请分开导出或选择其他图片类型")
-                                         .arg(MaxGifSide)
-                                         .arg(size.height()));
         QByteArray gif;
         try {
-            gif = GifFileBytes(RenderReportImage(report));
+            gif = GifFileBytes(renderStacked(report, size));
         } catch (const std::runtime_error& e) {
             throw writeFailure(path, QString::fromUtf8(e.what()));
         }
@@ -348,7 +367,7 @@ void ExportReportImage(const PreparedReport& report, const QString& path, const 
     QImageWriter writer(path, qtFormat);
     if (qtFormat == "jpeg")
         writer.setQuality(100);
-    if (!writer.write(RenderReportImage(report)))
+    if (!writer.write(renderStacked(report, size)))
         throw writeFailure(path, writer.errorString());
 }
 

@@ -24,12 +24,14 @@ double WrappedMemoHeight(const ReportObject& memo);
 /// every export of this file does.
 void ExportReportPdf(const PreparedReport& report, const QString& path);
 
-/// The pages at 96 dpi, one below the other, on white.
+/// The pages at 96 dpi, one below the other, on white. Throws std::runtime_error naming the
+/// bound when the picture would hold more than 2^28 pixels (1 GB drawn).
 QImage RenderReportImage(const PreparedReport& report);
 
 /// Writes the pages stacked as one picture in `format` ("JPG" at quality 100, "PNG", "BMP",
-/// "TIF", or "GIF" in a 256-colour palette, at most 65535 pixels high). Throws
-/// std::runtime_error when the file cannot be written.
+/// "TIF", or "GIF" in a 256-colour palette, at most 65535 pixels high), of at most 2^28 pixels.
+/// Throws std::runtime_error when the file cannot be written or the picture is past its bound
+/// (the bound and the pages' height said), before anything is drawn.
 void ExportReportImage(const PreparedReport& report, const QString& path, const QString& format);
 
 /// The export file types in the order the print-image export lists them: "JPG", "PDF", "PNG",

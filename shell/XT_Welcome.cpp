@@ -8,6 +8,7 @@
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
+#include "platform/sys/PictureFile.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/VersionCheck.h"
@@ -102,7 +103,7 @@ QImage pictureOf(const QVariant& resource) {
     if (resource.userType() == QMetaType::QPixmap)
         return qvariant_cast<QPixmap>(resource).toImage();
     if (resource.userType() == QMetaType::QByteArray)
-        return QImage::fromData(resource.toByteArray());
+        return ReadPictureBytes(resource.toByteArray());
     return QImage();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/PictureFile.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -131,7 +132,7 @@ void GridDelegate::paintContent(QPainter* painter, const QRect& rect, const QMod
     case GridEditorKind::Image: {
         QImage image;
         if (value.typeId() == QMetaType::QByteArray)
-            image.loadFromData(value.toByteArray());
+            image = ReadPictureBytes(value.toByteArray());
         if (!image.isNull()) {
             const QImage scaled =
                 image.scaled(inner.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -1,6 +1,7 @@
 // File helpers of the attachment windows: size texts, picture kinds, stamps, rows made for
 // files, the folder walk, and the viewers' paging and zoom.
 #include "attachments/AttachmentFiles.h"
+#include "platform/sys/PictureFile.h"
 #include "attachments/AttachmentViewerModel.h"
 #include "attachments/Clt_PicFile3Model.h"
 #include "attachments/Clt_PicFile5Model.h"
@@ -231,7 +232,7 @@ TEST_F(AttachmentFolderTest, HostileFilesEndClearly) {
     makeFile("huge.png", test::HugePng());
     QString why;
     EXPECT_TRUE(ReadPicture(path("huge.png"), &why).isNull());
-    EXPECT_EQ(why, QStringLiteral("图片过大"));
+    EXPECT_EQ(why, QStringLiteral("图片超过3000万像素"));
 
     QImage photo(64, 64, QImage::Format_RGB32);
     photo.fill(Qt::blue);

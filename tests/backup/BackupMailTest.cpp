@@ -3,11 +3,13 @@
 #include "backup/TransferCancel.h"
 #include "data/DmHelpers.h"
 #include "tests/backup/BackupTestSupport.h"
+#include "tests/support/Mutations.h"
 #include "tests/support/UiDriver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -277,6 +279,76 @@ TEST_F(BackupMailTest, ACancelEndsTheWaitOnASilentServerAtOnce) {
     before.cancel->cancel();
     EXPECT_EQ(SendBackupMail(before, {{"", path("a.zip"), "27.1.zip"}}, 1),
               QStringLiteral("邮件发送已取消。"));
+}
+
+// Damaged copies of a whole conversation (tests/backup/corpus/smtp-session.txt), one a
+// connection, through the verification mail: each ends within its bounds, sent or refused with
+// the step and the server; "sent" only when the server took the whole mail and answered it 250.
+TEST_F(BackupMailTest, DamagedConversationsEndSentOnlyWhenTheMailWasTaken) {
+    constexpr int kConversations = 300;
+    const QByteArray script = test::ReadAll(test::PeersFolder() + "/../corpus/smtp-session.txt");
+    ASSERT_FALSE(script.isEmpty());
+    const test::Mutator mutate(script, 132u);
+    // The first conversation is whole: the mail is sent.
+    QByteArrayList scripts{script};
+    QStringList hows{QStringLiteral("whole")};
+    for (int n = 1; n < kConversations; ++n) {
+        const test::Mutant m = mutate(n);
+        // A copy whose damage made the scripts' own separator is no conversation of its own.
+        scripts << QByteArray(m.bytes).replace("\n=====\n", "\n====\n");
+        hows << m.how;
+    }
+    const QString sessions = inbox_.filePath("sessions.txt");
+    const QString outcomes = inbox_.filePath("outcomes.txt");
+    {
+        QFile file(sessions);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(scripts.join("\n=====\n"));
+    }
+    test::PeerProcess server("smtp_hostile.py", {sessions, outcomes});
+    ASSERT_GT(server.port(), 0);
+    TransferSettings s = s_;
+    s.mail.port = server.port();
+    // The server closes a connection it has nothing more for; this only guards against a hang.
+    s.mail.replyTimeoutSeconds = 10;
+    QStringList results;
+    int sent = 0;
+    for (int n = 0; n < kConversations; ++n) {
+        SCOPED_TRACE(QStringLiteral("conversation %1: %2").arg(n).arg(hows.at(n)).toStdString());
+        QElapsedTimer took;
+        took.start();
+        const QString result = SendBackupMail(s, {}, 0);
+        EXPECT_LT(took.elapsed(), 30000) << "a conversation did not end within its bounds";
+        results << result;
+        if (result.isEmpty()) {
+            ++sent;
+            continue;
+        }
+        EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息：")))
+            << result.toStdString();
+        EXPECT_TRUE(result.endsWith(QStringLiteral("（127.0.0.1:%1）").arg(s.mail.port)))
+            << result.toStdString();
+    }
+    // The server writes a conversation's outcome once its connection is closed.
+    QStringList told;
+    QElapsedTimer waited;
+    waited.start();
+    while (
+        (told = QString::fromUtf8(test::ReadAll(outcomes)).split('\n', Qt::SkipEmptyParts)).size() <
+            kConversations &&
+        waited.elapsed() < 60000)
+        QThread::msleep(20);
+    ASSERT_EQ(told.size(), kConversations);
+    for (int n = 0; n < kConversations; ++n) {
+        if (results.at(n).isEmpty()) {
+            EXPECT_EQ(told.at(n), QStringLiteral("%1 taken").arg(n))
+                << "conversation " << n << " (" << hows.at(n).toStdString()
+                << ") was said sent, but the server took no mail";
+        }
+    }
+    EXPECT_EQ(results.at(0), QString());
+    EXPECT_GT(sent, 30);
+    EXPECT_GT(kConversations - sent, 30);
 }
 
 TEST(QuotedPrintable, BreaksLongLinesSoftlyAndEncodesWhatIsNotPlain) {

@@ -386,6 +386,44 @@ TEST(ReportOutputTest, GifRefusesPagesTallerThanItsSixteenBitSide) {
     EXPECT_EQ(QImageReader(path).size(), QSize(38, 1134 * 57));
 }
 
+// Stacked pages are drawn whole in memory: a picture past 2^28 pixels, or one whose height
+// would not fit an int, is refused with its bound before anything is drawn or written.
+TEST(ReportOutputTest, StackedPicturesPastTheirBoundAreRefusedWithIt) {
+    struct Case {
+        double widthMm, heightMm;
+        int pages;
+        const char* format;
+    };
+    const Case cases[] = {
+        {5000, 5000, 120000, "PNG"}, // 18898 pixels × 120000 pages pass an int
+        {5000, 5000, 120000, "GIF"},
+        {210, 297, 302, "BMP"}, // A4: 1123 pixels a page, 302 pages pass 1 GB
+        {210, 297, 302, "JPG"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        PreparedReport report;
+        report.page.widthMm = c.widthMm;
+        report.page.heightMm = c.heightMm;
+        report.pages.resize(c.pages);
+        const QSize page = ReportPaperSize(report.page).toSize();
+        const QString bound = QString::number((qint64(1) << 28) / page.width());
+        const QString height = QString::number(qint64(page.height()) * c.pages);
+        const QString path = dir.filePath(QStringLiteral("a.") + c.format);
+        try {
+            ExportReportImage(report, path, c.format);
+            ADD_FAILURE() << c.format << " " << c.pages << " pages were written";
+        } catch (const std::runtime_error& e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(text.contains(QStringLiteral("图片最多%1像素高，这些页面共%2像素")
+                                          .arg(bound, height)))
+                << e.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(path)) << c.format;
+        EXPECT_THROW(RenderReportImage(report), std::runtime_error) << c.format;
+    }
+}
+
 // The preview draws its pages for the screen's pixels: on a screen of device pixel ratio 2 (this
 // test runs again as "@2x" on one) a page's picture has twice the pixels each way at every zoom,
 // the page drawn over all of them, and shows at the page's size.

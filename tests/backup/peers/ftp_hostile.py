@@ -9,6 +9,8 @@
 # closed. The server stops after a minute without a connection.
 import os, socket, sys
 
+from scripted_peer import parse, serve_connections
+
 # The script of a server that answers as it should, kept with the corpus of damaged inputs.
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, '..', 'corpus', 'ftp-session.txt'), 'rb') as f:
@@ -29,14 +31,6 @@ else:
         script = script.replace(b'226 Transfer complete', b'426 Transfer aborted')
     scripts = None
     idle = 10
-
-
-def parse(script):
-    replies = {}
-    for entry in script.split(b'\n-----\n'):
-        word, _, reply = entry.partition(b'\n')
-        replies.setdefault(word.strip().upper(), reply)
-    return replies
 
 
 def serve(connection, replies):
@@ -89,19 +83,5 @@ def serve(connection, replies):
             data.close()
 
 
-listener = socket.socket()
-listener.bind(('127.0.0.1', 0))
-listener.listen(16)
-print(listener.getsockname()[1], flush=True)
-listener.settimeout(60)
-served = 0
-try:
-    while True:
-        connection, _ = listener.accept()
-        if scripts is None:
-            serve(connection, parse(script))
-        else:
-            serve(connection, parse(scripts[served % len(scripts)]))
-        served += 1
-except OSError:
-    pass
+serve_connections(lambda connection, n: serve(
+    connection, parse(script if scripts is None else scripts[n % len(scripts)])))
