@@ -212,12 +212,14 @@ public:
             return caption;
         return caption.left(at).trimmed() + QLatin1Char('\n') + caption.mid(at).trimmed();
     }
-    void setWrapped(bool on) {
+    /// True when the caption's lines changed.
+    bool setWrapped(bool on) {
         if (wrapped_ == on)
-            return;
+            return false;
         wrapped_ = on;
         updateGeometry();
         update();
+        return true;
     }
     QSize sizeHint() const override { return sizeFor(wrapped_); }
     /// The wrapped size: a ribbon narrower than one line of captions needs puts them on two.
@@ -315,7 +317,16 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     layout->addLayout(top);
     layout->addWidget(pages_);
 
-    connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    // The page shown is laid out at once, not by the layout requests its show posts (its
+    // captions fitted to its width as it shows, what changed in it while hidden): on a slow or
+    // busy computer the click on a button comes with the one on its tab, and the desktop's
+    // events of a batch are all handed over, the press mapped to a button, before any posted
+    // event runs.
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
+        pages_->setCurrentIndex(tab);
+        if (tab >= 0)
+            layOut(pageList_[tab]);
+    });
 
     keepOutOfFocusChain(appButton_);
     keepOutOfFocusChain(tabs_);
@@ -541,9 +552,21 @@ int Ribbon::oneLineWidth(const Page& page) const {
 void Ribbon::fitCaptions(Page& page) {
     // The captions go onto two lines only where one line would not leave each of them whole.
     const bool wrap = oneLineWidth(page) > page.widget->width();
+    bool changed = false;
     for (Group& group : page.groups)
         for (QToolButton* b : group.buttons)
-            static_cast<RibbonButton*>(b)->setWrapped(wrap);
+            changed |= static_cast<RibbonButton*>(b)->setWrapped(wrap);
+    if (changed)
+        layOut(page);
+}
+
+void Ribbon::layOut(Page& page) {
+    // Each group's buttons, then the groups along the page, as their sizes now ask.
+    for (Group& group : page.groups) {
+        group.box->layout()->activate();
+        group.box->updateGeometry();
+    }
+    page.row->activate();
 }
 
 void Ribbon::showEvent(QShowEvent* event) {

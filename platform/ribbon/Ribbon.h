@@ -99,6 +99,9 @@ private:
     /// Puts the captions of `page` on two lines while one line would not fit its width, so that
     /// no caption is ever elided.
     void fitCaptions(Page& page);
+    /// Lays `page` out now as its buttons' sizes ask, without waiting for a posted layout
+    /// request, so that a press is never mapped to a button where it stood before.
+    void layOut(Page& page);
     /// Watches the lone Alt of the ribbon's window (press and release with nothing between).
     bool watchAlt(QObject* watched, QEvent* event);
     /// A key on the tab row or a button; true when the route took it.

@@ -1614,5 +1614,78 @@ TEST_F(MainWindowTest, DISABLED_RibbonKeyboardDemo) {
     main.grab().save(test::ShotFolder(QStringLiteral("ribbon")) + QStringLiteral("/command.png"));
 }
 
+TEST_F(MainWindowTest, AClickRightAfterATabsFirstShowRunsTheButtonDrawnUnderThePointer) {
+    // At its smallest the window's tabs put their captions on two lines, which a tab fits to its
+    // width only as it shows; at a larger size on one.
+    for (const QSize size : {QSize(835, 500), QSize(1200, 800)}) {
+        SCOPED_TRACE(size.width());
+        const auto sized = [this, size]() -> TFrm_Main& {
+            TFrm_Main& main = Start();
+            main.resize(size);
+            EXPECT_TRUE(test::ProcessUntil(
+                [&] { return main.size() == size.expandedTo(main.minimumSize()); }));
+            return main;
+        };
+        // Where each button is drawn once its tab has been shown and laid out.
+        QList<QList<QPoint>> drawnAt;
+        {
+            TFrm_Main& main = sized();
+            Ribbon& ribbon = *main.dxRibbon1;
+            for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
+                ribbon.setCurrentTab(tab);
+                QWidget* page = ribbon.buttons(tab).front()->parentWidget()->parentWidget();
+                ASSERT_TRUE(test::ProcessUntil([&] { return page->isVisible(); }));
+                for (int round = 0; round < 3; ++round)
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QList<QPoint> centres;
+                for (QToolButton* button : ribbon.buttons(tab))
+                    centres << button->mapTo(&main, button->rect().center());
+                drawnAt << centres;
+            }
+        }
+        for (int tab = 1; tab < drawnAt.size(); ++tab)
+            for (int i = 0; i < drawnAt[tab].size(); ++i) {
+                // A window whose tab has not been shown yet.
+                TFrm_Main& main = sized();
+                Ribbon& ribbon = *main.dxRibbon1;
+                QToolButton* aimed = ribbon.buttons(tab)[i];
+                SCOPED_TRACE(aimed->text().toStdString());
+                // Every button tells it ran and runs no command; a drop-down's menu closes.
+                QStringList ran;
+                for (int t = 0; t < ribbon.tabCount(); ++t)
+                    for (QToolButton* button : ribbon.buttons(t)) {
+                        const QString caption = button->text();
+                        if (QMenu* menu = button->menu()) {
+                            QObject::connect(menu, &QMenu::aboutToShow, menu,
+                                             [&ran, caption, menu] {
+                                                 ran << caption;
+                                                 QMetaObject::invokeMethod(menu, &QMenu::close,
+                                                                           Qt::QueuedConnection);
+                                             });
+                            continue;
+                        }
+                        QObject::disconnect(button->defaultAction(), &QAction::triggered, &main,
+                                            nullptr);
+                        QObject::connect(button, &QToolButton::clicked, &main,
+                                         [&ran, caption] { ran << caption; });
+                    }
+                auto* tabs = test::Part<QTabBar>(&ribbon, "RibbonTabs");
+                const QPoint onTab = tabs->mapTo(&main, tabs->tabRect(tab).center());
+                // The four come in one batch from the desktop, nothing of the program's between.
+                QWindow* desktop = main.windowHandle();
+                test::DesktopButton(desktop, QEvent::MouseButtonPress, onTab);
+                test::DesktopButton(desktop, QEvent::MouseButtonRelease, onTab);
+                test::DesktopButton(desktop, QEvent::MouseButtonPress, drawnAt[tab][i]);
+                test::DesktopButton(desktop, QEvent::MouseButtonRelease, drawnAt[tab][i]);
+                // A press beside every button runs nothing: no need to wait long for it.
+                ASSERT_TRUE(test::ProcessUntil(
+                    [&] { return !ran.isEmpty() && !QApplication::activePopupWidget(); }, 10000))
+                    << "nothing ran";
+                EXPECT_EQ(ran, QStringList{aimed->text()});
+                EXPECT_EQ(ribbon.currentTab(), tab);
+            }
+    }
+}
+
 } // namespace
 } // namespace arap
