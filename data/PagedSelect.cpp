@@ -4,11 +4,12 @@
 #include "data/Globals.h"
 #include "data/PageByKey.h"
 #include "platform/db/Database.h"
+#include "platform/sys/OfferedWork.h"
 
 #include <algorithm>
 #include <exception>
-#include <future>
 #include <memory>
+#include <optional>
 
 namespace arap {
 
@@ -57,15 +58,16 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
                 return count.step() ? count.value(0).toInt() : 0;
             };
             // A count that reads every matching row, as the page does, runs beside the page on
-            // a second connection. That one is opened here, on the calling thread, which holds
-            // the data file's gate already, so a replacement waiting for the gate cannot keep
-            // the count from starting while this thread waits for it.
+            // a second connection when a thread begins it before the page is read, else after
+            // the page on this thread (OfferedWork). That connection is opened here, on the
+            // calling thread, which holds the data file's gate already, so a replacement waiting
+            // for the gate cannot keep the count from starting while this thread waits for it.
             std::unique_ptr<db::Connection> counting;
-            std::future<int> counted;
+            std::optional<OfferedWork> counted;
             if (!kept) {
                 counting = std::make_unique<db::Connection>(definition.isEmpty() ? PoolDataDef
                                                                                  : definition);
-                counted = std::async(std::launch::async, [&] { return readCount(*counting); });
+                counted.emplace([&] { totals.recordTotal = readCount(*counting); });
             }
             // A failed page still leaves the count, which has run beside it.
             std::exception_ptr pageFailure;
@@ -100,7 +102,7 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
                         pageFailure = std::current_exception();
                 }
             } else {
-                totals.recordTotal = counted.get();
+                counted->done();
             }
             totals.pageCount = PageCountOf(totals.recordTotal, pageSize);
             if (pageFailure)
