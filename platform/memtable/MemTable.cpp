@@ -106,6 +106,11 @@ constexpr int kMakers = 3;
 /// reader waiting. The rows are appended to `rows` and seen by `typing`, which the reader does
 /// not touch until finish(). Batches come back empty for the next rows, so the memory under way
 /// stays that of kBatchesUnderWay batches.
+///
+/// A batch handed over wakes one thread, and a batch made wakes the reader only when it waits
+/// for one: waking every thread at each batch, 4,000 times for a million rows, had them take the
+/// cores from the reader and from each other on a busy machine. Once the last row is read, the
+/// reader makes the batches no thread has taken itself rather than wait for one to be woken.
 class RowMaker {
 public:
     /// Starts the threads; throws std::system_error when there is none to be had.
@@ -129,7 +134,7 @@ public:
             std::lock_guard lock(mutex_);
             dropped_ = true;
         }
-        changed_.notify_all();
+        batchFull_.notify_all();
         for (std::thread& t : threads_)
             t.join();
     }
@@ -141,10 +146,11 @@ public:
     db::RowBatch& batch() {
         if (!filling_ || filling_->rowCount() >= kBatchRows) {
             std::unique_lock lock(mutex_);
-            if (filling_)
+            if (filling_) {
                 full_.push_back({handedOver_++, std::move(filling_)});
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return !empty_.empty() || failure_; });
+                batchFull_.notify_one();
+            }
+            waitForMade(lock, [this] { return !empty_.empty() || failure_; });
             if (failure_)
                 std::rethrow_exception(failure_);
             filling_ = std::move(empty_.back());
@@ -152,16 +158,24 @@ public:
         }
         return *filling_;
     }
-    /// Hands over the last rows and waits until every row is made; rethrows a failure of a
-    /// thread.
+    /// Hands over the last rows and waits until every row is made, making those no thread has
+    /// taken; rethrows a failure of a thread.
     void finish() {
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             if (filling_)
                 full_.push_back({handedOver_++, std::move(filling_)});
+            while (!failure_ && taken_ < handedOver_) {
+                if (!full_.empty()) {
+                    makeOldest(lock);
+                } else {
+                    const qint64 taken = taken_;
+                    waitForMade(lock, [&] { return failure_ || taken_ != taken; });
+                }
+            }
             ended_ = true;
         }
-        changed_.notify_all();
+        batchFull_.notify_all();
         for (std::thread& t : threads_)
             t.join();
         threads_.clear();
@@ -178,42 +192,59 @@ private:
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return !full_.empty() || ended_ || dropped_; });
+            batchFull_.wait(lock, [this] { return !full_.empty() || ended_ || dropped_; });
             if (dropped_ || failure_ || full_.empty())
                 return;
-            Numbered next = std::move(full_.front());
-            full_.pop_front();
-            lock.unlock();
-            QVector<MemTable::Row> made;
-            try {
-                made.reserve(next.batch->rowCount());
-                for (int r = 0; r < next.batch->rowCount(); ++r)
-                    next.batch->appendValues(r, made.emplace_back().values);
-            } catch (...) {
-                lock.lock();
-                failure_ = std::current_exception();
-                changed_.notify_all();
-                return;
-            }
-            next.batch->clear();
-            lock.lock();
-            empty_.push_back(std::move(next.batch));
-            made_.emplace(next.number, std::move(made));
-            // The batches made so far that follow the rows taken go into the table in order.
-            for (auto first = made_.begin(); first != made_.end() && first->first == taken_;
-                 first = made_.erase(first), ++taken_)
-                for (MemTable::Row& row : first->second) {
-                    typing_.see(row.values);
-                    rows_.push_back(std::move(row));
-                }
-            changed_.notify_all();
+            makeOldest(lock);
         }
+    }
+
+    /// Takes the oldest batch handed over and makes its rows, the lock given up meanwhile; a
+    /// failure stops every maker and the reader.
+    void makeOldest(std::unique_lock<std::mutex>& lock) {
+        Numbered next = std::move(full_.front());
+        full_.pop_front();
+        lock.unlock();
+        QVector<MemTable::Row> made;
+        try {
+            made.reserve(next.batch->rowCount());
+            for (int r = 0; r < next.batch->rowCount(); ++r)
+                next.batch->appendValues(r, made.emplace_back().values);
+        } catch (...) {
+            lock.lock();
+            failure_ = std::current_exception();
+            batchFull_.notify_all();
+            batchMade_.notify_all();
+            return;
+        }
+        next.batch->clear();
+        lock.lock();
+        empty_.push_back(std::move(next.batch));
+        made_.emplace(next.number, std::move(made));
+        // The batches made so far that follow the rows taken go into the table in order.
+        for (auto first = made_.begin(); first != made_.end() && first->first == taken_;
+             first = made_.erase(first), ++taken_)
+            for (MemTable::Row& row : first->second) {
+                typing_.see(row.values);
+                rows_.push_back(std::move(row));
+            }
+        if (readerWaits_)
+            batchMade_.notify_one();
+    }
+
+    /// Waits, as the reader, until `ready` holds, for a thread to finish a batch it is making.
+    template <class Ready> void waitForMade(std::unique_lock<std::mutex>& lock, Ready&& ready) {
+        readerWaits_ = true;
+        batchMade_.wait(lock, ready);
+        readerWaits_ = false;
     }
 
     QVector<MemTable::Row>& rows_;
     FieldTyping& typing_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable batchFull_; ///< the makers wait for a batch handed over
+    std::condition_variable batchMade_; ///< the reader waits for a batch made
+    bool readerWaits_ = false;
     std::vector<std::unique_ptr<db::RowBatch>> empty_;
     std::deque<Numbered> full_;
     std::map<qint64, QVector<MemTable::Row>> made_; ///< made, waiting for the batches before
