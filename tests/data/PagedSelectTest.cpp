@@ -3,8 +3,11 @@
 #include "data/Globals.h"
 #include "data/PageByKey.h"
 #include "platform/db/Database.h"
+#include "platform/sys/OfferedWork.h"
 #include "tests/support/ProgramFolderFixture.h"
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -105,6 +108,30 @@ TEST_F(PagedSelectTest, CountsOfEachMode) {
         EXPECT_EQ(t.rowCount(), 0);
         EXPECT_EQ(t.fieldCount(), 2);
     }
+}
+
+// A page whose count no thread has begun by the time its rows are read counts them itself: the
+// thread that takes offered work is kept busy meanwhile, released only after the page (a
+// minute at most, which a page waiting for that thread would take).
+TEST_F(PagedSelectTest, ACountNoThreadHasBegunIsCountedByTheReadingThread) {
+    addPartners(60, true); // 40 in use
+    std::promise<void> begun, release;
+    std::future<void> released = release.get_future();
+    bool releasedInTime = false;
+    OfferedWork busy([&] {
+        begun.set_value();
+        releasedInTime = released.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    });
+    ASSERT_EQ(begun.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    MemTable t;
+    const SelectTotals totals = PagedSelect(t, 1, "aa_company a", "companyid,name",
+                                            "companyid desc", 2, 30, "a.useflag=?", {0});
+    release.set_value();
+    busy.done();
+    EXPECT_TRUE(releasedInTime) << "the page waited for the busy thread";
+    EXPECT_EQ(t.rowCount(), 10);
+    EXPECT_EQ(totals.recordTotal, 40);
+    EXPECT_EQ(totals.pageCount, 2);
 }
 
 TEST_F(PagedSelectTest, AFailureIsLoggedWithThePageStatementAndNotRaised) {
