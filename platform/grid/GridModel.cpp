@@ -107,11 +107,8 @@ void GridModel::refresh() {
 void GridModel::refresh(const GridFooterSums& sums) {
     if (isHeld())
         return;
-    refresh();
-    const GridFooterSums now = footerSums();
-    if (sums.taken && !rowFilter_ && sums.columns == now.columns &&
-        sums.summaries == now.summaries && sums.values.size() == sums.columns.size())
-        storeFooter(sums);
+    post();
+    resetRows(true, {}, &sums);
 }
 
 void GridModel::refreshTableRow(int tableRow) {
@@ -123,7 +120,8 @@ void GridModel::refreshTableRow(int tableRow) {
     Q_EMIT footerChanged();
 }
 
-void GridModel::resetRows(bool keepSelection, const std::function<void()>& change) {
+void GridModel::resetRows(bool keepSelection, const std::function<void()>& change,
+                          const GridFooterSums* taken) {
     beginResetModel();
     ++version_;
     if (change)
@@ -153,8 +151,23 @@ void GridModel::resetRows(bool keepSelection, const std::function<void()>& chang
         flatten();
     }
     invalidateSummaries();
-    if (planned && !isHeld())
-        storeFooter(planned->footer);
+    // The footer is summed in the step that shows the rows, as their groups and the groups'
+    // summaries are: a load's last step runs behind its wait box, where its first paint after
+    // the box went would walk them all (some 150 ms at 500,000 rows) with nothing on screen to
+    // say why.
+    if (!isHeld() && table_ && hasFooter()) {
+        const GridFooterSums now = footerSums();
+        const auto fits = [&](const GridFooterSums& sums) {
+            return sums.taken && sums.columns == now.columns && sums.summaries == now.summaries &&
+                   sums.values.size() == sums.columns.size();
+        };
+        if (planned)
+            storeFooter(planned->footer);
+        else if (taken && !rowFilter_ && fits(*taken))
+            storeFooter(*taken);
+        else
+            storeFooter(summedFooter());
+    }
     endResetModel();
     Q_EMIT rowsRebuilt();
     Q_EMIT footerChanged();
@@ -275,7 +288,6 @@ void GridModel::setGroupSummarySource(GridGroupSummarySource source) {
 
 void GridModel::setFooterSummarySource(GridFooterSummarySource source) {
     footerSummarySource_ = std::move(source);
-    footerValid_ = false;
     Q_EMIT footerChanged();
 }
 
@@ -891,6 +903,10 @@ QVariant GridModel::footerValue(int column) const {
         return QVariant();
     if (!footerValid_)
         storeFooter(summedFooter());
+    // Asked as it is shown: the whole the window gives may come after the rows it stands for.
+    if (footerSummarySource_ && columns_[column].footer.enabled)
+        if (QVariant whole = footerSummarySource_(column); !whole.isNull())
+            return whole;
     return footer_.value(column);
 }
 
@@ -919,10 +935,6 @@ void GridModel::storeFooter(const GridFooterSums& sums) const {
     footer_.fill(QVariant(), columns_.size());
     for (qsizetype i = 0; i < sums.columns.size(); ++i)
         footer_[sums.columns[i]] = sums.values.value(i);
-    if (footerSummarySource_)
-        for (int c : std::as_const(sums.columns))
-            if (QVariant whole = footerSummarySource_(c); !whole.isNull())
-                footer_[c] = std::move(whole);
     footerValid_ = true;
 }
 

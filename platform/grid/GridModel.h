@@ -153,7 +153,8 @@ public:
     int groupTextSpan() const;
     /// Group summaries from `source` instead of the rows (empty: from the rows).
     void setGroupSummarySource(GridGroupSummarySource source);
-    /// Footer summaries from `source` where it gives a value, else from the rows.
+    /// Footer summaries from `source` where it gives a value (asked as the footer is shown),
+    /// else from the rows.
     void setFooterSummarySource(GridFooterSummarySource source);
 
     // Outline for exports and printouts.
@@ -221,7 +222,9 @@ private:
         int number = 0; // indicator number of a data row
     };
 
-    void resetRows(bool keepSelection, const std::function<void()>& change = {});
+    /// Shows the rows again after `change`, summing the footer unless `taken` holds its sums.
+    void resetRows(bool keepSelection, const std::function<void()>& change = {},
+                   const GridFooterSums* taken = nullptr);
     void resolveFields();
     void rebuildOrder();
     /// The rows shown, in order, for a sort by `column` in `order`.

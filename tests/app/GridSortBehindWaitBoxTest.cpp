@@ -1,8 +1,10 @@
 // A click on a caption of a grid of many rows sorts them off the GUI thread behind the window's
 // wait box, and a filter the operator ticks filters them so, the grid showing its rows
-// meanwhile; a grid of few rows, or a sort or filter the program asks for, is done at once.
+// meanwhile; a grid of few rows, or a sort or filter the program asks for, is done at once. A
+// load of many rows has the footer summed behind its wait box, not at the first paint after it.
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/WaitBox.h"
+#include "data/Globals.h"
 #include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -260,6 +262,61 @@ TEST(GridSortBehindWaitBox, RowsChangedOrAWindowClosedWhileTheyAreMadeLoseNothin
                     << v;
             }
         }
+    }
+}
+
+// A load of many rows as the windows run it (the grid held and the wait box up while a worker
+// reads the rows, the rows taken under the hold, the hold's end showing them), and the program's
+// sort or refresh that follows one, sum the footer in the step that shows the rows: the first
+// paint after the box went walks none of them. A value the test changes afterwards without
+// telling the grid shows which rows the footer summed.
+TEST(GridSortBehindWaitBox, ALoadOfManyRowsHasItsFooterSummedBeforeTheBoxGoes) {
+    enum class Then { Nothing, ProgramSorts, ProgramRefreshes };
+    const struct {
+        const char* name;
+        Then then;
+    } cases[] = {{"the load", Then::Nothing},
+                 {"a program's sort after it", Then::ProgramSorts},
+                 {"a program's refresh after it", Then::ProgramRefreshes}};
+    const int rows = DataGrid::LongWorkRows * 3 / 2;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CodesWindow w(0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+        DataGrid* grid = w.grid;
+        bool boxWhileShown = false;
+        bool done = false;
+        RunOnWorker(
+            w.window,
+            [&](bool on) {
+                if (on) {
+                    HoldWaitBox(w.window, true, WaitLoadText);
+                    grid->beginUpdate();
+                    return;
+                }
+                boxWhileShown = w.boxUp();
+                grid->endUpdate();
+                HoldWaitBox(w.window, false, QString());
+                done = true;
+            },
+            WorkerFailureCode, [rows] { return std::make_shared<MemTable>(codesTable(rows)); },
+            [&](const std::shared_ptr<MemTable>& fresh) { w.table->takeFrom(std::move(*fresh)); },
+            HandOver::UnderHold);
+        ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
+        EXPECT_TRUE(boxWhileShown);
+        if (k.then == Then::ProgramSorts)
+            grid->sortByColumn(0);
+        else if (k.then == Then::ProgramRefreshes)
+            grid->refresh();
+        ASSERT_EQ(grid->model()->rowCount(), rows);
+        // The amounts are 0 .. rows-1.
+        const double loaded = double(rows) * (rows - 1) / 2;
+        w.table->setValue(0, 1, 1e9);
+        QCoreApplication::processEvents();
+        w.window->repaint();
+        EXPECT_DOUBLE_EQ(grid->model()->footerValue(1).toDouble(), loaded)
+            << "the footer was summed after the rows were shown";
+        WaitForWorkers();
     }
 }
 
