@@ -407,7 +407,7 @@ void ReportFrame::CB_FilterClick() {
     if (merged)
         requestRun(RunStep::Configure);
     else
-        applyRowFilter();
+        applyRowFilter(DataGrid::AskedBy::Operator);
 }
 
 void ReportFrame::Refresh1Click() {
@@ -600,10 +600,11 @@ void ReportFrame::endRun(bool failed) {
         Q_EMIT runFinished();
 }
 
-void ReportFrame::applyRowFilter() {
+void ReportFrame::applyRowFilter(DataGrid::AskedBy asker) {
     const ReportKind& k = model_.kind();
-    cxGrid1->setRowFilter(k.rowFilter && businessOnly ? k.rowFilter(businessOnly->isChecked())
-                                                      : GridRowFilter());
+    cxGrid1->setRowFilter(
+        k.rowFilter && businessOnly ? k.rowFilter(businessOnly->isChecked()) : GridRowFilter(),
+        asker);
 }
 
 ReportFrame::~ReportFrame() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ui/GridExport.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/ReportFrameModel.h"
 #include "reports/ReportParts.h"
@@ -159,7 +160,9 @@ private:
     /// Hands a drill-down request to the registered opener.
     void handOn(const DetailListRequest& request);
     void endRun(bool failed);
-    void applyRowFilter();
+    /// Shows the rows the filter ticked on the panel keeps: at once as the rows come, for the
+    /// operator's tick behind the wait box where they are many.
+    void applyRowFilter(DataGrid::AskedBy asker = DataGrid::AskedBy::Program);
 };
 
 } // namespace arap

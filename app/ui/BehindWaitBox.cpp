@@ -63,10 +63,12 @@ QWidget* windowOfGrid(QWidget* grid) {
 
 void InstallGridLongWork() {
     DataGrid::setLongWorkRunner(
-        [](QWidget* grid, std::function<void()> work, std::function<void()> done) {
+        [](QWidget* grid, DataGrid::LongWork kind, std::function<void()> work,
+           std::function<void()> done) {
             QWidget* window = windowOfGrid(grid);
+            const QString text = kind == DataGrid::LongWork::Filter ? WaitFilterText : WaitSortText;
             RunOnWorker(
-                window, [window](bool on) { HoldWaitBox(window, on, WaitSortText); },
+                window, [window, text](bool on) { HoldWaitBox(window, on, text); },
                 WorkerFailureCode,
                 [work = std::move(work)] {
                     work();

@@ -89,12 +89,13 @@ void RunBehindWaitBox(QWidget* window, const QString& waitText, const QString& f
         std::move(work), std::move(onDone), handOver);
 }
 
-/// Every grid's long work (a sort of many rows) runs on a worker behind the wait box of the
-/// grid's window, saying `WaitSortText` (DataGrid::setLongWorkRunner). Once, as the program
-/// starts.
+/// Every grid's long work (a sort or a filter of many rows) runs on a worker behind the wait box
+/// of the grid's window, saying `WaitSortText` or `WaitFilterText` (DataGrid::setLongWorkRunner).
+/// Once, as the program starts.
 void InstallGridLongWork();
 
 /// What the wait box of a grid's long work says.
 inline const QString WaitSortText = QStringLiteral("正在排序，请稍候......");
+inline const QString WaitFilterText = QStringLiteral("正在筛选，请稍候......");
 
 } // namespace arap

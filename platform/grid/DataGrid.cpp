@@ -66,7 +66,10 @@ DataGrid::DataGrid(QWidget* parent)
         if (sortRequestHandler_)
             sortRequestHandler_(column, order);
         else
-            sortByClick(column, order);
+            changeRowsAsAsked(LongWork::Sort, AskedBy::Operator, {.sort = std::pair(column, order)},
+                              [this, column, order](auto planned) {
+                                  sortRows(column, order, std::move(planned));
+                              });
     });
     connect(indicator_, &GridRowIndicator::rowPressed, this, &DataGrid::onIndicatorPressed);
     // The least size holds the row at the top whole (GridTableView::minimumSizeHint), so a pane
@@ -737,41 +740,41 @@ void DataGrid::setLongWorkRunner(LongWorkRunner runner) {
 }
 
 void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
-    sortRows(column, order, std::nullopt);
+    sortRows(column, order, nullptr);
 }
 
-void DataGrid::sortByClick(int column, Qt::SortOrder order) {
+void DataGrid::changeRowsAsAsked(LongWork kind, AskedBy asker, const GridModel::RowChange& change,
+                                 const ShowRows& show) {
     const MemTable* table = model_->table();
-    if (!longWorkRunner() || !table || model_->isHeld() || table->rowCount() < LongSortRows) {
-        sortRows(column, order, std::nullopt);
+    if (asker == AskedBy::Program || !longWorkRunner() || !table || model_->isHeld() ||
+        table->rowCount() < LongWorkRows) {
+        show(nullptr);
         return;
     }
-    // The order is made off the GUI thread, the window behind its wait box, which takes its
-    // keys and clicks meanwhile, so nothing writes the rows the sort reads.
+    // The rows are made off the GUI thread over a copy of the table and of what the grid shows
+    // them by, the window behind its wait box, which takes its keys and clicks meanwhile; the
+    // grid goes on showing and painting its rows as they were.
     model_->post();
-    auto planned = std::make_shared<QVector<int>>();
+    std::shared_ptr<GridModel::PlannedRows> planned = model_->planRows(change);
     longWorkRunner()(
-        this, [model = model_, planned, column, order] {
-            *planned = model->sortedOrder(column, order);
-        },
-        [this, planned, table, rows = table->rowCount(), column, order] {
-            // Rows changed meanwhile (a load the wait box did not hold) are sorted afresh.
-            if (model_->table() == table && table->rowCount() == rows && !model_->isHeld())
-                sortRows(column, order, std::move(*planned));
+        this, kind, [planned] { GridModel::MakeRows(*planned); },
+        [this, planned, kind, change, show] {
+            // Rows the program changed meanwhile (a load, an edit, its own sort or filter) are
+            // made again for the change, so that it shows on them.
+            if (model_->isCurrent(*planned))
+                show(planned);
             else
-                sortRows(column, order, std::nullopt);
+                changeRowsAsAsked(kind, AskedBy::Operator, change, show);
         });
 }
 
-void DataGrid::sortRows(int column, Qt::SortOrder order, std::optional<QVector<int>> planned) {
+void DataGrid::sortRows(int column, Qt::SortOrder order,
+                        std::shared_ptr<GridModel::PlannedRows> planned) {
     const int current = currentRow();
     const int currentColumn = std::max(0, view_->currentIndex().column());
     QScrollBar* across = view_->horizontalScrollBar();
     const int scrolledAcross = across->value();
-    if (planned)
-        model_->sort(column, order, std::move(*planned));
-    else
-        model_->sort(column, order);
+    model_->changeRows({.sort = std::pair(column, order)}, std::move(planned));
     // The sort mark takes room from its caption.
     fitHeaderHeight();
     header_->viewport()->update();

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include "platform/grid/GridExportView.h"
+#include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowFilter.h"
 #include "platform/grid/GridStyleSet.h"
 #include "platform/grid/GridSummary.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <limits>
+#include <memory>
 
 class QTableView;
 
@@ -160,16 +162,24 @@ public:
     /// Sorts by a column (-1: the table's own order). The current cell stays on its row, which
     /// the view scrolls to; the columns do not scroll away from the sorted one.
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    /// What a grid's long work does, which its wait box says.
+    enum class LongWork { Sort, Filter };
     /// What runs a grid's long work for every grid of the program: `work` off the GUI thread
-    /// while the window of `grid` waits behind its wait box, then `done` on the GUI thread, only
-    /// while `grid` still exists. Set once by the program; without it the work runs in place.
-    using LongWorkRunner = std::function<void(QWidget* grid, std::function<void()> work,
+    /// while the window of `grid` waits behind its wait box saying what `kind` does, then `done`
+    /// on the GUI thread, only while `grid` still exists. Set once by the program; without it
+    /// the work runs in place.
+    using LongWorkRunner = std::function<void(QWidget* grid, LongWork kind,
+                                              std::function<void()> work,
                                               std::function<void()> done)>;
     static void setLongWorkRunner(LongWorkRunner runner);
-    /// Rows from which a sort a click on a caption asks for runs as long work
-    /// (setLongWorkRunner): a sort of fewer takes the GUI thread for well under 100 ms. A sort
-    /// the program asks for (sortByColumn) is done at once, as the step that asks for it goes on.
-    static constexpr int LongSortRows = 20000;
+    /// Who asks for a change of the rows shown: the program, whose next step counts on the rows
+    /// being shown as the call returns, or the operator (a click on a caption, a tick), for whom
+    /// a grid of LongWorkRows rows or more makes them as long work (setLongWorkRunner).
+    enum class AskedBy { Program, Operator };
+    /// Rows from which a sort or a filter the operator asks for runs as long work: one of fewer
+    /// takes the GUI thread for well under 100 ms. One the program asks for is done at once, as
+    /// the step that asks for it goes on.
+    static constexpr int LongWorkRows = 20000;
     /// A header click hands the column and the order it asks for to `handler` instead of
     /// sorting the rows shown (empty: the grid sorts them): for a list shown a page at a time,
     /// which the window reads again in that order.
@@ -235,8 +245,10 @@ public:
 
     // Report grids (DataGridReport.cpp).
     /// Shows only the rows `filter` keeps (empty: every row); totals, groups, exports and the
-    /// no-data text follow it. Queries and changes nothing.
-    void setRowFilter(GridRowFilter filter);
+    /// no-data text follow it. Queries and changes nothing. Asked by the operator, a grid of
+    /// LongWorkRows rows or more filters them on a worker behind the wait box (`filter` then
+    /// runs there, over a copy of the table that shares its rows).
+    void setRowFilter(GridRowFilter filter, AskedBy asker = AskedBy::Program);
     /// The look of a band's header cell, by its caption and level (0 top band, 1 sub-band); null
     /// (or no rule) keeps the style set's band look.
     using BandStyleRule = std::function<const GridStyle*(const QString& band, int level)>;
@@ -292,9 +304,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    /// A click on a caption's sort: of LongSortRows rows or more as long work.
-    void sortByClick(int column, Qt::SortOrder order);
-    void sortRows(int column, Qt::SortOrder order, std::optional<QVector<int>> planned);
+    /// Shows the rows a change of their sort or filter shows (`show`, given the rows made for it
+    /// elsewhere, or null to make them in place): a change the operator asks for on a grid of
+    /// LongWorkRows rows or more has them made as long work `kind`, the grid showing its rows as
+    /// they were meanwhile; where the rows changed meanwhile, they are made again so.
+    using ShowRows = std::function<void(std::shared_ptr<GridModel::PlannedRows>)>;
+    void changeRowsAsAsked(LongWork kind, AskedBy asker, const GridModel::RowChange& change,
+                           const ShowRows& show);
+    void sortRows(int column, Qt::SortOrder order,
+                  std::shared_ptr<GridModel::PlannedRows> planned);
+    void filterRows(const GridRowFilter& filter, std::shared_ptr<GridModel::PlannedRows> planned);
     /// The cell editor open in the grid and holding the focus; null when none.
     QWidget* openEditor() const;
     void applyColumnGeometry();

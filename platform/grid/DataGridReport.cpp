@@ -4,11 +4,17 @@
 
 namespace arap {
 
-void DataGrid::setRowFilter(GridRowFilter filter) {
+void DataGrid::setRowFilter(GridRowFilter filter, AskedBy asker) {
+    changeRowsAsAsked(LongWork::Filter, asker, {.filter = filter},
+                      [this, filter](auto planned) { filterRows(filter, std::move(planned)); });
+}
+
+void DataGrid::filterRows(const GridRowFilter& filter,
+                          std::shared_ptr<GridModel::PlannedRows> planned) {
     // The operator stays on the row they were on while the filter keeps it, or else on the
     // first row: a filter changed by hand never leaves the grid without a highlighted row.
     const int current = currentRow();
-    model_->setRowFilter(std::move(filter));
+    model_->changeRows({.filter = filter}, std::move(planned));
     if (current < 0)
         return;
     if (model_->viewRowOf(current) >= 0)

@@ -44,6 +44,17 @@ QString fixedDecimalsFormat(int decimals) {
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+/// A model of its own over a table of its own: the copy of the table shares the rows of the
+/// one shown, so that planning copies no row, and the rows it makes are the table's rows.
+class GridModel::PlannedRows {
+public:
+    MemTable table;
+    GridModel model;
+    quint64 version = 0;
+    bool made = false;
+    GridFooterSums footer;
+};
+
 // ---- table, columns, hold ------------------------------------------------------------------
 
 void GridModel::setTable(MemTable* table) {
@@ -70,6 +81,7 @@ int GridModel::columnOfField(const QString& field) const {
 void GridModel::beginUpdate() {
     if (hold_++ > 0)
         return;
+    ++version_;
     post();
     beginResetModel();
     editingRow_ = -1;
@@ -95,14 +107,12 @@ void GridModel::refresh() {
 void GridModel::refresh(const GridFooterSums& sums) {
     if (isHeld())
         return;
-    refresh();
-    const GridFooterSums now = footerSums();
-    if (sums.taken && !rowFilter_ && sums.columns == now.columns &&
-        sums.summaries == now.summaries && sums.values.size() == sums.columns.size())
-        storeFooter(sums);
+    post();
+    resetRows(true, {}, &sums);
 }
 
 void GridModel::refreshTableRow(int tableRow) {
+    ++version_;
     invalidateSummaries();
     if (isGrouped())
         computeGroupSummaries();
@@ -110,8 +120,10 @@ void GridModel::refreshTableRow(int tableRow) {
     Q_EMIT footerChanged();
 }
 
-void GridModel::resetRows(bool keepSelection, const std::function<void()>& change) {
+void GridModel::resetRows(bool keepSelection, const std::function<void()>& change,
+                          const GridFooterSums* taken) {
     beginResetModel();
+    ++version_;
     if (change)
         change();
     editingRow_ = -1;
@@ -121,12 +133,41 @@ void GridModel::resetRows(bool keepSelection, const std::function<void()>& chang
     const int n = (table_ && !isHeld()) ? table_->rowCount() : 0;
     if (!keepSelection || selection_.size() != n)
         selection_.reset(n);
-    if (!isHeld()) {
+    const std::shared_ptr<PlannedRows> planned = std::exchange(planned_, nullptr);
+    if (planned && !isHeld()) {
+        GridModel& made = planned->model;
+        order_ = std::move(made.order_);
+        ordered_ = made.ordered_;
+        groups_ = std::move(made.groups_);
+        topGroups_ = std::move(made.topGroups_);
+        flat_ = std::move(made.flat_);
+        inverseValid_ = false;
+        // A window's own group summaries answer on its thread.
+        if (groupSummarySource_)
+            computeGroupSummaries();
+    } else if (!isHeld()) {
         rebuildOrder();
         rebuildGroups();
         flatten();
     }
     invalidateSummaries();
+    // The footer is summed in the step that shows the rows, as their groups and the groups'
+    // summaries are: a load's last step runs behind its wait box, where its first paint after
+    // the box went would walk them all (some 150 ms at 500,000 rows) with nothing on screen to
+    // say why.
+    if (!isHeld() && table_ && hasFooter()) {
+        const GridFooterSums now = footerSums();
+        const auto fits = [&](const GridFooterSums& sums) {
+            return sums.taken && sums.columns == now.columns && sums.summaries == now.summaries &&
+                   sums.values.size() == sums.columns.size();
+        };
+        if (planned)
+            storeFooter(planned->footer);
+        else if (taken && !rowFilter_ && fits(*taken))
+            storeFooter(*taken);
+        else
+            storeFooter(summedFooter());
+    }
     endResetModel();
     Q_EMIT rowsRebuilt();
     Q_EMIT footerChanged();
@@ -148,10 +189,9 @@ void GridModel::rebuildOrder() {
     flat_.clear();
     inverseValid_ = false;
     ordered_ = table_ && (sortColumn_ >= 0 || !groupFields_.isEmpty() || rowFilter_);
-    std::optional<QVector<int>> planned = std::exchange(planned_, std::nullopt);
     if (!ordered_)
         return;
-    order_ = planned ? std::move(*planned) : orderFor(sortColumn_, sortOrder_);
+    order_ = orderFor(sortColumn_, sortOrder_);
 }
 
 QVector<int> GridModel::orderFor(int column, Qt::SortOrder order) const {
@@ -248,7 +288,6 @@ void GridModel::setGroupSummarySource(GridGroupSummarySource source) {
 
 void GridModel::setFooterSummarySource(GridFooterSummarySource source) {
     footerSummarySource_ = std::move(source);
-    footerValid_ = false;
     Q_EMIT footerChanged();
 }
 
@@ -676,6 +715,7 @@ int GridModel::appendRow() {
     if (!table_ || isHeld() || !table_->isActive())
         return -1;
     post();
+    ++version_;
     const int tr = table_->rowCount();
     if (isGrouped() || rowFilter_) {
         table_->appendRow();
@@ -699,6 +739,7 @@ int GridModel::appendRow() {
 void GridModel::removeTableRow(int tableRow) {
     if (!table_ || isHeld() || tableRow < 0 || tableRow >= table_->rowCount())
         return;
+    ++version_;
     if (editingRow_ == tableRow) {
         editingRow_ = -1;
         inserting_ = false;
@@ -742,28 +783,63 @@ void GridModel::emitRowChanged(int tableRow) {
 // ---- sorting and grouping ------------------------------------------------------------------
 
 void GridModel::sort(int column, Qt::SortOrder order) {
-    post();
-    const QScopedValueRollback rearranging(rearranging_, true);
-    resetRows(true, [&] {
-        sortColumn_ = (column >= 0 && column < columns_.size()) ? column : -1;
-        sortOrder_ = order;
-    });
+    changeRows({.sort = std::pair(column, order)});
 }
 
-QVector<int> GridModel::sortedOrder(int column, Qt::SortOrder order) const {
-    return orderFor((column >= 0 && column < columns_.size()) ? column : -1, order);
+void GridModel::takeChange(const RowChange& change) {
+    if (change.sort) {
+        const int column = change.sort->first;
+        sortColumn_ = (column >= 0 && column < columns_.size()) ? column : -1;
+        sortOrder_ = change.sort->second;
+    }
+    if (change.filter)
+        rowFilter_ = *change.filter;
 }
 
-void GridModel::sort(int column, Qt::SortOrder order, QVector<int> planned) {
+std::shared_ptr<GridModel::PlannedRows> GridModel::planRows(const RowChange& change) const {
+    auto planned = std::make_shared<PlannedRows>();
+    planned->version = version_;
+    GridModel& copy = planned->model;
+    if (table_) {
+        planned->table = *table_;
+        copy.table_ = &planned->table;
+    }
+    copy.columns_ = columns_;
+    copy.fields_ = fields_;
+    copy.sortColumn_ = sortColumn_;
+    copy.sortOrder_ = sortOrder_;
+    copy.groupFields_ = groupFields_;
+    copy.rowFilter_ = rowFilter_;
+    copy.takeChange(change);
+    return planned;
+}
+
+void GridModel::MakeRows(PlannedRows& planned) {
+    GridModel& copy = planned.model;
+    copy.rebuildOrder();
+    copy.rebuildGroups();
+    copy.flatten();
+    if (copy.table_)
+        planned.footer = copy.summedFooter();
+    planned.made = true;
+}
+
+bool GridModel::isCurrent(const PlannedRows& planned) const {
+    return planned.made && planned.version == version_ && !isHeld();
+}
+
+void GridModel::changeRows(const RowChange& change, std::shared_ptr<PlannedRows> planned) {
     post();
-    const QScopedValueRollback rearranging(rearranging_, true);
-    resetRows(true, [&] {
-        sortColumn_ = (column >= 0 && column < columns_.size()) ? column : -1;
-        sortOrder_ = order;
+    // A sort shows the same rows in another order; a filter shows other rows and no longer
+    // knows which of them were ticked.
+    const bool sameRows = !change.filter;
+    const QScopedValueRollback rearranging(rearranging_, sameRows);
+    if (planned && !isCurrent(*planned))
+        planned.reset();
+    resetRows(sameRows, [&] {
         planned_ = std::move(planned);
+        takeChange(change);
     });
-    // A held grid rebuilt nothing: its next rebuild sorts afresh.
-    planned_.reset();
 }
 
 void GridModel::setGroupFields(const QStringList& fields) {
@@ -825,16 +901,24 @@ void GridModel::invalidateSummaries() {
 QVariant GridModel::footerValue(int column) const {
     if (!table_ || isHeld() || column < 0 || column >= columns_.size())
         return QVariant();
-    if (!footerValid_) {
-        GridFooterSums sums = footerSums();
-        if (rowFilter_)
-            sums.values =
-                ComputeSummaries(*table_, sums.summaries, order_.constData(), order_.size());
-        else
-            sums.take(*table_);
-        storeFooter(sums);
-    }
+    if (!footerValid_)
+        storeFooter(summedFooter());
+    // Asked as it is shown: the whole the window gives may come after the rows it stands for.
+    if (footerSummarySource_ && columns_[column].footer.enabled)
+        if (QVariant whole = footerSummarySource_(column); !whole.isNull())
+            return whole;
     return footer_.value(column);
+}
+
+GridFooterSums GridModel::summedFooter() const {
+    GridFooterSums sums = footerSums();
+    if (rowFilter_) {
+        sums.values = ComputeSummaries(*table_, sums.summaries, order_.constData(), order_.size());
+        sums.taken = true;
+    } else {
+        sums.take(*table_);
+    }
+    return sums;
 }
 
 GridFooterSums GridModel::footerSums() const {
@@ -851,10 +935,6 @@ void GridModel::storeFooter(const GridFooterSums& sums) const {
     footer_.fill(QVariant(), columns_.size());
     for (qsizetype i = 0; i < sums.columns.size(); ++i)
         footer_[sums.columns[i]] = sums.values.value(i);
-    if (footerSummarySource_)
-        for (int c : std::as_const(sums.columns))
-            if (QVariant whole = footerSummarySource_(c); !whole.isNull())
-                footer_[c] = std::move(whole);
     footerValid_ = true;
 }
 

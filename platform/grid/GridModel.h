@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 namespace arap {
 
@@ -110,15 +111,32 @@ public:
 
     // Sorting (by value; texts in Chinese order). Column -1 removes the order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    /// The rows in the order a sort by `column` in `order` shows them (within the groups and the
-    /// filter), made without changing the model: another thread may make it while nothing
-    /// writes the table or the grid's arrangement.
-    QVector<int> sortedOrder(int column, Qt::SortOrder order) const;
-    /// sort(), showing the rows in `planned`, which sortedOrder made for the same sort of the
-    /// same rows.
-    void sort(int column, Qt::SortOrder order, QVector<int> planned);
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
+
+    // Changes of the rows shown made elsewhere.
+    /// A change of the rows shown: their sort (column -1: the table's order), their filter (an
+    /// empty one keeps every row), or both.
+    struct RowChange {
+        std::optional<std::pair<int, Qt::SortOrder>> sort;
+        std::optional<GridRowFilter> filter;
+    };
+    /// The rows a change shows, in order, with their groups, the groups' summaries and the
+    /// footer's sums, made (MakeRows) over a copy of the table that shares its rows and of what
+    /// the model shows them by, so that any thread may make them while the model goes on
+    /// showing its rows, and the window may close meanwhile.
+    class PlannedRows;
+    /// The rows `change` would show, to be made by MakeRows. GUI thread.
+    std::shared_ptr<PlannedRows> planRows(const RowChange& change) const;
+    /// Makes the rows planned (any thread; walks every row).
+    static void MakeRows(PlannedRows& planned);
+    /// Whether `planned` still answers for the model: nothing changed its rows, their values,
+    /// its columns or how it shows them since it was planned (a reload, an edit, another sort
+    /// or filter), and it is not on hold.
+    bool isCurrent(const PlannedRows& planned) const;
+    /// Makes `change` in one reset, taking the rows `planned` made for it where they are current
+    /// (isCurrent), else making them here.
+    void changeRows(const RowChange& change, std::shared_ptr<PlannedRows> planned = {});
 
     // Grouping by fields, outermost first.
     void setGroupFields(const QStringList& fields);
@@ -135,7 +153,8 @@ public:
     int groupTextSpan() const;
     /// Group summaries from `source` instead of the rows (empty: from the rows).
     void setGroupSummarySource(GridGroupSummarySource source);
-    /// Footer summaries from `source` where it gives a value, else from the rows.
+    /// Footer summaries from `source` where it gives a value (asked as the footer is shown),
+    /// else from the rows.
     void setFooterSummarySource(GridFooterSummarySource source);
 
     // Outline for exports and printouts.
@@ -154,6 +173,7 @@ public:
     /// Sets the filter (empty: every row) and shows the rows it keeps; queries nothing.
     void setRowFilter(GridRowFilter filter);
     bool isFiltered() const { return bool(rowFilter_); }
+    const GridRowFilter& rowFilter() const { return rowFilter_; }
 
     // Summaries.
     bool hasFooter() const;
@@ -202,11 +222,17 @@ private:
         int number = 0; // indicator number of a data row
     };
 
-    void resetRows(bool keepSelection, const std::function<void()>& change = {});
+    /// Shows the rows again after `change`, summing the footer unless `taken` holds its sums.
+    void resetRows(bool keepSelection, const std::function<void()>& change = {},
+                   const GridFooterSums* taken = nullptr);
     void resolveFields();
     void rebuildOrder();
     /// The rows shown, in order, for a sort by `column` in `order`.
     QVector<int> orderFor(int column, Qt::SortOrder order) const;
+    /// Sets the sort or the filter as `change` says, rebuilding nothing.
+    void takeChange(const RowChange& change);
+    /// The footer's sums over the rows shown (every thread).
+    GridFooterSums summedFooter() const;
     void rebuildGroups();
     void flatten();
     void computeGroupSummaries();
@@ -226,7 +252,10 @@ private:
     QStringList groupFields_;
     QVector<int> order_;   // data rows in display order; unused while it is the table's order
     bool ordered_ = false; // order_ holds the rows shown (sorted, grouped or filtered)
-    std::optional<QVector<int>> planned_; // the order a sort made elsewhere, for the next rebuild
+    /// The rows made elsewhere for the change the next rebuild shows (changeRows).
+    std::shared_ptr<PlannedRows> planned_;
+    /// Counts the changes of the rows, their values and how they are shown (isCurrent).
+    quint64 version_ = 0;
     bool rearranging_ = false;
     GridRowFilter rowFilter_;
     GridGroupSummarySource groupSummarySource_;

@@ -49,8 +49,7 @@ QString GridModel::groupCellText(int group, bool footer, int column) const {
 // ---- row filter ----------------------------------------------------------------------------
 
 void GridModel::setRowFilter(GridRowFilter filter) {
-    post();
-    resetRows(false, [&] { rowFilter_ = std::move(filter); });
+    changeRows({.filter = std::move(filter)});
 }
 
 } // namespace arap

@@ -1,7 +1,10 @@
 // A click on a caption of a grid of many rows sorts them off the GUI thread behind the window's
-// wait box, the grid showing its rows meanwhile; a grid of few rows sorts at once.
+// wait box, and a filter the operator ticks filters them so, the grid showing its rows
+// meanwhile; a grid of few rows, or a sort or filter the program asks for, is done at once. A
+// load of many rows has the footer summed behind its wait box, not at the first paint after it.
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/WaitBox.h"
+#include "data/Globals.h"
 #include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -9,10 +12,14 @@
 #include "tests/support/UiDriver.h"
 
 #include <QHeaderView>
+#include <QPointer>
+#include <QThread>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace arap;
 
@@ -38,11 +45,65 @@ GridColumnSpec column(const char* field, const char* caption) {
     return c;
 }
 
+/// A window of one grid of the bills' codes and amounts, the amounts summed in the footer.
+struct CodesWindow {
+    explicit CodesWindow(int rows) : table(std::make_unique<MemTable>(codesTable(rows))) {
+        window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(window);
+        grid = new DataGrid(window);
+        layout->addWidget(grid);
+        GridColumnSpec amount = column("amt", "金额");
+        amount.editor = GridEditorKind::Currency;
+        amount.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "0"};
+        grid->setColumns({column("billcode", "单据编号"), amount});
+        grid->setTable(table.get());
+        grid->setSortingEnabled(true);
+        window->resize(835, 500);
+        window->show();
+    }
+    ~CodesWindow() { delete window.data(); }
+    void clickCaption(int section) const {
+        QHeaderView* header = grid->view()->horizontalHeader();
+        const QPoint caption(header->sectionViewportPosition(section) + 20, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+    }
+    bool boxUp() const { return window && WaitOverlayOf(window) != nullptr; }
+    std::unique_ptr<MemTable> table;
+    QPointer<QWidget> window;
+    DataGrid* grid = nullptr;
+};
+
+/// Holds a worker that reads the rows until it is let go, as long work would take its time; the
+/// GUI thread passes.
+struct WorkerHold {
+    std::atomic<bool> held{true};
+    void pass() const {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            held.wait(true);
+    }
+    void letGo() {
+        held.store(false);
+        held.notify_all();
+    }
+    ~WorkerHold() { letGo(); }
+};
+
+/// Keeps the rows whose amount is even, a worker passing `hold` first where one is given.
+GridRowFilter evenAmounts(std::shared_ptr<WorkerHold> hold = {}) {
+    return [hold](const MemTable& table, int row) {
+        if (hold)
+            hold->pass();
+        return qint64(table.value(row, 1).toDouble()) % 2 == 0;
+    };
+}
+
 TEST(GridSortBehindWaitBox, ASortOfManyRowsRunsBehindTheWaitBoxAndOfFewAtOnce) {
     const struct {
         int rows;
         bool behindTheBox;
-    } cases[] = {{DataGrid::LongSortRows * 3 / 2, true}, {200, false}};
+    } cases[] = {{DataGrid::LongWorkRows * 3 / 2, true}, {200, false}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.rows);
         MemTable table = codesTable(k.rows);
@@ -85,6 +146,176 @@ TEST(GridSortBehindWaitBox, ASortOfManyRowsRunsBehindTheWaitBoxAndOfFewAtOnce) {
                       grid->model()->data(grid->model()->index(v, 0)).toString())
                 << v;
         EXPECT_EQ(grid->model()->data(grid->view()->currentIndex()).toString(), middleCode);
+        WaitForWorkers();
+    }
+}
+
+TEST(GridSortBehindWaitBox, AFilterTheOperatorAsksForOnManyRowsRunsBehindTheWaitBox) {
+    const int many = DataGrid::LongWorkRows * 3 / 2;
+    const struct {
+        int rows;
+        DataGrid::AskedBy asker;
+        bool behindTheBox;
+    } cases[] = {{many, DataGrid::AskedBy::Operator, true},
+                 {200, DataGrid::AskedBy::Operator, false},
+                 {many, DataGrid::AskedBy::Program, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.rows << " rows, asked by the "
+                                        << (k.asker == DataGrid::AskedBy::Operator ? "operator"
+                                                                                   : "program"));
+        CodesWindow w(k.rows);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+        GridModel* model = w.grid->model();
+        w.grid->setRowFilter(evenAmounts(), k.asker);
+        if (k.behindTheBox) {
+            TFrm_WaitLoading1* box = WaitOverlayOf(w.window);
+            ASSERT_NE(box, nullptr) << "the filter holds the GUI thread without the wait box";
+            EXPECT_EQ(box->text().left(5), WaitFilterText.left(5));
+            // The grid still shows every row while they are filtered.
+            EXPECT_EQ(model->rowCount(), k.rows);
+            ASSERT_TRUE(test::ProcessUntil([&] { return !w.boxUp(); }));
+        } else {
+            EXPECT_FALSE(w.boxUp());
+        }
+        ASSERT_EQ(model->rowCount(), k.rows / 2);
+        double sum = 0;
+        for (int v = 0; v < model->rowCount(); ++v) {
+            const double amount = model->cellValue(model->tableRow(v), 1).toDouble();
+            ASSERT_EQ(qint64(amount) % 2, 0) << v;
+            sum += amount;
+        }
+        // The footer sums the rows kept.
+        EXPECT_DOUBLE_EQ(model->footerValue(1).toDouble(), sum);
+        // Every row again.
+        w.grid->setRowFilter({}, k.asker);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.boxUp(); }));
+        EXPECT_EQ(model->rowCount(), k.rows);
+        WaitForWorkers();
+    }
+}
+
+TEST(GridSortBehindWaitBox, RowsChangedOrAWindowClosedWhileTheyAreMadeLoseNothing) {
+    enum class Meanwhile { ProgramFilters, ProgramSorts, WindowCloses };
+    const struct {
+        const char* name;
+        bool sort; // the operator's click on a caption, else their filter
+        Meanwhile meanwhile;
+    } cases[] = {
+        {"a filter set while the sort runs", true, Meanwhile::ProgramFilters},
+        {"a sort set while the filter runs", false, Meanwhile::ProgramSorts},
+        {"the window closed while the sort runs", true, Meanwhile::WindowCloses},
+        {"the window closed while the filter runs", false, Meanwhile::WindowCloses},
+    };
+    const int rows = DataGrid::LongWorkRows * 3 / 2;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CodesWindow w(rows);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+        GridModel* model = w.grid->model();
+        // The work waits on the worker until the test has done what happens meanwhile.
+        auto hold = std::make_shared<WorkerHold>();
+        // Let go however the case ends, so that no worker waits on.
+        const std::shared_ptr<void> letGo(nullptr, [hold](void*) { hold->letGo(); });
+        if (k.sort) {
+            // The sort walks the rows through the filter the grid shows them by.
+            w.grid->setRowFilter([hold](const MemTable&, int) {
+                hold->pass();
+                return true;
+            });
+            w.clickCaption(0);
+        } else {
+            w.grid->setRowFilter(evenAmounts(hold), DataGrid::AskedBy::Operator);
+        }
+        ASSERT_TRUE(w.boxUp());
+        switch (k.meanwhile) {
+        case Meanwhile::ProgramFilters:
+            w.grid->setRowFilter(evenAmounts());
+            break;
+        case Meanwhile::ProgramSorts:
+            w.grid->sortByColumn(0);
+            break;
+        case Meanwhile::WindowCloses:
+            w.window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(w.window.isNull());
+            // What the window showed goes with it.
+            w.table.reset();
+            break;
+        }
+        hold->letGo();
+        if (k.meanwhile == Meanwhile::WindowCloses) {
+            WaitForWorkers();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.boxUp(); }));
+        WaitForWorkers();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.boxUp(); }));
+        // Both the sort and the filter show: the even amounts, by their codes.
+        EXPECT_EQ(model->sortColumn(), 0);
+        ASSERT_EQ(model->rowCount(), rows / 2);
+        for (int v = 0; v < model->rowCount(); ++v) {
+            ASSERT_EQ(qint64(model->cellValue(model->tableRow(v), 1).toDouble()) % 2, 0) << v;
+            if (v > 0) {
+                ASSERT_LT(model->data(model->index(v - 1, 0)).toString(),
+                          model->data(model->index(v, 0)).toString())
+                    << v;
+            }
+        }
+    }
+}
+
+// A load of many rows as the windows run it (the grid held and the wait box up while a worker
+// reads the rows, the rows taken under the hold, the hold's end showing them), and the program's
+// sort or refresh that follows one, sum the footer in the step that shows the rows: the first
+// paint after the box went walks none of them. A value the test changes afterwards without
+// telling the grid shows which rows the footer summed.
+TEST(GridSortBehindWaitBox, ALoadOfManyRowsHasItsFooterSummedBeforeTheBoxGoes) {
+    enum class Then { Nothing, ProgramSorts, ProgramRefreshes };
+    const struct {
+        const char* name;
+        Then then;
+    } cases[] = {{"the load", Then::Nothing},
+                 {"a program's sort after it", Then::ProgramSorts},
+                 {"a program's refresh after it", Then::ProgramRefreshes}};
+    const int rows = DataGrid::LongWorkRows * 3 / 2;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CodesWindow w(0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+        DataGrid* grid = w.grid;
+        bool boxWhileShown = false;
+        bool done = false;
+        RunOnWorker(
+            w.window,
+            [&](bool on) {
+                if (on) {
+                    HoldWaitBox(w.window, true, WaitLoadText);
+                    grid->beginUpdate();
+                    return;
+                }
+                boxWhileShown = w.boxUp();
+                grid->endUpdate();
+                HoldWaitBox(w.window, false, QString());
+                done = true;
+            },
+            WorkerFailureCode, [rows] { return std::make_shared<MemTable>(codesTable(rows)); },
+            [&](const std::shared_ptr<MemTable>& fresh) { w.table->takeFrom(std::move(*fresh)); },
+            HandOver::UnderHold);
+        ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
+        EXPECT_TRUE(boxWhileShown);
+        if (k.then == Then::ProgramSorts)
+            grid->sortByColumn(0);
+        else if (k.then == Then::ProgramRefreshes)
+            grid->refresh();
+        ASSERT_EQ(grid->model()->rowCount(), rows);
+        // The amounts are 0 .. rows-1.
+        const double loaded = double(rows) * (rows - 1) / 2;
+        w.table->setValue(0, 1, 1e9);
+        QCoreApplication::processEvents();
+        w.window->repaint();
+        EXPECT_DOUBLE_EQ(grid->model()->footerValue(1).toDouble(), loaded)
+            << "the footer was summed after the rows were shown";
         WaitForWorkers();
     }
 }
