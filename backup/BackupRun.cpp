@@ -490,6 +490,11 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
         failRun(message + " (" + target + ")");
     }
     db::NoteLiveDataFile(copy);
+    // The copy is the archive's source only, removed with its staging folder: what reaches the
+    // disk is the archive, synced before it takes its name. Synced itself, a copy of a large
+    // file would wait for the disk to write it all out (and for what else the disk is writing
+    // meanwhile) just before it is read into the archive and removed.
+    sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source.handle(), "main");
     if (!backup) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(copy));
