@@ -8,7 +8,7 @@
 // short, which is less to draw). Offscreen, and again on a desktop display of its own
 // (1600×1000 with a window manager, bench/BenchDisplay.h).
 //
-// Usage: CodeColumnsBench [rows=1000000] [rounds=7]
+// Usage: CodeColumnsBench [rows=1000000] [rounds=15]
 #include "bench/BenchDisplay.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
@@ -196,9 +196,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int first = desktopRun ? 2 : 1;
     const int rows = argc > first ? std::atoi(argv[first]) : 1000000;
-    const int rounds = argc > first + 1 ? std::atoi(argv[first + 1]) : 7;
+    // Its loads and edits take some tens of ms: fifteen turns, so that a burst of load over a
+    // turn or two leaves the medians.
+    const int rounds = argc > first + 1 ? std::atoi(argv[first + 1]) : 15;
     if (rows < 2 || rounds < 1) {
-        std::fprintf(stderr, "usage: CodeColumnsBench [rows=1000000] [rounds=7]\n");
+        std::fprintf(stderr, "usage: CodeColumnsBench [rows=1000000] [rounds=15]\n");
         return 2;
     }
     if (desktopRun)
