@@ -138,8 +138,7 @@ void writeResummed(db::Connection& connection, const SettlingDocument& d,
         db::Statement stage = connection.prepare(QStringLiteral(
             "insert or replace into temp.xt_resummedbills(saleid,settled,open) values(?,?,?)"));
         for (const ResummedBill& bill : bills) {
-            stage.reset();
-            stage.bindAll({bill.saleId, bill.settled, bill.open});
+            stage.rebindAll({bill.saleId, bill.settled, bill.open});
             stage.run();
         }
     }
@@ -175,8 +174,7 @@ QList<qint64> resumSettled(db::Connection& connection, const SettlingDocument& d
     resummed.reserve(size_t(bills.size()));
     QSet<qint64> met;
     for (const qint64 bill : bills) {
-        sums.reset();
-        sums.bindAll({bill, leavingDocument, leavingLine});
+        sums.rebindAll({bill, leavingDocument, leavingLine});
         // One row whatever is stored: the bill is gone when it has no amount to read.
         if (!sums.step() || sums.value(2).isNull())
             continue;

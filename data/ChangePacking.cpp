@@ -93,15 +93,20 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
     // more of its save.
     QVector<bool> listed(fields.size());
     QVector<const QSet<QString>*> zeroNullOf(fields.size());
+    qsizetype listedCount = 0;
     for (int f = 1; f < fields.size(); ++f) {
         listed[f] = isListedField(fields[f].name);
+        listedCount += listed[f];
         zeroNullOf[f] = zeroNull && zeroNull->contains(fields[f].name) ? zeroNull : nullptr;
     }
+    // Each row's list grown value by value cost as much as the values themselves.
+    lists.InsertChangeList.reserve(log.size());
 
     for (const MemTable::Row* row : log) {
         switch (row->state) {
         case MemTable::RowState::Inserted: {
             DetailInsertRow insert;
+            insert.values.reserve(listedCount);
             for (int f = 1; f < fields.size(); ++f) {
                 if (!listed[f])
                     continue;
@@ -117,6 +122,7 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
         case MemTable::RowState::Modified: {
             const int k = requireKeyField(table, keyName);
             DetailEditRow edit;
+            edit.assignments.reserve(listedCount);
             for (int f = 1; f < fields.size(); ++f) {
                 if (!listed[f])
                     continue;

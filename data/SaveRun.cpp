@@ -85,6 +85,11 @@ int ColumnValues::indexOf(const QString& column) const {
     return -1;
 }
 
+void ColumnValues::reserve(qsizetype columns) {
+    columns_.reserve(columns);
+    values_.reserve(columns);
+}
+
 void ColumnValues::addGiven(const QString& column, const QVariant& value) {
     if (indexOf(column) >= 0)
         throw RequestFormError(QStringLiteral("字段重复：") + column);
@@ -108,6 +113,8 @@ void ColumnValues::remove(const QString& column) {
 
 ColumnValues ColumnsOf(const QVector<ColumnValue>& given, GivenColumns form) {
     ColumnValues out;
+    // With room for the engine's own columns (the link to the master and the row's key).
+    out.reserve(given.size() + 2);
     for (int i = 0; i < given.size(); ++i) {
         const ColumnValue& p = given[i];
         if (form == GivenColumns::Pairs) {
@@ -192,22 +199,23 @@ db::Statement& SaveRun::prepared(const QString& sql, const QVariantList& params)
     if (it == statements_.end())
         it = statements_.insert(sql, std::make_shared<db::Statement>(connection, sql));
     db::Statement& st = **it;
-    st.reset();
-    st.bindAll(params);
+    st.rebindAll(params);
     return st;
 }
 
+// A statement of the run is rewound after each use, its values left bound: the next use binds
+// every parameter over them (Statement::rebindAll).
 int SaveRun::execute(const QString& sql, const QVariantList& params) {
     db::Statement& st = prepared(sql, params);
     const int changed = st.run();
-    st.reset();
+    st.rewind();
     return changed;
 }
 
 qint64 SaveRun::scalarInt(const QString& sql, const QVariantList& params) {
     db::Statement& st = prepared(sql, params);
     const qint64 value = st.step() ? st.value(0).toLongLong() : 0;
-    st.reset();
+    st.rewind();
     return value;
 }
 
@@ -216,7 +224,7 @@ QVariantList SaveRun::column(const QString& sql, const QVariantList& params) {
     QVariantList out;
     while (st.step())
         out << st.value(0);
-    st.reset();
+    st.rewind();
     return out;
 }
 

@@ -59,6 +59,8 @@ public:
     void setOwned(const QString& column, const QVariant& value);
     /// Drops a column the engine owns from what the request gave.
     void remove(const QString& column);
+    /// Makes room for `columns` columns.
+    void reserve(qsizetype columns);
     bool isEmpty() const { return columns_.isEmpty(); }
     const QStringList& columns() const { return columns_; }
     const QVariantList& values() const { return values_; }

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -574,12 +575,18 @@ QVariant toStorage(const QVariant& value) {
 void Statement::bind(int index1, const QVariant& raw) {
     if (!stmt_)
         return;
-    const QVariant value = toStorage(raw);
+    const int type = raw.typeId();
+    // Only these change on the way to storage: every other value binds as it is held, without
+    // a copy, which a save of tens of thousands of lines makes for each of their values.
+    if (type == QMetaType::Bool || type == QMetaType::QDate || type == QMetaType::QDateTime) {
+        bind(index1, toStorage(raw));
+        return;
+    }
     int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
+    if (!raw.isValid() || raw.isNull()) {
         rc = sqlite3_bind_null(stmt_, index1);
     } else {
-        switch (value.typeId()) {
+        switch (type) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -587,20 +594,37 @@ void Statement::bind(int index1, const QVariant& raw) {
         case QMetaType::Long:
         case QMetaType::Short:
         case QMetaType::Char:
-            rc = sqlite3_bind_int64(stmt_, index1, value.toLongLong());
+            rc = sqlite3_bind_int64(stmt_, index1, raw.toLongLong());
             break;
         case QMetaType::Double:
         case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt_, index1, value.toDouble());
+            rc = sqlite3_bind_double(stmt_, index1, raw.toDouble());
             break;
         case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
+            const QByteArray& bytes = *static_cast<const QByteArray*>(raw.constData());
             rc = sqlite3_bind_blob64(stmt_, index1, bytes.constData(), bytes.size(),
                                      SQLITE_TRANSIENT);
             break;
         }
+        case QMetaType::QString: {
+            // A short text is encoded on the stack, since SQLite copies it anyway; the digit
+            // places and capitals of every line are such texts.
+            const QString& text = *static_cast<const QString*>(raw.constData());
+            QStringEncoder utf8(QStringEncoder::Utf8);
+            char local[512];
+            if (utf8.requiredSpace(text.size()) <= qsizetype(sizeof local)) {
+                const char* end = utf8.appendToBuffer(local, text);
+                rc = sqlite3_bind_text64(stmt_, index1, local, sqlite3_uint64(end - local),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            } else {
+                const QByteArray encoded = text.toUtf8();
+                rc = sqlite3_bind_text64(stmt_, index1, encoded.constData(), encoded.size(),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            break;
+        }
         default: {
-            const QByteArray text = value.toString().toUtf8();
+            const QByteArray text = raw.toString().toUtf8();
             rc = sqlite3_bind_text64(stmt_, index1, text.constData(), text.size(), SQLITE_TRANSIENT,
                                      SQLITE_UTF8);
         }
@@ -645,6 +669,23 @@ void Statement::reset() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
+}
+
+void Statement::rewind() {
+    if (stmt_)
+        sqlite3_reset(stmt_);
+}
+
+void Statement::rebindAll(const QVariantList& values) {
+    if (!stmt_)
+        return;
+    // Every parameter is bound anew: the old values need no clearing first, and a text bound
+    // over one keeps its block for the new one.
+    if (values.size() != sqlite3_bind_parameter_count(stmt_))
+        reset();
+    else
+        rewind();
+    bindAll(values);
 }
 
 int Statement::columnCount() const {

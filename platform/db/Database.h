@@ -227,6 +227,11 @@ public:
     /// Runs to completion; returns the number of changed rows.
     int run();
     void reset();
+    /// Resets the statement to run again, its parameters keeping what they are bound to.
+    void rewind();
+    /// reset() and bindAll(values); when `values` fills every parameter the old values are
+    /// not cleared first (rewind()).
+    void rebindAll(const QVariantList& values);
 
     int columnCount() const;
     QString columnName(int column) const;

@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -53,6 +55,65 @@ TEST_F(DatabaseTest, BoundValuesKeepTheirMeaning) {
     EXPECT_DOUBLE_EQ(c.scalar("select amt from t where id=1").toDouble(), -12.5);
     EXPECT_TRUE(c.scalar("select amt from t where id=2").isNull());
     EXPECT_FALSE(c.scalar("select id from t where id=99").isValid());
+}
+
+TEST_F(DatabaseTest, EveryValueIsStoredAsBoundWhateverItsSize) {
+    Connection c("T");
+    c.executeScript("create table v(id integer primary key, x)");
+    // Texts on both sides of the size encoded without an allocation, of one, two, three and
+    // four bytes a character.
+    const auto repeated = [](const QString& unit, int n) { return unit.repeated(n); };
+    const struct {
+        QVariant bound;
+        const char* storedType;
+        QVariant stored;
+    } cases[] = {
+        // A null text is a text, as a variant holding one is not null.
+        {QString(), "text", QString("")},
+        {QString(""), "text", QString("")},
+        {QString("O'Brien"), "text", QString("O'Brien")},
+        {repeated("甲", 170), "text", repeated("甲", 170)},
+        {repeated("甲", 171), "text", repeated("甲", 171)},
+        {repeated("a", 512), "text", repeated("a", 512)},
+        {repeated("é", 300), "text", repeated("é", 300)},
+        {repeated(QString::fromUtf8("😀"), 200), "text", repeated(QString::fromUtf8("😀"), 200)},
+        {QByteArray("\x00\x01", 2), "blob", QByteArray("\x00\x01", 2)},
+        {true, "integer", -1},
+        {false, "integer", 0},
+        {QDate(2026, 12, 31), "text", QString("2026-12-31")},
+        {QDateTime(QDate(2026, 12, 31), QTime(8, 5, 9)), "text", QString("2026-12-31 08:05:09")},
+        {qint64(1) << 40, "integer", qint64(1) << 40},
+        {-12.5, "real", -12.5},
+        {QVariant(), "null", QVariant()},
+    };
+    int id = 0;
+    for (const auto& k : cases) {
+        c.execute("insert into v(id,x) values(?,?)", {++id, k.bound});
+        SCOPED_TRACE(k.bound.toString().left(20).toStdString());
+        EXPECT_EQ(c.scalar("select typeof(x) from v where id=?", {id}).toString(),
+                  QString(k.storedType));
+        const QVariant stored = c.scalar("select x from v where id=?", {id});
+        if (k.stored.isValid())
+            EXPECT_EQ(stored, k.stored);
+        else
+            EXPECT_TRUE(stored.isNull());
+    }
+}
+
+TEST_F(DatabaseTest, AStatementBoundAnewKeepsNoValueOfItsLastUse) {
+    Connection c("T");
+    Statement insert = c.prepare("insert into t(id,name,flag) values(?,?,?)");
+    insert.rebindAll({1, "甲", 5});
+    insert.run();
+    // Fewer values: the parameters left out are null, not what the last use bound.
+    insert.rebindAll({2, "乙"});
+    insert.run();
+    insert.rebindAll({3, "丙", 7});
+    insert.run();
+    EXPECT_EQ(c.scalar("select group_concat(id||':'||name||':'||ifnull(flag,'null'),' ') from "
+                       "(select * from t order by id)")
+                  .toString(),
+              QString("1:甲:5 2:乙:null 3:丙:7"));
 }
 
 TEST_F(DatabaseTest, ErrorsAndSchemaQueries) {
