@@ -563,6 +563,12 @@ void SpareRows::keep(MemTable&& table) {
     if (!rowsLeft)
         table.rows_ = QVector<MemTable::Row>();
     table.close();
+    // A table that leaves no arrays (a new bill's empty lines, the lines of a window closed
+    // after its save, rows a copy still shares) leaves the arrays kept before for the next
+    // table: in their place nothing would be kept, and the next partner's lines would have
+    // their memory faulted in anew.
+    if (kept.empty())
+        return;
     qint64 before = 0;
     for (const QVector<QVariant>& values : spareRows)
         before += values.capacity() * qint64(sizeof(QVariant));

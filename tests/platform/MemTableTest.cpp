@@ -242,6 +242,17 @@ TEST(MemTable, RowsKeptForTheNextTableComeBackEmptyInTheArraysTheTableHad) {
         old.appendRow({r, QString("单位%1").arg(r), 1.5 * r, QString("备注")});
     SpareRows::keep(std::move(old));
     EXPECT_FALSE(old.isActive());
+    // A table that leaves no arrays, as a new bill's empty lines, leaves those kept before.
+    for (const bool shared : {false, true}) {
+        MemTable none;
+        none.addField("id", MemTable::FieldType::Integer);
+        if (shared)
+            none.appendRow({1});
+        const MemTable copy = none;
+        SpareRows::keep(std::move(none));
+        EXPECT_FALSE(none.isActive());
+        EXPECT_EQ(copy.rowCount(), shared ? 1 : 0);
+    }
     for (int r = 0; r < 3; ++r) {
         const QVector<QVariant> values = SpareRows::take(2);
         EXPECT_EQ(values, QVector<QVariant>(2)) << "row " << r;
