@@ -24,8 +24,11 @@ QString BuildSelectText(const QString& table, const QString& condition, const QS
 namespace {
 
 void runSelect(const QString& sql, const QVariantList& params, const QString& definition,
-               const std::function<void(db::Statement&)>& read) {
+               const std::function<void(db::Statement&)>& read, bool mapped = false) {
     db::Connection connection(definition.isEmpty() ? PoolDataDef : definition);
+    std::optional<db::MappedReads> mapping;
+    if (mapped)
+        mapping.emplace(connection);
     db::Statement statement = connection.prepare(sql);
     statement.bindAll(params);
     read(statement);
@@ -36,7 +39,7 @@ void runSelect(const QString& sql, const QVariantList& params, const QString& de
 void SelectEachRow(const QString& table, const QString& condition, const QString& order,
                    const QString& fields, const QVariantList& params,
                    const std::function<void(db::Statement&)>& read) {
-    runSelect(BuildSelectText(table, condition, order, fields), params, QString(), read);
+    runSelect(BuildSelectText(table, condition, order, fields), params, QString(), read, true);
 }
 
 SelectTotals SelectWithMode(int mode, MemTable& target, const QString& condition,

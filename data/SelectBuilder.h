@@ -31,7 +31,8 @@ SelectTotals SelectIntoMemTable(const QString& table, MemTable& target, const QS
 
 /// Runs the select SelectIntoMemTable runs, on the same kind of connection, and hands its
 /// statement, bound and not yet stepped, to `read`: for a reader that takes a few of many
-/// columns straight from the rows. A failure is raised, not logged.
+/// columns straight from the rows. The rows are read through a mapping of the file
+/// (db::MappedReads), gone once this returns. A failure is raised, not logged.
 void SelectEachRow(const QString& table, const QString& condition, const QString& order,
                    const QString& fields, const QVariantList& params,
                    const std::function<void(db::Statement&)>& read);

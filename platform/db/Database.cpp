@@ -36,6 +36,8 @@ constexpr int kBusyTimeoutMs = 15000;
 constexpr size_t kIdlePerFile = 8;
 // Prepared statements kept per connection; the least recently used one goes first.
 constexpr int kCachedStatements = 64;
+// The most of a file MappedReads maps; a file past it is read beyond through copies as before.
+constexpr qint64 kMappedReadBytes = qint64(1) << 30;
 
 bool fileIdentity(const QString& path, dev_t* dev, ino_t* ino) {
     struct stat st {};
@@ -391,6 +393,20 @@ void Connection::open(const QString& path, Mode mode) {
         db_ = nullptr;
         throw;
     }
+}
+
+MappedReads::MappedReads(Connection& connection) {
+    if (!connection.core_ || !connection.core_->walHooked)
+        return;
+    const QByteArray limit = "PRAGMA mmap_size=" + QByteArray::number(kMappedReadBytes);
+    // Without the mapping (no address space to be had) the reads copy their pages as before.
+    if (sqlite3_exec(connection.db_, limit.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        db_ = connection.db_;
+}
+
+MappedReads::~MappedReads() {
+    if (db_)
+        sqlite3_exec(db_, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
 }
 
 Connection::~Connection() {

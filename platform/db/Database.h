@@ -170,6 +170,7 @@ public:
 
 private:
     friend class Statement;
+    friend class MappedReads;
     Connection() = default;
     void open(const QString& path, Mode mode);
     std::unique_ptr<Core> core_;
@@ -178,6 +179,26 @@ private:
     bool pooled_ = false;
     /// Holds the data-file gate shared while open (connections by definition name).
     bool gated_ = false;
+};
+
+/// While it lives, the reads of `connection` take the file's pages from a mapping of the file
+/// (SQLite's memory-mapped I/O) instead of copying each page out of the system's cache into
+/// SQLite's own, which costs a read of tens of thousands of rows (a partner's open bills) about
+/// a fifth of its time, and on a machine busy with other work up to half as much again. Its end
+/// unmaps the file, so the pages read stop counting in the process's resident memory, and the
+/// connection goes back to the pool reading as before. In WAL mode only, which the program keeps
+/// to files of this computer: a file on a network share (the rollback journal) is read as
+/// before, since a mapping there would not see another computer's writes. Statements that read
+/// through it end before it does.
+class MappedReads {
+public:
+    explicit MappedReads(Connection& connection);
+    ~MappedReads();
+    MappedReads(const MappedReads&) = delete;
+    MappedReads& operator=(const MappedReads&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
 };
 
 /// A write transaction started with BEGIN IMMEDIATE; rolled back on destruction unless

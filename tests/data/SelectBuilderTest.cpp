@@ -3,6 +3,7 @@
 #include "data/Globals.h"
 #include "data/KeyAllocator.h"
 #include "platform/db/Database.h"
+#include "tests/support/FileMapping.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QFile>
@@ -162,6 +163,27 @@ TEST(SearchConditionIndexes, TheIndexesAnswerOnlyWhatTheyCanFindWhole) {
     // Without indexes every search is the plain scan.
     EXPECT_EQ(searchCondition({"a.billcode", "b.name"}, "abc").text,
               "(a.billcode like ? or b.name like ?)");
+}
+
+// A reader of each row (a partner's tens of thousands of open bills as offset lines) takes the
+// rows from a mapping of the data file, which is gone once the select has returned.
+TEST_F(SelectBuilderTest, EachRowIsReadThroughAMappingOfTheDataFileGoneAfterTheSelect) {
+    addCompanies(500);
+    // The rows written into the file, where the reads take them from rather than from the log.
+    db::Connection(PoolDataDef).scalar("pragma wal_checkpoint(truncate)");
+    const QString file = db::ConnectionDefs::filePath(PoolDataDef);
+    int rows = 0;
+    bool mappedWhileRead = false;
+    SelectEachRow("aa_company", "", "companyid asc", "companyid,name", {},
+                  [&](db::Statement& companies) {
+                      while (companies.step()) {
+                          if (rows++ == 0)
+                              mappedWhileRead = test::FileMappedHere(file);
+                      }
+                  });
+    EXPECT_EQ(rows, 500);
+    EXPECT_TRUE(mappedWhileRead);
+    EXPECT_FALSE(test::FileMappedHere(file));
 }
 
 TEST_F(SelectBuilderTest, AFailingSelectIsLoggedAndLeavesTheTargetEmpty) {

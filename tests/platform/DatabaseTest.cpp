@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "tests/support/FileMapping.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -145,6 +146,41 @@ TEST_F(DatabaseTest, ATransactionAloneIsRefusedBesideAReaderOfTheRollbackJournal
         }
         EXPECT_EQ(reader->scalar("select count(*) from t").toInt(), 0);
         reader->executeScript("commit");
+    }
+}
+
+// A read under MappedReads takes the file's pages from a mapping of the file, which goes with
+// the guard; a file in the rollback journal, as one on a share is kept, is read as before.
+TEST_F(DatabaseTest, MappedReadsMapTheFileInWalModeOnlyUntilTheirEnd) {
+    {
+        Connection c("T");
+        Transaction tx(c);
+        for (int i = 1; i <= 2000; ++i)
+            c.execute("insert into t(id,name) values(?,?)", {i, QString("名称%1").arg(i)});
+        tx.commit();
+    }
+    for (const char* journal : {"wal", "delete"}) {
+        SCOPED_TRACE(journal);
+        const bool wal = QByteArray(journal) == "wal";
+        // The last close writes the log into the file, which the reads then take from it.
+        ConnectionDefs::releaseIdle();
+        Connection::openFile(path)->scalar(QStringLiteral("pragma journal_mode=") + journal);
+        Connection c("T");
+        {
+            MappedReads mapped(c);
+            Statement names = c.prepare("select name from t order by id");
+            int rows = 0;
+            while (names.step()) {
+                if (rows++ == 0) {
+                    EXPECT_EQ(arap::test::FileMappedHere(path), wal);
+                }
+            }
+            EXPECT_EQ(rows, 2000);
+        }
+        EXPECT_FALSE(arap::test::FileMappedHere(path));
+        // The connection reads on as before, and so does the pool's next user of it.
+        EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 2000);
+        EXPECT_FALSE(arap::test::FileMappedHere(path));
     }
 }
 
