@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -325,7 +326,9 @@ void MemTable::fillFrom(db::Statement& statement) {
     fields_ = std::move(fields);
     rows_ = std::move(rows);
     rebuildIndex();
-    rebuildVisible();
+    // Every row loaded is shown: no pass over a million rows to find it out.
+    visible_.resize(rows_.size());
+    std::iota(visible_.begin(), visible_.end(), 0);
 }
 
 void MemTable::setFields(const QVector<Field>& fields) {
@@ -517,10 +520,10 @@ void MemTable::takeFrom(MemTable&& other) {
     releaseRows();
     fields_ = std::move(other.fields_);
     rows_ = std::move(other.rows_);
+    visible_ = std::move(other.visible_);
     indexFieldNames_ = std::move(other.indexFieldNames_);
     other.close();
     rebuildIndex();
-    rebuildVisible();
 }
 
 void MemTable::rebuildIndex() {

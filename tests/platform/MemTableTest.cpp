@@ -82,6 +82,68 @@ TEST(MemTable, ALargeResultHoldsEveryValueAsTheStatementGivesIt) {
     EXPECT_EQ(m.value(2503, "s").toString(), QString("应收单2497"));
 }
 
+// A large result whose text columns repeat their texts, as an operation log's operator, event
+// and day do: each cell holds its own row's text, whichever row of its column, or of another
+// column, held the same bytes before. Texts of one byte length made of 1- to 4-byte characters,
+// more of them than a column keeps to be found again, in runs and in turns; the empty text
+// beside the null one; texts that never come again beside one that does; an edit of a text
+// that other rows share.
+TEST(MemTable, ALargeResultOfRepeatedTextsHoldsEachRowsOwnText) {
+    QTemporaryDir dir;
+    auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
+    // Six texts of six bytes each.
+    c->executeScript(
+        "create table w(k integer primary key, s text);"
+        "insert into w values(0,'abcdef'),(1,'ab€d'),(2,'𝄞ab'),(3,'éabcd'),(4,'甲乙'),"
+        "(5,'abcdeg');"
+        "create table t(id integer primary key);"
+        "with recursive k(i) as (select 1 union all select i+1 from k where i<6000) "
+        "insert into t select i from k;");
+    const QString sql =
+        "select id, (select s from w where k=id%6) as turns, "
+        "(select s from w where k=(id/3)%6) as runs, "
+        "(select s from w where k=(id+1)%6) as shifted, "
+        "case id%3 when 0 then null when 1 then '' else 'x' end as empty_null, "
+        "case when id%256<100 then 'u'||id else '又' end as mostly_unique, "
+        "cast((select s from w where k=id%6) as blob) as bytes from t order by id";
+    auto st = c->prepare(sql);
+    MemTable m;
+    m.fillFrom(st);
+    ASSERT_EQ(m.rowCount(), 6000);
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.typeId() == b.typeId() && a == b &&
+               (a.typeId() != QMetaType::QString ||
+                a.toString().isNull() == b.toString().isNull());
+    };
+    auto again = c->prepare(sql);
+    int row = 0;
+    int differing = 0;
+    while (again.step()) {
+        for (int f = 0; f < m.fieldCount(); ++f)
+            if (!same(m.value(row, f), again.value(f)) && ++differing <= 5)
+                ADD_FAILURE() << "row " << row << " field " << f << ": "
+                              << m.value(row, f).toString().toStdString() << " for "
+                              << again.value(f).toString().toStdString();
+        ++row;
+    }
+    EXPECT_EQ(row, 6000);
+    EXPECT_EQ(differing, 0);
+    // Rows 3000 and 3006 hold the same text in "turns"; an edit of one leaves the other.
+    ASSERT_EQ(m.text(3000, "turns"), m.text(3006, "turns"));
+    const QString before = m.text(3000, "turns");
+    m.setValue(3000, "turns", m.text(3000, "turns") + "!");
+    EXPECT_EQ(m.text(3000, "turns"), before + "!");
+    EXPECT_EQ(m.text(3006, "turns"), before);
+    EXPECT_EQ(m.originalValue(3000, "turns").toString(), before);
+    const QVector<const MemTable::Row*> log = m.changeLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0]->values.value(1).toString(), before + "!");
+    EXPECT_EQ(log[0]->originalAt(1).toString(), before);
+    m.acceptChanges();
+    EXPECT_EQ(m.text(3000, "turns"), before + "!");
+    EXPECT_EQ(m.text(3006, "turns"), before);
+}
+
 // A large result that fails on its way: the failure reaches the caller and the table is left
 // closed, whichever row it fails at.
 TEST(MemTable, ALargeResultThatFailsOnItsWayLeavesTheTableClosed) {
