@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace arap::db {
 
@@ -66,20 +68,28 @@ void RowBatch::append(const Statement& statement) {
     ++rows_;
 }
 
-void RowBatch::appendValues(int row, QVector<QVariant>& values) {
-    values.reserve(values.size() + columns_);
+void RowBatch::makeValues(int row, QVariant* values) {
     if (madeTexts_.empty()) {
         madeTexts_.resize(std::size_t(columns_) * kMadeTexts);
         misses_.assign(columns_, 0);
         nextMadeText_.assign(columns_, 0);
     }
     const Cell* cells = cells_.data() + std::size_t(row) * columns_;
-    for (int i = 0; i < columns_; ++i) {
-        // An empty text has no block to share.
-        if (cells[i].type == SQLITE_TEXT && cells[i].size > 0 && misses_[i] < kMissesToGiveUp)
-            values.push_back(textValue(i, cells[i]));
-        else
-            AppendResultValue(CopiedValue{cells[i], bytes_.data()}, values);
+    int made = 0;
+    try {
+        for (; made < columns_; ++made) {
+            const Cell& cell = cells[made];
+            // An empty text has no block to share.
+            if (cell.type == SQLITE_TEXT && cell.size > 0 && misses_[made] < kMissesToGiveUp)
+                new (values + made) QVariant(textValue(made, cell));
+            else
+                MakeResultValue(CopiedValue{cell, bytes_.data()}, [&](auto&&... held) {
+                    new (values + made) QVariant(std::move(held)...);
+                });
+        }
+    } catch (...) {
+        std::destroy_n(values, made);
+        throw;
     }
 }
 

@@ -16,11 +16,12 @@ public:
     /// Copies every column of the current row of `statement`.
     void append(const Statement& statement);
     int rowCount() const { return rows_; }
-    /// Appends the values of row `row` to `values`, each as Statement::value gives it. A text
-    /// equal to one of the last few of its column made from this batch shares that one's
-    /// characters: a column of few texts (an operator, an event, a day) makes each once a
-    /// batch, where each of its rows would take a conversion and a block of its own.
-    void appendValues(int row, QVector<QVariant>& values);
+    /// Makes the values of row `row` in `cells`, room for its columns' values not made yet,
+    /// each as Statement::value gives it; a failure leaves none made. A text equal to one of
+    /// the last few of its column made from this batch shares that one's characters: a column
+    /// of few texts (an operator, an event, a day) makes each once a batch, where each of its
+    /// rows would take a conversion and a block of its own.
+    void makeValues(int row, QVariant* cells);
     /// Empties the batch, keeping its memory for the next rows.
     void clear();
 
