@@ -3,6 +3,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/ResultValue.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
 namespace arap::db {
 
 /// A copied value as MakeResultValue reads it.
@@ -20,11 +25,19 @@ struct RowBatch::CopiedValue {
 };
 
 void RowBatch::append(const Statement& statement) {
+    // The reader's own work beside SQLite's: the cells and the bytes of a batch keep their room
+    // from one batch to the next, so a row is written in place, without a check of a vector's
+    // growth for each value.
     sqlite3_stmt* st = statement.stmt_;
-    columns_ = sqlite3_column_count(st);
+    if (rows_ == 0)
+        columns_ = sqlite3_column_count(st);
+    const std::size_t first = std::size_t(rows_) * columns_;
+    if (cells_.size() < first + columns_)
+        cells_.resize(std::max(cells_.size() * 2, first + columns_));
+    Cell* cells = cells_.data() + first;
     for (int i = 0; i < columns_; ++i) {
         const SqliteResultValue value{sqlite3_column_value(st, i)};
-        Cell& cell = cells_.emplace_back();
+        Cell& cell = cells[i];
         cell.type = value.type();
         cell.size = 0;
         switch (cell.type) {
@@ -39,9 +52,13 @@ void RowBatch::append(const Statement& statement) {
             const char* bytes = cell.type == SQLITE_TEXT ? value.text() : value.blob();
             // A null pointer (a blob of no bytes) stays one: it makes a null array.
             cell.size = bytes ? value.size() : -1;
-            cell.offset = bytes_.size();
-            if (cell.size > 0)
-                bytes_.insert(bytes_.end(), bytes, bytes + cell.size);
+            cell.offset = bytesUsed_;
+            if (cell.size > 0) {
+                if (bytes_.size() < bytesUsed_ + cell.size)
+                    bytes_.resize(std::max(bytes_.size() * 2, bytesUsed_ + cell.size));
+                std::memcpy(bytes_.data() + bytesUsed_, bytes, std::size_t(cell.size));
+                bytesUsed_ += std::size_t(cell.size);
+            }
             break;
         }
         default:
@@ -51,17 +68,54 @@ void RowBatch::append(const Statement& statement) {
     ++rows_;
 }
 
-void RowBatch::appendValues(int row, QVector<QVariant>& values) const {
-    values.reserve(values.size() + columns_);
+void RowBatch::makeValues(int row, QVariant* values) {
+    if (madeTexts_.empty()) {
+        madeTexts_.resize(std::size_t(columns_) * kMadeTexts);
+        misses_.assign(columns_, 0);
+        nextMadeText_.assign(columns_, 0);
+    }
     const Cell* cells = cells_.data() + std::size_t(row) * columns_;
-    for (int i = 0; i < columns_; ++i)
-        AppendResultValue(CopiedValue{cells[i], bytes_.data()}, values);
+    int made = 0;
+    try {
+        for (; made < columns_; ++made) {
+            const Cell& cell = cells[made];
+            // An empty text has no block to share.
+            if (cell.type == SQLITE_TEXT && cell.size > 0 && misses_[made] < kMissesToGiveUp)
+                new (values + made) QVariant(textValue(made, cell));
+            else
+                MakeResultValue(CopiedValue{cell, bytes_.data()}, [&](auto&&... held) {
+                    new (values + made) QVariant(std::move(held)...);
+                });
+        }
+    } catch (...) {
+        std::destroy_n(values, made);
+        throw;
+    }
+}
+
+const QVariant& RowBatch::textValue(int column, const Cell& cell) {
+    MadeText* made = madeTexts_.data() + std::size_t(column) * kMadeTexts;
+    const char* bytes = bytes_.data();
+    for (int k = 0; k < kMadeTexts; ++k)
+        if (made[k].size == cell.size &&
+            std::memcmp(bytes + made[k].offset, bytes + cell.offset, std::size_t(cell.size)) == 0) {
+            misses_[column] = 0;
+            return made[k].value;
+        }
+    ++misses_[column];
+    MadeText& next = made[nextMadeText_[column]];
+    nextMadeText_[column] = (nextMadeText_[column] + 1) % kMadeTexts;
+    next.size = cell.size;
+    next.offset = cell.offset;
+    next.value = MakeResultValue(CopiedValue{cell, bytes},
+                                 [](auto&&... held) { return QVariant(std::move(held)...); });
+    return next.value;
 }
 
 void RowBatch::clear() {
-    cells_.clear();
-    bytes_.clear();
+    bytesUsed_ = 0;
     rows_ = 0;
+    madeTexts_.clear();
 }
 
 } // namespace arap::db

@@ -4,13 +4,18 @@
 #include "platform/db/RowBatch.h"
 #include "platform/sys/ProcessMemory.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <numeric>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -95,11 +100,97 @@ constexpr int kBatchesUnderWay = 8;
 /// The threads that make the rows of one result.
 constexpr int kMakers = 3;
 
+} // namespace
+
+/// The values of the rows a large fill made beside its reading (RowMaker), in blocks of many
+/// rows, one row's values after another's, each row's array a view of its place. An array a
+/// row cost a block of the allocator's and its header each and the pages the system faults in
+/// for them one at a time: a third of making the operation log's rows. The blocks grow from a
+/// batch's rows to kBlockBytes; one of a megabyte or more is mapped on its own and goes back to
+/// the system when freed, as a large table's memory must, and one of a huge page or more asks
+/// for huge pages (where the system gives them to those who ask, a fault brings 2 MB rather
+/// than 4 KB). Every thread making rows takes its batch's place at once; only the batches made
+/// hold values.
+class MemTable::LoadedValues {
+public:
+    explicit LoadedValues(int fields) : fields_(fields) {}
+    ~LoadedValues() {
+        for (std::size_t b = 0; b < madeRows_.size(); ++b)
+            if (madeRows_[b] > 0)
+                std::destroy_n(place(qint64(b) * kBatchRows), std::size_t(madeRows_[b]) * fields_);
+        for (const Block& block : blocks_)
+            std::free(block.values);
+    }
+    LoadedValues(const LoadedValues&) = delete;
+    LoadedValues& operator=(const LoadedValues&) = delete;
+
+    /// Room for the values of the batch that begins at row `first` (a multiple of kBatchRows,
+    /// counted from the first row these hold), its block made when it has none yet. Throws
+    /// std::bad_alloc.
+    QVariant* roomFor(qint64 first) {
+        std::lock_guard lock(mutex_);
+        while (blocks_.empty() || blocks_.back().first + blocks_.back().rows <= first) {
+            const qint64 next = blocks_.empty() ? 0 : blocks_.back().first + blocks_.back().rows;
+            // Each block twice the one before, up to kBlockBytes; a batch's rows at least.
+            const qint64 most = std::max<qint64>(
+                kBatchRows, kBlockBytes /
+                                (qint64(std::max(fields_, 1)) * qint64(sizeof(QVariant))) /
+                                kBatchRows * kBatchRows);
+            const qint64 rows =
+                std::min(most, qint64(kBatchRows) << std::min<std::size_t>(blocks_.size(), 20));
+            const std::size_t bytes = std::size_t(rows) * fields_ * sizeof(QVariant);
+            const std::size_t huge = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+            void* values = bytes >= kHugePage ? std::aligned_alloc(kHugePage, huge)
+                                              : std::malloc(std::max<std::size_t>(bytes, 1));
+            // A hint: where the system gives no huge pages, the block has pages as any other.
+            if (values && bytes >= kHugePage)
+                madvise(values, huge, MADV_HUGEPAGE);
+            if (!values)
+                throw std::bad_alloc();
+            blocks_.push_back({next, rows, static_cast<QVariant*>(values)});
+        }
+        return place(first);
+    }
+    /// Notes the `rows` rows of the batch that begins at `first` made, each value constructed.
+    void noteMade(qint64 first, int rows) {
+        std::lock_guard lock(mutex_);
+        const std::size_t batch = std::size_t(first / kBatchRows);
+        if (madeRows_.size() <= batch)
+            madeRows_.resize(batch + 1);
+        madeRows_[batch] = rows;
+    }
+    int fields() const { return fields_; }
+
+private:
+    struct Block {
+        qint64 first; ///< its first row
+        qint64 rows;
+        QVariant* values;
+    };
+    /// Where row `row`'s values are; its block is made.
+    QVariant* place(qint64 row) const {
+        for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block)
+            if (block->first <= row)
+                return block->values + (row - block->first) * fields_;
+        return nullptr;
+    }
+    /// The largest block's bytes.
+    static constexpr qint64 kBlockBytes = qint64(4) << 20;
+    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const int fields_;
+    std::mutex mutex_;
+    std::vector<Block> blocks_;
+    std::vector<int> madeRows_; ///< each batch's rows made, 0 for none
+};
+
+namespace {
+
 /// Makes the rows of a large result on threads of their own while the reading thread steps on:
 /// the reader copies each row as the database holds it (RowBatch) and hands the batches over;
-/// there each value becomes a QVariant in its row, kMakers batches at a time, and the batches
-/// made are appended in the order they were read. Making the values (a text's conversion and its
-/// block, each row's array of values and the pages the system faults in for them) costs a
+/// there each value becomes a QVariant in its batch's place among the LoadedValues, kMakers
+/// batches at a time, and the batches made are appended in the order they were read, each row's
+/// array a view of its values. Making the values (a text's conversion and its block, the room
+/// for the values and the pages the system faults in for them) costs a
 /// quarter to a half of reading them through SQLite, which it would otherwise come on top of
 /// (the bill view's 59 columns over 600,000 due bills: 1.4 GB of rows), and for a result of few
 /// columns (the operation log's eight) as much as the reading: one thread making them left the
@@ -114,7 +205,8 @@ constexpr int kMakers = 3;
 class RowMaker {
 public:
     /// Starts the threads; throws std::system_error when there is none to be had.
-    RowMaker(QVector<MemTable::Row>& rows, FieldTyping& typing) : rows_(rows), typing_(typing) {
+    RowMaker(QVector<MemTable::Row>& rows, FieldTyping& typing, MemTable::LoadedValues& loaded)
+        : rows_(rows), typing_(typing), loaded_(loaded) {
         for (int i = 0; i < kBatchesUnderWay; ++i)
             empty_.push_back(std::make_unique<db::RowBatch>());
         try {
@@ -184,6 +276,10 @@ public:
     }
 
 private:
+    struct Made {
+        const QVariant* values; ///< its first row's
+        int rows;
+    };
     struct Numbered {
         qint64 number; ///< the batch's place in the reading
         std::unique_ptr<db::RowBatch> batch;
@@ -205,11 +301,21 @@ private:
         Numbered next = std::move(full_.front());
         full_.pop_front();
         lock.unlock();
-        QVector<MemTable::Row> made;
+        const qint64 first = next.number * kBatchRows;
+        const int count = next.batch->rowCount();
+        const int fields = loaded_.fields();
+        QVariant* values = nullptr;
         try {
-            made.reserve(next.batch->rowCount());
-            for (int r = 0; r < next.batch->rowCount(); ++r)
-                next.batch->appendValues(r, made.emplace_back().values);
+            values = loaded_.roomFor(first);
+            int r = 0;
+            try {
+                for (; r < count; ++r)
+                    next.batch->makeValues(r, values + qint64(r) * fields);
+            } catch (...) {
+                std::destroy_n(values, std::size_t(r) * fields);
+                throw;
+            }
+            loaded_.noteMade(first, count);
         } catch (...) {
             lock.lock();
             failure_ = std::current_exception();
@@ -220,13 +326,16 @@ private:
         next.batch->clear();
         lock.lock();
         empty_.push_back(std::move(next.batch));
-        made_.emplace(next.number, std::move(made));
-        // The batches made so far that follow the rows taken go into the table in order.
-        for (auto first = made_.begin(); first != made_.end() && first->first == taken_;
-             first = made_.erase(first), ++taken_)
-            for (MemTable::Row& row : first->second) {
+        made_.emplace(next.number, Made{values, count});
+        // The batches made so far that follow the rows taken go into the table in order, each
+        // row's array a view of its values.
+        for (auto made = made_.begin(); made != made_.end() && made->first == taken_;
+             made = made_.erase(made), ++taken_)
+            for (int r = 0; r < made->second.rows; ++r) {
+                MemTable::Row& row = rows_.emplace_back();
+                row.values = QVector<QVariant>(QArrayDataPointer<QVariant>::fromRawData(
+                    made->second.values + qint64(r) * fields, fields));
                 typing_.see(row.values);
-                rows_.push_back(std::move(row));
             }
         if (readerWaits_)
             batchMade_.notify_one();
@@ -247,7 +356,8 @@ private:
     bool readerWaits_ = false;
     std::vector<std::unique_ptr<db::RowBatch>> empty_;
     std::deque<Numbered> full_;
-    std::map<qint64, QVector<MemTable::Row>> made_; ///< made, waiting for the batches before
+    MemTable::LoadedValues& loaded_;
+    std::map<qint64, Made> made_; ///< made, waiting for the batches before
     qint64 handedOver_ = 0;
     qint64 taken_ = 0;
     std::unique_ptr<db::RowBatch> filling_; ///< the reader's alone
@@ -263,6 +373,7 @@ MemTable& MemTable::operator=(MemTable other) noexcept {
     std::swap(fields_, other.fields_);
     std::swap(byName_, other.byName_);
     std::swap(rows_, other.rows_);
+    std::swap(loaded_, other.loaded_);
     std::swap(visible_, other.visible_);
     std::swap(indexFieldNames_, other.indexFieldNames_);
     return *this;
@@ -278,6 +389,7 @@ void MemTable::releaseRows() {
                                                qint64(sizeof(Row))) >=
                            kLargeTableBytes;
     rows_ = QVector<Row>();
+    loaded_.reset();
     visible_ = QVector<int>();
     if (large)
         GiveBackFreedMemory();
@@ -299,6 +411,8 @@ void MemTable::fillFrom(db::Statement& statement) {
         fields[i].type = typeFromDecl(statement.columnDeclType(i));
     }
     FieldTyping typing(fields);
+    // Destroyed in turn: the threads, the rows, the values the rows view.
+    auto loaded = std::make_shared<LoadedValues>(n);
     QVector<Row> rows;
     std::unique_ptr<RowMaker> maker;
     // Once a result is large and a thread is to be had, its rows are made beside the reading.
@@ -310,7 +424,7 @@ void MemTable::fillFrom(db::Statement& statement) {
             typing.see(values);
             if (rows.size() == kRowsMadeInPlace) {
                 try {
-                    maker = std::make_unique<RowMaker>(rows, typing);
+                    maker = std::make_unique<RowMaker>(rows, typing, *loaded);
                     inPlace = false;
                 } catch (const std::system_error&) {
                 }
@@ -324,8 +438,12 @@ void MemTable::fillFrom(db::Statement& statement) {
     typing.finish();
     fields_ = std::move(fields);
     rows_ = std::move(rows);
+    if (maker)
+        loaded_ = std::move(loaded);
     rebuildIndex();
-    rebuildVisible();
+    // Every row loaded is shown: no pass over a million rows to find it out.
+    visible_.resize(rows_.size());
+    std::iota(visible_.begin(), visible_.end(), 0);
 }
 
 void MemTable::setFields(const QVector<Field>& fields) {
@@ -517,10 +635,11 @@ void MemTable::takeFrom(MemTable&& other) {
     releaseRows();
     fields_ = std::move(other.fields_);
     rows_ = std::move(other.rows_);
+    loaded_ = std::move(other.loaded_);
+    visible_ = std::move(other.visible_);
     indexFieldNames_ = std::move(other.indexFieldNames_);
     other.close();
     rebuildIndex();
-    rebuildVisible();
 }
 
 void MemTable::rebuildIndex() {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 namespace arap::db {
 class Statement;
@@ -25,6 +26,9 @@ public:
     };
 
     struct Row {
+        /// A loaded row's values may be a view of the table's own storage (rows a large fill
+        /// made): written, the array copies itself first. A Row or its values taken out of the
+        /// table lives no longer than the table and its copies.
         QVector<QVariant> values;
         QVector<QVariant> original;
         RowState state = RowState::Unchanged;
@@ -120,6 +124,10 @@ public:
     /// Moves every row out of `other` into this table (structure too).
     void takeFrom(MemTable&& other);
 
+    /// The values of the rows a fill made beside its reading, which those rows' arrays view
+    /// (MemTable.cpp alone).
+    class LoadedValues;
+
 private:
     friend class SpareRows;
     /// Frees the rows, as the destructor does.
@@ -131,6 +139,8 @@ private:
     QVector<Field> fields_;
     QHash<QString, int> byName_;
     QVector<Row> rows_;
+    /// Held by every table, or copy of one, whose rows view them; released after rows_.
+    std::shared_ptr<LoadedValues> loaded_;
     QVector<int> visible_;
     QString indexFieldNames_;
 };

@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <numeric>
+#include <vector>
 
 using namespace arap;
 
@@ -80,6 +83,167 @@ TEST(MemTable, ALargeResultHoldsEveryValueAsTheStatementGivesIt) {
     EXPECT_FALSE(m.value(2985, 3).isValid()) << "row 2015's text is null";
     EXPECT_EQ(m.text(4999, "made"), QString("k1"));
     EXPECT_EQ(m.value(2503, "s").toString(), QString("应收单2497"));
+}
+
+// A large result whose text columns repeat their texts, as an operation log's operator, event
+// and day do: each cell holds its own row's text, whichever row of its column, or of another
+// column, held the same bytes before. Texts of one byte length made of 1- to 4-byte characters,
+// more of them than a column keeps to be found again, in runs and in turns; the empty text
+// beside the null one; texts that never come again beside one that does; an edit of a text
+// that other rows share.
+TEST(MemTable, ALargeResultOfRepeatedTextsHoldsEachRowsOwnText) {
+    QTemporaryDir dir;
+    auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
+    // Six texts of six bytes each.
+    c->executeScript("create table w(k integer primary key, s text);"
+                     "insert into w values(0,'abcdef'),(1,'ab€d'),(2,'𝄞ab'),(3,'éabcd'),(4,'甲乙'),"
+                     "(5,'abcdeg');"
+                     "create table t(id integer primary key);"
+                     "with recursive k(i) as (select 1 union all select i+1 from k where i<6000) "
+                     "insert into t select i from k;");
+    const QString sql = "select id, (select s from w where k=id%6) as turns, "
+                        "(select s from w where k=(id/3)%6) as runs, "
+                        "(select s from w where k=(id+1)%6) as shifted, "
+                        "case id%3 when 0 then null when 1 then '' else 'x' end as empty_null, "
+                        "case when id%256<100 then 'u'||id else '又' end as mostly_unique, "
+                        "cast((select s from w where k=id%6) as blob) as bytes from t order by id";
+    auto st = c->prepare(sql);
+    MemTable m;
+    m.fillFrom(st);
+    ASSERT_EQ(m.rowCount(), 6000);
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.typeId() == b.typeId() && a == b &&
+               (a.typeId() != QMetaType::QString || a.toString().isNull() == b.toString().isNull());
+    };
+    auto again = c->prepare(sql);
+    int row = 0;
+    int differing = 0;
+    while (again.step()) {
+        for (int f = 0; f < m.fieldCount(); ++f)
+            if (!same(m.value(row, f), again.value(f)) && ++differing <= 5)
+                ADD_FAILURE() << "row " << row << " field " << f << ": "
+                              << m.value(row, f).toString().toStdString() << " for "
+                              << again.value(f).toString().toStdString();
+        ++row;
+    }
+    EXPECT_EQ(row, 6000);
+    EXPECT_EQ(differing, 0);
+    // Rows 3000 and 3006 hold the same text in "turns"; an edit of one leaves the other.
+    ASSERT_EQ(m.text(3000, "turns"), m.text(3006, "turns"));
+    const QString before = m.text(3000, "turns");
+    m.setValue(3000, "turns", m.text(3000, "turns") + "!");
+    EXPECT_EQ(m.text(3000, "turns"), before + "!");
+    EXPECT_EQ(m.text(3006, "turns"), before);
+    EXPECT_EQ(m.originalValue(3000, "turns").toString(), before);
+    const QVector<const MemTable::Row*> log = m.changeLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0]->values.value(1).toString(), before + "!");
+    EXPECT_EQ(log[0]->originalAt(1).toString(), before);
+    m.acceptChanges();
+    EXPECT_EQ(m.text(3000, "turns"), before + "!");
+    EXPECT_EQ(m.text(3006, "turns"), before);
+}
+
+// The rows of a large result view values the table keeps in blocks of many rows: they live as
+// long as any table that holds the rows (a copy, a table that took them over), and an edit, a
+// delete, an insert, a new column or keeping the rows for the next table leaves every other
+// value as loaded. Integers at the 64-bit limits, doubles, texts of 1- to 4-byte characters,
+// the empty text and the null, blobs; 6,000 rows of ten columns, so that a block is mapped on
+// its own and a value read after its block went would fault.
+TEST(MemTable, ALargeResultsValuesLiveWithEveryTableThatHoldsItsRows) {
+    QTemporaryDir dir;
+    auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
+    c->executeScript("create table t(id integer primary key);"
+                     "with recursive k(i) as (select 1 union all select i+1 from k where i<6000) "
+                     "insert into t select i from k;");
+    const QString sql =
+        "select id, case id%3 when 0 then 9223372036854775807 when 1 then "
+        "-9223372036854775807-1 else 0 end as edge, id*0.25 as d, "
+        "case id%4 when 0 then 'a'||id when 1 then 'é'||id when 2 then '甲'||id else '𝄞'||id "
+        "end as s, case id%3 when 0 then '' when 1 then null else 'x' end as e, "
+        "cast('b'||id as blob) as b, x'' as nob, id%7 as small, 'same' as same, "
+        "null as unset from t order by id";
+    const auto expected = [&] {
+        std::vector<QVector<QVariant>> rows;
+        auto st = c->prepare(sql);
+        while (st.step()) {
+            QVector<QVariant> values;
+            st.appendRowValues(values);
+            rows.push_back(values);
+        }
+        return rows;
+    }();
+    ASSERT_EQ(expected.size(), 6000u);
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.typeId() == b.typeId() && a == b &&
+               (a.typeId() != QMetaType::QString || a.toString().isNull() == b.toString().isNull());
+    };
+    // Each row as loaded but the rows in `changed` (by their place in `expected`).
+    const auto holdsLoaded = [&](const MemTable& t, const std::vector<int>& places,
+                                 int fields = 10) {
+        ASSERT_EQ(t.rowCount(), int(places.size()));
+        int differing = 0;
+        for (int r = 0; r < t.rowCount(); ++r)
+            for (int f = 0; f < fields; ++f)
+                if (places[r] >= 0 && !same(t.value(r, f), expected[places[r]][f]) &&
+                    ++differing <= 5)
+                    ADD_FAILURE() << "row " << r << " field " << f;
+        EXPECT_EQ(differing, 0);
+    };
+    std::vector<int> places(6000);
+    std::iota(places.begin(), places.end(), 0);
+
+    MemTable copy;
+    {
+        MemTable m;
+        auto st = c->prepare(sql);
+        m.fillFrom(st);
+        holdsLoaded(m, places);
+        EXPECT_EQ(m.value(3002, "edge").toLongLong(), std::numeric_limits<qint64>::max());
+        EXPECT_EQ(m.value(3000, "edge").toLongLong(), std::numeric_limits<qint64>::min());
+        copy = m;
+    }
+    // The table that loaded them is gone; its copy still holds them.
+    holdsLoaded(copy, places);
+    MemTable t;
+    t.takeFrom(std::move(copy));
+    holdsLoaded(t, places);
+
+    // Edits, a delete and an insert among the loaded rows: only those rows change, and the
+    // change log has each with its loaded values as its original.
+    t.setValue(1500, "s", QStringLiteral("改"));
+    t.setValue(5000, "edge", 1);
+    t.deleteRow(4000);
+    t.insertRow(10, {-1, 2, 3.5, QStringLiteral("新")});
+    places.erase(places.begin() + 4000);
+    places.insert(places.begin() + 10, -1);
+    std::vector<int> unchanged = places;
+    unchanged[1501] = unchanged[5000] = -1;
+    holdsLoaded(t, unchanged);
+    EXPECT_EQ(t.text(1501, "s"), QStringLiteral("改"));
+    EXPECT_EQ(t.integer(5000, "edge"), 1);
+    const QVector<const MemTable::Row*> log = t.changeLog();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log[0]->state, MemTable::RowState::Inserted);
+    EXPECT_EQ(log[1]->originalAt(3), expected[1500][3]);
+    EXPECT_EQ(log[1]->values.value(3).toString(), QStringLiteral("改"));
+    EXPECT_EQ(log[2]->state, MemTable::RowState::Deleted);
+    EXPECT_EQ(log[2]->originalAt(0), expected[4000][0]);
+    EXPECT_EQ(log[3]->originalAt(1), expected[5000][1]);
+    t.acceptChanges();
+    EXPECT_FALSE(t.hasChanges());
+    holdsLoaded(t, unchanged);
+    EXPECT_EQ(t.text(1501, "s"), QStringLiteral("改"));
+
+    // A column added later is null in every row, the others as they were.
+    t.addField("later", MemTable::FieldType::Text);
+    holdsLoaded(t, unchanged);
+    EXPECT_FALSE(t.value(3000, "later").isValid());
+
+    // Kept for the next table on this thread: only arrays of their own are kept.
+    SpareRows::keep(std::move(t));
+    EXPECT_FALSE(t.isActive());
+    EXPECT_EQ(SpareRows::take(3), QVector<QVariant>(3));
 }
 
 // A large result that fails on its way: the failure reaches the caller and the table is left
