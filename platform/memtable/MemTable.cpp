@@ -30,6 +30,8 @@ constexpr qint64 kLargeTableBytes = qint64(16) << 20;
 
 /// The arrays a thread keeps for its next table (SpareRows).
 thread_local std::vector<QVector<QVariant>> spareRows;
+/// The bytes of the arrays in spareRows.
+thread_local qint64 spareBytes = 0;
 
 MemTable::FieldType typeFromDecl(const QString& decl) {
     const QString d = decl.toUpper();
@@ -659,41 +661,33 @@ void MemTable::rebuildVisible() {
 }
 
 void SpareRows::keep(MemTable&& table) {
-    std::vector<QVector<QVariant>> kept;
-    qint64 bytes = 0;
+    // The arrays kept before stay beside the table's, up to the bound. In their place, a table
+    // of fewer rows than the last (a receipt's 10,000 lines after a partner's 50,000) freed the
+    // rest and asked for a trim, both running beside the save the operator starts next: its
+    // statements took half again as long. A table that leaves no arrays (a new bill's empty
+    // lines, rows a copy still shares) leaves those kept before alike.
     bool rowsLeft = false;
     // Rows the table shares with a copy of it stay with the copy.
     if (table.rows_.isDetached()) {
-        kept.reserve(table.rows_.size());
+        spareRows.reserve(spareRows.size() + table.rows_.size());
         for (MemTable::Row& row : table.rows_) {
-            bytes += row.values.capacity() * qint64(sizeof(QVariant));
-            if (bytes > kSpareRowsBytes) {
+            const qint64 bytes = row.values.capacity() * qint64(sizeof(QVariant));
+            if (spareBytes + bytes > kSpareRowsBytes) {
                 rowsLeft = true;
                 break;
             }
             if (!row.values.isDetached())
                 continue;
             row.values.fill(QVariant());
-            kept.push_back(std::move(row.values));
+            spareBytes += bytes;
+            spareRows.push_back(std::move(row.values));
         }
     }
     // With every array kept, what the rows leave is little: they go without a trim. Rows past
-    // the bound go as a large table's do, and so do the arrays kept before.
+    // the bound go as a large table's do.
     if (!rowsLeft)
         table.rows_ = QVector<MemTable::Row>();
     table.close();
-    // A table that leaves no arrays (a new bill's empty lines, the lines of a window closed
-    // after its save, rows a copy still shares) leaves the arrays kept before for the next
-    // table: in their place nothing would be kept, and the next partner's lines would have
-    // their memory faulted in anew.
-    if (kept.empty())
-        return;
-    qint64 before = 0;
-    for (const QVector<QVariant>& values : spareRows)
-        before += values.capacity() * qint64(sizeof(QVariant));
-    spareRows = std::move(kept);
-    if (before >= kLargeTableBytes)
-        GiveBackFreedMemory();
 }
 
 QVector<QVariant> SpareRows::take(int fields) {
@@ -701,6 +695,7 @@ QVector<QVariant> SpareRows::take(int fields) {
         return QVector<QVariant>(fields);
     QVector<QVariant> values = std::move(spareRows.back());
     spareRows.pop_back();
+    spareBytes -= values.capacity() * qint64(sizeof(QVariant));
     values.resize(fields);
     return values;
 }

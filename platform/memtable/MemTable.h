@@ -150,15 +150,15 @@ private:
 /// receipt): each row's array of values, emptied but with its room. The next table's rows then
 /// take memory the thread already holds; memory the system hands over again comes a page at a
 /// time, each page faulted in on first use, which for the 75 MB of 50,000 lines of 42 values
-/// costs a fifth of reading them. A thread keeps the rows of one table, at most
-/// kSpareRowsBytes of arrays; they go with the thread.
+/// costs a fifth of reading them. A thread keeps the rows of the tables it freed, at most
+/// kSpareRowsBytes of arrays together; they go with the thread.
 class SpareRows {
 public:
     static constexpr qint64 kSpareRowsBytes = qint64(128) << 20;
 
-    /// Keeps the arrays of the rows of `table` that no other table shares, in place of those
-    /// this thread kept before (their memory goes back as a large table's does), and closes
-    /// `table`.
+    /// Keeps the arrays of the rows of `table` that no other table shares beside those this
+    /// thread kept before, while they fit in kSpareRowsBytes together (the rest goes as a large
+    /// table's memory does), and closes `table`.
     static void keep(MemTable&& table);
     /// An array of `fields` null values for a new row: one this thread kept while it has one,
     /// else a new one.

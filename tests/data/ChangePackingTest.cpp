@@ -160,6 +160,9 @@ TEST(BuildDetailChangeLists, PiecesOfEachKindOfChange) {
         EXPECT_EQ(lists.InsertChangeList.size(), c.inserts.size() / 5);
         EXPECT_EQ(lists.EditChangeList.size(), c.edits.size() / 4);
         EXPECT_EQ(lists.DeleteChangeList.size(), c.deletes.size());
+        // A large save's lists are memory the system hands over anew: none left unused.
+        for (const DetailInsertRow& row : lists.InsertChangeList)
+            EXPECT_EQ(row.values.capacity(), row.values.size());
     }
 }
 

@@ -424,3 +424,24 @@ TEST(MemTable, RowsKeptForTheNextTableComeBackEmptyInTheArraysTheTableHad) {
     }
     EXPECT_EQ(SpareRows::take(2).capacity(), 2);
 }
+
+// A table of fewer rows than the one before adds its arrays to those kept: freeing them would
+// ask for a trim beside the work that follows, and the next large table would fault its memory
+// in anew.
+TEST(MemTable, RowsOfASmallerTableAreKeptBesideThoseKeptBefore) {
+    const auto tableOf = [](int rows, int fields) {
+        MemTable t;
+        for (int f = 0; f < fields; ++f)
+            t.addField(QString("f%1").arg(f), MemTable::FieldType::Integer);
+        for (int r = 0; r < rows; ++r)
+            t.appendRow(QVector<QVariant>(fields, r));
+        return t;
+    };
+    SpareRows::keep(tableOf(3, 4));
+    SpareRows::keep(tableOf(1, 6));
+    // The smaller table's array comes back first, then the three kept before it.
+    EXPECT_GE(SpareRows::take(1).capacity(), 6);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_GE(SpareRows::take(1).capacity(), 4) << "row " << r;
+    EXPECT_EQ(SpareRows::take(1).capacity(), 1);
+}
