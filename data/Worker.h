@@ -44,8 +44,9 @@ enum class WorkerLane {
     Any,
     /// The one thread that builds and frees the windows' large tables (a partner's open bills
     /// as offset lines, their allocation), one piece of work after another. It stays, so the
-    /// rows of the last table it freed, which it keeps (SpareRows, platform/memtable/MemTable.h),
-    /// serve the next: memory the system hands over anew has its pages faulted in one at a time.
+    /// rows of the tables it freed, which it keeps up to a bound (SpareRows,
+    /// platform/memtable/MemTable.h), serve the next: memory the system hands over anew has its
+    /// pages faulted in one at a time.
     LargeTables,
 };
 

@@ -671,13 +671,14 @@ void SpareRows::keep(MemTable&& table) {
     if (table.rows_.isDetached()) {
         spareRows.reserve(spareRows.size() + table.rows_.size());
         for (MemTable::Row& row : table.rows_) {
+            // An array another row still shares is not kept, so it counts for nothing.
+            if (!row.values.isDetached())
+                continue;
             const qint64 bytes = row.values.capacity() * qint64(sizeof(QVariant));
             if (spareBytes + bytes > kSpareRowsBytes) {
                 rowsLeft = true;
                 break;
             }
-            if (!row.values.isDetached())
-                continue;
             row.values.fill(QVariant());
             spareBytes += bytes;
             spareRows.push_back(std::move(row.values));
