@@ -1,8 +1,9 @@
 // The system log over a large operation log: the first page of "今日", of "全部" and of a
 // search, each a goal of at most 1.5 times the same statements run straight through sqlite3 as
 // the page reads them (the count, kept by the file for the whole log, then key first where
-// usable), and the pager's 全部 of the whole log against its statement raw, the two timed in
-// turns; on the file as filled, then again on the file as the program's exit left it (day two).
+// usable), and the pager's 全部 of the whole log against its statements raw (its key ranges one
+// after another), the two timed in turns; on the file as filled, then again on the file as the
+// program's exit left it (day two).
 //
 // Usage: SystemLogBench [rows=1000000]
 #include "bench/BenchFills.h"
@@ -11,6 +12,7 @@
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/Globals.h"
+#include "data/PageByKey.h"
 #include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
@@ -62,8 +64,9 @@ int main(int argc, char** argv) {
         ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), t, "its statements raw",
                           GoalKind::Ratio, 1.5);
     };
-    // The pager's 全部 of the whole log: every row in the list's order, against its one
-    // statement run raw. A turn reads the whole log, so fewer of them.
+    // The pager's 全部 of the whole log: every row in the list's order, against its statements
+    // run raw one after another, the key ranges the program reads side by side (or its one
+    // statement where it reads in one). A turn reads the whole log, so fewer of them.
     const auto everyRow = [&](sqlite3* raw, bool dayTwo) {
         LogListModel model(SysLogListKind());
         model.DateNode = 0;
@@ -72,6 +75,20 @@ int main(int argc, char** argv) {
         const PagedStatements s = BuildPagedStatements(request.mode, model.kind().table,
                                                        QStringLiteral("*"), model.kind().order,
                                                        request.where.text);
+        KeyRangeParts parts;
+        {
+            db::Connection c(PoolDataDef);
+            parts = PlanKeyRangeParts(c, model.kind().table, QStringLiteral("*"),
+                                      model.kind().order, request.where.text,
+                                      PartsOfAWholeRead());
+        }
+        std::printf("  read in %d parts\n", std::max<int>(1, int(parts.statements.size())));
+        const auto readRaw = [&] {
+            if (parts.statements.isEmpty())
+                runRaw(raw, s.page, request.where.params);
+            for (int p = 0; p < parts.statements.size(); ++p)
+                runRaw(raw, parts.statements[p], request.where.params + parts.bounds[p]);
+        };
         int shown = 0;
         // The list the pager's 全部 replaces held a page; the million rows read go, and their
         // memory back, after the figure.
@@ -86,10 +103,10 @@ int main(int argc, char** argv) {
                 WaitForFreedMemory();
                 return ms;
             },
-            [&] { return timeMs(1, [&] { runRaw(raw, s.page, request.where.params); }); });
+            [&] { return timeMs(1, readRaw); });
         std::printf("  %d rows\n", shown);
         ReportGoalInTurns(GoalInPass("系统日志, 全部, 分页全部: every row", dayTwo).constData(), t,
-                          "its statement raw", GoalKind::Ratio, 1.5);
+                          "its statements raw", GoalKind::Ratio, 1.5);
     };
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)

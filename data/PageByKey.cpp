@@ -1,6 +1,9 @@
 #include "data/PageByKey.h"
 
+#include "data/SelectBuilder.h"
 #include "platform/db/Database.h"
+
+#include <algorithm>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -176,6 +179,73 @@ QString PlainPageCount(db::Connection& connection, const QString& source,
         return QStringLiteral("select coalesce((select ") + db::quotedIdentifier(table) +
                QStringLiteral(" from xt_rowcount),0) as iCnt");
     return plainCount;
+}
+
+namespace {
+
+/// The lines of the query plan of `sql`, each its detail.
+QStringList queryPlanOf(db::Connection& connection, const QString& sql) {
+    db::Statement plan = connection.prepare(QStringLiteral("explain query plan ") + sql);
+    QStringList lines;
+    while (plan.step())
+        lines << plan.value(3).toString();
+    return lines;
+}
+
+} // namespace
+
+KeyRangeParts PlanKeyRangeParts(db::Connection& connection, const QString& source,
+                                const QString& fields, const QString& order,
+                                const QString& condition, int parts) {
+    KeyRangeParts plan;
+    static const QRegularExpression keyOrder(QStringLiteral(R"(^\s*(\w+)(?:\s+(asc|desc))?\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tableName(QStringLiteral(R"(^\s*(\w+)\s*$)"));
+    const auto byKey = keyOrder.match(order);
+    const auto table = tableName.match(source);
+    if (parts < 2 || !byKey.hasMatch() || !table.hasMatch() ||
+        !connection.hasTable(table.captured(1)))
+        return plan;
+    const QString key = keyColumnOf(connection, table.captured(1));
+    if (key.compare(byKey.captured(1), Qt::CaseInsensitive) != 0)
+        return plan;
+    const QString where = condition.trimmed().isEmpty() ? QString() : '(' + condition + ')';
+    // The one statement scans the table in its key's order: a part then reads its range the same
+    // way. A condition an index serves better, or a sort, leaves it whole.
+    const QStringList whole =
+        queryPlanOf(connection, BuildSelectText(source, condition, order, fields));
+    if (whole.size() != 1 || !whole.front().startsWith(QStringLiteral("SCAN ")) ||
+        whole.front().contains(QStringLiteral(" USING ")))
+        return plan;
+    db::Statement span = connection.prepare(QStringLiteral("select min(") + key +
+                                            QStringLiteral("), max(") + key +
+                                            QStringLiteral(") from ") + source);
+    if (!span.step() || span.value(0).isNull())
+        return plan;
+    const qint64 low = span.value(0).toLongLong();
+    const qint64 high = span.value(1).toLongLong();
+    // Wider than a key: a span of 64-bit keys does not overflow.
+    const __int128 keys = __int128(high) - low + 1;
+    if (keys < kKeysReadInParts)
+        return plan;
+    const QString range = (where.isEmpty() ? QString() : where + QStringLiteral(" and ")) + key +
+                          QStringLiteral(" >= ? and ") + key + QStringLiteral(" <= ?");
+    const QString statement = BuildSelectText(source, range, order, fields);
+    const QStringList partPlan = queryPlanOf(connection, statement);
+    if (partPlan.size() != 1 || !partPlan.front().contains(QStringLiteral("INTEGER PRIMARY KEY")))
+        return plan;
+    const bool descending = byKey.captured(2).compare(QStringLiteral("desc"),
+                                                      Qt::CaseInsensitive) == 0;
+    const __int128 step = keys / parts;
+    for (int p = 0; p < parts; ++p) {
+        const qint64 first = qint64(low + step * p);
+        const qint64 last = p == parts - 1 ? high : qint64(low + step * (p + 1) - 1);
+        plan.statements << statement;
+        plan.bounds << QVariantList{first, last};
+    }
+    if (descending)
+        std::reverse(plan.bounds.begin(), plan.bounds.end());
+    return plan;
 }
 
 } // namespace arap

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
 
 namespace arap::db {
 class Connection;
@@ -36,5 +39,28 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
 /// it, which binds nothing.
 QString PlainPageCount(db::Connection& connection, const QString& source,
                        const QString& condition, const QString& plainCount);
+
+/// A read of every row in parts, each a range of the table's key read on a connection of its
+/// own, side by side (MemTable::fillFrom): a million rows of the operation log read whole, as
+/// the pager's 全部 does, otherwise take one core for SQLite's steps and the copies of the
+/// values while the others wait for its batches.
+struct KeyRangeParts {
+    QStringList statements; ///< one a part, in the order of the result; empty: read in one
+    QVector<QVariantList> bounds; ///< each part's lowest and highest key, bound after the
+                                  ///< condition's values
+};
+
+/// The key span from which a read of every row goes in parts: below it, the connections and the
+/// threads of the parts cost more than they save.
+constexpr qint64 kKeysReadInParts = 100000;
+
+/// Plans `parts` key ranges of `fields` from `source` for `condition` (with `?` placeholders)
+/// and `order`. Usable when the source is one table whose one-column integer key orders the
+/// result alone ("key" or "key desc"), the one statement would scan the whole table in that
+/// order (no index of the condition's is better, no sort), and the key spans at least
+/// kKeysReadInParts values; each part then reads its range by the key.
+KeyRangeParts PlanKeyRangeParts(db::Connection& connection, const QString& source,
+                                const QString& fields, const QString& order,
+                                const QString& condition, int parts);
 
 } // namespace arap

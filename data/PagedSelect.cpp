@@ -10,6 +10,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <sched.h>
+#include <vector>
 
 namespace arap {
 
@@ -24,6 +26,86 @@ PagedStatements BuildPagedStatements(int mode, const QString& source, const QStr
     }
     return s;
 }
+
+int PartsOfAWholeRead() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    return std::clamp(count, 1, 4);
+}
+
+namespace {
+
+/// A read transaction on `connection` from its construction to its end, begun by a read.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(db::Connection& connection) : connection_(connection) {
+        connection_.executeScript(QStringLiteral("BEGIN"));
+        try {
+            connection_.scalar(QStringLiteral("select count(1) from sqlite_schema"));
+        } catch (...) {
+            end();
+            throw;
+        }
+    }
+    ~ReadTransaction() { end(); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    void end() {
+        // It wrote nothing: its end cannot lose a change.
+        try {
+            connection_.executeScript(QStringLiteral("ROLLBACK"));
+        } catch (const db::DbError&) {
+        }
+    }
+    db::Connection& connection_;
+};
+
+/// Reads every row of `fields` from `source` into `target` in key ranges side by side on
+/// connections of their own, the first `connection`, where PlanKeyRangeParts allows and every
+/// part begins on the same state of the data file: a read transaction each, begun while no
+/// other connection committed (the file's data version, watched on one more connection,
+/// unchanged across their beginnings). False, the target untouched, where not.
+bool ReadInParts(MemTable& target, db::Connection& connection, const QString& definition,
+                 const QString& source, const QString& fields, const QString& order,
+                 const QString& condition, const QVariantList& params) {
+    const int parts = PartsOfAWholeRead();
+    if (parts < 2)
+        return false;
+    const KeyRangeParts plan =
+        PlanKeyRangeParts(connection, source, fields, order, condition, parts);
+    if (plan.statements.isEmpty())
+        return false;
+    std::vector<std::unique_ptr<db::Connection>> more;
+    std::vector<db::Connection*> on{&connection};
+    for (int p = 1; p < parts; ++p)
+        on.push_back(more.emplace_back(std::make_unique<db::Connection>(definition)).get());
+    db::Connection watch(definition);
+    const QString version = QStringLiteral("PRAGMA data_version");
+    const qint64 before = watch.scalar(version).toLongLong();
+    std::vector<std::unique_ptr<ReadTransaction>> reads;
+    for (db::Connection* c : on)
+        reads.push_back(std::make_unique<ReadTransaction>(*c));
+    if (watch.scalar(version).toLongLong() != before)
+        return false;
+    // Ended before the transactions they read in.
+    std::vector<db::Statement> statements;
+    std::vector<db::Statement*> partsRead;
+    statements.reserve(on.size());
+    for (std::size_t p = 0; p < on.size(); ++p) {
+        db::Statement& st = statements.emplace_back(on[p]->prepare(plan.statements[int(p)]));
+        st.bindAll(params);
+        st.bind(int(params.size()) + 1, plan.bounds[int(p)][0]);
+        st.bind(int(params.size()) + 2, plan.bounds[int(p)][1]);
+        partsRead.push_back(&st);
+    }
+    target.fillFrom(partsRead);
+    return true;
+}
+
+} // namespace
 
 int PageCountOf(int records, int pageSize) {
     if (records <= 0)
@@ -108,9 +190,13 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
             if (pageFailure)
                 std::rethrow_exception(pageFailure);
         } else {
-            db::Statement rows = connection.prepare(statements.page);
-            rows.bindAll(params);
-            target.fillFrom(rows);
+            if (mode == 2 || !ReadInParts(target, connection,
+                                          definition.isEmpty() ? PoolDataDef : definition, source,
+                                          fields, order, condition, params)) {
+                db::Statement rows = connection.prepare(statements.page);
+                rows.bindAll(params);
+                target.fillFrom(rows);
+            }
             if (mode == 0) {
                 totals.recordTotal = target.rowCount();
                 totals.pageCount = totals.recordTotal > 0 ? 1 : 0;

@@ -187,8 +187,8 @@ private:
 
 namespace {
 
-/// Makes the rows of a large result on threads of their own while the reading thread steps on:
-/// the reader copies each row as the database holds it (RowBatch) and hands the batches over;
+/// Makes the rows of a large result on threads of their own while the reading threads step on:
+/// each reader copies its rows as the database holds them (RowBatch) and hands the batches over;
 /// there each value becomes a QVariant in its batch's place among the LoadedValues, kMakers
 /// batches at a time, and the batches made are appended in the order they were read, each row's
 /// array a view of its values. Making the values (a text's conversion and its block, the room
@@ -196,75 +196,81 @@ namespace {
 /// quarter to a half of reading them through SQLite, which it would otherwise come on top of
 /// (the bill view's 59 columns over 600,000 due bills: 1.4 GB of rows), and for a result of few
 /// columns (the operation log's eight) as much as the reading: one thread making them left the
-/// reader waiting. The rows are appended to `rows` and seen by `typing`, which the reader does
+/// reader waiting. The rows are appended to `rows` and seen by `typing`, which the readers do
 /// not touch until finish(). Batches come back empty for the next rows, so the memory under way
 /// stays that of kBatchesUnderWay batches.
 ///
-/// A batch handed over wakes one thread, and a batch made wakes the reader only when it waits
+/// A result read in parts (fillFrom's statements side by side) has a reader a part: the calling
+/// thread reads the first, a thread of its own each other one, and the rows of a part follow all
+/// of the part before. A batch's place among the LoadedValues is the order it was handed over
+/// in, whichever part it is of.
+///
+/// A batch handed over wakes one thread, and a batch made wakes the readers only when one waits
 /// for one: waking every thread at each batch, 4,000 times for a million rows, had them take the
-/// cores from the reader and from each other on a busy machine. Once the last row is read, the
-/// reader makes the batches no thread has taken itself rather than wait for one to be woken.
+/// cores from the readers and from each other on a busy machine. Once the last row is read, the
+/// calling thread makes the batches no thread has taken itself rather than wait for one to be
+/// woken.
 class RowMaker {
 public:
-    /// Starts the threads; throws std::system_error when there is none to be had.
-    RowMaker(QVector<MemTable::Row>& rows, FieldTyping& typing, MemTable::LoadedValues& loaded)
-        : rows_(rows), typing_(typing), loaded_(loaded) {
-        for (int i = 0; i < kBatchesUnderWay; ++i)
+    /// Starts the threads, the readers of every part but the first included; throws
+    /// std::system_error when there is none to be had.
+    RowMaker(QVector<MemTable::Row>& rows, FieldTyping& typing, MemTable::LoadedValues& loaded,
+             const std::vector<db::Statement*>& parts)
+        : rows_(rows), typing_(typing), loaded_(loaded), parts_(parts.size()) {
+        for (int i = 0; i < kBatchesUnderWay + int(parts.size()) - 1; ++i)
             empty_.push_back(std::make_unique<db::RowBatch>());
         try {
+            for (std::size_t p = 1; p < parts.size(); ++p)
+                threads_.emplace_back([this, p, statement = parts[p]] { read(int(p), *statement); });
             for (int i = 0; i < kMakers; ++i)
                 threads_.emplace_back([this] { run(); });
         } catch (const std::system_error&) {
-            // One thread is enough to go on with; none leaves the rows to be made in place.
-            if (threads_.empty())
+            // A reader of each part is wanted; without one the rows are made in place.
+            if (threads_.size() < parts.size()) {
+                stop();
                 throw;
+            }
         }
     }
-    /// Stops the threads, dropping the rows still under way (the reader failed).
-    ~RowMaker() {
-        if (threads_.empty())
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            dropped_ = true;
-        }
-        batchFull_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-    }
+    /// Stops the threads, dropping the rows still under way (a reader failed).
+    ~RowMaker() { stop(); }
     RowMaker(const RowMaker&) = delete;
     RowMaker& operator=(const RowMaker&) = delete;
 
-    /// The batch to copy the next rows into: the one the reader holds, or once it is full an
-    /// empty one, the full one handed over. Rethrows a failure of a thread.
-    db::RowBatch& batch() {
-        if (!filling_ || filling_->rowCount() >= kBatchRows) {
+    /// The batch to copy part `part`'s next rows into: the one its reader holds, or once it is
+    /// full an empty one, the full one handed over. Rethrows a failure of a thread.
+    db::RowBatch& batch(int part) {
+        Part& p = parts_[std::size_t(part)];
+        if (!p.filling || p.filling->rowCount() >= kBatchRows) {
             std::unique_lock lock(mutex_);
-            if (filling_) {
-                full_.push_back({handedOver_++, std::move(filling_)});
+            if (p.filling) {
+                handOver(part);
                 batchFull_.notify_one();
             }
-            waitForMade(lock, [this] { return !empty_.empty() || failure_; });
+            waitForMade(lock, [this] { return !empty_.empty() || failure_ || dropped_; });
             if (failure_)
                 std::rethrow_exception(failure_);
-            filling_ = std::move(empty_.back());
+            if (dropped_)
+                throw Dropped();
+            p.filling = std::move(empty_.back());
             empty_.pop_back();
         }
-        return *filling_;
+        return *p.filling;
     }
-    /// Hands over the last rows and waits until every row is made, making those no thread has
-    /// taken; rethrows a failure of a thread.
+    /// Hands over the first part's last rows and waits until every part is read and every row
+    /// made, making those no thread has taken; rethrows a failure of a thread.
     void finish() {
         {
             std::unique_lock lock(mutex_);
-            if (filling_)
-                full_.push_back({handedOver_++, std::move(filling_)});
-            while (!failure_ && taken_ < handedOver_) {
+            endPart(0);
+            while (!failure_ && taken_.part < int(parts_.size())) {
                 if (!full_.empty()) {
                     makeOldest(lock);
                 } else {
-                    const qint64 taken = taken_;
-                    waitForMade(lock, [&] { return failure_ || taken_ != taken; });
+                    const Place taken = taken_;
+                    waitForMade(lock, [&] {
+                        return failure_ || taken_ != taken || !full_.empty();
+                    });
                 }
             }
             ended_ = true;
@@ -278,14 +284,76 @@ public:
     }
 
 private:
+    /// Where a batch is in the reading: its part, and its place among that part's batches.
+    struct Place {
+        int part = 0;
+        qint64 batch = 0;
+        auto operator<=>(const Place&) const = default;
+    };
     struct Made {
         const QVariant* values; ///< its first row's
         int rows;
     };
     struct Numbered {
-        qint64 number; ///< the batch's place in the reading
+        Place place;
+        qint64 slot; ///< the order it was handed over in: its place among the LoadedValues
         std::unique_ptr<db::RowBatch> batch;
     };
+    struct Part {
+        std::unique_ptr<db::RowBatch> filling; ///< its reader's alone
+        qint64 handedOver = 0;
+        bool ended = false;
+    };
+    /// Thrown to a reader of a part once the rows are dropped.
+    struct Dropped {};
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            dropped_ = true;
+        }
+        batchFull_.notify_all();
+        batchMade_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+    }
+
+    /// The reader of a part other than the first, on a thread of its own.
+    void read(int part, db::Statement& statement) {
+        try {
+            while (statement.step())
+                batch(part).append(statement);
+            std::lock_guard lock(mutex_);
+            endPart(part);
+        } catch (const Dropped&) {
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            if (!failure_)
+                failure_ = std::current_exception();
+            batchFull_.notify_all();
+            batchMade_.notify_all();
+        }
+    }
+
+    /// Hands over the batch part `part`'s reader holds (the lock held).
+    void handOver(int part) {
+        Part& p = parts_[std::size_t(part)];
+        full_.push_back({{part, p.handedOver++}, slots_++, std::move(p.filling)});
+    }
+    /// Hands over a part's last rows and notes it read (the lock held).
+    void endPart(int part) {
+        Part& p = parts_[std::size_t(part)];
+        if (p.filling && p.filling->rowCount() > 0) {
+            handOver(part);
+            batchFull_.notify_one();
+        } else if (p.filling) {
+            empty_.push_back(std::move(p.filling));
+        }
+        p.ended = true;
+        takeMade();
+        batchMade_.notify_all();
+    }
 
     void run() {
         std::unique_lock lock(mutex_);
@@ -298,12 +366,12 @@ private:
     }
 
     /// Takes the oldest batch handed over and makes its rows, the lock given up meanwhile; a
-    /// failure stops every maker and the reader.
+    /// failure stops every maker and reader.
     void makeOldest(std::unique_lock<std::mutex>& lock) {
         Numbered next = std::move(full_.front());
         full_.pop_front();
         lock.unlock();
-        const qint64 first = next.number * kBatchRows;
+        const qint64 first = next.slot * kBatchRows;
         const int count = next.batch->rowCount();
         const int fields = loaded_.fields();
         QVariant* values = nullptr;
@@ -320,7 +388,8 @@ private:
             loaded_.noteMade(first, count);
         } catch (...) {
             lock.lock();
-            failure_ = std::current_exception();
+            if (!failure_)
+                failure_ = std::current_exception();
             batchFull_.notify_all();
             batchMade_.notify_all();
             return;
@@ -328,41 +397,56 @@ private:
         next.batch->clear();
         lock.lock();
         empty_.push_back(std::move(next.batch));
-        made_.emplace(next.number, Made{values, count});
-        // The batches made so far that follow the rows taken go into the table in order, each
-        // row's array a view of its values.
-        for (auto made = made_.begin(); made != made_.end() && made->first == taken_;
-             made = made_.erase(made), ++taken_)
+        made_.emplace(next.place, Made{values, count});
+        takeMade();
+        if (readersWaiting_ > 0)
+            batchMade_.notify_all();
+    }
+
+    /// Appends the batches made so far that follow the rows taken to the table, in order, each
+    /// row's array a view of its values; past a part read whole to the next (the lock held).
+    void takeMade() {
+        const int fields = loaded_.fields();
+        while (taken_.part < int(parts_.size())) {
+            const auto made = made_.find(taken_);
+            if (made == made_.end()) {
+                const Part& p = parts_[std::size_t(taken_.part)];
+                if (!p.ended || taken_.batch < p.handedOver)
+                    return;
+                taken_ = {taken_.part + 1, 0};
+                continue;
+            }
             for (int r = 0; r < made->second.rows; ++r) {
                 MemTable::Row& row = rows_.emplace_back();
                 row.values = QVector<QVariant>(QArrayDataPointer<QVariant>::fromRawData(
                     made->second.values + qint64(r) * fields, fields));
                 typing_.see(row.values);
             }
-        if (readerWaits_)
-            batchMade_.notify_one();
+            made_.erase(made);
+            ++taken_.batch;
+        }
     }
 
-    /// Waits, as the reader, until `ready` holds, for a thread to finish a batch it is making.
+    /// Waits, as a reader, until `ready` holds, for a thread to finish a batch it is making.
     template <class Ready> void waitForMade(std::unique_lock<std::mutex>& lock, Ready&& ready) {
-        readerWaits_ = true;
+        ++readersWaiting_;
         batchMade_.wait(lock, ready);
-        readerWaits_ = false;
+        --readersWaiting_;
     }
 
     QVector<MemTable::Row>& rows_;
     FieldTyping& typing_;
     std::mutex mutex_;
     std::condition_variable batchFull_; ///< the makers wait for a batch handed over
-    std::condition_variable batchMade_; ///< the reader waits for a batch made
-    bool readerWaits_ = false;
+    std::condition_variable batchMade_; ///< the readers wait for a batch made
+    int readersWaiting_ = 0;
     std::vector<std::unique_ptr<db::RowBatch>> empty_;
     std::deque<Numbered> full_;
     MemTable::LoadedValues& loaded_;
-    std::map<qint64, Made> made_; ///< made, waiting for the batches before
-    qint64 handedOver_ = 0;
-    qint64 taken_ = 0;
-    std::unique_ptr<db::RowBatch> filling_; ///< the reader's alone
+    std::map<Place, Made> made_; ///< made, waiting for the batches before
+    std::vector<Part> parts_;
+    qint64 slots_ = 0;
+    Place taken_; ///< the next batch to append
     bool ended_ = false;
     bool dropped_ = false;
     std::exception_ptr failure_;
@@ -405,7 +489,12 @@ void MemTable::close() {
 }
 
 void MemTable::fillFrom(db::Statement& statement) {
+    fillFrom(std::vector<db::Statement*>{&statement});
+}
+
+void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     close();
+    db::Statement& statement = *parts.front();
     const int n = statement.columnCount();
     QVector<Field> fields(n);
     for (int i = 0; i < n; ++i) {
@@ -417,26 +506,42 @@ void MemTable::fillFrom(db::Statement& statement) {
     auto loaded = std::make_shared<LoadedValues>(n);
     QVector<Row> rows;
     std::unique_ptr<RowMaker> maker;
-    // Once a result is large and a thread is to be had, its rows are made beside the reading.
-    bool inPlace = true;
+    const auto makeInPlace = [&](db::Statement& part) {
+        QVector<QVariant>& values = rows.emplace_back().values;
+        part.appendRowValues(values);
+        typing.see(values);
+    };
+    // A result in parts is large: its parts are read side by side from the start. One statement's
+    // rows are made beside the reading once it proves large; either way only once threads are to
+    // be had.
+    const auto startMaker = [&] {
+        try {
+            maker = std::make_unique<RowMaker>(rows, typing, *loaded, parts);
+        } catch (const std::system_error&) {
+        }
+    };
+    if (parts.size() > 1)
+        startMaker();
     while (statement.step()) {
-        if (inPlace) {
-            QVector<QVariant>& values = rows.emplace_back().values;
-            statement.appendRowValues(values);
-            typing.see(values);
-            if (rows.size() == kRowsMadeInPlace) {
-                try {
-                    maker = std::make_unique<RowMaker>(rows, typing, *loaded);
-                    inPlace = false;
-                } catch (const std::system_error&) {
-                }
-            }
+        if (maker) {
+            maker->batch(0).append(statement);
             continue;
         }
-        maker->batch().append(statement);
+        makeInPlace(statement);
+        if (parts.size() == 1 && rows.size() == kRowsMadeInPlace)
+            startMaker();
     }
-    if (maker)
+    if (maker) {
         maker->finish();
+    } else {
+        // Readers of the other parts that began before a thread was refused have stepped their
+        // statements: each part is read again from its first row.
+        for (std::size_t p = 1; p < parts.size(); ++p) {
+            parts[p]->rewind();
+            while (parts[p]->step())
+                makeInPlace(*parts[p]);
+        }
+    }
     typing.finish();
     fields_ = std::move(fields);
     rows_ = std::move(rows);

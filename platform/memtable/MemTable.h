@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 namespace arap::db {
 class Statement;
@@ -56,6 +57,9 @@ public:
     /// Replaces structure and rows with the result of a statement that has not been stepped yet.
     /// Field types come from the declared column types, else from the first non-null value.
     void fillFrom(db::Statement& statement);
+    /// The same with the results of several statements of the same columns read side by side
+    /// (each on its own connection), their rows one part after another in the order given.
+    void fillFrom(const std::vector<db::Statement*>& parts);
 
     void setFields(const QVector<Field>& fields);
     void addField(const QString& name, FieldType type);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <future>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -248,6 +249,94 @@ TEST_F(PagedSelectTest, KeyFirstPagesEqualTheOneStatement) {
                             << where << " row " << r << " field " << f;
             }
         }
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+}
+
+// A read of every row of a large table ordered by its key goes in key ranges read side by side:
+// the ranges cover the keys once each, from the lowest to the highest (of 64-bit extremes too),
+// in the order's turn, and the rows read are the one statement's, in its order. Orders by
+// another column, a condition an index serves, a source that is not one table and a short span
+// of keys read in one statement.
+TEST_F(PagedSelectTest, AReadOfEveryRowInKeyRangesHoldsTheOneStatementsRows) {
+    db::Connection c(PoolDataDef);
+    c.executeScript(
+        "with recursive k(i) as (select 1 union all select i+1 from k where i<50000) "
+        "insert into xt_log(logid,op_name,opdate,opcontent,billcode,billid,logflag) "
+        "select i*3, '管理员', '2026-12-16 10:00:00', '事件'||(i%5), 'YS'||i, i, i%4 from k;"
+        "create table zz_keys(k integer primary key, v text);"
+        "insert into zz_keys values(-9223372036854775808,'a'),(0,'b'),(9223372036854775807,'c');");
+    const auto covers = [](const KeyRangeParts& plan, int parts, qint64 low, qint64 high,
+                           bool descending) {
+        ASSERT_EQ(plan.statements.size(), parts);
+        ASSERT_EQ(plan.bounds.size(), parts);
+        for (int p = 0; p < parts; ++p) {
+            const int from = descending ? parts - 1 - p : p; // the ranges from the lowest
+            const qint64 first = plan.bounds[from][0].toLongLong();
+            const qint64 last = plan.bounds[from][1].toLongLong();
+            EXPECT_LE(first, last) << p;
+            EXPECT_EQ(first, p == 0 ? low
+                                    : plan.bounds[descending ? from + 1 : from - 1][1]
+                                              .toLongLong() +
+                                          1)
+                << p;
+            if (p == parts - 1) {
+                EXPECT_EQ(last, high);
+            }
+        }
+    };
+    covers(PlanKeyRangeParts(c, "xt_log", "*", "logid desc", "", 3), 3, 3, 150000, true);
+    covers(PlanKeyRangeParts(c, "xt_log", "*", "LOGID", "logflag=?", 4), 4, 3, 150000, false);
+    covers(PlanKeyRangeParts(c, "zz_keys", "*", "k desc", "", 4), 4,
+           std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), true);
+    const struct {
+        const char* source;
+        const char* order;
+        const char* condition;
+    } whole[] = {
+        {"xt_log", "opdate desc", ""},
+        {"xt_log", "logid desc, opdate", ""},
+        {"xt_log", "logid desc", "billcode=?"},
+        {"xt_log a", "logid desc", ""},
+        {"aa_company", "companyid", ""},
+    };
+    for (const auto& w : whole) {
+        EXPECT_TRUE(
+            PlanKeyRangeParts(c, w.source, "*", w.order, w.condition, 3).statements.isEmpty())
+            << w.source << " " << w.order << " " << w.condition;
+    }
+
+    const struct {
+        int mode;
+        const char* source;
+        const char* order;
+        const char* condition;
+        QVariantList params;
+    } reads[] = {
+        {0, "xt_log", "logid desc", "", {}},
+        {-1, "xt_log", "logid", "logflag=? and opcontent<>?", {1, "事件2"}},
+        {0, "zz_keys", "k desc", "", {}},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.condition);
+        MemTable t;
+        const SelectTotals totals =
+            PagedSelect(t, r.mode, r.source, "*", r.order, 1, 30, r.condition, r.params);
+        db::Statement one = c.prepare(BuildSelectText(r.source, r.condition, r.order, "*"));
+        one.bindAll(r.params);
+        int row = 0;
+        int differing = 0;
+        while (one.step()) {
+            for (int f = 0; f < t.fieldCount(); ++f) {
+                if (t.value(row, f) != one.value(f) && ++differing <= 5)
+                    ADD_FAILURE() << "row " << row << " field " << f;
+            }
+            ++row;
+        }
+        EXPECT_GT(row, 2);
+        EXPECT_EQ(t.rowCount(), row);
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(totals.recordTotal, r.mode == 0 ? row : 0);
     }
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
 }

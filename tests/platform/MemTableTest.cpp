@@ -268,6 +268,78 @@ TEST(MemTable, ALargeResultThatFailsOnItsWayLeavesTheTableClosed) {
     }
 }
 
+// A result read in parts side by side, each on a connection of its own: the rows of each part
+// follow every row of the part before, whatever thread read them first, and hold what the one
+// statement gives. Parts of thousands of rows and of a few, an empty part between, a field whose
+// first value comes in the last part; a failure in a part read on a thread of its own, or in the
+// first, leaves the table closed.
+TEST(MemTable, AResultReadInPartsHoldsEachPartsRowsInTurn) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/m.db";
+    auto c = db::Connection::openFile(path, db::Connection::Mode::Create);
+    c->executeScript("create table t(id integer primary key, n integer, s text);"
+                     "with recursive k(i) as (select 1 union all select i+1 from k where i<9000) "
+                     "insert into t select i, case when i%7=0 then null else i*3 end, "
+                     "case i%3 when 0 then '甲' when 1 then 's'||i end from k;");
+    const QString fields = "select id, n, s, case when id<=40 then id*0.5 end as late from t ";
+    std::vector<std::unique_ptr<db::Connection>> on;
+    for (int i = 0; i < 4; ++i)
+        on.push_back(db::Connection::openFile(path));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> ranges; // each part's ids, read from the highest
+        int failingAt;                           // 0: none
+    };
+    const Case cases[] = {
+        {"large parts", {{6001, 9000}, {3001, 6000}, {20000, 30000}, {1, 3000}}, 0},
+        {"small parts", {{8991, 9000}, {4000, 4002}, {1, 30}}, 0},
+        {"a part on its own thread fails", {{6001, 9000}, {3001, 6000}, {1, 3000}}, 4500},
+        {"the first part fails", {{6001, 9000}, {3001, 6000}, {1, 3000}}, 8000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<db::Statement> statements;
+        std::vector<db::Statement*> parts;
+        statements.reserve(k.ranges.size());
+        QString whole;
+        for (std::size_t p = 0; p < k.ranges.size(); ++p) {
+            const QString where = QString("where id between %1 and %2 ")
+                                      .arg(k.ranges[p].first)
+                                      .arg(k.ranges[p].second);
+            // abs() of the least integer fails with an integer overflow at that row.
+            statements.push_back(on[p]->prepare(
+                "select id, case when id=? then abs(-9223372036854775807-1) else n end as n, s, "
+                "case when id<=40 then id*0.5 end as late from t " +
+                where + "order by id desc"));
+            statements.back().bind(1, k.failingAt);
+            parts.push_back(&statements.back());
+            whole += (whole.isEmpty() ? "" : " or ") + QString(where).remove("where ");
+        }
+        MemTable m;
+        if (k.failingAt) {
+            m.setFields({{"kept", MemTable::FieldType::Text}});
+            EXPECT_THROW(m.fillFrom(parts), db::DbError);
+            EXPECT_FALSE(m.isActive());
+            EXPECT_EQ(m.rowCount(), 0);
+            continue;
+        }
+        m.fillFrom(parts);
+        EXPECT_EQ(m.fields()[3].type, MemTable::FieldType::Float) << "its values in the last part";
+        auto again = c->prepare(fields + "where " + whole + " order by id desc");
+        int row = 0;
+        int differing = 0;
+        while (again.step()) {
+            for (int f = 0; f < 4; ++f) {
+                if (m.value(row, f) != again.value(f) && ++differing <= 5)
+                    ADD_FAILURE() << "row " << row << " field " << f;
+            }
+            ++row;
+        }
+        EXPECT_EQ(m.rowCount(), row);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(MemTable, RowStatesKeepOriginalValues) {
     MemTable m;
     m.setFields({{"id", MemTable::FieldType::Integer}, {"name", MemTable::FieldType::Text}});
