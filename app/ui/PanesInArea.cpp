@@ -2,7 +2,9 @@
 
 #include "platform/grid/DataGrid.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMoveEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -49,6 +51,26 @@ private:
         });
     }
 
+    /// Has the area take its scroll bars anew once the layouts have taken the window's new
+    /// least height in. The area sizes them at a move or a resize of a tab only: where the
+    /// least height shrank after the tab's last one (the panes fitted to an area that a bar of
+    /// that moment made smaller), the bar stayed with nothing to scroll, the area stayed smaller
+    /// by it, and the window's commands at its edge stayed out of sight. A move of the tab where
+    /// it stands is what the area takes them from, and changes nothing else.
+    void refreshBarsSoon() {
+        if (std::exchange(barsQueued_, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            barsQueued_ = false;
+            auto* window = qobject_cast<QWidget*>(parent());
+            auto* tab = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+            if (!tab || !tab->mdiArea())
+                return;
+            QMoveEvent moved(tab->pos(), tab->pos());
+            QCoreApplication::sendEvent(tab, &moved);
+        });
+    }
+
     void fit() {
         // A window whose destructor has begun is no longer one, while this part of it still
         // sees its events as it goes.
@@ -57,6 +79,7 @@ private:
         QMdiArea* area = tab ? tab->mdiArea() : nullptr;
         if (!area)
             return;
+        refreshBarsSoon();
         // The height the window may take inside the area, beside the tab's own frame and the
         // area's scroll bar across where the window is wider than the area.
         const QMargins margins = tab->contentsMargins();
@@ -96,6 +119,7 @@ private:
 
     QList<QPointer<DataGrid>> panes_;
     bool queued_ = false;
+    bool barsQueued_ = false;
 };
 
 } // namespace
