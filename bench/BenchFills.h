@@ -9,6 +9,7 @@
 #include "app/NameCode.h"
 #include "data/AmountText.h"
 #include "platform/db/Database.h"
+#include "platform/sys/Clock.h"
 
 #include <QDate>
 #include <QHash>
@@ -235,8 +236,15 @@ inline void FillBillsAndPartners(const QString& file, int bills, int partners) {
 /// `count` rows of the operation log over about three years up to `today`, newest keys last.
 /// Where the file holds bills, each row logs one of them (its code, key and maker: the first
 /// row of a bill its entry, later ones changes of it); in a file without bills each row names
-/// a code the numbering could have made on its day.
+/// a code the numbering could have made on its day. Each row is of 10:00 on its day, or of the
+/// moment of the fill on the clock's day when that is earlier: the log holds what was done.
 inline QString FillLogRows(const QString& file, int count, const QDate& today) {
+    const QDateTime now = Clock::now();
+    const auto timeOf = [&](const QDate& day) {
+        const QTime usual(10, 0);
+        return (day == now.date() ? std::min(usual, now.time()) : usual)
+            .toString(QStringLiteral("HH:mm:ss"));
+    };
     auto c = db::Connection::openFile(file);
     db::Transaction tx(*c);
     const int bills = c->scalar("select count(*) from ss_sale").toInt();
@@ -262,7 +270,7 @@ inline QString FillLogRows(const QString& file, int count, const QDate& today) {
             code = FillBillCode("YS", day, ++serials[day.toJulianDay()]);
         }
         row.reset();
-        row.bindAll({i, maker, day.toString(Qt::ISODate) + QStringLiteral(" 10:00:00"),
+        row.bindAll({i, maker, day.toString(Qt::ISODate) + ' ' + timeOf(day),
                      i <= bills || bills == 0 ? QStringLiteral("【新增】单据")
                                               : QStringLiteral("【修改】主单据"),
                      code, key});

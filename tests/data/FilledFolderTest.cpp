@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "data/KeyAllocator.h"
 #include "platform/db/Database.h"
+#include "platform/sys/Clock.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 namespace arap {
@@ -106,6 +107,25 @@ TEST_F(FilledFolderTest, BillsLinesOffsetsSidesAndOperatorsAreAsTheProgramWrites
     };
     for (const auto& check : checks)
         EXPECT_EQ(count(check.wrongRows), 0) << check.what;
+}
+
+// A fill before 10:00 logs nothing after the moment it ran, however early in the day.
+TEST_F(FilledFolderTest, NoLogRowIsLaterThanTheFill) {
+    const QDate day(2026, 12, 16);
+    for (const QTime at : {QTime(0, 0, 5), QTime(3, 7, 9), QTime(15, 30)}) {
+        Clock::setFixed(QDateTime(day, at));
+        c_->execute("delete from xt_log");
+        bench::FillLogRows(file_, 900, day);
+        Clock::setFixed(QDateTime());
+        const QString moment = QDateTime(day, at).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_EQ(c_->scalar("select count(*) from xt_log where opdate>?", {moment}).toInt(), 0)
+            << qPrintable(moment);
+        EXPECT_GT(c_->scalar("select count(*) from xt_log where opdate>=?",
+                             {day.toString(Qt::ISODate)})
+                      .toInt(),
+                  0)
+            << "the day of the fill has rows";
+    }
 }
 
 TEST_F(FilledFolderTest, TheProgramsBalanceRecomputationChangesNothing) {
