@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextBlock>
@@ -358,6 +359,14 @@ void TFrm_XT_Welcome::setFullHeight() {
 bool TFrm_XT_Welcome::eventFilter(QObject* watched, QEvent* event) {
     if (watched == page->viewport() && event->type() == QEvent::Resize)
         setFullHeight();
+    // The page follows the links under the mouse only while it moves over them: a window that
+    // a click on a link opens over the page would leave that link's hover look in place. A move
+    // off every link tells the page itself too, so the link shows its look again on return.
+    if (watched == page->viewport() && event->type() == QEvent::Leave) {
+        QMouseEvent away(QEvent::MouseMove, QPointF(-1, -1), QPointF(-1, -1), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(page->viewport(), &away);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -137,6 +137,18 @@ TEST_F(NavigationWindowTest, PictureLinksChangeTheirLookUnderTheMouse) {
     moveMouse(page, QPoint(2, page->viewport()->height() - 2));
     EXPECT_EQ(shownPicture(page, "images/skkd.png"), skkd);
 
+    // The mouse leaves the page straight from a link, as when the window its click opens comes
+    // over the page, and comes back onto the same link.
+    moveMouse(page, over.center());
+    ASSERT_NE(shownPicture(page, "images/yskd.png"), yskd);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(page->viewport(), &leave);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownPicture(page, "images/yskd.png"), yskd) << "no hover look left behind";
+    moveMouse(page, over.center());
+    EXPECT_NE(shownPicture(page, "images/yskd.png"), yskd) << "the look again on return";
+    moveMouse(page, QPoint(2, page->viewport()->height() - 2));
+
     // A page produced anew while the mouse is on a link shows every picture as it is.
     moveMouse(page, pictureRect(page, QStringLiteral("ShowForm_SKKD")).center());
     window_->RefreshNavigationPage();
