@@ -156,6 +156,8 @@ private:
     void B_C_QbgbClick();
     void B_C_QbzxhClick();
     void B_M_ZswjClick();
+    /// 刷新电脑时间: the clock set from the time server as a tool command runs (wait box, its
+    /// text in "提示"); the command keeps the idle lock off meanwhile.
     void B_T_SxdnsjClick();
 
     QLabel* panels_[5] = {};

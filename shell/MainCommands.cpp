@@ -135,7 +135,7 @@ QList<MainCommand> buildTable() {
         run("B_T_Cshsj", "初始化数据", "初", R::Admin),
         stopsLock(run("B_T_Sxzjz", "刷新主键值", "键", R::None)),
         stopsLock(run("B_T_Sxspm", "刷新首拼码", "拼", R::None)),
-        own("B_T_Sxdnsj", "刷新电脑时间", "时"),
+        stopsLock(own("B_T_Sxdnsj", "刷新电脑时间", "时")),
         own("B_T_Azml", "安装目录", "目"),
         own("B_T_Cwrz", "错误日志", "错"),
         own("B_T_Jsq", "计算器", "算"),

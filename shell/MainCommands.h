@@ -43,7 +43,7 @@ struct MainCommand {
     RightOperation operation = RightOperation::Browse; ///< operation named by the refusal
     CommandKind kind = CommandKind::Own;
     AfterRun after = AfterRun::Nothing;
-    bool stopsLockTimer = false; ///< the idle-lock timer is stopped around the runner
+    bool stopsLockTimer = false; ///< the idle-lock timer is stopped around the runner or handler
     bool marksReuse = false;     ///< a reused open window sets NewBillWindowReused
 };
 

@@ -21,6 +21,7 @@
 #include "shell/MainCommands.h"
 #include "shell/TimeRefresh.h"
 #include "shell/XT_Welcome.h"
+#include "system/MaintenanceRunner.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -40,6 +41,17 @@ namespace {
 const QStringList kCalculators = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
                                   QStringLiteral("galculator"), QStringLiteral("mate-calc"),
                                   QStringLiteral("xcalc")};
+
+/// Runs `step` of `command` with the idle lock `lock` off when the command asks for it; the lock
+/// runs again afterwards whatever it was before, also when the step fails.
+template <class Step>
+auto withIdleLockOff(QTimer& lock, const MainCommand& command, Step step) {
+    if (!command.stopsLockTimer)
+        return step();
+    lock.stop();
+    const auto on = qScopeGuard([&lock] { lock.start(); });
+    return step();
+}
 } // namespace
 
 // --- The command mechanism ------------------------------------------------------------------
@@ -98,18 +110,7 @@ void TFrm_Main::runRunnerCommand(const MainCommand& command) {
     const CommandRunner runner = CommandRunnerFor(command.button);
     if (!runner)
         return; // the window is not part of the program yet
-    if (command.stopsLockTimer)
-        LockTM.stop();
-    int saved = 0;
-    try {
-        saved = runner(this);
-    } catch (...) {
-        if (command.stopsLockTimer)
-            LockTM.start();
-        throw;
-    }
-    if (command.stopsLockTimer)
-        LockTM.start();
+    const int saved = withIdleLockOff(LockTM, command, [&] { return runner(this); });
     switch (command.after) {
     case AfterRun::ReloadWhenSaved:
         if (saved == 1) {
@@ -142,7 +143,7 @@ void TFrm_Main::runOwnCommand(const MainCommand& command) {
         {QStringLiteral("B_T_Sxdnsj"), &TFrm_Main::B_T_SxdnsjClick},
     };
     if (const auto handler = handlers.value(command.button)) {
-        (this->*handler)();
+        withIdleLockOff(LockTM, command, [&] { (this->*handler)(); });
         return;
     }
     if (command.button == QLatin1String("B_S_Close2") ||
@@ -236,10 +237,8 @@ void TFrm_Main::B_M_ZswjClick() {
 void TFrm_Main::B_T_SxdnsjClick() {
     SystemClockSetter* setter = clockSetter;
     const TimeServerAddress server = ConfiguredTimeServer();
-    RunOnWorker(
-        this, {}, WorkerFailureCode,
-        [setter, server] { return SyncClockFromTimeServer(server, *setter); },
-        [this](const QString& result) { ShowInfoBox(result); });
+    RunToolOperation(this, WaitRefreshText,
+                     [setter, server] { return SyncClockFromTimeServer(server, *setter); });
 }
 
 // --- Start-up -------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/sys/DesktopIdleTime.h"
 #include "platform/sys/InputIdleWatcher.h"
 #include "platform/sys/ProgramFont.h"
+#include "platform/sys/SystemClockSetter.h"
 #include "shell/About.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserChangePWD.h"
@@ -25,6 +26,7 @@
 #include "shell/ShellWindows.h"
 #include "shell/XT_WarnList.h"
 #include "shell/XT_Welcome.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/PythonPeer.h"
@@ -48,6 +50,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -852,6 +855,82 @@ TEST_F(MainWindowTest, IdleLockCountsTheDesktopsInputWhereItIsKnown) {
 }
 
 // Offscreen there is no desktop to ask: the program's own input count stays.
+// 刷新电脑时间 runs as the other tool commands do: the idle lock goes off at the click, the wait
+// box stands over the window while the time server is asked and the clock is moved, the result
+// is shown in "提示" once the box has gone, and only after it was read the lock runs again, also
+// where it was off before the click.
+TEST_F(MainWindowTest, TheClockRefreshRunsBehindTheWaitBoxWithTheIdleLockOff) {
+    TFrm_Main& main = Start();
+    test::PythonServer answering(QString::fromUtf8(test::kSntpServerScript), {"3600", "ok"});
+    test::PythonServer unsynchronised(QString::fromUtf8(test::kSntpServerScript), {"0", "bad"});
+    ASSERT_GT(answering.port(), 0);
+    ASSERT_GT(unsynchronised.port(), 0);
+    struct Seen {
+        bool sampled = false;
+        QString waitText; ///< without its animated dots; empty when no box is up
+        bool lockOn = true;
+    };
+    const auto sample = [&main] {
+        Seen seen{true, {}, main.LockTM.isActive()};
+        if (TFrm_WaitLoading1* box = WaitOverlayOf(&main); box && box->isVisible())
+            seen.waitText = box->text().remove(QRegularExpression(QStringLiteral("\\.*$")));
+        return seen;
+    };
+    const struct {
+        const char* name;
+        const test::PythonServer& server;
+        bool permitted;
+        bool lockOnBefore;
+        const char* text;
+        int moves;
+    } cases[] = {
+        {"the clock is moved", answering, true, true, "刷新成功！", 1},
+        {"the system refuses the move", answering, false, false, "刷新失败！", 1},
+        {"the server gives no valid time", unsynchronised, true, false, "刷新失败！", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniFile(ProgramFolder + QStringLiteral("/config.ini"))
+            .writeString(QStringLiteral("Other"), QStringLiteral("timeserver"),
+                         QStringLiteral("127.0.0.1:%1").arg(c.server.port()));
+        test::RecordingClockSetter setter;
+        setter.permitted = c.permitted;
+        Seen whileMoving;
+        setter.whileMoving = [&] {
+            QMetaObject::invokeMethod(
+                &main, [&] { whileMoving = sample(); }, Qt::BlockingQueuedConnection);
+        };
+        main.clockSetter = &setter;
+        QStringList texts, captions;
+        Seen atResult;
+        const MessageHandler previous = SetMessageHandler([&](const MessageRequest& request) {
+            texts << request.text;
+            captions << request.caption;
+            atResult = sample();
+            return MessageAnswer::Ok;
+        });
+        const auto restore = qScopeGuard([&] { SetMessageHandler(previous); });
+        if (c.lockOnBefore)
+            main.LockTM.start();
+        else
+            main.LockTM.stop();
+        main.RunCommand(QStringLiteral("B_T_Sxdnsj"));
+        ASSERT_TRUE(test::ProcessUntil([&] { return !texts.isEmpty(); }));
+        EXPECT_EQ(texts, QStringList{QString::fromUtf8(c.text)});
+        EXPECT_EQ(captions, QStringList{QStringLiteral("提示")});
+        EXPECT_EQ(setter.moves.size(), c.moves);
+        if (c.moves) {
+            ASSERT_TRUE(whileMoving.sampled);
+            EXPECT_EQ(whileMoving.waitText, QStringLiteral("正在刷新，请稍候"));
+            EXPECT_FALSE(whileMoving.lockOn);
+        }
+        EXPECT_TRUE(atResult.waitText.isEmpty()) << "the box goes before the result is shown";
+        EXPECT_FALSE(atResult.lockOn) << "the lock stays off while the result is read";
+        EXPECT_TRUE(main.LockTM.isActive());
+    }
+    main.clockSetter = &DefaultSystemClockSetter();
+}
+
 TEST(DesktopIdleTime, OffscreenGivesNone) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     EXPECT_EQ(DesktopIdleMilliseconds(), std::nullopt);

@@ -1,5 +1,4 @@
 #include "data/Globals.h"
-#include "platform/sys/SystemClockSetter.h"
 #include "shell/TimeRefresh.h"
 #include "shell/VersionCheck.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -99,21 +98,10 @@ TEST_F(VersionCheckTest, UnreachableServiceGivesStateZeroAndOneLogLine) {
     EXPECT_EQ(log.count(QStringLiteral("[geturlinfo_10002] [0_-1_-1] ")), 1) << log.toStdString();
 }
 
-/// Records the clock moves instead of making them.
-class RecordingClockSetter : public SystemClockSetter {
-public:
-    bool adjustBy(qint64 offsetMs) override {
-        moves.append(offsetMs);
-        return permitted;
-    }
-    QList<qint64> moves;
-    bool permitted = true;
-};
-
 TEST(TimeRefresh, MovesTheClockByTheServersOffset) {
     test::PythonServer server(QString::fromUtf8(test::kSntpServerScript), {"3600", "ok"});
     ASSERT_GT(server.port(), 0);
-    RecordingClockSetter setter;
+    test::RecordingClockSetter setter;
     const TimeServerAddress address{QStringLiteral("127.0.0.1"), quint16(server.port())};
     EXPECT_EQ(SyncClockFromTimeServer(address, setter, 5000), QStringLiteral("刷新成功！"));
     ASSERT_EQ(setter.moves.size(), 1);
@@ -127,7 +115,7 @@ TEST(TimeRefresh, MovesTheClockByTheServersOffset) {
 TEST(TimeRefresh, RefusesBadAnswersAndSilence) {
     test::PythonServer bad(QString::fromUtf8(test::kSntpServerScript), {"0", "bad"});
     ASSERT_GT(bad.port(), 0);
-    RecordingClockSetter setter;
+    test::RecordingClockSetter setter;
     EXPECT_EQ(
         SyncClockFromTimeServer({QStringLiteral("127.0.0.1"), quint16(bad.port())}, setter, 3000),
         QStringLiteral("刷新失败！"));

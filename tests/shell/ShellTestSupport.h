@@ -1,9 +1,11 @@
 #pragma once
+#include "platform/sys/SystemClockSetter.h"
 #include "tests/support/PythonPeer.h"
 
 #include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace arap::test {
@@ -51,5 +53,20 @@ while True:
     reply = bytes([0x24, stratum, 4, 0xEC]) + bytes(20) + data[40:48] + stamp(now) + stamp(now)
     sock.sendto(reply, peer)
 )";
+
+/// Records the clock moves instead of making them (on the thread that makes them), after
+/// running `whileMoving` there when it is set.
+class RecordingClockSetter : public SystemClockSetter {
+public:
+    bool adjustBy(qint64 offsetMs) override {
+        if (whileMoving)
+            whileMoving();
+        moves.append(offsetMs);
+        return permitted;
+    }
+    QList<qint64> moves;
+    bool permitted = true;
+    std::function<void()> whileMoving;
+};
 
 } // namespace arap::test
