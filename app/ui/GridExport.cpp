@@ -45,6 +45,7 @@ std::optional<ChosenExportFile> chooseFileInDialog(QWidget* parent, const QStrin
     QStringList filters;
     for (const FormatEntry& f : Formats)
         filters << QString::fromUtf8(f.filter);
+    // The dialog adds no extension: the typed name is trimmed first (ExportTargetPath).
     const ChosenFiles chosen = RunFileDialog(
         parent,
         {.mode = FileDialogMode::SaveFile,
@@ -53,9 +54,7 @@ std::optional<ChosenExportFile> chooseFileInDialog(QWidget* parent, const QStrin
          .filters = filters,
          // The export asks about the file it will really write, which may differ from
          // the typed name.
-         .confirmOverwrite = false,
-         // A name typed without an extension comes back with the picked type's.
-         .suffixFromFilter = true});
+         .confirmOverwrite = false});
     if (chosen.paths.isEmpty())
         return std::nullopt;
     const qsizetype index = filters.indexOf(chosen.filter);
@@ -85,21 +84,33 @@ QString ProposedExportName(const QWidget* grid, const QWidget* captionSource) {
     return ProposedFileName(name);
 }
 
-QString ExportTargetPath(const ChosenExportFile& chosen) {
-    // Blanks and control characters at either end are no part of the name.
+namespace {
+/// `text` without the blanks and control characters at either end.
+QString withoutEndBlanks(const QString& text) {
     qsizetype begin = 0;
-    qsizetype end = chosen.path.size();
-    while (begin < end && chosen.path.at(begin).unicode() <= 0x20)
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
         ++begin;
-    while (end > begin && chosen.path.at(end - 1).unicode() <= 0x20)
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
         --end;
-    const QString path = chosen.path.mid(begin, end - begin);
+    return text.mid(begin, end - begin);
+}
+} // namespace
+
+QString ExportTargetPath(const ChosenExportFile& chosen) {
+    // Blanks and control characters around the typed name are no part of it; the dialog hands
+    // it back in its folder, so the name itself is trimmed too, before it gets its extension.
+    QString path = withoutEndBlanks(chosen.path);
+    const qsizetype nameStart = path.lastIndexOf('/') + 1;
+    const QString name = withoutEndBlanks(path.mid(nameStart));
+    if (name.isEmpty())
+        return QString();
+    path = path.left(nameStart) + name;
     const QString extension = '.' + GridFileExtension(chosen.format);
     // The file takes the chosen type's extension in place of the one typed, whatever it was;
     // the type's own extension keeps the case it was typed in.
     if (path.endsWith(extension, Qt::CaseInsensitive))
         return path;
-    const qsizetype nameStart = path.lastIndexOf('/') + 1;
     const qsizetype dot = path.lastIndexOf('.');
     // A name that begins with its only dot is a hidden file's name, not an extension.
     return (dot > nameStart ? path.left(dot) : path) + extension;
@@ -116,8 +127,8 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
     bool busy = false;
     try {
         const std::optional<ChosenExportFile> chosen = dialogs.chooseFile(grid, proposed);
-        if (chosen && !chosen->path.trimmed().isEmpty()) {
-            const QString target = ExportTargetPath(*chosen);
+        if (const QString target = chosen ? ExportTargetPath(*chosen) : QString();
+            !target.isEmpty()) {
             // Refused before the overwrite question, which would offer to replace it.
             paths::RefuseLiveDataFile(target);
             if (!QFileInfo::exists(target) || dialogs.confirmOverwrite(grid, target)) {

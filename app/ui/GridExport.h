@@ -38,15 +38,17 @@ ExportDialogs StandardExportDialogs();
 /// that cannot stand in a file name are replaced.
 QString ProposedExportName(const QWidget* grid, const QWidget* captionSource);
 
-/// The file an export writes for the operator's pick: the trimmed name with its extension set
-/// to the type's (one that already ends with it, in any case, is kept; "x.dat" becomes
-/// "x.xlsx", "x" becomes "x.xlsx").
+/// The file an export writes for the operator's pick: the name, without the blanks and control
+/// characters around it, with its extension set to the type's (one that already ends with it,
+/// in any case, is kept; "x.dat" becomes "x.xlsx", "  x  " becomes "x.xlsx"); empty when no
+/// name is left.
 QString ExportTargetPath(const ChosenExportFile& chosen);
 
 /// Exports what `view` shows to a file the operator names: "当前无数据！" for an empty view;
 /// otherwise the save dialog, the overwrite question for the very file to be written, the
 /// file itself (GUI thread, busy cursor) and "导出成功！已保存到本机电脑上：" with the name of
-/// that file (ExportTargetPath: trimmed, with the chosen type's extension). A failure is
+/// that file (ExportTargetPath: trimmed, with the chosen type's extension; a name of blanks
+/// alone is no choice, as a cancel). A failure is
 /// logged (under `failureCode`, numbers 0 and 0) and shows "导出失败！"; a live data file of
 /// the process as the file (platform/sys/LiveDataFiles.h) is refused before the question and
 /// shows "导出失败！" with its refusal below, unlogged. A cancel or a No writes nothing and

@@ -3,13 +3,18 @@
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/FakeGridExportView.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace arap;
@@ -99,6 +104,11 @@ TEST_F(GridExportTest, TargetIsTheChosenNameWithTheChosenType) {
         {"/d/a.html", GridFileFormat::Xml, "/d/a.xml"},
         {"/d/报表.v2", GridFileFormat::Html, "/d/报表.html"},
         {"/d/a.xml", GridFileFormat::Xml, "/d/a.xml"},
+        // Blanks typed around the name go before it gets its extension; those inside stay.
+        {"/d/  st2  ", GridFileFormat::Xlsx, "/d/st2.xlsx"},
+        {"/d/\t报 表 \r", GridFileFormat::Txt, "/d/报 表.txt"},
+        {"/d/ st2  .dat ", GridFileFormat::Xls, "/d/st2  .xls"},
+        {"/d/   ", GridFileFormat::Xlsx, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExportTargetPath({QString::fromUtf8(c.chosen), c.format}),
@@ -147,6 +157,29 @@ TEST_F(GridExportTest, WritesTheChosenFileAndAsksBeforeOverwritingThatVeryFile) 
     EXPECT_EQ(errorLog(), QString());
 }
 
+// The operator types a name with blanks around it into the save dialog, on its first type: the
+// file written, and named in the message, is the name alone with that type's extension.
+TEST_F(GridExportTest, BlanksTypedAroundTheNameInTheDialogAreNoPartOfTheFile) {
+    window.setWindowTitle(QStringLiteral("员工统计"));
+    window.show();
+    test::UiScript answer([&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        dialog->setDirectory(out.path());
+        auto* name = test::Part<QLineEdit>(dialog, "fileNameEdit");
+        name->setText(QStringLiteral("  st2  "));
+        QTest::keyClick(name, Qt::Key_Return);
+        return true;
+    });
+    test::MessageBoxAnswerer boxes;
+    ExportGridToFile(&window, &window, view);
+    ASSERT_TRUE(answer.finished());
+    EXPECT_EQ(boxes.texts,
+              QStringList{"导出成功！已保存到本机电脑上：" + out.path() + "/st2.xlsx"});
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"st2.xlsx"});
+}
+
 TEST_F(GridExportTest, CancelWritesAndShowsNothing) {
     ScriptedDialogs s;
     ExportGridToFile(&window, nullptr, view, s.dialogs());
@@ -155,6 +188,11 @@ TEST_F(GridExportTest, CancelWritesAndShowsNothing) {
     s.pick = ChosenExportFile{"  ", GridFileFormat::Txt}; // a blank name is no choice either
     ExportGridToFile(&window, nullptr, view, s.dialogs());
     EXPECT_TRUE(s.messages.isEmpty());
+    s.pick = ChosenExportFile{out.path() + "/ \t ", GridFileFormat::Txt}; // nor in its folder
+    ExportGridToFile(&window, nullptr, view, s.dialogs());
+    EXPECT_TRUE(s.messages.isEmpty());
+    EXPECT_TRUE(s.questions.isEmpty());
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
