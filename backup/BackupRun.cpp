@@ -647,7 +647,7 @@ void RemoveStoppedArchiveWrites(const QVector<BackupWriteFolder>& folders) {
                                {path});
     } catch (const std::exception& e) {
         // Skipped either way; the next run forgets it.
-        WriteErrorLog(QStringLiteral("S_10000"), QString::fromUtf8(e.what()), 0, 0);
+        WriteErrorLog(QStringLiteral("S_10000"), QString::fromUtf8(e.what()), -1, -1);
     }
 }
 
@@ -709,7 +709,7 @@ void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringLis
             connection.execute(QStringLiteral("delete from xt_baklog where baklogid=?"), {id});
         transaction.commit();
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("L_10000"), QString::fromUtf8(e.what()), 0, 0);
+        WriteErrorLog(QStringLiteral("L_10000"), QString::fromUtf8(e.what()), -1, 0);
         return;
     }
     // Files go only once their rows are gone for good, and only archives of ours: a row names

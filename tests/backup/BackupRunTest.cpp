@@ -841,6 +841,37 @@ TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
     EXPECT_TRUE(QFileInfo::exists(path("arch/target.zip"))) << "a link's target stays";
 }
 
+// The purge's failure line carries the numbers 0, -1 and 0; that of a run's own clean-up, which
+// belongs to the backup run, 0, -1 and -1. Both failures leave the rows as they were.
+TEST_F(BackupRunTest, FailureLinesOfThePurgeAndTheCleanUpCarryTheirNumbers) {
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("insert into xt_baklog(baklogid,bakdate,bakfile) values(1,?,?)",
+                  {QStringLiteral("2026-01-01 08:00:00"), path("arch/gone.zip")});
+        c.execute("create trigger keep_baklog before delete on xt_baklog "
+                  "begin select raise(abort,'不许删除日志'); end");
+        c.execute("create trigger keep_bakfolder before delete on xt_bakfolder "
+                  "begin select raise(abort,'不许删除目录'); end");
+    }
+    PurgeExpiredBackups(30, Clock::today(), {path("arch")});
+    EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 1);
+
+    // A noted folder that is gone is forgotten by the next run's clean-up.
+    ASSERT_TRUE(QDir().mkpath(path("旧目录")));
+    NoteBackupFolder(path("旧目录"));
+    ASSERT_TRUE(QDir(path("旧目录")).removeRecursively());
+    RemoveStoppedArchiveWrites(BackupWriteFolders(folder(), BackupSettings{}));
+    EXPECT_EQ(scalar("select count(*) from xt_bakfolder").toInt(), 1);
+
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    const QString time = '[' + Clock::now().toString("yyyy-MM-dd hh:mm:ss") + "] ";
+    EXPECT_TRUE(lines[0].startsWith(time + "[L_10000] [0_-1_0] ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("不许删除日志")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(time + "[S_10000] [0_-1_-1] ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("不许删除目录")) << lines[1].toStdString();
+}
+
 // The scratch files of archives whose runs stopped go with the next run, in the folder it writes
 // to and in every folder a run wrote to before, whatever the operator called the archive: those
 // untouched for an hour that no live run holds and that are an archive's. Every other file stays.
