@@ -484,9 +484,6 @@ void MasterListWindow::walkTickedRows(const QString& waitText,
 void MasterListWindow::SpBtDeleteClick() {
     if (!passes(kind_.rights.remove, RightOperation::Delete) || FDM_Master1.rowCount() == 0)
         return;
-    // Nothing ticked, nothing to ask about.
-    if (rowGrid->selectedRowCount() == 0)
-        return;
     if (!AskQuestion(this, QStringLiteral("是否确定删除？")))
         return;
     walkTickedRows(

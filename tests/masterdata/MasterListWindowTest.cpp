@@ -239,12 +239,19 @@ TEST_F(MasterListWindowTest, ALongNameWrapsOnATallerRow) {
     EXPECT_EQ(grid->view()->rowHeight(1), grid->rowHeight());
 }
 
+// 删除 asks before it looks at the ticks: with none ticked, 是 runs the walk behind the wait box
+// and deletes nothing, with no failure list. With ticks, the deleted rows leave the grid, the
+// refused stay ticked and are listed, and the status bar keeps the counts of the last load.
 TEST_F(MasterListWindowTest, DeleteRemovesTickedRowsAndListsTheRefused) {
     TestList& list = open();
     {
         test::MessageBoxAnswerer answer(test::MessageBoxAnswerer::Yes);
-        list.SpBtDeleteClick();
-        EXPECT_TRUE(answer.texts.isEmpty());
+        waitFor(&MasterListWindow::rowsWalked, [&] { list.SpBtDeleteClick(); });
+        EXPECT_EQ(answer.texts, QStringList{"是否确定删除？"});
+        EXPECT_TRUE(list.failureLists.isEmpty());
+        EXPECT_EQ(list.rows().rowCount(), 30);
+        EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(),
+                  45);
     }
     for (int row : {1, 2, 4})
         list.grid()->setRowSelected(row, true);
