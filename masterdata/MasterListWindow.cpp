@@ -447,13 +447,7 @@ void MasterListWindow::openRecord(bool add) {
         if (!kind_.categoryNameColumn.isEmpty())
             presets.insert(kind_.categoryNameColumn, node->text(0));
     }
-    const int rowsBefore = FDM_Master1.rowCount();
     OpenRecordFromGrid(this, kind_.recordKind, *rowGrid, FDM_Master1, kind_.key, add, presets);
-    // "保存并新增" can add several records in one visit of the record window.
-    if (FDM_Master1.rowCount() != rowsBefore) {
-        model_.Paging.countRecords(FDM_Master1.rowCount() - rowsBefore, Session().PageSize);
-        showPageState();
-    }
 }
 
 QVector<TickedRow> MasterListWindow::tickedRows() const {
@@ -493,8 +487,6 @@ void MasterListWindow::SpBtDeleteClick() {
         [this](const QVector<qint64>& keys) {
             for (qint64 key : keys)
                 rowGrid->deleteRow(MasterListModel::rowOfKey(FDM_Master1, kind_.key, key));
-            model_.Paging.countRecords(-int(keys.size()), Session().PageSize);
-            showPageState();
         });
 }
 

@@ -264,6 +264,8 @@ TEST_F(MasterListWindowTest, DeleteRemovesTickedRowsAndListsTheRefused) {
     EXPECT_EQ(shownNames().mid(0, 3), (QStringList{"单位01", "单位03", "单位04"}));
     EXPECT_EQ(list.grid()->selectedRows(), QVector<int>{1});
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(), 43);
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：40", "总页数：2", "当前页：1"}));
+    waitFor(&MasterListWindow::listLoaded, [&] { list.LoadList(); });
     EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：38", "总页数：2", "当前页：1"}));
 }
 
@@ -419,52 +421,34 @@ TEST_F(MasterListWindowTest, ARightPressOnACategoryLoadsIt) {
     EXPECT_EQ(opened[1].key, list.rows().integer(1, "companyid"));
 }
 
-// Records saved through 新增 ("保存并新增" saves several in one visit) count in "总记录"; a
-// visit that saves nothing leaves it.
-TEST_F(MasterListWindowTest, AddedRecordsCountInTheTotal) {
-    TestList& list = open();
-    int saves = 0;
-    RegisterRecordWindow(QStringLiteral("往来单位资料"), [&](QWidget*, const RecordOpen& o) {
-        for (int i = 0; i < saves; ++i)
-            o.callerRows->appendRow(QVector<QVariant>(o.callerRows->fieldCount()));
-        return 0;
-    });
-    for (const auto& [count, total] : std::vector<std::pair<int, QString>>{
-             {2, "总记录：42"}, {0, "总记录：42"}, {1, "总记录：43"}}) {
-        saves = count;
-        list.SpBtAddClick();
-        EXPECT_EQ(list.statusTexts().value(0), total) << count << " saved";
-    }
-    EXPECT_EQ(list.rows().rowCount(), 33);
-}
-
-// Records added to a list count in "总页数" too, from an empty list on: the pages of the
-// list's page size they fill, as a load would count them.
-TEST_F(MasterListWindowTest, AddedRecordsCountInThePageCount) {
-    db::Connection(PoolDataDef).execute("delete from aa_company");
+// Records saved through 新增 ("保存并新增" saves several in one visit) join the page but leave
+// the status bar and the paging buttons as the last load set them, from an empty list too;
+// the next load counts afresh.
+TEST_F(MasterListWindowTest, AddedRecordsLeaveTheCountsOfTheLastLoad) {
+    db::Connection(PoolDataDef).execute("delete from aa_company where companyid>3");
     EditSession().PageSize = 2;
     TestList& list = open();
-    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：0", "总页数：0", "当前页：1"}));
+    const QStringList loaded{"总记录：3", "总页数：2", "当前页：1"};
+    ASSERT_EQ(list.statusTexts(), loaded);
     int saves = 0;
     RegisterRecordWindow(QStringLiteral("往来单位资料"), [&](QWidget*, const RecordOpen& o) {
-        for (int i = 0; i < saves; ++i)
+        for (int i = 0; i < saves; ++i) {
+            const int key = 10 + o.callerRows->rowCount();
+            db::Connection(PoolDataDef)
+                .execute("insert into aa_company(companyid,name,useflag) values(?,?,0)",
+                         {key, QString("新单位%1").arg(key)});
             o.callerRows->appendRow(QVector<QVariant>(o.callerRows->fieldCount()));
+        }
         return 0;
     });
-    const struct {
-        int saved;
-        const char* total;
-        const char* pages;
-    } cases[] = {{1, "总记录：1", "总页数：1"},
-                 {1, "总记录：2", "总页数：1"},
-                 {0, "总记录：2", "总页数：1"},
-                 {3, "总记录：5", "总页数：3"}};
-    for (const auto& c : cases) {
-        saves = c.saved;
+    for (int saved : {3, 0, 1}) {
+        saves = saved;
         list.SpBtAddClick();
-        EXPECT_EQ(list.statusTexts().mid(0, 2), (QStringList{c.total, c.pages}))
-            << c.saved << " saved";
+        EXPECT_EQ(list.statusTexts(), loaded) << saved << " saved";
     }
+    EXPECT_EQ(list.rows().rowCount(), 6);
+    waitFor(&MasterListWindow::listLoaded, [&] { list.LoadList(); });
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：7", "总页数：4", "当前页：1"}));
 }
 
 // 刷新 reloads the same page with the search in force; "全部" reads every row and turns the
