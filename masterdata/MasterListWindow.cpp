@@ -127,7 +127,10 @@ QWidget* MasterListWindow::buildTreePane() {
     treeBusy = treePane.busy;
     treeMenu = treePane.menu;
     pages->setTabText(0, kind_.treeCaption);
-    OnItemChosen(*categoryTree, [this](const QModelIndex&) { FilterChanged(); });
+    // The keys only move the mark: a walk through the categories loads nothing on its way,
+    // and the next load of any kind (刷新, a page, the search) takes the node marked.
+    OnItemChosen(
+        *categoryTree, [this](const QModelIndex&) { FilterChanged(); }, ChosenBy::Mouse);
     layout->addWidget(pages, 1);
     if (kind_.treeTable.isEmpty())
         pages->hide();

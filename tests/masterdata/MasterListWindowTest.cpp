@@ -332,27 +332,42 @@ TEST_F(MasterListWindowTest, BatchFlagUpdatePatchesTickedRows) {
               2);
 }
 
-// The category tree narrows the list by the keys as by a click, and keeps the keys for the next
-// node: the arrows and Home choose a node, Enter on the node chosen drops the search.
-TEST_F(MasterListWindowTest, TheKeysChooseACategory) {
+// The keys move the category tree's mark and load nothing, Enter neither, and the tree keeps
+// them; the next load of any kind (刷新) takes the node they marked, and a click on the marked
+// node loads it again, dropping the search.
+TEST_F(MasterListWindowTest, TheKeysMarkACategoryForTheNextLoad) {
     TestList& list = open();
     list.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
     auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
     tree->setFocus();
     ASSERT_EQ(tree->currentItem(), list.categoryItem(-1));
-    test::WalkTreeByKeys(*tree, list, &MasterListWindow::listLoaded,
-                         [&] { return list.statusTexts().value(0); },
-                         {{Qt::Key_Down, "批发", "总记录：27"},
-                          {Qt::Key_Down, "零售", "总记录：13"},
-                          {Qt::Key_Home, "全部", "总记录：40"},
-                          {Qt::Key_Down, "批发", "总记录：27"}});
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    const struct {
+        Qt::Key key;
+        qint64 marked;
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 3}, {Qt::Key_Home, -1},
+                 {Qt::Key_Down, 1}, {Qt::Key_Enter, 1}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        // A load the key started would have ended here.
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tree->currentItem(), list.categoryItem(step.marked)) << step.key;
+        EXPECT_EQ(QApplication::focusWidget(), tree) << step.key;
+    }
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：40"));
+
+    waitFor(&MasterListWindow::listLoaded, [&] { list.LoadList(); });
+    EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27"));
     test::Part<QLineEdit>(&list, "Edit1")->setText("单位0");
     waitFor(&MasterListWindow::listLoaded, [&] { list.SpeedButton3Click(); });
     ASSERT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：6"));
-    tree->setFocus();
-    waitFor(&MasterListWindow::listLoaded,
-            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter); });
+    waitFor(&MasterListWindow::listLoaded, [&] {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(list.categoryItem(1)).center());
+    });
     EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27"));
 }
 
