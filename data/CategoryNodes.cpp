@@ -60,12 +60,16 @@ QString InsertCategoryNode(const CategoryNodeInsert& node) {
         const std::optional<QString> levelCode = NextLevelCode(parentCode, highest.toString());
         if (!levelCode)
             throw Refusal(QStringLiteral("节点溢出！"));
-        const QString code = node.code.isEmpty() ? *levelCode : node.code;
-        if (connection
-                .scalar(QStringLiteral("select count(*) from %1 where tablecode=? collate nocase").arg(table),
-                        {code})
-                .toInt() > 0)
+        // Only a code the operator typed is tested: one left empty takes the new level code,
+        // which the operator never saw, so "编号重复" would name nothing they could retype.
+        if (!node.code.isEmpty() &&
+            connection
+                    .scalar(QStringLiteral("select count(*) from %1 where tablecode=? collate nocase")
+                                .arg(table),
+                            {node.code})
+                    .toInt() > 0)
             throw Refusal(QStringLiteral("编号重复，请重新输入！"));
+        const QString code = node.code.isEmpty() ? *levelCode : node.code;
         if (node.parentKey > 0 &&
             connection
                     .scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(table, key),

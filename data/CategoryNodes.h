@@ -25,7 +25,8 @@ struct CategoryNodeInsert {
 /// Inserts a category in one BEGIN IMMEDIATE transaction of its own, which also allocates the
 /// level code, so two additions under one parent never share it. Returns the empty text when the
 /// row was committed, else the text to show: "节点溢出！" (the parent holds "zz"),
-/// "编号重复，请重新输入！" (the final code, typed or level code, is already in the table),
+/// "编号重复，请重新输入！" (the typed code is already in the table; a code left empty, which
+/// takes the level code, is not tested),
 /// "您所选择的隶属于(父项)已被其他用户删除，请重新选择！" (the parent is gone), or "保存失败！"
 /// for a database failure (logged under "A_10001"). The tests run in that order.
 QString InsertCategoryNode(const CategoryNodeInsert& node);

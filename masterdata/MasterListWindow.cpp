@@ -127,7 +127,10 @@ QWidget* MasterListWindow::buildTreePane() {
     treeBusy = treePane.busy;
     treeMenu = treePane.menu;
     pages->setTabText(0, kind_.treeCaption);
-    OnItemChosen(*categoryTree, [this](const QModelIndex&) { FilterChanged(); });
+    // The keys only move the mark: a walk through the categories loads nothing on its way,
+    // and the next load of any kind (刷新, a page, the search) takes the node marked.
+    OnItemChosen(
+        *categoryTree, [this](const QModelIndex&) { FilterChanged(); }, ChosenBy::Mouse);
     layout->addWidget(pages, 1);
     if (kind_.treeTable.isEmpty())
         pages->hide();
@@ -447,13 +450,7 @@ void MasterListWindow::openRecord(bool add) {
         if (!kind_.categoryNameColumn.isEmpty())
             presets.insert(kind_.categoryNameColumn, node->text(0));
     }
-    const int rowsBefore = FDM_Master1.rowCount();
     OpenRecordFromGrid(this, kind_.recordKind, *rowGrid, FDM_Master1, kind_.key, add, presets);
-    // "保存并新增" can add several records in one visit of the record window.
-    if (FDM_Master1.rowCount() != rowsBefore) {
-        model_.Paging.countRecords(FDM_Master1.rowCount() - rowsBefore, Session().PageSize);
-        showPageState();
-    }
 }
 
 QVector<TickedRow> MasterListWindow::tickedRows() const {
@@ -484,9 +481,6 @@ void MasterListWindow::walkTickedRows(const QString& waitText,
 void MasterListWindow::SpBtDeleteClick() {
     if (!passes(kind_.rights.remove, RightOperation::Delete) || FDM_Master1.rowCount() == 0)
         return;
-    // Nothing ticked, nothing to ask about.
-    if (rowGrid->selectedRowCount() == 0)
-        return;
     if (!AskQuestion(this, QStringLiteral("是否确定删除？")))
         return;
     walkTickedRows(
@@ -496,8 +490,6 @@ void MasterListWindow::SpBtDeleteClick() {
         [this](const QVector<qint64>& keys) {
             for (qint64 key : keys)
                 rowGrid->deleteRow(MasterListModel::rowOfKey(FDM_Master1, kind_.key, key));
-            model_.Paging.countRecords(-int(keys.size()), Session().PageSize);
-            showPageState();
         });
 }
 

@@ -26,8 +26,9 @@ const char* const ChosenByKeys = "arapItemChosenByKeys";
 /// window's commands act on) are one item.
 class ItemChoice : public QObject {
 public:
-    ItemChoice(QAbstractItemView& view, std::function<void(const QModelIndex&)> chosen)
-        : QObject(&view), view_(view), chosen_(std::move(chosen)) {
+    ItemChoice(QAbstractItemView& view, std::function<void(const QModelIndex&)> chosen,
+               ChosenBy by)
+        : QObject(&view), view_(view), chosen_(std::move(chosen)), by_(by) {
         connect(&view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
             if (index.isValid())
                 choose(index, false);
@@ -60,7 +61,7 @@ protected:
             rightPress_ = press->button() == Qt::RightButton;
             return false;
         }
-        if (watched != &view_ || event->type() != QEvent::KeyPress)
+        if (watched != &view_ || event->type() != QEvent::KeyPress || by_ == ChosenBy::Mouse)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -92,6 +93,7 @@ private:
 
     QAbstractItemView& view_;
     std::function<void(const QModelIndex&)> chosen_;
+    const ChosenBy by_;
     /// The press the view handles now is the right button's.
     bool rightPress_ = false;
 };
@@ -103,8 +105,9 @@ void FocusFirstRowAfterLoad(DataGrid& grid, bool select) {
     grid.focusFirstRow(select, !keys || !keys->property(ChosenByKeys).toBool());
 }
 
-void OnItemChosen(QAbstractItemView& view, std::function<void(const QModelIndex& item)> chosen) {
-    new ItemChoice(view, std::move(chosen));
+void OnItemChosen(QAbstractItemView& view, std::function<void(const QModelIndex& item)> chosen,
+                  ChosenBy by) {
+    new ItemChoice(view, std::move(chosen), by);
 }
 
 } // namespace arap

@@ -80,9 +80,9 @@ TEST_F(CategoryNodesTest, InsertsWithTheNextLevelCodeOrRefuses) {
         {"小写重号2", -1, "x'1", "编号重复，请重新输入！", nullptr, nullptr},
         // A typed code is tested in the whole table, so is a quoted one.
         {"重号2", -1, "X'1", "编号重复，请重新输入！", nullptr, nullptr},
-        // The level code taken as code must be unique too: "0103" is typed elsewhere.
+        // A code left empty takes the level code untested, even one typed elsewhere: "0103".
         {"占号", -1, "0103", "", "07", "0103"},
-        {"撞号", 1, "", "编号重复，请重新输入！", nullptr, nullptr},
+        {"撞号", 1, "", "", "0103", "0103"},
         {"孤儿", 99, "", "您所选择的隶属于(父项)已被其他用户删除，请重新选择！", nullptr, nullptr},
         // The code test comes before the parent test.
         {"孤儿2", 99, "A1", "编号重复，请重新输入！", nullptr, nullptr},

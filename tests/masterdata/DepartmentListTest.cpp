@@ -69,9 +69,13 @@ TEST_F(DepartmentListTest, ListsEveryDepartmentByName) {
         if (!a->isSeparator())
             items << a->text();
     EXPECT_EQ(items, QStringList({"刷新", "导出数据"}));
+    // 删除 with nothing ticked asks, and after 是 deletes nothing and lists nothing.
     test::MessageBoxAnswerer answerer(test::MessageBoxAnswerer::Yes);
+    QSignalSpy walked(&list, &MasterListWindow::rowsWalked);
     list.SpBtDeleteClick();
-    EXPECT_TRUE(answerer.texts.isEmpty());
+    ASSERT_TRUE(test::ProcessUntil([&] { return walked.count() > 0; }));
+    EXPECT_EQ(answerer.texts, QStringList{"是否确定删除？"});
+    EXPECT_EQ(list.rows().rowCount(), 3);
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_department").toInt(), 3);
 }
 

@@ -235,7 +235,8 @@ TEST_F(DictionaryWindowTest, EnterMovesToTheFirstUsableButton) {
 }
 
 // The list: entries in the dictionary's order, nothing ticked after a load, the opening balance
-// only for settlement accounts and only for administrators, 删除 without ticks asks nothing.
+// only for settlement accounts and only for administrators, 删除 without ticks asks and, on 是,
+// deletes nothing.
 TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     TFrm_AA_BaseList w;
@@ -254,9 +255,17 @@ TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     EXPECT_TRUE(balance->isVisible());
     EXPECT_EQ(names(w), (QStringList{"零用", "基本户"}));
 
-    // Nothing ticked: no question.
-    test::Part<QToolButton>(w, "SpBtDelete")->click();
-    EXPECT_EQ(boxes.texts, QStringList());
+    // Nothing ticked: the question, and after 是 the walk deletes nothing and lists nothing.
+    {
+        QSignalSpy walked(w.list(), &MasterListWindow::rowsWalked);
+        test::Part<QToolButton>(w, "SpBtDelete")->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return walked.count() > 0; }));
+        EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
+        EXPECT_EQ(names(w), (QStringList{"零用", "基本户"}));
+        EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_chargeaccount").toInt(),
+                  2);
+        boxes.texts.clear();
+    }
 
     w.list()->grid()->setCurrentRow(1);
     EditSession().OperatorRole = "其他权限";

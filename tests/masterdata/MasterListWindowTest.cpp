@@ -239,12 +239,19 @@ TEST_F(MasterListWindowTest, ALongNameWrapsOnATallerRow) {
     EXPECT_EQ(grid->view()->rowHeight(1), grid->rowHeight());
 }
 
+// 删除 asks before it looks at the ticks: with none ticked, 是 runs the walk behind the wait box
+// and deletes nothing, with no failure list. With ticks, the deleted rows leave the grid, the
+// refused stay ticked and are listed, and the status bar keeps the counts of the last load.
 TEST_F(MasterListWindowTest, DeleteRemovesTickedRowsAndListsTheRefused) {
     TestList& list = open();
     {
         test::MessageBoxAnswerer answer(test::MessageBoxAnswerer::Yes);
-        list.SpBtDeleteClick();
-        EXPECT_TRUE(answer.texts.isEmpty());
+        waitFor(&MasterListWindow::rowsWalked, [&] { list.SpBtDeleteClick(); });
+        EXPECT_EQ(answer.texts, QStringList{"是否确定删除？"});
+        EXPECT_TRUE(list.failureLists.isEmpty());
+        EXPECT_EQ(list.rows().rowCount(), 30);
+        EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(),
+                  45);
     }
     for (int row : {1, 2, 4})
         list.grid()->setRowSelected(row, true);
@@ -257,6 +264,8 @@ TEST_F(MasterListWindowTest, DeleteRemovesTickedRowsAndListsTheRefused) {
     EXPECT_EQ(shownNames().mid(0, 3), (QStringList{"单位01", "单位03", "单位04"}));
     EXPECT_EQ(list.grid()->selectedRows(), QVector<int>{1});
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(), 43);
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：40", "总页数：2", "当前页：1"}));
+    waitFor(&MasterListWindow::listLoaded, [&] { list.LoadList(); });
     EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：38", "总页数：2", "当前页：1"}));
 }
 
@@ -323,27 +332,42 @@ TEST_F(MasterListWindowTest, BatchFlagUpdatePatchesTickedRows) {
               2);
 }
 
-// The category tree narrows the list by the keys as by a click, and keeps the keys for the next
-// node: the arrows and Home choose a node, Enter on the node chosen drops the search.
-TEST_F(MasterListWindowTest, TheKeysChooseACategory) {
+// The keys move the category tree's mark and load nothing, Enter neither, and the tree keeps
+// them; the next load of any kind (刷新) takes the node they marked, and a click on the marked
+// node loads it again, dropping the search.
+TEST_F(MasterListWindowTest, TheKeysMarkACategoryForTheNextLoad) {
     TestList& list = open();
     list.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
     auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
     tree->setFocus();
     ASSERT_EQ(tree->currentItem(), list.categoryItem(-1));
-    test::WalkTreeByKeys(*tree, list, &MasterListWindow::listLoaded,
-                         [&] { return list.statusTexts().value(0); },
-                         {{Qt::Key_Down, "批发", "总记录：27"},
-                          {Qt::Key_Down, "零售", "总记录：13"},
-                          {Qt::Key_Home, "全部", "总记录：40"},
-                          {Qt::Key_Down, "批发", "总记录：27"}});
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    const struct {
+        Qt::Key key;
+        qint64 marked;
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 3}, {Qt::Key_Home, -1},
+                 {Qt::Key_Down, 1}, {Qt::Key_Enter, 1}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        // A load the key started would have ended here.
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tree->currentItem(), list.categoryItem(step.marked)) << step.key;
+        EXPECT_EQ(QApplication::focusWidget(), tree) << step.key;
+    }
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：40"));
+
+    waitFor(&MasterListWindow::listLoaded, [&] { list.LoadList(); });
+    EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27"));
     test::Part<QLineEdit>(&list, "Edit1")->setText("单位0");
     waitFor(&MasterListWindow::listLoaded, [&] { list.SpeedButton3Click(); });
     ASSERT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：6"));
-    tree->setFocus();
-    waitFor(&MasterListWindow::listLoaded,
-            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter); });
+    waitFor(&MasterListWindow::listLoaded, [&] {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(list.categoryItem(1)).center());
+    });
     EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27"));
 }
 
@@ -412,52 +436,34 @@ TEST_F(MasterListWindowTest, ARightPressOnACategoryLoadsIt) {
     EXPECT_EQ(opened[1].key, list.rows().integer(1, "companyid"));
 }
 
-// Records saved through 新增 ("保存并新增" saves several in one visit) count in "总记录"; a
-// visit that saves nothing leaves it.
-TEST_F(MasterListWindowTest, AddedRecordsCountInTheTotal) {
-    TestList& list = open();
-    int saves = 0;
-    RegisterRecordWindow(QStringLiteral("往来单位资料"), [&](QWidget*, const RecordOpen& o) {
-        for (int i = 0; i < saves; ++i)
-            o.callerRows->appendRow(QVector<QVariant>(o.callerRows->fieldCount()));
-        return 0;
-    });
-    for (const auto& [count, total] : std::vector<std::pair<int, QString>>{
-             {2, "总记录：42"}, {0, "总记录：42"}, {1, "总记录：43"}}) {
-        saves = count;
-        list.SpBtAddClick();
-        EXPECT_EQ(list.statusTexts().value(0), total) << count << " saved";
-    }
-    EXPECT_EQ(list.rows().rowCount(), 33);
-}
-
-// Records added to a list count in "总页数" too, from an empty list on: the pages of the
-// list's page size they fill, as a load would count them.
-TEST_F(MasterListWindowTest, AddedRecordsCountInThePageCount) {
-    db::Connection(PoolDataDef).execute("delete from aa_company");
+// Records saved through 新增 ("保存并新增" saves several in one visit) join the page but leave
+// the status bar and the paging buttons as the last load set them, from an empty list too;
+// the next load counts afresh.
+TEST_F(MasterListWindowTest, AddedRecordsLeaveTheCountsOfTheLastLoad) {
+    db::Connection(PoolDataDef).execute("delete from aa_company where companyid>3");
     EditSession().PageSize = 2;
     TestList& list = open();
-    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：0", "总页数：0", "当前页：1"}));
+    const QStringList loaded{"总记录：3", "总页数：2", "当前页：1"};
+    ASSERT_EQ(list.statusTexts(), loaded);
     int saves = 0;
     RegisterRecordWindow(QStringLiteral("往来单位资料"), [&](QWidget*, const RecordOpen& o) {
-        for (int i = 0; i < saves; ++i)
+        for (int i = 0; i < saves; ++i) {
+            const int key = 10 + o.callerRows->rowCount();
+            db::Connection(PoolDataDef)
+                .execute("insert into aa_company(companyid,name,useflag) values(?,?,0)",
+                         {key, QString("新单位%1").arg(key)});
             o.callerRows->appendRow(QVector<QVariant>(o.callerRows->fieldCount()));
+        }
         return 0;
     });
-    const struct {
-        int saved;
-        const char* total;
-        const char* pages;
-    } cases[] = {{1, "总记录：1", "总页数：1"},
-                 {1, "总记录：2", "总页数：1"},
-                 {0, "总记录：2", "总页数：1"},
-                 {3, "总记录：5", "总页数：3"}};
-    for (const auto& c : cases) {
-        saves = c.saved;
+    for (int saved : {3, 0, 1}) {
+        saves = saved;
         list.SpBtAddClick();
-        EXPECT_EQ(list.statusTexts().mid(0, 2), (QStringList{c.total, c.pages}))
-            << c.saved << " saved";
+        EXPECT_EQ(list.statusTexts(), loaded) << saved << " saved";
     }
+    EXPECT_EQ(list.rows().rowCount(), 6);
+    waitFor(&MasterListWindow::listLoaded, [&] { list.LoadList(); });
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：7", "总页数：4", "当前页：1"}));
 }
 
 // 刷新 reloads the same page with the search in force; "全部" reads every row and turns the

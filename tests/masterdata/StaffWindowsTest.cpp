@@ -144,11 +144,14 @@ TEST_F(StaffWindowsTest, ListFiltersByDepartmentAndState) {
     EXPECT_TRUE(fields.contains("department_name") && fields.contains("gly_flag"));
     EXPECT_FALSE(fields.contains("birthday")) << "hidden in the factory layout";
 
-    // 删除 with nothing ticked asks nothing and deletes nothing.
+    // 删除 with nothing ticked asks, and after 是 deletes nothing and lists nothing.
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    QSignalSpy walked(&list, &MasterListWindow::rowsWalked);
     list.SpBtDeleteClick();
-    EXPECT_TRUE(boxes.texts.isEmpty());
+    ASSERT_TRUE(test::ProcessUntil([&] { return walked.count() > 0; }));
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
     EXPECT_EQ(count("select count(*) from aa_staff"), 4);
+    EXPECT_EQ(shownNames(), QStringList({"管理员", "张三", "李四", "王五"}));
 }
 
 // The layout's field names reach the statement only when the table has them.
