@@ -299,7 +299,7 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
             result.msg = refusal->text();
         else if (const QString text = failureMessageText(e);
                  text != QString::fromUtf8(RefusalMarker))
-            WriteErrorLog(QStringLiteral("B_10013"), text);
+            WriteErrorLog(options.failureLogCode, text);
         failed = true;
     };
     try {

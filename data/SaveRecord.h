@@ -49,6 +49,9 @@ struct SaveRecordOptions {
     /// picks from their lists: an import's, which are the sheet's. They are then not checked
     /// against the lists; a window's are (RefuseMissingCitations).
     bool namesAsTyped = false;
+    /// The error-log code of a failure (a refusal logs nothing): the engine's own "B_10013"
+    /// unless the caller gives another (a master record's window gives its kind's).
+    QString failureLogCode = QStringLiteral("B_10013");
 
     /// Options carrying the operator and settings of `session` (a snapshot), the rest default.
     static SaveRecordOptions ForSession(const SessionState& session);

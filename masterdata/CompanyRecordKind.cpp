@@ -51,6 +51,8 @@ RecordKind makeCompanyKind() {
     k.oneOfFlags = {QStringLiteral("khflag"), QStringLiteral("csflag")};
     k.oneOfFlagsText = QStringLiteral("客户标志和厂商标志必选其一！");
     k.categoryTable = QStringLiteral("aa_companytype");
+    // Partner names alone follow the upper-case setting; every other record keeps its name.
+    k.upperCaseName = [](const SessionState& s) { return s.lower2upper; };
     k.sessionPresets = [](const SessionState& s) {
         return QVariantMap{{QStringLiteral("ywy_name"), s.SalesmanName},
                            {QStringLiteral("department_name"), s.OperatorDept}};

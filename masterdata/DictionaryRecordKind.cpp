@@ -35,7 +35,6 @@ void makeDictionaryKind(const DictionaryKindRow& row, DictionaryRecord& record) 
     k.duplicateColumns = {QStringLiteral("name")};
     k.duplicateInsertText = row.KindLabel + QStringLiteral("重复！");
     k.duplicateUpdateText = QStringLiteral("保存失败！名称重复！");
-    k.duplicatesOnChangeOnly = true;
     if (row.typeflag >= 0)
         k.fixedValues = {{QStringLiteral("typeflag"), row.typeflag}};
     k.addRight = QStringLiteral("0100103");

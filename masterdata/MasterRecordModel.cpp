@@ -58,8 +58,11 @@ QVariant storedValue(const RecordField& f, const QVariant& shown) {
     }
 }
 
-bool blank(const QVariant& v) {
-    return v.toString().trimmed().isEmpty();
+/// Whether a required text counts as not given: the empty text, or blanks alone where the kind
+/// says so.
+bool missing(const RecordKind& kind, const QVariant& v) {
+    const QString text = v.toString();
+    return kind.blankIsEmpty ? text.trimmed().isEmpty() : text.isEmpty();
 }
 
 QString labelLessColon(const QString& caption) {
@@ -118,7 +121,7 @@ MasterRecordModel::ValidateRecord(const RecordValues& values, int saveMode,
                                   const std::function<QString(const QString&)>& captionOf) const {
     const auto required = [&](const QString& column) -> RecordInputCheck {
         const RecordField* f = kind_.fieldOfColumn(column);
-        if (!f || !blank(values.value(column)))
+        if (!f || !missing(kind_, values.value(column)))
             return {};
         return {labelLessColon(captionOf(f->objectName)) + EmptyInputText, f->objectName};
     };
@@ -181,7 +184,9 @@ SaveRequest MasterRecordModel::BuildSaveRequest(const RecordValues& values, int 
     }
     if (!update)
         r.m_content += kind_.fixedValues;
-    bool identityChanged = !update || !kind_.duplicatesOnChangeOnly;
+    // An edit that keeps the record's identity sends no duplicate test, so a record whose
+    // identity another record shares can still be saved.
+    bool identityChanged = !update;
     for (const QString& column : kind_.duplicateColumns)
         identityChanged =
             identityChanged ||
@@ -221,7 +226,7 @@ RecordSaveOutcome MasterRecordModel::SaveOnWorker(const RecordKind& kind,
     try {
         outcome.result = SaveRecord(request, options);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10001"), QString::fromUtf8(e.what()));
+        WriteErrorLog(options.failureLogCode, QString::fromUtf8(e.what()));
         outcome.result = SaveResult{SaveFailedText, 0, QString()};
         return outcome;
     }

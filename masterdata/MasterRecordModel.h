@@ -69,8 +69,8 @@ public:
     int SaveModeOf(bool andExit) const { return andExit ? (RecordKey > 0 ? 2 : 1) : 0; }
     /// The right the command of `saveMode` needs: 保存新增 the add right, 保存退出 the edit right.
     QString RightOf(int saveMode) const;
-    /// The input check of a save: the name (and the code of an update) not blank, one of the
-    /// kind's flags ticked. `captionOf` gives a field's label as shown now.
+    /// The input check of a save: the name (and the code of an update) given (`blankIsEmpty`),
+    /// one of the kind's flags ticked. `captionOf` gives a field's label as shown now.
     RecordInputCheck ValidateRecord(const RecordValues& values, int saveMode,
                                     const std::function<QString(const QString&)>& captionOf) const;
     /// The typed request of saving `values` with `saveMode`: an insert of every filled
@@ -84,7 +84,8 @@ public:
     /// Worker: reads record `key` through the kind's view.
     static RecordLoad LoadRecord(const RecordKind& kind, qint64 key);
     /// Worker: saves `request` and reads the saved record back. A failure that escapes the
-    /// engine is logged ("A_10001") and answers "保存失败！"; nothing is read back then.
+    /// engine is logged (under the options' code) and answers "保存失败！"; nothing is read
+    /// back then.
     static RecordSaveOutcome SaveOnWorker(const RecordKind& kind, const SaveRequest& request,
                                           const SaveRecordOptions& options);
     /// Writes row 0 of `saved` into row `row` of `caller` (a new row when -1), field by field

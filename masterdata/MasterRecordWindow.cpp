@@ -600,6 +600,7 @@ void MasterRecordWindow::ValidateRecord(int saveMode) {
     options.duplicateText = kind_.duplicateInsertText;
     options.duplicateUpdateText = kind_.duplicateUpdateText;
     options.finalCheck = kind_.saveCheck;
+    options.failureLogCode = saveMode == 2 ? kind_.updateFailureCode : kind_.insertFailureCode;
     SaveRequest request =
         model_.BuildSaveRequest(values, saveMode, Session().OperatorName, Clock::now());
     extendSaveRequest(request, saveMode);
@@ -609,7 +610,7 @@ void MasterRecordWindow::ValidateRecord(int saveMode) {
         return;
     }
     RunBehindWaitBox(
-        this, WaitSaveText, QStringLiteral("A_10001"),
+        this, WaitSaveText, options.failureLogCode,
         [kind = &kind_, request, options] {
             return MasterRecordModel::SaveOnWorker(*kind, request, options);
         },

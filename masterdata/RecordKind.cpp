@@ -1,7 +1,5 @@
 #include "masterdata/RecordKind.h"
 
-#include "data/SessionState.h"
-
 namespace arap {
 
 const RecordField* RecordKind::fieldOfColumn(const QString& column) const {
@@ -41,8 +39,8 @@ void UseCodedNamedRecord(RecordKind& kind, int codeRule, const QString& duplicat
     kind.duplicateColumns = {QStringLiteral("tablecode")};
     kind.duplicateInsertText = duplicateInsertText;
     kind.duplicateUpdateText = QStringLiteral("保存失败！编号重复！");
+    kind.blankIsEmpty = true;
     kind.firstRecordOnlyPresets = {QStringLiteral("name")};
-    kind.upperCaseName = [](const SessionState& s) { return s.lower2upper; };
 }
 
 } // namespace arap

@@ -108,11 +108,18 @@ struct RecordKind {
     QString nameColumn;
     QString nameCodeColumn;
     /// Columns whose values together identify a record, and the refusal texts of a duplicate.
+    /// An edit is tested only when it changes one of them, so a record may keep an identity
+    /// that another record holds as well (stored by an import, an outside tool, an older
+    /// folder).
     QStringList duplicateColumns;
     QString duplicateInsertText;
     QString duplicateUpdateText;
-    /// An edit is tested for duplicates only when it changes one of `duplicateColumns`.
-    bool duplicatesOnChangeOnly = false;
+    /// The required texts (the name, the code of an edit) count as empty when they hold only
+    /// blanks; otherwise only the empty text is refused, and a name of blanks is stored as typed.
+    bool blankIsEmpty = false;
+    /// Error-log codes of a failed save of a new record and of an edited one.
+    QString insertFailureCode = QStringLiteral("A_10001");
+    QString updateFailureCode = QStringLiteral("A_10002");
     /// Columns every record of the kind holds with one value (its list in a shared table):
     /// written into a new record and part of its duplicate test; never shown or changed.
     QVector<ColumnValue> fixedValues;
@@ -137,7 +144,8 @@ struct RecordKind {
     bool emptyTextsStored = false;
     /// Values a new record takes from the operator and the settings.
     std::function<QVariantMap(const SessionState&)> sessionPresets;
-    /// Letters of the name in upper case when the setting says so.
+    /// Letters a to z of the name in upper case, when the operator leaves it, while this says
+    /// so; empty: the name keeps its letter case.
     std::function<bool(const SessionState&)> upperCaseName;
     /// A rule over the whole table that a save must keep, tested inside the save's transaction
     /// after the rows are written: a non-empty answer refuses the save. Empty: none.
@@ -161,8 +169,8 @@ RecordField MakeRecordField(const char* column, const char* objectName, const ch
 
 /// A record of a "tablecode"-coded, named table on one page "基本信息": code numbered by
 /// `codeRule` and unique (refused with `duplicateInsertText`, or "保存失败！编号重复！" on an
-/// edit), mnemonic code "namecode" from "name", the preset name for the first new record only,
-/// the name upper-cased when the setting says so.
+/// edit that changes it), mnemonic code "namecode" from "name", a name or code of blanks taken
+/// for empty, the preset name for the first new record only.
 void UseCodedNamedRecord(RecordKind& kind, int codeRule, const QString& duplicateInsertText);
 
 } // namespace arap

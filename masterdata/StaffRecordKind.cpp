@@ -39,11 +39,8 @@ RecordKind makeStaffKind() {
     k.caption = QStringLiteral("员工资料");
     UseCodedNamedRecord(k, 3, QStringLiteral("员工编号重复！"));
     k.duplicateUpdateText = k.duplicateInsertText;
-    // A member keeps his number when it is not changed, even one that another member was
-    // given as well before numbers were tested.
-    k.duplicatesOnChangeOnly = true;
-    // Staff names are kept as typed.
-    k.upperCaseName = nullptr;
+    // A failed staff save is logged under the save engine's own code.
+    k.insertFailureCode = k.updateFailureCode = QStringLiteral("B_10013");
     k.size = QSize(960, 600);
     k.table = QStringLiteral("aa_staff");
     k.keyColumn = QStringLiteral("staffid");

@@ -1,3 +1,4 @@
+#include "app/NameCode.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +58,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         test::Part<QLineEdit>(*w, "Edit7")->setText(QStringLiteral("690"));
         return w;
+    }
+    /// Clicks into the price box `price` and types `typed` there.
+    static void typePrice(QAbstractSpinBox* price, const QString& typed) {
+        QTest::mouseClick(price->findChild<QLineEdit*>(), Qt::LeftButton);
+        ASSERT_TRUE(price->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), typed);
     }
 };
 
@@ -148,9 +156,7 @@ TEST_F(GoodsWindowsTest, PriceTypedAfterAClickIsSaved) {
         const auto w = openProductOneChanged();
         auto* price = test::Part<QAbstractSpinBox>(*w, "Edit10");
         ASSERT_EQ(price->text(), QStringLiteral("2.35"));
-        QTest::mouseClick(price->findChild<QLineEdit*>(), Qt::LeftButton);
-        ASSERT_TRUE(price->hasFocus());
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        typePrice(price, QString::fromLatin1(c.typed));
         test::Part<QPushButton>(*w, "BitBtn2")->click();
         ASSERT_TRUE(test::ProcessUntil([&] { return !w->busy(); }));
         EXPECT_EQ(boxes.texts, QStringList());
@@ -181,4 +187,54 @@ TEST_F(GoodsWindowsTest, NeitherArrowsNorTheWheelChangeThePrice) {
     db::Connection check(PoolDataDef);
     EXPECT_EQ(check.scalar("select barcode from aa_goods where goodsid=1").toString(), "690");
     EXPECT_DOUBLE_EQ(check.scalar("select sprice from aa_goods where goodsid=1").toDouble(), 7.25);
+}
+
+// Product 1 and another product hold the same code (stored by an import or an older folder):
+// 修改, a new 进价 typed, 保存退出 saves it without a word about the code.
+TEST_F(GoodsWindowsTest, AnEditKeepingACodeAnotherProductHoldsIsSaved) {
+    test::MessageBoxAnswerer boxes;
+    EditSession().point_price = 2;
+    db::Connection(PoolDataDef).execute("update aa_goods set tablecode='P001' where goodsid=3");
+    const auto w = openProductOneChanged();
+    typePrice(test::Part<QAbstractSpinBox>(*w, "Edit10"), QStringLiteral("3.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    // The mnemonic presses the button as a click shown on screen, released a moment later.
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return !boxes.texts.isEmpty() || (!w->isVisible() && !w->busy()); }));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_FALSE(w->isVisible());
+    db::Connection check(PoolDataDef);
+    EXPECT_EQ(check
+                  .scalar("select tablecode||'/'||pprice||'/'||barcode from aa_goods "
+                          "where goodsid=1")
+                  .toString(),
+              "P001/3.5/690");
+}
+
+// With the upper-case setting on, a product's name keeps its letters as typed, and so does the
+// mnemonic code made from it: the setting is the trading partners' alone.
+TEST_F(GoodsWindowsTest, TheNameKeepsItsLetterCaseWhenUpperCaseIsOn) {
+    test::MessageBoxAnswerer boxes;
+    EditSession().lower2upper = true;
+    TFrm_AA_GoodsEdit1 w{RecordOpen{}};
+    test::ShowLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* name = test::Part<QLineEdit>(w, "Edit1");
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("abc"));
+    // The Chinese characters come from the input method, as on a desktop.
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("螺丝"));
+    QApplication::sendEvent(name, &composed);
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_EQ(name->text(), QStringLiteral("abc螺丝"));
+    EXPECT_EQ(test::Part<QLineEdit>(w, "Edit2")->text(), MakeNameCode(QStringLiteral("abc螺丝")));
+    test::Part<QPushButton>(w, "BitBtn2")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(db::Connection(PoolDataDef)
+                  .scalar("select name||'/'||namecode from aa_goods where name like 'abc%'")
+                  .toString(),
+              QStringLiteral("abc螺丝/") + MakeNameCode(QStringLiteral("abc螺丝")));
 }

@@ -1,7 +1,9 @@
 // The master-record windows' saves over their kinds (product, partner, department, dictionary
 // entry): the request each window's save command sends to the record save engine, with its
 // kind, rule and duplicate condition, and what comes of it: the kind's duplicate texts, a record
-// that is never its own duplicate, a record gone meanwhile, and failures that leave nothing.
+// that is never its own duplicate, an edit that keeps an identity another record shares, a
+// record gone meanwhile, and failures that leave nothing and are logged under the codes of a
+// failed insert and a failed update.
 #include "data/SessionState.h"
 #include "data/Worker.h"
 #include "masterdata/CompanyRecordKind.h"
@@ -10,15 +12,18 @@
 #include "masterdata/DictionaryRecordKind.h"
 #include "masterdata/GoodsRecordKind.h"
 #include "masterdata/MasterRecordModel.h"
+#include "masterdata/StaffRecordKind.h"
 #include "tests/data/SaveConformanceTest.h"
 #include "tests/data/SaveEngineFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <tuple>
 
@@ -62,21 +67,23 @@ const KindCase kKinds[] = {
 };
 
 enum class Situation {
-    NewDuplicate, ///< a new record with record 2's identity
-    EditToOther,  ///< record 1 given record 2's identity
-    EditKeepsOwn, ///< record 1 changed elsewhere, its identity kept
-    Gone,         ///< record 1 deleted while its window was open
-    FailedInsert, ///< a new record whose row cannot be written
-    FailedNumber, ///< a new record whose number cannot be made (coded kinds)
+    NewDuplicate,    ///< a new record with record 2's identity
+    EditToOther,     ///< record 1 given record 2's identity
+    EditKeepsOwn,    ///< record 1 changed elsewhere, its identity kept
+    EditKeepsShared, ///< the same, record 2 holding record 1's identity as well
+    Gone,            ///< record 1 deleted while its window was open
+    FailedInsert,    ///< a new record whose row cannot be written
+    FailedNumber,    ///< a new record whose number cannot be made (coded kinds)
+    FailedUpdate,    ///< record 1 changed elsewhere, its row cannot be written
 };
 
 /// The names of the situations, in their order.
-const char* const kSituationNames[] = {"NewDuplicate", "EditToOther",  "EditKeepsOwn",
-                                       "Gone",         "FailedInsert", "FailedNumber"};
+const char* const kSituationNames[] = {"NewDuplicate",    "EditToOther", "EditKeepsOwn",
+                                       "EditKeepsShared", "Gone",        "FailedInsert",
+                                       "FailedNumber",    "FailedUpdate"};
 
-class MasterRecordConformance
-    : public test::SaveEngineTest,
-      public ::testing::WithParamInterface<std::tuple<KindCase, Situation>> {
+/// Record windows saved by the administrator; the test ends once their saves have.
+class SignedInSaveTest : public test::SaveEngineTest {
 protected:
     void SetUp() override {
         SaveEngineTest::SetUp();
@@ -86,6 +93,12 @@ protected:
         WaitForWorkers();
         SaveEngineTest::TearDown();
     }
+};
+
+class MasterRecordConformance
+    : public SignedInSaveTest,
+      public ::testing::WithParamInterface<std::tuple<KindCase, Situation>> {
+protected:
     static void type(MasterRecordWindow& w, const RecordKind& kind, const char* column,
                      const QString& text) {
         auto* edit =
@@ -97,6 +110,8 @@ protected:
 
 class MasterRecordKindTexts : public test::SaveEngineTest {};
 
+using MasterRecordBlankName = SignedInSaveTest;
+
 } // namespace
 
 TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswersAsTheKindSays) {
@@ -105,7 +120,8 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
     const bool coded = !kind.codeColumn.isEmpty();
     open()->executeScript(k.seed);
     const bool edit = situation == Situation::EditToOther || situation == Situation::EditKeepsOwn ||
-                      situation == Situation::Gone;
+                      situation == Situation::EditKeepsShared || situation == Situation::Gone ||
+                      situation == Situation::FailedUpdate;
     const QString identity = QString::fromUtf8(k.identity);
     test::MessageBoxAnswerer boxes;
     test::RecordedSaves saves;
@@ -129,12 +145,11 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
         expectedCheck = identity + '=' + QString::fromUtf8(k.ofTwo);
         break;
     case Situation::EditKeepsOwn:
+    case Situation::EditKeepsShared:
     case Situation::Gone:
+    case Situation::FailedUpdate:
+        // An edit that keeps its identity sends no duplicate test.
         type(w, kind, "namecode", QStringLiteral("XYZ"));
-        // A kind tested only on a changed identity sends no condition; the others send their
-        // own identity, which the record itself never meets.
-        if (!kind.duplicatesOnChangeOnly)
-            expectedCheck = identity + '=' + QString::fromUtf8(k.ofOne);
         break;
     case Situation::FailedInsert:
     case Situation::FailedNumber:
@@ -156,10 +171,16 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
             "master insert", QString("before insert on %1").arg(kind.table).toUtf8().constData());
     if (situation == Situation::FailedNumber)
         failure = test::FailingCode(kind.codeRule, kind.table.toUtf8().constData());
+    if (situation == Situation::FailedUpdate)
+        failure = test::FailingOn(
+            "master update", QString("before update on %1").arg(kind.table).toUtf8().constData());
     if (failure.step)
         exec(failure.arm);
     if (situation == Situation::Gone)
         exec(QString("delete from %1 where %2=1").arg(kind.table, kind.keyColumn));
+    if (situation == Situation::EditKeepsShared)
+        exec(QString("update %1 set %2='%3' where %4=2")
+                 .arg(kind.table, identity, QString::fromUtf8(k.ofOne), kind.keyColumn));
 
     const QString before = snapshot();
     test::Part<QPushButton>(w, "BitBtn2")->click();
@@ -190,7 +211,10 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
         : failure.step ? QStringLiteral("保存失败！")
                        : QString();
     test::ExpectShown(boxes.texts, boxes.captions, shown);
-    test::ExpectFailureLines(logLines("B_10013"), failure);
+    // A failed insert and a failed update have codes of their own; the engine's is not used.
+    test::ExpectFailureLines(logLines(edit ? "A_10002" : "A_10001"), failure);
+    EXPECT_EQ(logLines(edit ? "A_10001" : "A_10002"), QStringList());
+    EXPECT_EQ(logLines("B_10013"), QStringList());
     // Master records write no operation-log row.
     EXPECT_EQ(count("xt_log"), 0);
     if (!shown.isEmpty()) {
@@ -213,8 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
     EachKind, MasterRecordConformance,
     ::testing::Combine(::testing::ValuesIn(kKinds),
                        ::testing::Values(Situation::NewDuplicate, Situation::EditToOther,
-                                         Situation::EditKeepsOwn, Situation::Gone,
-                                         Situation::FailedInsert)),
+                                         Situation::EditKeepsOwn, Situation::EditKeepsShared,
+                                         Situation::Gone, Situation::FailedInsert,
+                                         Situation::FailedUpdate)),
     RowName);
 // Only the product and partner records are numbered.
 INSTANTIATE_TEST_SUITE_P(NumberedKinds, MasterRecordConformance,
@@ -241,6 +266,58 @@ TEST_F(MasterRecordKindTexts, KindsWithoutTextOfTheirOwnRefuseWithSaveFailed) {
         EXPECT_EQ(r.msg, "保存失败！");
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(logLines("B_10013"), QStringList());
+    }
+}
+
+// A name of two blanks typed into a new record and saved with Alt+A: the product, partner and
+// staff records take it for no name; a department and a dictionary entry are stored with the
+// blanks as typed.
+TEST_F(MasterRecordBlankName, IsRefusedOrStoredAsTheKindSays) {
+    const struct {
+        const char* caption;
+        std::function<const RecordKind&()> kind;
+        const char* refusal; ///< nullptr: stored
+    } cases[] = {
+        {"产品资料", GoodsRecordKind, "产品名称不能为空，请重新输入！"},
+        {"往来单位资料", CompanyRecordKind, "单位名称不能为空，请重新输入！"},
+        {"员工资料", StaffRecordKind, "员工姓名不能为空，请重新输入！"},
+        {"部门资料", DepartmentRecordKind, nullptr},
+        {"收款备注",
+         []() -> const RecordKind& {
+             return DictionaryRecordKind(*DictionaryKindNamed("收款备注"));
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const RecordKind& kind = c.kind();
+        test::MessageBoxAnswerer boxes;
+        MasterRecordWindow w(kind, RecordOpen{});
+        test::ShowLoaded(w);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* name = w.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        QTest::keyClicks(name, QStringLiteral("  "));
+        for (const QString& flag : kind.oneOfFlags)
+            w.findChild<QCheckBox*>(kind.fieldOfColumn(flag)->objectName)->setChecked(true);
+        const QString before = snapshot();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        // The mnemonic presses the button as a click shown on screen, released a moment later.
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return !boxes.texts.isEmpty() || (!w.isVisible() && !w.busy()); }));
+        if (c.refusal) {
+            test::ExpectShown(boxes.texts, boxes.captions, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(QApplication::focusWidget(), name);
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_TRUE(w.isVisible());
+            continue;
+        }
+        test::ExpectShown(boxes.texts, boxes.captions, QString());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(
+            scalar(QString("select count(*) from %1 where name='  '").arg(kind.table)).toInt(), 1);
     }
 }
 
