@@ -259,10 +259,13 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
 }
 
 void TFrm_AA_InputData1::SpeedButton1Click() {
+    // A name typed that names no file is the wizard's to refuse, with its own words and the
+    // focus on the path.
     const QString path =
         RunFileDialog(this, {.mode = FileDialogMode::OpenFile,
                              .at = workbookPath->text(),
-                             .filters = {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)")}})
+                             .filters = {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)")},
+                             .mustExist = false})
             .paths.value(0);
     if (!path.isEmpty())
         chooseWorkbook(path);
