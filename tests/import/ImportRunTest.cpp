@@ -252,6 +252,64 @@ TEST_F(ImportRunTest, ReceivableRowsGroupIntoBills) {
         "[C_10000] [0_-1_-1] 导入失败！第(6)笔应收单！明细行数错误！"));
 }
 
+// What a bill is listed for when more than one thing is wrong with it: an empty partner, then a
+// bill of lines without any, each in place of what its count (or a refused cell) said before; a
+// bill that passes both meets the negative amount's stop even when its count refused it.
+TEST_F(ImportRunTest, TheClosingChecksReplaceWhatTheCountSaid) {
+    const QStringList header = {"明细行数", "往来单位", "产品名称", "数量", "应收金额", "应付金额"};
+    const struct {
+        const char* situation;
+        int kind;
+        QVector<QStringList> rows; ///< one bill: count, partner, product, quantity, amount
+        const char* listed;        ///< its line; nullptr: none (the run stopped)
+        bool stopped = false;
+    } cases[] = {
+        {"all well", 2, {{"1", "甲", "螺丝", "2", ""}}, "导入成功！第(1)笔应收单！"},
+        {"count", 2, {{"abc", "甲", "螺丝", "2", ""}}, "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"empty count", 2, {{"", "甲", "螺丝", "2", ""}}, "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"count, partner", 2, {{"abc", "", "螺丝", "2", ""}}, "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"count of 0, partner", 2, {{"0", "", "螺丝", "2", ""}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"count, lines", 2, {{"abc", "甲", "", "2", ""}}, "导入失败！第(1)笔应收单！产品明细为空！"},
+        {"count, partner, lines", 2, {{"abc", "", "", "", ""}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"partner, lines", 2, {{"1", "", "", "", ""}}, "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"lines", 2, {{"1", "甲", "", "", ""}}, "导入失败！第(1)笔应收单！产品明细为空！"},
+        {"count, refused cell", 2, {{"abc", "甲", "螺丝", "1e308", ""}},
+         "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"refused cell, partner", 2, {{"1", "", "螺丝", "1e308", ""}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"cut off", 2, {{"3", "甲", "螺丝", "2", ""}, {"", "", "螺丝", "1", ""}},
+         "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"cut off, partner", 2, {{"3", "", "螺丝", "2", ""}, {"", "", "螺丝", "1", ""}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"payable: count, partner", 5, {{"abc", "", "螺丝", "2", ""}},
+         "导入失败！第(1)笔应付单！往来单位为空！"},
+        {"without lines: count", 4, {{"abc", "甲", "", "", "5"}},
+         "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"without lines: count, partner", 7, {{"abc", "", "", "", "5"}},
+         "导入失败！第(1)笔应付单！往来单位为空！"},
+        {"count, negative amount", 4, {{"abc", "甲", "", "", "-5"}}, nullptr, true},
+        {"count, partner, negative amount", 4, {{"abc", "", "", "", "-5"}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        execute("delete from ss_saledetail; delete from ss_sale;");
+        steps = {};
+        QVector<QStringList> rows;
+        for (const QStringList& row : c.rows)
+            rows.append(row + QStringList{row.last()});
+        const ImportRun run = makeRun(c.kind, header, rows);
+        runImport(run);
+        EXPECT_EQ(steps.successes + steps.failures,
+                  c.listed ? QStringList{QString::fromUtf8(c.listed)} : QStringList());
+        EXPECT_EQ(steps.infoBoxes,
+                  c.stopped ? QStringList{"应收金额不能为负数！"} : QStringList());
+        EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), steps.successes.size());
+    }
+}
+
 // The product columns of the second layout: each column with a number names a line priced by
 // it; an empty product code matches no product with an empty code. Payable kinds price the new
 // product as a purchase and make a supplier.
