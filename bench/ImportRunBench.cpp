@@ -41,8 +41,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdlib>
@@ -642,20 +642,20 @@ void removePartners(const QString& file) {
 /// Counts the paints of a list after it holds `lines` lines.
 class PaintedWithLines : public QObject {
 public:
-    PaintedWithLines(QListWidget* list, int lines) : list_(list), lines_(lines) {
+    PaintedWithLines(QTreeWidget* list, int lines) : list_(list), lines_(lines) {
         list->viewport()->installEventFilter(this);
     }
     bool painted() const { return painted_; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && list_->count() == lines_)
+        if (event->type() == QEvent::Paint && list_->topLevelItemCount() == lines_)
             painted_ = true;
         return false;
     }
 
 private:
-    QListWidget* list_;
+    QTreeWidget* list_;
     int lines_;
     bool painted_ = false;
 };
@@ -674,17 +674,17 @@ double wizardImportMs(const QString& workbook, int rows, ImportRun* run) {
     wizard.BitBtn2Click();
     WaitForWorkers(); // and so is the sheet
     *run = MakeImportRun(wizard.model(), SessionSnapshot(), Clock::today());
-    auto* successes = wizard.findChild<QListWidget*>(QStringLiteral("ListView3"));
-    auto* failures = wizard.findChild<QListWidget*>(QStringLiteral("ListView2"));
+    auto* successes = wizard.findChild<QTreeWidget*>(QStringLiteral("ListView3"));
+    auto* failures = wizard.findChild<QTreeWidget*>(QStringLiteral("ListView2"));
     PaintedWithLines painted(successes, rows);
     QElapsedTimer timer;
     timer.start();
     wizard.BitBtn2Click();
     bench::processUntil([&] { return !wizard.busy() && painted.painted(); });
     const double ms = timer.nsecsElapsed() / 1e6;
-    if (failures->count() > 0) {
-        std::fprintf(stderr, "the wizard refused %d rows, first: %s\n", int(failures->count()),
-                     qPrintable(failures->item(0)->text()));
+    if (failures->topLevelItemCount() > 0) {
+        std::fprintf(stderr, "the wizard refused %d rows, first: %s\n",
+                     failures->topLevelItemCount(), qPrintable(failures->topLevelItem(0)->text(0)));
         std::exit(1);
     }
     return ms;

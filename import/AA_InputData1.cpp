@@ -26,13 +26,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -114,6 +114,33 @@ private:
     QElapsedTimer sinceHandOver_;
 };
 
+/// A result list: one column of lines under its title, 270 pixels wide, each line a row that is
+/// selected whole.
+QTreeWidget* resultList(const QString& title) {
+    auto* list = new QTreeWidget;
+    list->setColumnCount(1);
+    list->setHeaderLabels({title});
+    list->header()->setStretchLastSection(false);
+    list->setColumnWidth(0, 270);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    // Lines of one height are laid out by their count, not measured one by one.
+    list->setUniformRowHeights(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return list;
+}
+
+/// Appends `lines` to `list` in one addition: the list lays out every line it holds again after
+/// each, which line by line grew with the square of the lines.
+void appendLines(QTreeWidget* list, const QStringList& lines) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(lines.size());
+    for (const QString& line : lines)
+        items.append(new QTreeWidgetItem(QStringList{line}));
+    list->addTopLevelItems(items);
+}
+
 QWidget* twoListsPage(const QString& left, const QString& right, QWidget* leftList,
                       QWidget* rightList) {
     auto* page = new QWidget;
@@ -182,16 +209,16 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     mappingGrid->addWidget(mapping, 1, 0, 1, 2);
 
     // The result page.
-    successLines = new QListWidget;
-    failureLines = new QListWidget;
+    successLines = resultList(QStringLiteral("成功信息"));
+    failureLines = resultList(QStringLiteral("错误信息"));
     auto* resultMenu = new QMenu(this);
     QAction* saveSuccesses = resultMenu->addAction(QStringLiteral("导出成功信息(Txt)"));
     resultMenu->addSeparator();
     QAction* saveFailures = resultMenu->addAction(QStringLiteral("导出错误信息(Txt)"));
-    for (QListWidget* list : {successLines, failureLines}) {
+    for (QTreeWidget* list : {successLines, failureLines}) {
         list->setToolTip(QStringLiteral("单击右键操作更多......"));
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QListWidget::customContextMenuRequested, this,
+        connect(list, &QTreeWidget::customContextMenuRequested, this,
                 [list, resultMenu](const QPoint& at) {
                     resultMenu->popup(list->viewport()->mapToGlobal(at));
                 });
@@ -259,10 +286,13 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
 }
 
 void TFrm_AA_InputData1::SpeedButton1Click() {
+    // A name typed that names no file is the wizard's to refuse, with its own words and the
+    // focus on the path.
     const QString path =
         RunFileDialog(this, {.mode = FileDialogMode::OpenFile,
                              .at = workbookPath->text(),
-                             .filters = {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)")}})
+                             .filters = {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)")},
+                             .mustExist = false})
             .paths.value(0);
     if (!path.isEmpty())
         chooseWorkbook(path);
@@ -357,12 +387,11 @@ void TFrm_AA_InputData1::StartWorker() {
 
 void TFrm_AA_InputData1::holdBehindWaitBox(bool on) {
     // The lists take their lines without painting them and paint them all once the run ends.
-    // Kept aside until then, they go into the lists at once: a list lays out every line it
-    // holds again after each addition, which line by line grew with the square of the lines.
+    // Kept aside until then, they go into the lists at once.
     holding_ = on;
     if (!on) {
-        successLines->addItems(std::exchange(heldSuccesses_, {}));
-        failureLines->addItems(std::exchange(heldFailures_, {}));
+        appendLines(successLines, std::exchange(heldSuccesses_, {}));
+        appendLines(failureLines, std::exchange(heldFailures_, {}));
     }
     successLines->setUpdatesEnabled(!on);
     failureLines->setUpdatesEnabled(!on);
@@ -386,7 +415,7 @@ void TFrm_AA_InputData1::AddImportResult(bool failed, int number, const QString&
     if (holding_)
         (failed ? heldFailures_ : heldSuccesses_).append(line);
     else
-        (failed ? failureLines : successLines)->addItem(line);
+        appendLines(failed ? failureLines : successLines, {line});
 }
 
 void TFrm_AA_InputData1::BitBtn1Click() {
@@ -413,10 +442,10 @@ void TFrm_AA_InputData1::fillMapping() {
     }
 }
 
-void TFrm_AA_InputData1::saveResultList(const QListWidget* list, const QString& fileName) {
+void TFrm_AA_InputData1::saveResultList(const QTreeWidget* list, const QString& fileName) {
     QStringList lines;
-    for (int row = 0; row < list->count(); ++row)
-        lines << list->item(row)->text();
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        lines << list->topLevelItem(row)->text(0);
     const ResultFile saved = SaveResultLines(lines, ProgramFolder, fileName);
     if (!saved.failure.isEmpty()) {
         WriteErrorLog(QStringLiteral("C_10000"), saved.failure, -1);

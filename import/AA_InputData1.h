@@ -5,11 +5,11 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTreeWidget;
 
 namespace arap {
 
@@ -49,7 +49,7 @@ private:
     void Label5Click();
     void showPage();
     /// "导出成功信息(Txt)" and "导出错误信息(Txt)": save a result list and open the file.
-    void saveResultList(const QListWidget* list, const QString& fileName);
+    void saveResultList(const QTreeWidget* list, const QString& fileName);
     void fillMapping();
     /// Shows the sheets of the chosen workbook, or the refusal of `step`.
     void showChoice(const ImportStep& step);
@@ -63,8 +63,8 @@ private:
     QLineEdit* workbookPath = nullptr;
     QComboBox* sheets = nullptr;
     QTableWidget* mapping = nullptr;
-    QListWidget* successLines = nullptr;
-    QListWidget* failureLines = nullptr;
+    QTreeWidget* successLines = nullptr;
+    QTreeWidget* failureLines = nullptr;
     QTabWidget* pages = nullptr;
     QProgressBar* progress = nullptr;
     QPushButton* backButton = nullptr;

@@ -130,9 +130,11 @@ bool BillImport::readRow(int row) {
 void BillImport::finish() {
     if (!open_)
         return;
-    // The sheet ended before the bill's last row: it is reported, never saved in part.
+    // The sheet ended before the bill's last row: its count was wrong, and it is reported, never
+    // saved in part.
     bill_.countFailed = true;
-    closeBill();
+    const QString closing = closingRefusal();
+    report(closing.isEmpty() ? earlierRefusal() : closing);
     open_ = false;
 }
 
@@ -275,20 +277,30 @@ void BillImport::readLines(int row) {
     }
 }
 
-QString BillImport::checkBill() const {
-    if (bill_.countFailed)
-        return CountFailedText;
+QString BillImport::closingRefusal() const {
     if (bill_.partner.isEmpty())
         return QStringLiteral("往来单位为空！");
+    // A line the sheet gave that was refused, or whose product could not be made, is the
+    // reason the bill has none: that text says more than an empty bill's.
     if (context_.profile.hasLines() && bill_.lines.rowCount() == 0 && bill_.refusal.isEmpty())
         return QStringLiteral("产品明细为空！");
-    return bill_.refusal;
+    return {};
+}
+
+QString BillImport::earlierRefusal() const {
+    return bill_.countFailed ? CountFailedText : bill_.refusal;
 }
 
 bool BillImport::closeBill() {
     const ImportRun& run = context_.run;
     const ImportKindProfile& p = context_.profile;
-    QString result = checkBill();
+    // The closing checks' texts replace what the bill was refused for while it was read; a bill
+    // that passes them meets the amount's own checks whatever it was refused for before.
+    if (const QString closing = closingRefusal(); !closing.isEmpty()) {
+        report(closing);
+        return true;
+    }
+    QString result = earlierRefusal();
     const LineTotals t = sumLines(bill_.lines);
     const bool hasLines = bill_.lines.rowCount() > 0;
     double amount = bill_.amount;
@@ -298,12 +310,13 @@ bool BillImport::closeBill() {
          {amount, t.qty, t.amt, t.lossqty, t.lossamt, t.abqty, t.abamt, t.discamt, t.oldamt})
         if (result.isEmpty() && !IsShowableNumber(total))
             result = LineTotalsOutOfRangeText();
+    // An amount beyond what the program shows is refused as such, not taken for a negative one.
+    if (!run.session.amtminus && IsShowableNumber(amount) && amount < 0) {
+        steps_.ShowInfoBox(p.side == 1 ? QStringLiteral("应收金额不能为负数！")
+                                       : QStringLiteral("应付金额不能为负数！"));
+        return false;
+    }
     if (result.isEmpty()) {
-        if (!run.session.amtminus && amount < 0) {
-            steps_.ShowInfoBox(p.side == 1 ? QStringLiteral("应收金额不能为负数！")
-                                           : QStringLiteral("应付金额不能为负数！"));
-            return false;
-        }
         const ImportedPartner partner = FindOrCreateCompany(context_, 0, bill_.partner);
         if (partner.key == 0) {
             result = partner.msg.isEmpty() ? QStringLiteral("保存失败！") : partner.msg;

@@ -47,8 +47,12 @@ private:
     void readLines(int row);
     /// Checks, totals, saves and reports the bill; false to stop the run.
     bool closeBill();
-    /// The refusal of the bill's checks, empty when it may be saved.
-    QString checkBill() const;
+    /// The text of the checks at a bill's close, an empty partner and then a bill of lines
+    /// without any, which replaces any the bill was refused for before; empty when it passes.
+    QString closingRefusal() const;
+    /// What the bill was refused for while its rows were read: its count, else a cell or a
+    /// product; empty when nothing was.
+    QString earlierRefusal() const;
     /// Whether a number cell is refused (ImportNumberRefusal); the bill keeps its first refusal.
     bool refuseNumber(const QString& caption, const QString& cell);
     void report(const QString& result);

@@ -126,7 +126,7 @@ ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
         dialog.setWindowTitle(request.caption);
     switch (request.mode) {
     case FileDialogMode::OpenFile:
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         break;
     case FileDialogMode::OpenFiles:
         dialog.setFileMode(QFileDialog::ExistingFiles);

@@ -17,7 +17,7 @@ namespace arap {
 
 /// What a file dialog chooses.
 enum class FileDialogMode {
-    OpenFile,  ///< one existing file
+    OpenFile,  ///< one existing file (or any name: `mustExist`)
     OpenFiles, ///< one or more existing files
     SaveFile,  ///< a file to write, there or not
     Folder,    ///< an existing folder (only folders listed)
@@ -37,6 +37,10 @@ struct FileDialogRequest {
     QStringList filters;
     /// The filter chosen when it opens; empty: the first.
     QString filter;
+    /// OpenFile: the dialog takes only the name of a file that is there, and says so itself
+    /// of a name typed that is not; false where the caller tells the operator itself, in its
+    /// own words, that the file it was given is not there.
+    bool mustExist = true;
     /// SaveFile: the dialog asks before a file already there is chosen; false where the
     /// caller asks itself, about the file it will really write.
     bool confirmOverwrite = true;

@@ -6,6 +6,7 @@
 #include "import/AA_InputData1.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@ TEST(AA_InputData1Demo, DISABLED_ThreePages) {
     QTemporaryDir dir;
     test::MakeFactoryFolder(dir.path());
     TClt_DM1 dataModule;
+    // The run asks the stored operator for the right to import.
+    EditSession().OperatorRole = QStringLiteral("管理员权限");
+    test::StoreSessionOperator();
     const QString path = dir.filePath(QStringLiteral("应收单.xlsx"));
     test::WriteZip(path, test::XlsxMembers(
                              "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>明细行数</t></is></c>"

@@ -5,16 +5,20 @@
 #include "data/Globals.h"
 #include "import/ImportWindows.h"
 #include "tests/support/DesktopOpenerRecorder.h"
+#include "tests/support/DocumentsFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -163,6 +167,62 @@ TEST_F(WizardTest, TheFourImportCommandsOpenTheWizard) {
     wizard.BitBtn1Click();
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_FALSE(wizard.findChild<QPushButton*>("BitBtn1")->isEnabled());
+}
+
+// A name typed into the file dialog that names no file reaches the wizard, which says so in its
+// own words and puts the focus on the path, keeping the workbook chosen before; the dialog does
+// not refuse the name with a box of its own.
+TEST_F(WizardTest, AMissingWorkbookTypedIntoTheDialogIsTheWizardsToRefuse) {
+    test::DocumentsFolder documents;
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    const QString chosen = productWorkbook();
+    wizard.chooseWorkbook(chosen);
+    WaitForWorkers(); // the workbook is read behind the wait box
+    auto* path = test::Part<QLineEdit>(wizard, "Edit1");
+    ASSERT_EQ(path->text(), chosen);
+
+    // What the dialog did with the name itself: a box of its own, or it stayed open.
+    QStringList refusedByTheDialog;
+    bool typed = false, pressed = false;
+    test::UiScript type([&] {
+        if (pressed)
+            return true;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            refusedByTheDialog << box->text();
+            box->done(QMessageBox::Ok);
+            return false;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (typed || !dialog || !dialog->isVisible())
+            return false;
+        auto* name = test::Part<QLineEdit>(dialog, "fileNameEdit");
+        if (!name->hasFocus())
+            return false;
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        test::TypeText("缺少的账本.xlsx");
+        typed = true;
+        // Pressed outside this step, so that a box the dialog runs meets the next one.
+        QTimer::singleShot(0, name, [&, name, dialog = QPointer<QFileDialog>(dialog)] {
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog && dialog->isVisible()) {
+                refusedByTheDialog << "stayed open";
+                dialog->reject();
+            }
+            pressed = true;
+        });
+        return false;
+    });
+    QTest::mouseClick(test::Part<QPushButton>(wizard, "SpeedButton1"), Qt::LeftButton);
+    ASSERT_TRUE(test::ProcessUntil([&] { return type.finished(); }));
+    EXPECT_EQ(refusedByTheDialog, QStringList());
+    EXPECT_EQ(answers.texts, QStringList{"您要导入的文件不存在，请重新选择！"});
+    EXPECT_EQ(path->text(), chosen);
+    EXPECT_EQ(wizard.focusWidget(), path);
+    EXPECT_EQ(test::Part<QComboBox>(wizard, "Box_Sheet")->currentText(), "Sheet1");
 }
 
 // The wizard opens at three quarters of the work area of the screen it opens on, never below

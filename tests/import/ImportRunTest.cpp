@@ -18,13 +18,16 @@
 #include "tests/support/LocksHeld.h"
 #include "tests/support/ModeWatch.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/TextsAsTyped.h"
 #include "tests/support/UiDriver.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -247,6 +250,64 @@ TEST_F(ImportRunTest, ReceivableRowsGroupIntoBills) {
               QVariantList({QStringLiteral("客户甲|1|0|DW0001")}));
     EXPECT_TRUE(test::ReadTestErrorLog().contains(
         "[C_10000] [0_-1_-1] 导入失败！第(6)笔应收单！明细行数错误！"));
+}
+
+// What a bill is listed for when more than one thing is wrong with it: an empty partner, then a
+// bill of lines without any, each in place of what its count (or a refused cell) said before; a
+// bill that passes both meets the negative amount's stop even when its count refused it.
+TEST_F(ImportRunTest, TheClosingChecksReplaceWhatTheCountSaid) {
+    const QStringList header = {"明细行数", "往来单位", "产品名称", "数量", "应收金额", "应付金额"};
+    const struct {
+        const char* situation;
+        int kind;
+        QVector<QStringList> rows; ///< one bill: count, partner, product, quantity, amount
+        const char* listed;        ///< its line; nullptr: none (the run stopped)
+        bool stopped = false;
+    } cases[] = {
+        {"all well", 2, {{"1", "甲", "螺丝", "2", ""}}, "导入成功！第(1)笔应收单！"},
+        {"count", 2, {{"abc", "甲", "螺丝", "2", ""}}, "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"empty count", 2, {{"", "甲", "螺丝", "2", ""}}, "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"count, partner", 2, {{"abc", "", "螺丝", "2", ""}}, "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"count of 0, partner", 2, {{"0", "", "螺丝", "2", ""}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"count, lines", 2, {{"abc", "甲", "", "2", ""}}, "导入失败！第(1)笔应收单！产品明细为空！"},
+        {"count, partner, lines", 2, {{"abc", "", "", "", ""}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"partner, lines", 2, {{"1", "", "", "", ""}}, "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"lines", 2, {{"1", "甲", "", "", ""}}, "导入失败！第(1)笔应收单！产品明细为空！"},
+        {"count, refused cell", 2, {{"abc", "甲", "螺丝", "1e308", ""}},
+         "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"refused cell, partner", 2, {{"1", "", "螺丝", "1e308", ""}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"cut off", 2, {{"3", "甲", "螺丝", "2", ""}, {"", "", "螺丝", "1", ""}},
+         "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"cut off, partner", 2, {{"3", "", "螺丝", "2", ""}, {"", "", "螺丝", "1", ""}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+        {"payable: count, partner", 5, {{"abc", "", "螺丝", "2", ""}},
+         "导入失败！第(1)笔应付单！往来单位为空！"},
+        {"without lines: count", 4, {{"abc", "甲", "", "", "5"}},
+         "导入失败！第(1)笔应收单！明细行数错误！"},
+        {"without lines: count, partner", 7, {{"abc", "", "", "", "5"}},
+         "导入失败！第(1)笔应付单！往来单位为空！"},
+        {"count, negative amount", 4, {{"abc", "甲", "", "", "-5"}}, nullptr, true},
+        {"count, partner, negative amount", 4, {{"abc", "", "", "", "-5"}},
+         "导入失败！第(1)笔应收单！往来单位为空！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        execute("delete from ss_saledetail; delete from ss_sale;");
+        steps = {};
+        QVector<QStringList> rows;
+        for (const QStringList& row : c.rows)
+            rows.append(row + QStringList{row.last()});
+        const ImportRun run = makeRun(c.kind, header, rows);
+        runImport(run);
+        EXPECT_EQ(steps.successes + steps.failures,
+                  c.listed ? QStringList{QString::fromUtf8(c.listed)} : QStringList());
+        EXPECT_EQ(steps.infoBoxes,
+                  c.stopped ? QStringList{"应收金额不能为负数！"} : QStringList());
+        EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), steps.successes.size());
+    }
 }
 
 // The product columns of the second layout: each column with a number names a line priced by
@@ -709,9 +770,9 @@ TEST_F(WizardRunTest, NextRunsTheImportAndHoldsTheWizardUntilItEnds) {
     EXPECT_FALSE(wizard.busy());
     const auto lines = [&](const char* name) {
         QStringList texts;
-        auto* list = wizard.findChild<QListWidget*>(name);
-        for (int row = 0; row < list->count(); ++row)
-            texts << list->item(row)->text();
+        auto* list = test::Part<QTreeWidget>(wizard, name);
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            texts << list->topLevelItem(row)->text(0);
         return texts;
     };
     EXPECT_EQ(lines("ListView3"), QStringList{"导入成功！行(2)"});
@@ -720,13 +781,42 @@ TEST_F(WizardRunTest, NextRunsTheImportAndHoldsTheWizardUntilItEnds) {
     EXPECT_FALSE(wizard.findChild<QPushButton*>("BitBtn2")->isEnabled());
     EXPECT_TRUE(answers.texts.isEmpty());
 
-    // Back and Next again: the same sheet once more, the lists emptied first.
+    // Back and Next again: the same sheet once more, the lists emptied first; the lines of the
+    // run go into a list in one addition.
+    QSignalSpy added(test::Part<QTreeWidget>(wizard, "ListView2")->model(),
+                     &QAbstractItemModel::rowsInserted);
     wizard.BitBtn1Click();
     wizard.BitBtn2Click();
     WaitForWorkers();
     EXPECT_EQ(lines("ListView3"), QStringList());
     EXPECT_EQ(lines("ListView2"),
               QStringList({"导入失败！行(2)产品编号重复！", "导入失败！行(3)产品编号重复！"}));
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.first().value(1).toInt(), 0);
+    EXPECT_EQ(added.first().value(2).toInt(), 1);
+
+    // Each list is one column under its title, 270 pixels wide also after it was emptied, its
+    // lines selected whole and never edited; a reason shows as the characters it holds.
+    wizard.AddImportResult(true, 9, QStringLiteral("<b>甲</b>商行"));
+    const struct {
+        const char* list;
+        const char* title;
+    } lists[] = {{"ListView3", "成功信息"}, {"ListView2", "错误信息"}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        auto* list = test::Part<QTreeWidget>(wizard, l.list);
+        EXPECT_EQ(list->columnCount(), 1);
+        EXPECT_EQ(list->headerItem()->text(0), QString::fromUtf8(l.title));
+        EXPECT_TRUE(list->header()->isVisible());
+        EXPECT_EQ(test::PaintedText(*list->header()), QString::fromUtf8(l.title));
+        EXPECT_EQ(list->columnWidth(0), 270);
+        EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+    EXPECT_EQ(lines("ListView2").last(), "导入失败！行(9)<b>甲</b>商行");
+    EXPECT_TRUE(test::PaintedAsTyped(
+        test::PaintedText(*test::Part<QTreeWidget>(wizard, "ListView2")->viewport()),
+        "导入失败！行(9)<b>甲</b>商行"));
     wizard.close();
     EXPECT_FALSE(wizard.isVisible());
 }
@@ -818,12 +908,12 @@ TEST_F(WizardRunTest, TheStoppingBoxComesAfterEveryRowBeforeIt) {
     EXPECT_EQ(boxes, QStringList{"应付金额不能为负数！"});
     EXPECT_EQ(barAtTheBox, 3);
     QStringList successes;
-    auto* list = test::Part<QListWidget>(wizard, "ListView3");
-    for (int row = 0; row < list->count(); ++row)
-        successes << list->item(row)->text();
+    auto* list = test::Part<QTreeWidget>(wizard, "ListView3");
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        successes << list->topLevelItem(row)->text(0);
     EXPECT_EQ(successes, QStringList({"导入成功！第(1)笔应付单！", "导入成功！第(2)笔应付单！",
                                       "导入成功！第(3)笔应付单！"}));
-    EXPECT_EQ(test::Part<QListWidget>(wizard, "ListView2")->count(), 0);
+    EXPECT_EQ(test::Part<QTreeWidget>(wizard, "ListView2")->topLevelItemCount(), 0);
     EXPECT_FALSE(test::Part<QProgressBar>(wizard, "ProgressBar1")->isVisible());
 }
 
