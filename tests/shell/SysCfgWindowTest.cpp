@@ -11,6 +11,7 @@
 #include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridModel.h"
 #include "shell/Clt_SysCfg.h"
 #include "shell/Main.h"
@@ -204,6 +205,21 @@ TEST_F(SysCfgWindowTest, TheGridsCorrectWhatIsTypedAndOfferNoRowsToAddOrRemove) 
     EXPECT_TRUE(value.bold);
     EXPECT_FALSE(name.bold);
     EXPECT_EQ(remark.backgroundColor, QColor(231, 231, 231));
+    // As a middle row is drawn selected, in both grids: the name stays regular in dark slate on
+    // grey, the edited values bold.
+    for (const auto& [grid, nameField, valueField] :
+         {std::tuple{w.settingsGrid(), "name", "cfgvalues"},
+          std::tuple{w.rulesGrid(), "billtype", "billmark"}}) {
+        SCOPED_TRACE(nameField);
+        grid->setCurrentRow(4);
+        const int shown = grid->model()->viewRowOf(4);
+        const GridStyle selectedName =
+            DataCellLook(*grid, shown, grid->model()->columnOfField(nameField));
+        EXPECT_FALSE(selectedName.font.bold());
+        EXPECT_EQ(selectedName.textColor, QColor(31, 41, 55));
+        EXPECT_EQ(selectedName.backgroundColor, QColor(231, 231, 231));
+        EXPECT_TRUE(DataCellLook(*grid, shown, grid->model()->columnOfField(valueField)).font.bold());
+    }
 }
 
 TEST_F(SysCfgWindowTest, EscapeLeavesWithoutSaving) {
@@ -352,6 +368,24 @@ TEST_F(SysCfgWindowTest, DISABLED_Demo) {
     test::ProcessUntil([] { return false; }, 7000);
 }
 
+// At the default grid font the window opens at three quarters of the work area, each quarter in
+// whole pixels (1366 x 728 gives 1023 x 546), never below 835 x 500 (1024 x 600 gives 835 x 500),
+// and is never made smaller than that.
+TEST_F(SysCfgWindowTest, TheWindowOpensAtThreeQuartersOfTheWorkAreaAndKeeps835x500) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    const QSize room = w.screen()->availableGeometry().size();
+    const QSize quarters(room.width() / 4 * 3, room.height() / 4 * 3);
+    EXPECT_EQ(w.size(), CappedToWorkArea(quarters.expandedTo(QSize(835, 500)), w));
+    for (const auto& [asked, kept] : {std::pair{QSize(600, 400), QSize(835, 500)},
+                                       std::pair{QSize(835, 500), QSize(835, 500)},
+                                       std::pair{QSize(834, 520), QSize(835, 520)}}) {
+        w.resize(asked);
+        EXPECT_EQ(w.size(), kept);
+    }
+}
+
 TEST_F(SysCfgWindowTest, SaveAndExitLieWhollyInsideTheWindowAtItsSmallestSize) {
     TFrm_Clt_SysCfg w(nullptr);
     w.show();
@@ -487,5 +521,47 @@ TEST_F(SysCfgWindowTest, CtrlTabTurnsThePagesRoundFromEitherTable) {
         if (step.editing) {
             EXPECT_EQ(edited.data().toString(), typed);
         }
+    }
+}
+
+
+// An unsaved edit goes with the window, without a question, whether it is left by the close box
+// or by 退出 (Alt+C) from a cell of a middle row; Alt+S saves it as 保存 does.
+TEST_F(SysCfgWindowTest, TheCloseBoxAndAltCLeaveWithoutAskingAndAltSSaves) {
+    const auto pageSize = [&] {
+        return scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString();
+    };
+    const struct {
+        const char* what;
+        Qt::Key key; // the close box without one
+        int saveFlag;
+        const char* stored;
+    } ways[] = {
+        {"close box", Qt::Key_unknown, 0, "30"},
+        {"Alt+C", Qt::Key_C, 0, "30"},
+        {"Alt+S", Qt::Key_S, 1, "77"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        TFrm_Clt_SysCfg w(nullptr);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+        QTableView* view = w.settingsGrid()->view();
+        GridModel* model = w.settingsGrid()->model();
+        const QModelIndex cell = model->index(5, model->columnOfField("cfgvalues"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "77");
+        test::MessageBoxAnswerer boxes;
+        if (way.key == Qt::Key_unknown)
+            w.close();
+        else
+            QTest::keyClick(QApplication::focusWidget(), way.key, Qt::AltModifier);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.isVisible(); }));
+        WaitForWorkers();
+        EXPECT_EQ(boxes.texts, QStringList());
+        EXPECT_EQ(w.SaveFlag, way.saveFlag);
+        EXPECT_EQ(pageSize(), QString(way.stored));
     }
 }
