@@ -19,7 +19,9 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/CodeCells.h"
 #include "tests/support/HeaderCaptions.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/MainWindowStart.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
@@ -220,6 +222,45 @@ TEST_F(SysCfgWindowTest, TheGridsCorrectWhatIsTypedAndOfferNoRowsToAddOrRemove) 
         EXPECT_EQ(selectedName.backgroundColor, QColor(231, 231, 231));
         EXPECT_TRUE(DataCellLook(*grid, shown, grid->model()->columnOfField(valueField)).font.bold());
     }
+}
+
+// Neither list can be read: both pages show the empty grid's hint, each failure is logged once
+// with its query, no box comes up, the wait box and the turning indicator are gone, and Esc
+// still closes the window.
+TEST_F(SysCfgWindowTest, ListsThatCannotBeReadLeaveEmptyGridsAndTheWindowCloses) {
+    db::Connection(PoolDataDef)
+        .execute("alter table xt_accountset rename to xt_accountset_gone");
+    db::Connection(PoolDataDef).execute("alter table xt_billconfig rename to xt_billconfig_gone");
+    test::MessageBoxAnswerer boxes;
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return !w.busy() && test::ErrorLogLines().filter("[A_10000]").size() == 2; }));
+    EXPECT_FALSE(w.rulesIndicator()->isVisible());
+    EXPECT_FALSE(WaitBoxUpOver(&w));
+    const QStringList lines = test::ErrorLogLines().filter("[A_10000]");
+    EXPECT_EQ(lines.filter("(select * from xt_accountset where typeflag=0 order by remark "
+                           "asc,cfgkey asc)")
+                  .size(),
+              1);
+    EXPECT_EQ(lines.filter("(select * from xt_billconfig where 1=1 order by billconfigid asc)")
+                  .size(),
+              1);
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        w.pages()->setCurrentIndex(page);
+        DataGrid* grid = page == 0 ? w.settingsGrid() : w.rulesGrid();
+        ASSERT_TRUE(test::ProcessUntil([&] { return grid->isVisible(); }));
+        EXPECT_EQ(grid->model()->rowCount(), 0);
+        EXPECT_EQ(test::TextShownWithin(*grid->view()->viewport()).text,
+                  QStringLiteral("提示：当前没有可显示的数据！"));
+    }
+    EXPECT_EQ(boxes.texts, QStringList());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.SaveFlag, 0);
 }
 
 TEST_F(SysCfgWindowTest, EscapeLeavesWithoutSaving) {
