@@ -4,11 +4,17 @@
 #include "data/Globals.h"
 #include "data/SessionState.h"
 
+#include <algorithm>
+
 namespace arap {
 
 QString MainWindowCaption() {
     const QString& softName = Session().SoftName;
-    return softName.isEmpty() ? ApplicationTitle() : softName;
+    // Blanks and control characters alone name nothing: the standard title stands. A name with
+    // blanks around it is shown as stored.
+    const bool named = std::any_of(softName.cbegin(), softName.cend(),
+                                   [](QChar c) { return c.unicode() > 32; });
+    return named ? softName : ApplicationTitle();
 }
 
 QString StatusFolderText() {

@@ -52,13 +52,14 @@ GridColumnSpec YesNoColumn(const QString& field, const QString& caption, int wid
             .uncheckedValue = 0};
 }
 
-/// The look of both grids: the read-only columns on grey (their names in dark slate), the
-/// columns the administrator edits in bold.
+/// The look of both grids: the read-only columns on grey (their names in dark slate and regular,
+/// also on the selected row), the columns the administrator edits in bold.
 GridCellStyleRule CellLook(const QString& nameField, const QString& greyField) {
     return [nameField, greyField](const GridCellContext& cell, GridCellStyle& style) {
         if (cell.field == nameField) {
             style.textColor = kReadOnlyText;
             style.backgroundColor = FixedCellBackColor;
+            style.regular = true;
         } else if (cell.field == greyField) {
             style.backgroundColor = FixedCellBackColor;
         } else {
@@ -208,9 +209,11 @@ void TFrm_Clt_SysCfg::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    // 1026 x 536 holds the grids at the default grid font; a larger one widens their texts and
-    // heightens their rows, and the window grows with it as far as the screen allows.
-    FitToWorkArea(*this, QSize(1026, 536) * rulesView->styles().widthScale());
+    // Three quarters of the work area. 1026 x 536 holds the grids at the default grid font; a
+    // larger one widens their texts and heightens their rows, and the window grows with it as
+    // far as the screen allows.
+    const double fontScale = rulesView->styles().widthScale();
+    FitToWorkArea(*this, fontScale > 1 ? QSize(1026, 536) * fontScale : QSize());
     StartSettingsLoad();
     StartNumberRulesLoad();
 }

@@ -8,6 +8,8 @@
 #include "data/SystemSettings.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace arap {
@@ -25,6 +27,12 @@ void SetIfDifferent(MemTable& table, int row, const QString& field, const QStrin
 
 bool IsSet(const QVariant& flag) {
     return !flag.isNull() && flag.toLongLong() != 0;
+}
+
+/// Digits with an optional sign, blanks around them allowed: a whole number, whatever its size.
+bool IsWholeNumberText(const QString& value) {
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    return whole.match(value.trimmed()).hasMatch();
 }
 
 } // namespace
@@ -79,8 +87,12 @@ QString SettingValueRefusal(const MemTable& settings) {
     const int r = RefusedSettingRow(settings);
     if (r < 0)
         return QString();
-    return QStringLiteral("“%1”只能填整数，“%2”不是整数，请改正后再保存！")
-        .arg(settings.text(r, QStringLiteral("name")), settings.text(r, QStringLiteral("cfgvalues")));
+    const QString name = settings.text(r, QStringLiteral("name"));
+    const QString value = settings.text(r, QStringLiteral("cfgvalues"));
+    // A whole number the load cannot hold is no "not a number": say what is wrong with it.
+    if (IsWholeNumberText(value))
+        return QStringLiteral("“%1”的值“%2”超出允许的数值范围，请改正后再保存！").arg(name, value);
+    return QStringLiteral("“%1”只能填整数，“%2”不是整数，请改正后再保存！").arg(name, value);
 }
 
 QString NumberRuleExample(const QString& mark, const QString& codeType, const QString& separator,

@@ -38,7 +38,9 @@ void CorrectSettingRow(MemTable& settings, int row);
 
 /// The refusal of a save whose settings table holds, for a setting the load reads as a whole
 /// number, a value that is none ("50行" for the page size): "“<name>”只能填整数，“<value>”不是
-/// 整数，请改正后再保存！" for the first such row in the table's order, else the empty text.
+/// 整数，请改正后再保存！" for the first such row in the table's order; for a whole number beyond
+/// what the load holds (32 bits, "99999999999999999"): "“<name>”的值“<value>”超出允许的数值范围，
+/// 请改正后再保存！"; else the empty text.
 QString SettingValueRefusal(const MemTable& settings);
 /// The table row of that first such setting, or -1.
 int RefusedSettingRow(const MemTable& settings);

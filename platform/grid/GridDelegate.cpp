@@ -68,7 +68,7 @@ GridStyle DataCellLook(const DataGrid& grid, int viewRow, int column) {
             look.textColor = cell.textColor;
         if (cell.backgroundColor.isValid())
             look.backgroundColor = cell.backgroundColor;
-        look.font.setBold(cell.bold || look.font.bold());
+        look.font.setBold(!cell.regular && (cell.bold || look.font.bold()));
         look.font.setStrikeOut(cell.strikeOut);
     }
     return look;

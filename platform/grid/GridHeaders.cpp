@@ -271,8 +271,12 @@ void GridRowIndicator::paintSection(QPainter* painter, const QRect& rect, int lo
         font.setBold(true);
         color = st.indicatorGroupColor;
         align = Qt::AlignCenter;
-    } else if (selected) {
-        color = st.indicatorSelectedColor;
+    } else if (kind == GridModel::RowKind::Data) {
+        // Only the selected row's number stands out: bold in the selection colour; the others
+        // are regular, whatever the indicator style's own weight.
+        font.setBold(selected);
+        if (selected)
+            color = st.indicatorSelectedColor;
     }
     painter->setFont(font);
     painter->setPen(color);

@@ -95,6 +95,8 @@ struct GridCellStyle {
     QColor textColor;       ///< invalid: the style's colour
     QColor backgroundColor; ///< invalid: the style's colour
     bool bold = false;
+    /// The text regular whatever the style's weight (a selected row's bold included).
+    bool regular = false;
     bool strikeOut = false;
 };
 

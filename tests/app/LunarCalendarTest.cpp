@@ -194,6 +194,11 @@ TEST(StatusTexts, CaptionOperatorFolderAndSite) {
     EXPECT_EQ(MainWindowCaption(), QStringLiteral("禾朗应收应付管理软件27.1"));
     EditSession().SoftName = QStringLiteral("我的应收应付");
     EXPECT_EQ(MainWindowCaption(), QStringLiteral("我的应收应付"));
+    // Only characters below code 33 name nothing; a name with blanks around it stays as stored.
+    EditSession().SoftName = QStringLiteral(" \t\r\n  ");
+    EXPECT_EQ(MainWindowCaption(), QStringLiteral("禾朗应收应付管理软件27.1"));
+    EditSession().SoftName = QStringLiteral("  我的账本 ");
+    EXPECT_EQ(MainWindowCaption(), QStringLiteral("  我的账本 "));
     EditSession().SoftName = savedSoftName;
 
     EditSession().OperatorName = QStringLiteral("管理员");

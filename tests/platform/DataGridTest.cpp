@@ -271,6 +271,48 @@ TEST_F(DataGridTest, RowSelectionByMouseKeyboardAndCheckBoxes) {
     EXPECT_EQ(grid.selectedRowCount(), 0);
 }
 
+// The row indicator's numbers: the selected row's bold in the selection colour, every other
+// regular in the window-text colour; the same number weighs more ink selected than not.
+TEST_F(DataGridTest, OnlyTheSelectedRowsNumberIsBold) {
+    auto* indicator = static_cast<QHeaderView*>(view()->verticalHeader());
+    const QColor back = grid.styles().indicator.backgroundColor;
+    const QColor selectedColour = grid.styles().indicatorSelectedColor;
+    struct Ink {
+        int pixels = 0;
+        int inSelectedColour = 0;
+    };
+    // The pixels of row `row`'s number: those well apart from the indicator's background.
+    const auto inkOf = [&](int row) {
+        QApplication::processEvents();
+        const QImage shown = indicator->viewport()->grab().toImage();
+        const int top = indicator->sectionViewportPosition(row);
+        const qreal ratio = shown.devicePixelRatio();
+        Ink ink;
+        for (int y = int((top + 2) * ratio); y < int((top + indicator->sectionSize(row) - 2) * ratio); ++y)
+            for (int x = int(2 * ratio); x < int((indicator->width() - 2) * ratio); ++x) {
+                const QColor c(shown.pixel(x, y));
+                const int apart = std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) +
+                                  std::abs(c.blue() - back.blue());
+                if (apart < 200)
+                    continue;
+                ++ink.pixels;
+                if (std::abs(c.red() - selectedColour.red()) < 40 &&
+                    std::abs(c.green() - selectedColour.green()) < 40 &&
+                    std::abs(c.blue() - selectedColour.blue()) < 40)
+                    ++ink.inSelectedColour;
+            }
+        return ink;
+    };
+    grid.setCurrentRow(1);
+    const Ink selected = inkOf(1);
+    grid.setCurrentRow(3);
+    const Ink plain = inkOf(1);
+    ASSERT_GT(plain.pixels, 0);
+    EXPECT_GT(selected.inSelectedColour, 0);
+    EXPECT_EQ(plain.inSelectedColour, 0);
+    EXPECT_GT(selected.pixels, plain.pixels) << "the selected number is no bolder";
+}
+
 // A right press chooses rows as the desktop does, so that a context menu acts on the rows the
 // grid shows chosen: on a row not selected it selects that row alone (Ctrl adds it, Shift the
 // rows from the anchor), on a selected row it keeps the selection, beside the rows it changes

@@ -11,6 +11,7 @@
 #include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridModel.h"
 #include "shell/Clt_SysCfg.h"
 #include "shell/Main.h"
@@ -18,7 +19,9 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/CodeCells.h"
 #include "tests/support/HeaderCaptions.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/MainWindowStart.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
@@ -204,6 +207,60 @@ TEST_F(SysCfgWindowTest, TheGridsCorrectWhatIsTypedAndOfferNoRowsToAddOrRemove) 
     EXPECT_TRUE(value.bold);
     EXPECT_FALSE(name.bold);
     EXPECT_EQ(remark.backgroundColor, QColor(231, 231, 231));
+    // As a middle row is drawn selected, in both grids: the name stays regular in dark slate on
+    // grey, the edited values bold.
+    for (const auto& [grid, nameField, valueField] :
+         {std::tuple{w.settingsGrid(), "name", "cfgvalues"},
+          std::tuple{w.rulesGrid(), "billtype", "billmark"}}) {
+        SCOPED_TRACE(nameField);
+        grid->setCurrentRow(4);
+        const int shown = grid->model()->viewRowOf(4);
+        const GridStyle selectedName =
+            DataCellLook(*grid, shown, grid->model()->columnOfField(nameField));
+        EXPECT_FALSE(selectedName.font.bold());
+        EXPECT_EQ(selectedName.textColor, QColor(31, 41, 55));
+        EXPECT_EQ(selectedName.backgroundColor, QColor(231, 231, 231));
+        EXPECT_TRUE(DataCellLook(*grid, shown, grid->model()->columnOfField(valueField)).font.bold());
+    }
+}
+
+// Neither list can be read: both pages show the empty grid's hint, each failure is logged once
+// with its query, no box comes up, the wait box and the turning indicator are gone, and Esc
+// still closes the window.
+TEST_F(SysCfgWindowTest, ListsThatCannotBeReadLeaveEmptyGridsAndTheWindowCloses) {
+    db::Connection(PoolDataDef)
+        .execute("alter table xt_accountset rename to xt_accountset_gone");
+    db::Connection(PoolDataDef).execute("alter table xt_billconfig rename to xt_billconfig_gone");
+    test::MessageBoxAnswerer boxes;
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return !w.busy() && test::ErrorLogLines().filter("[A_10000]").size() == 2; }));
+    EXPECT_FALSE(w.rulesIndicator()->isVisible());
+    EXPECT_FALSE(WaitBoxUpOver(&w));
+    const QStringList lines = test::ErrorLogLines().filter("[A_10000]");
+    EXPECT_EQ(lines.filter("(select * from xt_accountset where typeflag=0 order by remark "
+                           "asc,cfgkey asc)")
+                  .size(),
+              1);
+    EXPECT_EQ(lines.filter("(select * from xt_billconfig where 1=1 order by billconfigid asc)")
+                  .size(),
+              1);
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        w.pages()->setCurrentIndex(page);
+        DataGrid* grid = page == 0 ? w.settingsGrid() : w.rulesGrid();
+        ASSERT_TRUE(test::ProcessUntil([&] { return grid->isVisible(); }));
+        EXPECT_EQ(grid->model()->rowCount(), 0);
+        EXPECT_EQ(test::TextShownWithin(*grid->view()->viewport()).text,
+                  QStringLiteral("提示：当前没有可显示的数据！"));
+    }
+    EXPECT_EQ(boxes.texts, QStringList());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.SaveFlag, 0);
 }
 
 TEST_F(SysCfgWindowTest, EscapeLeavesWithoutSaving) {
@@ -352,6 +409,24 @@ TEST_F(SysCfgWindowTest, DISABLED_Demo) {
     test::ProcessUntil([] { return false; }, 7000);
 }
 
+// At the default grid font the window opens at three quarters of the work area, each quarter in
+// whole pixels (1366 x 728 gives 1023 x 546), never below 835 x 500 (1024 x 600 gives 835 x 500),
+// and is never made smaller than that.
+TEST_F(SysCfgWindowTest, TheWindowOpensAtThreeQuartersOfTheWorkAreaAndKeeps835x500) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    const QSize room = w.screen()->availableGeometry().size();
+    const QSize quarters(room.width() / 4 * 3, room.height() / 4 * 3);
+    EXPECT_EQ(w.size(), CappedToWorkArea(quarters.expandedTo(QSize(835, 500)), w));
+    for (const auto& [asked, kept] : {std::pair{QSize(600, 400), QSize(835, 500)},
+                                       std::pair{QSize(835, 500), QSize(835, 500)},
+                                       std::pair{QSize(834, 520), QSize(835, 520)}}) {
+        w.resize(asked);
+        EXPECT_EQ(w.size(), kept);
+    }
+}
+
 TEST_F(SysCfgWindowTest, SaveAndExitLieWhollyInsideTheWindowAtItsSmallestSize) {
     TFrm_Clt_SysCfg w(nullptr);
     w.show();
@@ -487,5 +562,47 @@ TEST_F(SysCfgWindowTest, CtrlTabTurnsThePagesRoundFromEitherTable) {
         if (step.editing) {
             EXPECT_EQ(edited.data().toString(), typed);
         }
+    }
+}
+
+
+// An unsaved edit goes with the window, without a question, whether it is left by the close box
+// or by 退出 (Alt+C) from a cell of a middle row; Alt+S saves it as 保存 does.
+TEST_F(SysCfgWindowTest, TheCloseBoxAndAltCLeaveWithoutAskingAndAltSSaves) {
+    const auto pageSize = [&] {
+        return scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString();
+    };
+    const struct {
+        const char* what;
+        Qt::Key key; // the close box without one
+        int saveFlag;
+        const char* stored;
+    } ways[] = {
+        {"close box", Qt::Key_unknown, 0, "30"},
+        {"Alt+C", Qt::Key_C, 0, "30"},
+        {"Alt+S", Qt::Key_S, 1, "77"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        TFrm_Clt_SysCfg w(nullptr);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+        QTableView* view = w.settingsGrid()->view();
+        GridModel* model = w.settingsGrid()->model();
+        const QModelIndex cell = model->index(5, model->columnOfField("cfgvalues"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "77");
+        test::MessageBoxAnswerer boxes;
+        if (way.key == Qt::Key_unknown)
+            w.close();
+        else
+            QTest::keyClick(QApplication::focusWidget(), way.key, Qt::AltModifier);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.isVisible(); }));
+        WaitForWorkers();
+        EXPECT_EQ(boxes.texts, QStringList());
+        EXPECT_EQ(w.SaveFlag, way.saveFlag);
+        EXPECT_EQ(pageSize(), QString(way.stored));
     }
 }
