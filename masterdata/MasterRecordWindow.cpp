@@ -122,17 +122,24 @@ void MasterRecordWindow::buildControls() {
         if (panel == headerGrid)
             lastHeaderBox = control;
         const int rows = field.kind == RecordValueKind::Memo ? 2 : 1;
-        grid->addWidget(control, field.cell.row, field.cell.column, rows, field.cell.span);
+        // Labels above their boxes take a grid row of their own over each row of boxes.
+        const int controlRow = kind_.labelsAbove ? 2 * field.cell.row + 1 : field.cell.row;
+        grid->addWidget(control, controlRow, field.cell.column, rows, field.cell.span);
         if (!field.label.isEmpty()) {
             auto* label = new QLabel(field.label, panel);
             label->setObjectName(QStringLiteral("Label_") + field.objectName);
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // A number out of the box's range is refused under the field's caption.
             label->setBuddy(control);
-            grid->addWidget(label, field.cell.row, field.cell.column - 1);
+            if (kind_.labelsAbove) {
+                label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+                grid->addWidget(label, controlRow - 1, field.cell.column, 1, field.cell.span);
+            } else {
+                label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                grid->addWidget(label, controlRow, field.cell.column - 1);
+            }
             labels.insert(field.objectName, label);
         }
-        grid->setRowMinimumHeight(field.cell.row, 30);
+        grid->setRowMinimumHeight(controlRow, kind_.labelsAbove ? 24 : 30);
     }
     updateLog = new QLabel(QString(), pageGrid);
     updateLog->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace arap;
@@ -188,4 +190,31 @@ TEST_F(DepartmentEditWindowTest, EmptyBoxesAreStoredAsEmptyTexts) {
         save(w, QStringLiteral("研发部"), "BitBtn2");
     }
     EXPECT_EQ(scalar(stored).toInt(), 1);
+}
+
+// The fields stand on one panel without a tab, each label above its box and flush with it.
+TEST_F(DepartmentEditWindowTest, EachLabelStandsAboveItsBoxOnAPanelWithoutATab) {
+    TFrm_Clt_DepartmentEdit1 w(editing(1));
+    test::ShowLoaded(w);
+    EXPECT_FALSE(test::Part<QTabWidget>(w, "PageControl1")->tabBar()->isVisible());
+    const struct {
+        const char* box;
+        const char* caption;
+    } fields[] = {{"Edit1", "名称："}, {"Edit5", "助记码："}, {"Edit2", "负责人："},
+                  {"Edit4", "单据代号："}, {"Edit3", "备注："}};
+    int below = 0;
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.box);
+        auto* box = test::Part<QLineEdit>(w, f.box);
+        auto* label = test::Part<QLabel>(w, (QByteArray("Label_") + f.box).constData());
+        EXPECT_EQ(label->text(), QString::fromUtf8(f.caption));
+        const QRect boxAt(box->mapTo(&w, QPoint(0, 0)), box->size());
+        const QRect labelAt(label->mapTo(&w, QPoint(0, 0)), label->size());
+        EXPECT_LE(labelAt.bottom(), boxAt.top());
+        EXPECT_EQ(labelAt.left(), boxAt.left());
+        EXPECT_GE(labelAt.top(), below) << "one column from top to bottom";
+        below = boxAt.bottom();
+    }
+    auto* disabled = test::Part<QWidget>(w, "CheckBox1");
+    EXPECT_GE(disabled->mapTo(&w, QPoint(0, 0)).y(), below);
 }

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -167,4 +168,30 @@ TEST_F(DepartmentListTest, RefusalsNameTheMasterDataMenu) {
                          "员工资料->部门目录中添加【";
     EXPECT_EQ(answerer.texts, QStringList({head + "新增】权限！", head + "修改】权限！",
                                            head + "删除】权限！", head + "导出】权限！"}));
+}
+
+// The commands stand at the bar's left and 退出 alone at its right; the columns share the
+// grid's width; a list of every row at once has no status panels or paging buttons.
+TEST_F(DepartmentListTest, CommandsAtTheLeftColumnsFillTheGridAndNoStatusBar) {
+    MasterListWindow list(DepartmentListKind());
+    list.resize(1000, 600);
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    QCoreApplication::processEvents();
+    const auto left = [&](const char* name) {
+        return test::Part<QToolButton>(list, name)->mapTo(&list, QPoint(0, 0)).x();
+    };
+    EXPECT_LT(left("SpBtAdd"), left("SpBtEdit"));
+    EXPECT_LT(left("SpBtEdit"), left("SpBtDelete"));
+    EXPECT_LT(left("SpBtDelete"), list.width() / 3);
+    auto* close = test::Part<QToolButton>(list, "SpBtClose");
+    EXPECT_GT(left("SpBtClose"), list.width() * 2 / 3);
+    EXPECT_LE(list.width() - (left("SpBtClose") + close->width()), 20);
+    EXPECT_FALSE(test::Part<QWidget>(list, "Panel4")->isVisible());
+    QTableView* view = list.grid()->view();
+    int widths = 0;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        widths += view->columnWidth(c);
+    EXPECT_NEAR(widths, view->viewport()->width(), 2);
 }
