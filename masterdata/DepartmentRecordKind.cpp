@@ -53,6 +53,8 @@ RecordKind makeDepartmentKind() {
         disabled,
     };
     k.emptyTextsStored = true;
+    // A pick list's typed text names the first new department, not every one after it.
+    k.firstRecordOnlyPresets = {QStringLiteral("name")};
     return k;
 }
 

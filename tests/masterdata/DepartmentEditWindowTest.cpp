@@ -42,6 +42,16 @@ protected:
         open.key = key;
         return open;
     }
+    /// A department pick list's add-new with "仓储部" typed into its search, handing each saved
+    /// department to `take`.
+    static AddNewRequest pickListAdd(std::function<void(const MemTable&)> take) {
+        RegisterMasterDataWindows();
+        AddNewRequest request;
+        request.window = AddNewPlan::Window::Department;
+        request.presetName = QStringLiteral("仓储部");
+        request.appendToList = std::move(take);
+        return request;
+    }
     static void save(MasterRecordWindow& w, const QString& name, const char* button) {
         test::Part<QLineEdit>(w, "Edit1")->setText(name);
         test::Part<QPushButton>(w, button)->click();
@@ -108,13 +118,10 @@ TEST_F(DepartmentEditWindowTest, RenamesAndUnchangedEdits) {
 // A pick list's add-new opens the department record with the typed text as its name and gets
 // the saved department appended.
 TEST_F(DepartmentEditWindowTest, PickListAddNewAppendsToTheList) {
-    RegisterMasterDataWindows();
     test::MessageBoxAnswerer boxes;
     MemTable appended;
-    AddNewRequest request;
-    request.window = AddNewPlan::Window::Department;
-    request.presetName = QStringLiteral("仓储部");
-    request.appendToList = [&](const MemTable& saved) { appended = saved; };
+    const AddNewRequest request =
+        pickListAdd([&](const MemTable& saved) { appended = saved; });
     test::UiScript script([&] {
         auto* w = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
         if (!w || w->busy())
@@ -217,4 +224,32 @@ TEST_F(DepartmentEditWindowTest, EachLabelStandsAboveItsBoxOnAPanelWithoutATab) 
     }
     auto* disabled = test::Part<QWidget>(w, "CheckBox1");
     EXPECT_GE(disabled->mapTo(&w, QPoint(0, 0)).y(), below);
+}
+
+// The pick list's typed text names the first new department only: after 保存新增 the window is
+// empty, and the next department starts with an empty name.
+TEST_F(DepartmentEditWindowTest, ThePresetNameStartsTheFirstNewDepartmentOnly) {
+    test::MessageBoxAnswerer boxes;
+    QStringList appended;
+    const AddNewRequest request =
+        pickListAdd([&](const MemTable& saved) { appended << saved.text(0, "name"); });
+    QStringList shown;
+    test::UiScript script([&] {
+        auto* w = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+        if (!w || w->busy() || shown.size() != appended.size())
+            return false;
+        auto* name = test::Part<QLineEdit>(*w, "Edit1");
+        shown << name->text();
+        if (shown.size() == 1) {
+            test::Part<QPushButton>(*w, "BitBtn1")->click();
+            return false;
+        }
+        name->setText(QStringLiteral("物流部"));
+        test::Part<QPushButton>(*w, "BitBtn2")->click();
+        return true;
+    });
+    EXPECT_TRUE(OpenAddNewWindow(request));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(shown, QStringList({"仓储部", ""}));
+    EXPECT_EQ(appended, QStringList({"仓储部", "物流部"}));
 }
