@@ -299,7 +299,9 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
             result.msg = refusal->text();
         else if (const QString text = failureMessageText(e);
                  text != QString::fromUtf8(RefusalMarker))
-            WriteErrorLog(QStringLiteral("B_10013"), text);
+            WriteErrorLog(options.failureLogCode.isEmpty() ? QStringLiteral("B_10013")
+                                                           : options.failureLogCode,
+                          text);
         failed = true;
     };
     try {

@@ -49,6 +49,8 @@ struct SaveRecordOptions {
     /// picks from their lists: an import's, which are the sheet's. They are then not checked
     /// against the lists; a window's are (RefuseMissingCitations).
     bool namesAsTyped = false;
+    /// The error-log code of a failed save; empty: the engine's own ("B_10013").
+    QString failureLogCode;
 
     /// Options carrying the operator and settings of `session` (a snapshot), the rest default.
     static SaveRecordOptions ForSession(const SessionState& session);

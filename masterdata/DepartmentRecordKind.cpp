@@ -35,6 +35,8 @@ RecordKind makeDepartmentKind() {
     k.duplicateColumns = {QStringLiteral("name")};
     k.duplicateInsertText = QStringLiteral("名称重复！");
     k.duplicateUpdateText = QStringLiteral("保存失败！名称重复！");
+    k.insertFailureCode = QStringLiteral("A_10001");
+    k.updateFailureCode = QStringLiteral("A_10002");
     k.addRight = QStringLiteral("0100203");
     k.editRight = QStringLiteral("0100204");
     k.rightsModule = QStringLiteral("部门目录");

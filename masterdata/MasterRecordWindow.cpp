@@ -607,6 +607,7 @@ void MasterRecordWindow::ValidateRecord(int saveMode) {
     options.duplicateText = kind_.duplicateInsertText;
     options.duplicateUpdateText = kind_.duplicateUpdateText;
     options.finalCheck = kind_.saveCheck;
+    options.failureLogCode = saveMode == 2 ? kind_.updateFailureCode : kind_.insertFailureCode;
     SaveRequest request =
         model_.BuildSaveRequest(values, saveMode, Session().OperatorName, Clock::now());
     extendSaveRequest(request, saveMode);

@@ -113,6 +113,10 @@ struct RecordKind {
     QStringList duplicateColumns;
     QString duplicateInsertText;
     QString duplicateUpdateText;
+    /// The error-log codes of a failed new record and of a failed change; empty: the save
+    /// engine's own.
+    QString insertFailureCode;
+    QString updateFailureCode;
     /// An edit is tested for duplicates only when it changes one of `duplicateColumns`.
     bool duplicatesOnChangeOnly = false;
     /// Columns every record of the kind holds with one value (its list in a shared table):

@@ -8,6 +8,7 @@
 #include "platform/memtable/MemTable.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -252,4 +253,36 @@ TEST_F(DepartmentEditWindowTest, ThePresetNameStartsTheFirstNewDepartmentOnly) {
     EXPECT_EQ(boxes.texts, QStringList());
     EXPECT_EQ(shown, QStringList({"仓储部", ""}));
     EXPECT_EQ(appended, QStringList({"仓储部", "物流部"}));
+}
+
+// A failed insert is logged under "A_10001", a failed change under "A_10002"; the window says
+// "保存失败！" and stays open with what was typed, and nothing is stored.
+TEST_F(DepartmentEditWindowTest, FailedSavesAreLoggedUnderTheirOwnCodes) {
+    test::MessageBoxAnswerer boxes;
+    db::Connection(PoolDataDef)
+        .executeScript("create trigger no_insert before insert on aa_department "
+                       "begin select raise(abort,'不可写入'); end;"
+                       "create trigger no_update before update on aa_department "
+                       "begin select raise(abort,'不可写入'); end;");
+    const struct {
+        RecordOpen open;
+        const char* code;
+    } cases[] = {{RecordOpen(), "[A_10001]"}, {editing(2), "[A_10002]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const int logged = int(test::ErrorLogLines().size());
+        boxes.texts.clear();
+        TFrm_Clt_DepartmentEdit1 w(c.open);
+        test::ShowLoaded(w);
+        save(w, QStringLiteral("研发部"), "BitBtn2");
+        EXPECT_EQ(boxes.texts, QStringList{"保存失败！"});
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(test::Part<QLineEdit>(w, "Edit1")->text(), QStringLiteral("研发部"));
+        const QStringList lines = test::ErrorLogLines().mid(logged);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(QString::fromLatin1(c.code))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("不可写入"))) << lines[0].toStdString();
+    }
+    EXPECT_EQ(scalar("select count(*) from aa_department where name='研发部'").toInt(), 0);
+    EXPECT_EQ(scalar("select maxkey from xt_tablekey where tablename='aa_department'").toInt(), 2);
 }

@@ -190,7 +190,10 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
         : failure.step ? QStringLiteral("保存失败！")
                        : QString();
     test::ExpectShown(boxes.texts, boxes.captions, shown);
-    test::ExpectFailureLines(logLines("B_10013"), failure);
+    // A kind may log its failures under a code of its own (departments).
+    const QString ownCode = edit ? kind.updateFailureCode : kind.insertFailureCode;
+    test::ExpectFailureLines(logLines(ownCode.isEmpty() ? QStringLiteral("B_10013") : ownCode),
+                             failure);
     // Master records write no operation-log row.
     EXPECT_EQ(count("xt_log"), 0);
     if (!shown.isEmpty()) {
