@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
@@ -194,4 +195,26 @@ TEST_F(DepartmentListTest, CommandsAtTheLeftColumnsFillTheGridAndNoStatusBar) {
     for (int c = 0; c < view->model()->columnCount(); ++c)
         widths += view->columnWidth(c);
     EXPECT_NEAR(widths, view->viewport()->width(), 2);
+}
+
+// A load that fails shows no box: the grid stays empty and the error log gains one "A_10000"
+// line with the statement in parentheses; 刷新 loads again once the table is back.
+TEST_F(DepartmentListTest, AFailedLoadIsLoggedAndTheGridStaysEmpty) {
+    db::Connection(PoolDataDef).execute("alter table aa_department rename to gone");
+    test::MessageBoxAnswerer boxes;
+    MasterListWindow list(DepartmentListKind());
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(list.rows().rowCount(), 0);
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("] [A_10000] [0_-1_0] ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("aa_department")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(")")) << lines[0].toStdString();
+    db::Connection(PoolDataDef).execute("alter table gone rename to aa_department");
+    list.findChild<QAction*>("N6")->trigger();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 1; }));
+    EXPECT_EQ(list.rows().rowCount(), 3);
 }
