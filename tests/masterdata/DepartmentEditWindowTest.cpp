@@ -227,8 +227,9 @@ TEST_F(DepartmentEditWindowTest, EachLabelStandsAboveItsBoxOnAPanelWithoutATab) 
     EXPECT_GE(disabled->mapTo(&w, QPoint(0, 0)).y(), below);
 }
 
-// The pick list's typed text names the first new department only: after 保存新增 the window is
-// empty, and the next department starts with an empty name.
+// The pick list's typed text names the first new department only, its mnemonic code left empty
+// until the name box is left: after 保存新增 the window is empty, and the next department
+// starts with an empty name.
 TEST_F(DepartmentEditWindowTest, ThePresetNameStartsTheFirstNewDepartmentOnly) {
     test::MessageBoxAnswerer boxes;
     QStringList appended;
@@ -240,7 +241,7 @@ TEST_F(DepartmentEditWindowTest, ThePresetNameStartsTheFirstNewDepartmentOnly) {
         if (!w || w->busy() || shown.size() != appended.size())
             return false;
         auto* name = test::Part<QLineEdit>(*w, "Edit1");
-        shown << name->text();
+        shown << name->text() + '|' + test::Part<QLineEdit>(*w, "Edit5")->text();
         if (shown.size() == 1) {
             test::Part<QPushButton>(*w, "BitBtn1")->click();
             return false;
@@ -251,7 +252,8 @@ TEST_F(DepartmentEditWindowTest, ThePresetNameStartsTheFirstNewDepartmentOnly) {
     });
     EXPECT_TRUE(OpenAddNewWindow(request));
     EXPECT_EQ(boxes.texts, QStringList());
-    EXPECT_EQ(shown, QStringList({"仓储部", ""}));
+    // The mnemonic code waits for the name box to be left.
+    EXPECT_EQ(shown, QStringList({"仓储部|", "|"}));
     EXPECT_EQ(appended, QStringList({"仓储部", "物流部"}));
 }
 
