@@ -288,3 +288,45 @@ TEST_F(DepartmentEditWindowTest, FailedSavesAreLoggedUnderTheirOwnCodes) {
     EXPECT_EQ(scalar("select count(*) from aa_department where name='研发部'").toInt(), 0);
     EXPECT_EQ(scalar("select maxkey from xt_tablekey where tablename='aa_department'").toInt(), 2);
 }
+
+
+// Leaving 名称 fills an empty 助记码 from the name, also a name the operator did not type there
+// (a pick list's text), and never replaces a code that is there, typed or made; leaving an
+// emptied 助记码 fills it again, but not from an empty name.
+TEST_F(DepartmentEditWindowTest, LeavingTheNameOrTheCodeFillsAnEmptyCode) {
+    RecordOpen open;
+    open.presets.insert(QStringLiteral("name"), QStringLiteral("财务部"));
+    TFrm_Clt_DepartmentEdit1 w(open);
+    test::ShowLoaded(w);
+    QApplication::setActiveWindow(&w);
+    auto* name = test::Part<QLineEdit>(w, "Edit1");
+    auto* code = test::Part<QLineEdit>(w, "Edit5");
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    const auto backTab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    };
+    const auto emptyBox = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    };
+    tab();
+    EXPECT_EQ(code->text(), QStringLiteral("CWB")) << "the preset name, left untouched";
+    emptyBox();
+    test::TypeText(QStringLiteral("CW"));
+    backTab();
+    emptyBox();
+    test::TypeText(QStringLiteral("销售部"));
+    tab();
+    EXPECT_EQ(code->text(), QStringLiteral("CW")) << "a code that is there stays";
+    emptyBox();
+    tab();
+    EXPECT_EQ(code->text(), QStringLiteral("XSB"));
+    backTab();
+    backTab();
+    emptyBox();
+    tab();
+    emptyBox();
+    tab();
+    EXPECT_EQ(code->text(), QString()) << "nothing from an empty name";
+}
