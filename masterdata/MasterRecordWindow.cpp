@@ -105,6 +105,9 @@ void MasterRecordWindow::buildControls() {
     const int stretches[] = {10, 23, 10, 23, 10, 24};
     for (int c = 0; c < 6; ++c)
         pageLayout->setColumnStretch(c, stretches[c]);
+    // A label above its box stands close to it.
+    if (kind_.labelsAbove)
+        pageLayout->setVerticalSpacing(2);
     pages->addTab(pageGrid, kind_.pageCaption);
     // A small record without a page caption shows its fields without a tab.
     if (kind_.pageCaption.isEmpty())
@@ -139,7 +142,8 @@ void MasterRecordWindow::buildControls() {
             }
             labels.insert(field.objectName, label);
         }
-        grid->setRowMinimumHeight(controlRow, kind_.labelsAbove ? 24 : 30);
+        if (!kind_.labelsAbove)
+            grid->setRowMinimumHeight(controlRow, 30);
     }
     updateLog = new QLabel(QString(), pageGrid);
     updateLog->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
