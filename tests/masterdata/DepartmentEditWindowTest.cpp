@@ -1,6 +1,7 @@
 #include "masterdata/Clt_DepartmentEdit1.h"
 
 #include "data/Globals.h"
+#include "data/SelectBuilder.h"
 #include "data/SessionState.h"
 #include "masterdata/AddNewRecord.h"
 #include "masterdata/MasterDataWindows.h"
@@ -329,4 +330,36 @@ TEST_F(DepartmentEditWindowTest, LeavingTheNameOrTheCodeFillsAnEmptyCode) {
     emptyBox();
     tab();
     EXPECT_EQ(code->text(), QString()) << "nothing from an empty name";
+}
+
+// Opened to edit, 保存新增 stores the boxes as a new department (the unchanged name is taken by
+// the department itself), appends it to the opener's rows and clears the window; the edited
+// department stays as it was.
+TEST_F(DepartmentEditWindowTest, SaveAndNewInAnEditedDepartmentAddsAnother) {
+    test::MessageBoxAnswerer boxes;
+    MemTable rows;
+    SelectIntoMemTable(QStringLiteral("aa_department"), rows, QString(),
+                       QStringLiteral("departmentid asc"), QStringLiteral("*"));
+    RecordOpen open = editing(1);
+    open.callerRows = &rows;
+    open.callerRow = 0;
+    TFrm_Clt_DepartmentEdit1 w(open);
+    test::ShowLoaded(w);
+    save(w, QStringLiteral("销售部"), "BitBtn1");
+    EXPECT_EQ(boxes.texts, QStringList{"名称重复！"});
+    test::Part<QLineEdit>(w, "Edit3")->setText(QStringLiteral("二部"));
+    save(w, QStringLiteral("销售二部"), "BitBtn1");
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(w.isVisible());
+    for (const char* box : {"Edit1", "Edit5", "Edit2", "Edit4", "Edit3"})
+        EXPECT_EQ(test::Part<QLineEdit>(w, box)->text(), QString()) << box;
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.text(0, "name"), QStringLiteral("销售部"));
+    EXPECT_EQ(rows.text(2, "name"), QStringLiteral("销售二部"));
+    EXPECT_EQ(rows.integer(2, "departmentid"), 3);
+    EXPECT_EQ(rows.text(2, "namecode"), QStringLiteral("XSB"));
+    EXPECT_EQ(scalar("select name||'/'||coalesce(remark,'') from aa_department where departmentid=1").toString(),
+              QStringLiteral("销售部/"));
+    EXPECT_EQ(scalar("select remark from aa_department where departmentid=3").toString(),
+              QStringLiteral("二部"));
 }
