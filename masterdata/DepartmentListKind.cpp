@@ -13,6 +13,7 @@ ListKind DepartmentListKind() {
     k.order = QStringLiteral("name collate ZH asc");
     k.paged = false;
     k.footer = false;
+    k.columnsFitWidth = true;
     // Whole rows are selected: nothing is edited in the grid.
     const auto text = [](const char* field, const char* caption, int width) {
         return GridColumnSpec{.field = QString::fromLatin1(field),

@@ -16,7 +16,7 @@ RecordField departmentField(const char* column, const char* objectName, const ch
     f.objectName = QString::fromUtf8(objectName);
     f.label = QString::fromUtf8(label);
     f.maxLength = maxLength;
-    f.cell = {2, row, 1, 5};
+    f.cell = {2, row, 0, 6};
     f.enterTarget = QString::fromUtf8(enterTarget);
     return f;
 }
@@ -25,7 +25,8 @@ RecordKind makeDepartmentKind() {
     RecordKind k;
     k.caption = QStringLiteral("部门资料");
     k.size = QSize(352, 336);
-    k.pageCaption = QStringLiteral("基本信息");
+    // One panel of fields, each label above its box: no tab.
+    k.labelsAbove = true;
     k.table = QStringLiteral("aa_department");
     k.keyColumn = QStringLiteral("departmentid");
     k.view = &DepartmentView;
@@ -52,6 +53,8 @@ RecordKind makeDepartmentKind() {
         disabled,
     };
     k.emptyTextsStored = true;
+    // A pick list's typed text names the first new department, not every one after it.
+    k.firstRecordOnlyPresets = {QStringLiteral("name")};
     return k;
 }
 

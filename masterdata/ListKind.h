@@ -63,7 +63,11 @@ struct ListKind {
     /// The grid layout's name, or fixed columns when there is none.
     QString gridName;
     QVector<GridColumnSpec> fixedColumns;
+    /// Paged loads with the status panels and paging buttons; otherwise every row at once and
+    /// no status bar.
     bool paged = true;
+    /// The columns share the grid's width rather than keeping their own.
+    bool columnsFitWidth = false;
     /// The grid's "合计" band under the rows; a directory without sums leaves it out.
     bool footer = true;
     /// The radios "全部", "正常", "停用" over the disuse column ("a.useflag"); empty: none.

@@ -59,9 +59,4 @@ QStringList ListPagingBar::statusTexts() const {
     return {panels_[0]->text(), panels_[1]->text(), panels_[2]->text()};
 }
 
-void ListPagingBar::hideButtons() {
-    for (QToolButton* button : buttons_)
-        button->hide();
-}
-
 } // namespace arap

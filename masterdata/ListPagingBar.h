@@ -50,8 +50,6 @@ public:
     void showState(const PickPaging& paging);
     /// The three panels' texts.
     QStringList statusTexts() const;
-    /// Hides the buttons of a list that is never paged.
-    void hideButtons();
 
 private:
     QLabel* panels_[3] = {};

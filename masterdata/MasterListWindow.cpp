@@ -82,6 +82,7 @@ void MasterListWindow::buildParts() {
     rowGrid->setCellAutoHeight(true);
     rowGrid->setShowFooter(kind_.footer);
     rowGrid->setSortingEnabled(true);
+    rowGrid->setColumnAutoWidth(kind_.columnsFitWidth);
     rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
     if (kind_.cellStyle)
         rowGrid->setCellStyleRule(kind_.cellStyle);
@@ -189,9 +190,17 @@ QWidget* MasterListWindow::buildSearchBar() {
     editButton = makeButton(bar, QStringLiteral("修改"), "SpBtEdit", QSize(90, 36));
     deleteButton = makeButton(bar, QStringLiteral("删除"), "SpBtDelete", QSize(90, 36));
     closeButton = makeButton(bar, QStringLiteral("退出"), "SpBtClose", QSize(90, 36));
-    layout->addStretch();
-    for (QToolButton* b : {addButton, editButton, deleteButton, closeButton})
-        layout->addWidget(b);
+    if (kind_.searchModes.isEmpty()) {
+        // Without a search the commands take the bar's left and 退出 stands alone at its right.
+        for (QToolButton* b : {addButton, editButton, deleteButton})
+            layout->addWidget(b);
+        layout->addStretch();
+        layout->addWidget(closeButton);
+    } else {
+        layout->addStretch();
+        for (QToolButton* b : {addButton, editButton, deleteButton, closeButton})
+            layout->addWidget(b);
+    }
     connect(addButton, &QToolButton::clicked, this, &MasterListWindow::SpBtAddClick);
     connect(editButton, &QToolButton::clicked, this, &MasterListWindow::SpBtEditClick);
     connect(deleteButton, &QToolButton::clicked, this, &MasterListWindow::SpBtDeleteClick);
@@ -211,8 +220,9 @@ QWidget* MasterListWindow::buildStatusBar() {
                                       &MasterListWindow::SpBtNextClick,
                                       &MasterListWindow::SpBtLastClick,
                                       &MasterListWindow::SpBtAllClick));
+    // A list that is never paged has no pages to count or turn.
     if (!kind_.paged)
-        pagingBar->hideButtons();
+        pagingBar->hide();
     showPageState();
     return pagingBar;
 }

@@ -105,6 +105,9 @@ void MasterRecordWindow::buildControls() {
     const int stretches[] = {10, 23, 10, 23, 10, 24};
     for (int c = 0; c < 6; ++c)
         pageLayout->setColumnStretch(c, stretches[c]);
+    // A label above its box stands close to it.
+    if (kind_.labelsAbove)
+        pageLayout->setVerticalSpacing(2);
     pages->addTab(pageGrid, kind_.pageCaption);
     // A small record without a page caption shows its fields without a tab.
     if (kind_.pageCaption.isEmpty())
@@ -122,17 +125,25 @@ void MasterRecordWindow::buildControls() {
         if (panel == headerGrid)
             lastHeaderBox = control;
         const int rows = field.kind == RecordValueKind::Memo ? 2 : 1;
-        grid->addWidget(control, field.cell.row, field.cell.column, rows, field.cell.span);
+        // Labels above their boxes take a grid row of their own over each row of boxes.
+        const int controlRow = kind_.labelsAbove ? 2 * field.cell.row + 1 : field.cell.row;
+        grid->addWidget(control, controlRow, field.cell.column, rows, field.cell.span);
         if (!field.label.isEmpty()) {
             auto* label = new QLabel(field.label, panel);
             label->setObjectName(QStringLiteral("Label_") + field.objectName);
-            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // A number out of the box's range is refused under the field's caption.
             label->setBuddy(control);
-            grid->addWidget(label, field.cell.row, field.cell.column - 1);
+            if (kind_.labelsAbove) {
+                label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+                grid->addWidget(label, controlRow - 1, field.cell.column, 1, field.cell.span);
+            } else {
+                label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                grid->addWidget(label, controlRow, field.cell.column - 1);
+            }
             labels.insert(field.objectName, label);
         }
-        grid->setRowMinimumHeight(field.cell.row, 30);
+        if (!kind_.labelsAbove)
+            grid->setRowMinimumHeight(controlRow, 30);
     }
     updateLog = new QLabel(QString(), pageGrid);
     updateLog->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "masterdata/Clt_DepartmentEdit1.h"
 
 #include "data/Globals.h"
+#include "data/SelectBuilder.h"
 #include "data/SessionState.h"
 #include "masterdata/AddNewRecord.h"
 #include "masterdata/MasterDataWindows.h"
@@ -8,6 +9,7 @@
 #include "platform/memtable/MemTable.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace arap;
@@ -39,6 +43,16 @@ protected:
         open.mode = RecordOpen::Mode::Edit;
         open.key = key;
         return open;
+    }
+    /// A department pick list's add-new with "仓储部" typed into its search, handing each saved
+    /// department to `take`.
+    static AddNewRequest pickListAdd(std::function<void(const MemTable&)> take) {
+        RegisterMasterDataWindows();
+        AddNewRequest request;
+        request.window = AddNewPlan::Window::Department;
+        request.presetName = QStringLiteral("仓储部");
+        request.appendToList = std::move(take);
+        return request;
     }
     static void save(MasterRecordWindow& w, const QString& name, const char* button) {
         test::Part<QLineEdit>(w, "Edit1")->setText(name);
@@ -106,13 +120,10 @@ TEST_F(DepartmentEditWindowTest, RenamesAndUnchangedEdits) {
 // A pick list's add-new opens the department record with the typed text as its name and gets
 // the saved department appended.
 TEST_F(DepartmentEditWindowTest, PickListAddNewAppendsToTheList) {
-    RegisterMasterDataWindows();
     test::MessageBoxAnswerer boxes;
     MemTable appended;
-    AddNewRequest request;
-    request.window = AddNewPlan::Window::Department;
-    request.presetName = QStringLiteral("仓储部");
-    request.appendToList = [&](const MemTable& saved) { appended = saved; };
+    const AddNewRequest request =
+        pickListAdd([&](const MemTable& saved) { appended = saved; });
     test::UiScript script([&] {
         auto* w = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
         if (!w || w->busy())
@@ -188,4 +199,167 @@ TEST_F(DepartmentEditWindowTest, EmptyBoxesAreStoredAsEmptyTexts) {
         save(w, QStringLiteral("研发部"), "BitBtn2");
     }
     EXPECT_EQ(scalar(stored).toInt(), 1);
+}
+
+// The fields stand on one panel without a tab, each label above its box and flush with it.
+TEST_F(DepartmentEditWindowTest, EachLabelStandsAboveItsBoxOnAPanelWithoutATab) {
+    TFrm_Clt_DepartmentEdit1 w(editing(1));
+    test::ShowLoaded(w);
+    EXPECT_FALSE(test::Part<QTabWidget>(w, "PageControl1")->tabBar()->isVisible());
+    const struct {
+        const char* box;
+        const char* caption;
+    } fields[] = {{"Edit1", "名称："}, {"Edit5", "助记码："}, {"Edit2", "负责人："},
+                  {"Edit4", "单据代号："}, {"Edit3", "备注："}};
+    int below = 0;
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.box);
+        auto* box = test::Part<QLineEdit>(w, f.box);
+        auto* label = test::Part<QLabel>(w, (QByteArray("Label_") + f.box).constData());
+        EXPECT_EQ(label->text(), QString::fromUtf8(f.caption));
+        const QRect boxAt(box->mapTo(&w, QPoint(0, 0)), box->size());
+        const QRect labelAt(label->mapTo(&w, QPoint(0, 0)), label->size());
+        EXPECT_LE(labelAt.bottom(), boxAt.top());
+        EXPECT_EQ(labelAt.left(), boxAt.left());
+        EXPECT_GE(labelAt.top(), below) << "one column from top to bottom";
+        below = boxAt.bottom();
+    }
+    auto* disabled = test::Part<QWidget>(w, "CheckBox1");
+    EXPECT_GE(disabled->mapTo(&w, QPoint(0, 0)).y(), below);
+}
+
+// The pick list's typed text names the first new department only, its mnemonic code left empty
+// until the name box is left: after 保存新增 the window is empty, and the next department
+// starts with an empty name.
+TEST_F(DepartmentEditWindowTest, ThePresetNameStartsTheFirstNewDepartmentOnly) {
+    test::MessageBoxAnswerer boxes;
+    QStringList appended;
+    const AddNewRequest request =
+        pickListAdd([&](const MemTable& saved) { appended << saved.text(0, "name"); });
+    QStringList shown;
+    test::UiScript script([&] {
+        auto* w = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+        if (!w || w->busy() || shown.size() != appended.size())
+            return false;
+        auto* name = test::Part<QLineEdit>(*w, "Edit1");
+        shown << name->text() + '|' + test::Part<QLineEdit>(*w, "Edit5")->text();
+        if (shown.size() == 1) {
+            test::Part<QPushButton>(*w, "BitBtn1")->click();
+            return false;
+        }
+        name->setText(QStringLiteral("物流部"));
+        test::Part<QPushButton>(*w, "BitBtn2")->click();
+        return true;
+    });
+    EXPECT_TRUE(OpenAddNewWindow(request));
+    EXPECT_EQ(boxes.texts, QStringList());
+    // The mnemonic code waits for the name box to be left.
+    EXPECT_EQ(shown, QStringList({"仓储部|", "|"}));
+    EXPECT_EQ(appended, QStringList({"仓储部", "物流部"}));
+}
+
+// A failed insert is logged under "A_10001", a failed change under "A_10002"; the window says
+// "保存失败！" and stays open with what was typed, and nothing is stored.
+TEST_F(DepartmentEditWindowTest, FailedSavesAreLoggedUnderTheirOwnCodes) {
+    test::MessageBoxAnswerer boxes;
+    db::Connection(PoolDataDef)
+        .executeScript("create trigger no_insert before insert on aa_department "
+                       "begin select raise(abort,'不可写入'); end;"
+                       "create trigger no_update before update on aa_department "
+                       "begin select raise(abort,'不可写入'); end;");
+    const struct {
+        RecordOpen open;
+        const char* code;
+    } cases[] = {{RecordOpen(), "[A_10001]"}, {editing(2), "[A_10002]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const int logged = int(test::ErrorLogLines().size());
+        boxes.texts.clear();
+        TFrm_Clt_DepartmentEdit1 w(c.open);
+        test::ShowLoaded(w);
+        save(w, QStringLiteral("研发部"), "BitBtn2");
+        EXPECT_EQ(boxes.texts, QStringList{"保存失败！"});
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(test::Part<QLineEdit>(w, "Edit1")->text(), QStringLiteral("研发部"));
+        const QStringList lines = test::ErrorLogLines().mid(logged);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(QString::fromLatin1(c.code))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("不可写入"))) << lines[0].toStdString();
+    }
+    EXPECT_EQ(scalar("select count(*) from aa_department where name='研发部'").toInt(), 0);
+    EXPECT_EQ(scalar("select maxkey from xt_tablekey where tablename='aa_department'").toInt(), 2);
+}
+
+
+// Leaving 名称 fills an empty 助记码 from the name, also a name the operator did not type there
+// (a pick list's text), and never replaces a code that is there, typed or made; leaving an
+// emptied 助记码 fills it again, but not from an empty name.
+TEST_F(DepartmentEditWindowTest, LeavingTheNameOrTheCodeFillsAnEmptyCode) {
+    RecordOpen open;
+    open.presets.insert(QStringLiteral("name"), QStringLiteral("财务部"));
+    TFrm_Clt_DepartmentEdit1 w(open);
+    test::ShowLoaded(w);
+    QApplication::setActiveWindow(&w);
+    auto* name = test::Part<QLineEdit>(w, "Edit1");
+    auto* code = test::Part<QLineEdit>(w, "Edit5");
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    const auto backTab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    };
+    const auto emptyBox = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    };
+    tab();
+    EXPECT_EQ(code->text(), QStringLiteral("CWB")) << "the preset name, left untouched";
+    emptyBox();
+    test::TypeText(QStringLiteral("CW"));
+    backTab();
+    emptyBox();
+    test::TypeText(QStringLiteral("销售部"));
+    tab();
+    EXPECT_EQ(code->text(), QStringLiteral("CW")) << "a code that is there stays";
+    emptyBox();
+    tab();
+    EXPECT_EQ(code->text(), QStringLiteral("XSB"));
+    backTab();
+    backTab();
+    emptyBox();
+    tab();
+    emptyBox();
+    tab();
+    EXPECT_EQ(code->text(), QString()) << "nothing from an empty name";
+}
+
+// Opened to edit, 保存新增 stores the boxes as a new department (the unchanged name is taken by
+// the department itself), appends it to the opener's rows and clears the window; the edited
+// department stays as it was.
+TEST_F(DepartmentEditWindowTest, SaveAndNewInAnEditedDepartmentAddsAnother) {
+    test::MessageBoxAnswerer boxes;
+    MemTable rows;
+    SelectIntoMemTable(QStringLiteral("aa_department"), rows, QString(),
+                       QStringLiteral("departmentid asc"), QStringLiteral("*"));
+    RecordOpen open = editing(1);
+    open.callerRows = &rows;
+    open.callerRow = 0;
+    TFrm_Clt_DepartmentEdit1 w(open);
+    test::ShowLoaded(w);
+    save(w, QStringLiteral("销售部"), "BitBtn1");
+    EXPECT_EQ(boxes.texts, QStringList{"名称重复！"});
+    test::Part<QLineEdit>(w, "Edit3")->setText(QStringLiteral("二部"));
+    save(w, QStringLiteral("销售二部"), "BitBtn1");
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(w.isVisible());
+    for (const char* box : {"Edit1", "Edit5", "Edit2", "Edit4", "Edit3"})
+        EXPECT_EQ(test::Part<QLineEdit>(w, box)->text(), QString()) << box;
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.text(0, "name"), QStringLiteral("销售部"));
+    EXPECT_EQ(rows.text(2, "name"), QStringLiteral("销售二部"));
+    EXPECT_EQ(rows.integer(2, "departmentid"), 3);
+    EXPECT_EQ(rows.text(2, "namecode"), QStringLiteral("XSB"));
+    EXPECT_EQ(scalar("select name||'/'||coalesce(remark,'') from aa_department where departmentid=1").toString(),
+              QStringLiteral("销售部/"));
+    EXPECT_EQ(scalar("select remark from aa_department where departmentid=3").toString(),
+              QStringLiteral("二部"));
 }

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -171,4 +173,52 @@ TEST_F(DepartmentListTest, RefusalsNameTheMasterDataMenu) {
                          "员工资料->部门目录中添加【";
     EXPECT_EQ(answerer.texts, QStringList({head + "新增】权限！", head + "修改】权限！",
                                            head + "删除】权限！", head + "导出】权限！"}));
+}
+
+// The commands stand at the bar's left and 退出 alone at its right; the columns share the
+// grid's width; a list of every row at once has no status panels or paging buttons.
+TEST_F(DepartmentListTest, CommandsAtTheLeftColumnsFillTheGridAndNoStatusBar) {
+    MasterListWindow list(DepartmentListKind());
+    list.resize(1000, 600);
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    QCoreApplication::processEvents();
+    const auto left = [&](const char* name) {
+        return test::Part<QToolButton>(list, name)->mapTo(&list, QPoint(0, 0)).x();
+    };
+    EXPECT_LT(left("SpBtAdd"), left("SpBtEdit"));
+    EXPECT_LT(left("SpBtEdit"), left("SpBtDelete"));
+    EXPECT_LT(left("SpBtDelete"), list.width() / 3);
+    auto* close = test::Part<QToolButton>(list, "SpBtClose");
+    EXPECT_GT(left("SpBtClose"), list.width() * 2 / 3);
+    EXPECT_LE(list.width() - (left("SpBtClose") + close->width()), 20);
+    EXPECT_FALSE(test::Part<QWidget>(list, "Panel4")->isVisible());
+    QTableView* view = list.grid()->view();
+    int widths = 0;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        widths += view->columnWidth(c);
+    EXPECT_NEAR(widths, view->viewport()->width(), 2);
+}
+
+// A load that fails shows no box: the grid stays empty and the error log gains one "A_10000"
+// line with the statement in parentheses; 刷新 loads again once the table is back.
+TEST_F(DepartmentListTest, AFailedLoadIsLoggedAndTheGridStaysEmpty) {
+    db::Connection(PoolDataDef).execute("alter table aa_department rename to gone");
+    test::MessageBoxAnswerer boxes;
+    MasterListWindow list(DepartmentListKind());
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(list.rows().rowCount(), 0);
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("] [A_10000] [0_-1_0] ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("aa_department")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(")")) << lines[0].toStdString();
+    db::Connection(PoolDataDef).execute("alter table gone rename to aa_department");
+    list.findChild<QAction*>("N6")->trigger();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 1; }));
+    EXPECT_EQ(list.rows().rowCount(), 3);
 }
