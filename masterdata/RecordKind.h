@@ -91,6 +91,8 @@ struct RecordKind {
     QSize size;
     /// The page's tab caption; empty: the fields stand without a tab.
     QString pageCaption;
+    /// Each label stands above its box, in the box's columns, rather than beside it.
+    bool labelsAbove = false;
     QVector<RecordField> fields;
     /// The table written and its key.
     QString table;
