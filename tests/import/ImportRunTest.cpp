@@ -3,6 +3,7 @@
 #include "app/NameCode.h"
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
+#include "data/ErrorLog.h"
 #include "data/Rights.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
@@ -585,6 +586,35 @@ TEST_F(ImportRunTest, LineNumbersFallBackAndTheAmountPricesASinglePiece) {
     // The product made by the first line is priced as a purchase.
     EXPECT_EQ(column("select pprice||'|'||ifnull(sprice,0) from aa_goods"),
               QVariantList({QStringLiteral("12.5|0.0")}));
+}
+
+// A record the import fails to store, a row of a product or partner sheet or one made for a
+// bill, is logged under the import's own code with the database's text; the bill's own save
+// keeps the engine's.
+TEST_F(ImportRunTest, ARecordThatCannotBeStoredIsLoggedUnderTheImportsCode) {
+    const struct {
+        int kind;
+        const char* table;
+        QStringList header;
+        QStringList row;
+    } cases[] = {
+        {0, "aa_goods", {"产品编号", "产品名称"}, {"P1", "甲"}},
+        {1, "aa_company", {"单位编号", "单位名称"}, {"C1", "乙"}},
+        {2, "aa_goods", {"明细行数", "往来单位", "产品名称"}, {"1", "丙", "新品"}},
+        {4, "aa_company", {"明细行数", "往来单位", "应收金额"}, {"1", "丁", "5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        execute(QStringLiteral("drop trigger if exists refuse; delete from aa_goods; "
+                               "delete from aa_company; create trigger refuse before insert on "
+                               "%1 begin select raise(abort, 'locked'); end;")
+                    .arg(QLatin1String(c.table)));
+        QFile::remove(ErrorLogPath(test::DefaultTestMoment().date()));
+        runImport(makeRun(c.kind, c.header, {c.row}));
+        const QString log = test::ReadTestErrorLog();
+        EXPECT_TRUE(log.contains("[A_10001] [0_-1_0] locked\r\n")) << log.toStdString();
+        EXPECT_FALSE(log.contains("[B_10013]")) << log.toStdString();
+    }
 }
 
 // A product that cannot be made refuses its bill; the other bills go on.
