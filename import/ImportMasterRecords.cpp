@@ -88,6 +88,9 @@ InsertedRecord InsertImportedRecord(ImportContext& context, int recordKind,
     request.m_checkfld = {{QStringLiteral("tablecode"), code}};
     SaveRecordOptions options = context.saveOptions();
     options.duplicateText = p.checkCaption + QStringLiteral("重复！");
+    // A record the import could not store is the import's own failure, logged as such; a bill's
+    // save keeps the engine's code.
+    options.failureLogCode = QStringLiteral("A_10001");
     const SaveResult saved = SaveRecord(request, options);
     return {saved.msg, saved.m_pkid, saved.m_billcode};
 }

@@ -3,6 +3,7 @@
 #include "app/NameCode.h"
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
+#include "data/ErrorLog.h"
 #include "data/Rights.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
@@ -517,6 +518,43 @@ TEST_F(ImportRunTest, EveryImportedBillIsDated) {
     }
 }
 
+// The head columns a bill's first row gives: names as they stand (quotes kept), an empty 开单人
+// or 经办人 the run's operator, an empty text column still written empty, 含税 only for 是 or
+// TRUE in any case, a due date only for a cell that holds one (an unreadable one written empty),
+// the partner in capitals under the setting.
+TEST_F(ImportRunTest, AHeadTakesEachCaptionAsItsCellSays) {
+    const QStringList header = {"明细行数", "往来单位", "应收金额", "开单人", "含税",
+                                "业务项目", "收款期限", "主管",     "会计",   "经办人",
+                                "业务员",   "业务部门", "备注"};
+    ImportRun run = makeRun(
+        4, header,
+        {{"1", "abc商贸", "1", "张三", "true", "O'Neil", "2027/2/3", "甲", "乙", "丙", "丁",
+          "销售部", "备 注"},
+         {"1", "abc商贸", "2", "", "否", "", "不是日期", "", "", "", "", "", ""},
+         {"1", "abc商贸", "3", "", "", "", "", "", "", "", "", "", ""},
+         {"1", "abc商贸", "4", "", "1", "", "", "", "", "", "", "", ""},
+         {"1", "abc商贸", "5", "", "是", "", "", "", "", "", "", "", ""}});
+    run.session.lower2upper = true;
+    runImport(run);
+    ASSERT_EQ(steps.failures, QStringList());
+    EXPECT_EQ(
+        column("select op_name||'|'||btax||'|'||p_t_amt||'|'||ywxm_name||'|'||"
+               "ifnull(limitdate,'-')||'|'||zg_name||'|'||kj_name||'|'||jbr_name||'|'||ywy_name||"
+               "'|'||department_name||'|'||m_remark||'|'||company_name from ss_sale order by saleid"),
+        texts({"张三|1|1.0|O'Neil|2027-02-03|甲|乙|丙|丁|销售部|备 注|ABC商贸",
+               "管理员|0|0.0|||||管理员||||ABC商贸", "管理员|0|0.0||-|||管理员||||ABC商贸",
+               "管理员|0|0.0||-|||管理员||||ABC商贸", "管理员|1|5.0||-|||管理员||||ABC商贸"}));
+    EXPECT_EQ(scalar("select group_concat(name) from aa_company").toString(), "ABC商贸");
+
+    // 含税 not mapped: the bill counts as taxed.
+    execute("delete from ss_sale;");
+    steps = {};
+    runImport(
+        makeRun(4, {"明细行数", "往来单位", "应收金额", "收款期限"}, {{"1", "甲", "8", "2027-1-9"}}));
+    EXPECT_EQ(column("select p_t_amt||'|'||p_w_amt||'|'||limitdate from ss_sale"),
+              texts({"8.0|8.0|2027-01-09"}));
+}
+
 // Bills without lines keep the sheet's amount everywhere: totals, capitals and digit places
 // behind the amount unit.
 TEST_F(ImportRunTest, BillsWithoutLinesCarryTheirAmount) {
@@ -585,6 +623,35 @@ TEST_F(ImportRunTest, LineNumbersFallBackAndTheAmountPricesASinglePiece) {
     // The product made by the first line is priced as a purchase.
     EXPECT_EQ(column("select pprice||'|'||ifnull(sprice,0) from aa_goods"),
               QVariantList({QStringLiteral("12.5|0.0")}));
+}
+
+// A record the import fails to store, a row of a product or partner sheet or one made for a
+// bill, is logged under the import's own code with the database's text; the bill's own save
+// keeps the engine's.
+TEST_F(ImportRunTest, ARecordThatCannotBeStoredIsLoggedUnderTheImportsCode) {
+    const struct {
+        int kind;
+        const char* table;
+        QStringList header;
+        QStringList row;
+    } cases[] = {
+        {0, "aa_goods", {"产品编号", "产品名称"}, {"P1", "甲"}},
+        {1, "aa_company", {"单位编号", "单位名称"}, {"C1", "乙"}},
+        {2, "aa_goods", {"明细行数", "往来单位", "产品名称"}, {"1", "丙", "新品"}},
+        {4, "aa_company", {"明细行数", "往来单位", "应收金额"}, {"1", "丁", "5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        execute(QStringLiteral("drop trigger if exists refuse; delete from aa_goods; "
+                               "delete from aa_company; create trigger refuse before insert on "
+                               "%1 begin select raise(abort, 'locked'); end;")
+                    .arg(QLatin1String(c.table)));
+        QFile::remove(ErrorLogPath(test::DefaultTestMoment().date()));
+        runImport(makeRun(c.kind, c.header, {c.row}));
+        const QString log = test::ReadTestErrorLog();
+        EXPECT_TRUE(log.contains("[A_10001] [0_-1_0] locked\r\n")) << log.toStdString();
+        EXPECT_FALSE(log.contains("[B_10013]")) << log.toStdString();
+    }
 }
 
 // A product that cannot be made refuses its bill; the other bills go on.
