@@ -271,8 +271,11 @@ void GridRowIndicator::paintSection(QPainter* painter, const QRect& rect, int lo
         font.setBold(true);
         color = st.indicatorGroupColor;
         align = Qt::AlignCenter;
-    } else if (selected) {
-        color = st.indicatorSelectedColor;
+    } else {
+        // Only the numbers of the rows selected stand out; the others read as plain text.
+        font.setBold(selected);
+        if (selected)
+            color = st.indicatorSelectedColor;
     }
     painter->setFont(font);
     painter->setPen(color);

@@ -5,6 +5,7 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/ProgramFont.h"
 #include "tests/support/HeaderCaptions.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
@@ -269,6 +270,70 @@ TEST_F(DataGridTest, RowSelectionByMouseKeyboardAndCheckBoxes) {
     EXPECT_EQ(grid.selectedRowCount(), 5);
     QTest::mouseClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(8, corner->height() / 2));
     EXPECT_EQ(grid.selectedRowCount(), 0);
+}
+
+// The row indicator's numbers: a ticked row's bold in the selection blue, every other row's
+// regular in the window's text colour; group markers bold in their blue; grouped or not.
+TEST_F(DataGridTest, OnlyTheNumbersOfSelectedRowsStandOut) {
+    const QColor text(0, 0, 0), selected(24, 144, 255), group(0, 0, 255);
+    struct Number {
+        QString text;
+        bool bold;
+        QColor color;
+    };
+    const struct {
+        const char* name;
+        QStringList groupFields;
+        QVector<int> ticked;
+        QVector<Number> numbers;
+    } cases[] = {
+        {"plain",
+         {},
+         {1, 3},
+         {{"1", false, text},
+          {"2", true, selected},
+          {"3", false, text},
+          {"4", true, selected},
+          {"5", false, text}}},
+        {"nothing ticked",
+         {},
+         {},
+         {{"1", false, text},
+          {"2", false, text},
+          {"3", false, text},
+          {"4", false, text},
+          {"5", false, text}}},
+        // 客户 0: 甲, 丙, 戊; 客户 1: 乙, 丁 (ticked).
+        {"grouped",
+         {"khflag"},
+         {3},
+         {{"(1+)", true, group},
+          {"1", false, text},
+          {"2", false, text},
+          {"3", false, text},
+          {"(2+)", true, group},
+          {"1", false, text},
+          {"2", true, selected}}},
+    };
+    grid.setCheckBoxSelection(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.setGroupFields(c.groupFields);
+        grid.setSelectedRows(c.ticked);
+        QHeaderView* indicator = view()->verticalHeader();
+        test::PaintedTexts painted;
+        indicator->render(&painted);
+        QVector<test::PaintedTexts::Piece> pieces = painted.pieces();
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+        ASSERT_EQ(pieces.size(), c.numbers.size());
+        for (int i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(pieces[i].text, c.numbers[i].text);
+            EXPECT_EQ(pieces[i].font.bold(), c.numbers[i].bold);
+            EXPECT_EQ(pieces[i].color, c.numbers[i].color);
+        }
+    }
 }
 
 // A right press chooses rows as the desktop does, so that a context menu acts on the rows the
