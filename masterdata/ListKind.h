@@ -33,6 +33,8 @@ struct ListBatchCommand {
     int chooserMode = 0;
     QString column;
     QString textColumn;
+    /// A separator stands above it in the sub-menu.
+    bool separatorBefore = false;
 };
 
 /// The rights of a directory's commands and where their refusals send the administrator.

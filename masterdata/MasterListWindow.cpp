@@ -228,9 +228,12 @@ void MasterListWindow::buildGridMenu() {
     if (!kind_.batchCommands.isEmpty()) {
         QMenu* batch = gridMenu->addMenu(QStringLiteral("批量更新"));
         batch->setObjectName(QStringLiteral("N3"));
-        for (const ListBatchCommand& command : kind_.batchCommands)
+        for (const ListBatchCommand& command : kind_.batchCommands) {
+            if (command.separatorBefore)
+                batch->addSeparator();
             batch->addAction(command.caption, this, [this, command] { BatchUpdate(command); })
                 ->setObjectName(command.objectName);
+        }
         gridMenu->addSeparator();
     }
     gridMenu->addAction(QStringLiteral("导出数据"), this, &MasterListWindow::ExportRows)
