@@ -66,6 +66,9 @@ MasterListWindow::MasterListWindow(ListKind kind, QWidget* owner)
     : QWidget(owner), kind_(kind), model_(std::move(kind)) {
     setWindowTitle(kind_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A tab's window asks its least size of the main window's area (a modal one of its dialog).
+    if (!kind_.modal && kind_.leastSize.isValid())
+        setMinimumSize(kind_.leastSize);
     buildParts();
 }
 
@@ -555,8 +558,8 @@ QWidget* OpenMasterList(const ListKind& kind, QWidget* owner) {
     if (!kind.modal)
         return new MasterListWindow(kind, owner);
     QDialog host(owner);
-    if (kind.modalMinimum.isValid()) {
-        SetUpDialog(host, {.caption = kind.caption, .minimumSize = kind.modalMinimum});
+    if (kind.leastSize.isValid()) {
+        SetUpDialog(host, {.caption = kind.caption, .minimumSize = kind.leastSize});
         FitToWorkArea(host);
     } else {
         SetUpDialog(host, {.caption = kind.caption, .size = QSize(1000, 640)});
