@@ -590,6 +590,14 @@ TEST_F(MasterListWindowTest, DISABLED_Demo) {
     across->setValue(across->maximum());
     QCoreApplication::processEvents();
     list.grab().save(shots + "/partner_list_totals.png");
+    // The grid menu with its 批量更新 sub-menu open.
+    QMenu* menu = test::Part<QMenu>(&list, "AutoResfreshPop1");
+    QMenu* batch = test::Part<QMenu>(&list, "N3");
+    menu->popup(list.mapToGlobal(QPoint(300, 150)));
+    batch->popup(menu->geometry().topRight());
+    QCoreApplication::processEvents();
+    menu->grab().save(shots + "/partner_list_menu.png");
+    batch->grab().save(shots + "/partner_list_batch_menu.png");
 }
 
 // Partners whose names and remarks are longer than their columns, on rows that grow to them.
