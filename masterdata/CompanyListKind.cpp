@@ -53,9 +53,11 @@ ListKind CompanyListKind() {
     k.batchCommands = {
         {QStringLiteral("更新单位类别"), QStringLiteral("N20"), CategoryChooserMode,
          QStringLiteral("companytypeid"), QStringLiteral("by_companytype")},
-        {QStringLiteral("更新客户标志"), QStringLiteral("N5"), -12, QStringLiteral("khflag")},
+        {QStringLiteral("更新客户标志"), QStringLiteral("N5"), -12, QStringLiteral("khflag"),
+         QString(), true},
         {QStringLiteral("更新厂商标志"), QStringLiteral("N9"), -13, QStringLiteral("csflag")},
-        {QStringLiteral("更新单位标志"), QStringLiteral("N2"), -11, QStringLiteral("useflag")},
+        {QStringLiteral("更新单位标志"), QStringLiteral("N2"), -11, QStringLiteral("useflag"),
+         QString(), true},
     };
     k.recordKind = QStringLiteral("往来单位资料");
     k.cellStyle = CompanyListCellStyle;

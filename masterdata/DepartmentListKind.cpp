@@ -6,7 +6,7 @@ ListKind DepartmentListKind() {
     ListKind k;
     k.caption = QStringLiteral("部门目录");
     k.modal = true;
-    k.modalMinimum = QSize(835, 500);
+    k.leastSize = QSize(835, 500);
     k.source = QStringLiteral("aa_department a");
     k.table = QStringLiteral("aa_department");
     k.key = QStringLiteral("departmentid");

@@ -8,6 +8,7 @@ namespace arap {
 ListKind GoodsListKind() {
     ListKind k;
     k.caption = QStringLiteral("产品目录");
+    k.leastSize = QSize(835, 500);
     k.treeHint = QStringLiteral("单击右键刷新类别");
     k.source = GoodsView.from;
     k.fields = GoodsView.fields;

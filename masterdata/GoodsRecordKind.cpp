@@ -50,6 +50,7 @@ RecordKind makeGoodsKind() {
     RecordField disabled =
         MakeRecordField("useflag", "CheckBox1", "", 0, {2, 7, 0, 2}, "", RecordValueKind::Flag);
     disabled.checkText = QStringLiteral("停用标志：");
+    disabled.captionLeft = true;
     disabled.newValue = false;
 
     k.fields = {

@@ -33,6 +33,8 @@ struct ListBatchCommand {
     int chooserMode = 0;
     QString column;
     QString textColumn;
+    /// A separator stands above it in the sub-menu.
+    bool separatorBefore = false;
 };
 
 /// The rights of a directory's commands and where their refusals send the administrator.
@@ -48,8 +50,9 @@ struct ListKind {
     QString caption;
     /// A tab of the main window, or a modal window.
     bool modal = false;
-    /// A modal window's least size; when set, it opens at three quarters of the work area.
-    QSize modalMinimum;
+    /// The window's least size; empty: what its layout needs. A modal window that has one opens
+    /// at three quarters of the work area.
+    QSize leastSize;
     /// The FROM text (the table as "a", joined tables) and the select list.
     QString source;
     QString fields = QStringLiteral("a.*");

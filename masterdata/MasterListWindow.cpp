@@ -66,6 +66,9 @@ MasterListWindow::MasterListWindow(ListKind kind, QWidget* owner)
     : QWidget(owner), kind_(kind), model_(std::move(kind)) {
     setWindowTitle(kind_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A tab's window asks its least size of the main window's area (a modal one of its dialog).
+    if (!kind_.modal && kind_.leastSize.isValid())
+        setMinimumSize(kind_.leastSize);
     buildParts();
 }
 
@@ -241,9 +244,12 @@ void MasterListWindow::buildGridMenu() {
     if (!kind_.batchCommands.isEmpty()) {
         QMenu* batch = gridMenu->addMenu(QStringLiteral("批量更新"));
         batch->setObjectName(QStringLiteral("N3"));
-        for (const ListBatchCommand& command : kind_.batchCommands)
+        for (const ListBatchCommand& command : kind_.batchCommands) {
+            if (command.separatorBefore)
+                batch->addSeparator();
             batch->addAction(command.caption, this, [this, command] { BatchUpdate(command); })
                 ->setObjectName(command.objectName);
+        }
         gridMenu->addSeparator();
     }
     gridMenu->addAction(QStringLiteral("导出数据"), this, &MasterListWindow::ExportRows)
@@ -554,8 +560,8 @@ QWidget* OpenMasterList(const ListKind& kind, QWidget* owner) {
     if (!kind.modal)
         return new MasterListWindow(kind, owner);
     QDialog host(owner);
-    if (kind.modalMinimum.isValid()) {
-        SetUpDialog(host, {.caption = kind.caption, .minimumSize = kind.modalMinimum});
+    if (kind.leastSize.isValid()) {
+        SetUpDialog(host, {.caption = kind.caption, .minimumSize = kind.leastSize});
         FitToWorkArea(host);
     } else {
         SetUpDialog(host, {.caption = kind.caption, .size = QSize(1000, 640)});

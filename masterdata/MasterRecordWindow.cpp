@@ -226,8 +226,13 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
         const PriceEditFormat price = SetPriceEditFormat(Session());
         return numberEdit(panel, price.displayFormat, price.decimals);
     }
-    case RecordValueKind::Flag:
-        return new QCheckBox(field.checkText, panel);
+    case RecordValueKind::Flag: {
+        auto* box = new QCheckBox(field.checkText, panel);
+        // Laid out from the right, the box puts its caption before the tick.
+        if (field.captionLeft)
+            box->setLayoutDirection(Qt::RightToLeft);
+        return box;
+    }
     case RecordValueKind::Date:
         return new NullableDateEdit(panel);
     case RecordValueKind::Choice: {

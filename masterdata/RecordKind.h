@@ -69,8 +69,9 @@ struct RecordField {
     QString hint;
     /// Grey text of an empty edit.
     QString placeholder;
-    /// Caption of a check box.
+    /// Caption of a check box, and whether it stands on the box's left (else on its right).
     QString checkText;
+    bool captionLeft = false;
     /// Value of the field in a new record; invalid: empty.
     QVariant newValue;
     /// Category fields: the view column that holds the chosen category's name.

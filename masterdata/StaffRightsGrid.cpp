@@ -54,10 +54,14 @@ StaffRightsGrid::StaffRightsGrid(StaffRightMarks& marks, QWidget* parent)
             setItem(r, c, cell);
         }
     }
-    connect(this, &QTableWidget::cellPressed, this, [this](int row, int column) {
+    const auto pressed = [this](int row, int column) {
         if (QApplication::mouseButtons() & Qt::LeftButton)
             toggleCell(row, column);
-    });
+    };
+    connect(this, &QTableWidget::cellPressed, this, pressed);
+    // The second press of a double click comes as the double click alone: it turns the mark
+    // again, as every press does.
+    connect(this, &QTableWidget::cellDoubleClicked, this, pressed);
 
     popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu2"));

@@ -271,9 +271,8 @@ void GridRowIndicator::paintSection(QPainter* painter, const QRect& rect, int lo
         font.setBold(true);
         color = st.indicatorGroupColor;
         align = Qt::AlignCenter;
-    } else if (kind == GridModel::RowKind::Data) {
-        // Only the selected row's number stands out: bold in the selection colour; the others
-        // are regular, whatever the indicator style's own weight.
+    } else {
+        // Only the numbers of the rows selected stand out; the others read as plain text.
         font.setBold(selected);
         if (selected)
             color = st.indicatorSelectedColor;

@@ -50,7 +50,8 @@ private:
 
 /// The row indicator: "序号" in its corner, row numbers (within their group when grouped) and
 /// group markers, and, when the grid selects rows by check boxes, a check box on every data
-/// row. The number of a selected row is bold and blue.
+/// row. The number of a selected row is bold and blue, every other number regular in the
+/// window's text colour.
 class GridRowIndicator : public QHeaderView {
     Q_OBJECT
 public:

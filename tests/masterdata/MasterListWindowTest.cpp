@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -148,6 +149,29 @@ TEST_F(MasterListWindowTest, EachDirectoryShowsTheSumsBandOfItsKindOnly) {
         EXPECT_EQ(list.grid()->footerShown(), c.footer);
         EXPECT_TRUE(list.grid()->checkBoxSelection());
         WaitForWorkers();
+    }
+}
+
+// The grid menu's "批量更新" lists each directory's commands in their groups: the partners' category,
+// then the two side flags, then the disuse flag; the products' three in one group.
+TEST_F(MasterListWindowTest, TheBatchMenuShowsItsCommandsInTheirGroups) {
+    const struct {
+        const char* name;
+        ListKind kind;
+        QStringList items;
+    } cases[] = {
+        {"partners",
+         CompanyListKind(),
+         {"更新单位类别", "-", "更新客户标志", "更新厂商标志", "-", "更新单位标志"}},
+        {"products", GoodsListKind(), {"更新产品类别", "更新产品单位", "更新产品标志"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterListWindow list(c.kind);
+        QStringList items;
+        for (QAction* a : test::Part<QMenu>(list, "N3")->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_EQ(items, c.items);
     }
 }
 
@@ -572,6 +596,14 @@ TEST_F(MasterListWindowTest, DISABLED_Demo) {
     across->setValue(across->maximum());
     QCoreApplication::processEvents();
     list.grab().save(shots + "/partner_list_totals.png");
+    // The grid menu with its 批量更新 sub-menu open.
+    QMenu* menu = test::Part<QMenu>(&list, "AutoResfreshPop1");
+    QMenu* batch = test::Part<QMenu>(&list, "N3");
+    menu->popup(list.mapToGlobal(QPoint(300, 150)));
+    batch->popup(menu->geometry().topRight());
+    QCoreApplication::processEvents();
+    menu->grab().save(shots + "/partner_list_menu.png");
+    batch->grab().save(shots + "/partner_list_batch_menu.png");
 }
 
 // Partners whose names and remarks are longer than their columns, on rows that grow to them.

@@ -291,6 +291,74 @@ TEST_F(StaffWindowsTest, EnterFromTheLastBoxAbovePagesShowsTheNextBoxsPage) {
     }
 }
 
+/// Counts the presses, releases and double clicks `watched` receives, by their kind's letter:
+/// "p", "r" and "d".
+class MouseButtonsSeen : public QObject {
+public:
+    explicit MouseButtonsSeen(QObject* watched) { watched->installEventFilter(this); }
+    QString seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            seen += 'p';
+        else if (event->type() == QEvent::MouseButtonRelease)
+            seen += 'r';
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            seen += 'd';
+        return false;
+    }
+};
+
+// A click on a middle operation cell of the rights turns its mark; a double click there, whose
+// second press the desktop hands over as the double click, turns it twice and leaves it as it
+// was; a click on another cell turns that one alone.
+TEST_F(StaffWindowsTest, AClickTurnsARightsMarkAndADoubleClickLeavesItAsItWas) {
+    RecordOpen open;
+    open.mode = RecordOpen::Mode::Edit;
+    open.key = 2;
+    TFrm_AA_StaffEdit1 w(open);
+    test::ShowLoaded(w);
+    test::Part<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    StaffRightsGrid* grid = w.rightsGrid();
+    const auto mark = [&](int row, int column) {
+        return w.rightMarks().shown(StaffRightsGrid::moduleOfRow(row),
+                                    StaffRightsGrid::operationOfColumn(column));
+    };
+    const struct {
+        const char* what;
+        int row, column;
+        bool doubleClick;
+        const char* seen;
+        bool marked; ///< after it
+    } steps[] = {
+        // Row 2, column 3: 0100303, which 张三 holds.
+        {"a click on a held right", 2, 3, false, "pr", false},
+        {"a double click on it", 2, 3, true, "prdr", false},
+        {"a click on it again", 2, 3, false, "pr", true},
+        {"a double click on a right not held", 20, 5, true, "prdr", false},
+        {"a click on that one", 20, 5, false, "pr", true},
+    };
+    EXPECT_TRUE(mark(2, 3));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        grid->scrollTo(grid->model()->index(step.row, step.column));
+        const QPoint at = grid->viewport()->mapTo(
+            &w, grid->visualRect(grid->model()->index(step.row, step.column)).center());
+        MouseButtonsSeen seen(grid->viewport());
+        if (step.doubleClick)
+            QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        else
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(seen.seen, QString::fromLatin1(step.seen)) << "as the desktop hands them over";
+        EXPECT_EQ(mark(step.row, step.column), step.marked);
+        EXPECT_EQ(grid->item(step.row, step.column)->text(), step.marked ? "√" : "");
+    }
+    EXPECT_TRUE(mark(0, 2)) << "0100102, a cell nobody clicked";
+}
+
 // 保存新增 twice: the second member gets none of the first one's rights.
 TEST_F(StaffWindowsTest, SaveAndNewClearsTheRights) {
     test::MessageBoxAnswerer boxes;

@@ -5,6 +5,7 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/ProgramFont.h"
 #include "tests/support/HeaderCaptions.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
@@ -271,46 +272,68 @@ TEST_F(DataGridTest, RowSelectionByMouseKeyboardAndCheckBoxes) {
     EXPECT_EQ(grid.selectedRowCount(), 0);
 }
 
-// The row indicator's numbers: the selected row's bold in the selection colour, every other
-// regular in the window-text colour; the same number weighs more ink selected than not.
-TEST_F(DataGridTest, OnlyTheSelectedRowsNumberIsBold) {
-    auto* indicator = static_cast<QHeaderView*>(view()->verticalHeader());
-    const QColor back = grid.styles().indicator.backgroundColor;
-    const QColor selectedColour = grid.styles().indicatorSelectedColor;
-    struct Ink {
-        int pixels = 0;
-        int inSelectedColour = 0;
+// The row indicator's numbers: a ticked row's bold in the selection blue, every other row's
+// regular in the window's text colour; group markers bold in their blue; grouped or not.
+TEST_F(DataGridTest, OnlyTheNumbersOfSelectedRowsStandOut) {
+    const QColor text(0, 0, 0), selected(24, 144, 255), group(0, 0, 255);
+    struct Number {
+        QString text;
+        bool bold;
+        QColor color;
     };
-    // The pixels of row `row`'s number: those well apart from the indicator's background.
-    const auto inkOf = [&](int row) {
-        QApplication::processEvents();
-        const QImage shown = indicator->viewport()->grab().toImage();
-        const int top = indicator->sectionViewportPosition(row);
-        const qreal ratio = shown.devicePixelRatio();
-        Ink ink;
-        for (int y = int((top + 2) * ratio); y < int((top + indicator->sectionSize(row) - 2) * ratio); ++y)
-            for (int x = int(2 * ratio); x < int((indicator->width() - 2) * ratio); ++x) {
-                const QColor c(shown.pixel(x, y));
-                const int apart = std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) +
-                                  std::abs(c.blue() - back.blue());
-                if (apart < 200)
-                    continue;
-                ++ink.pixels;
-                if (std::abs(c.red() - selectedColour.red()) < 40 &&
-                    std::abs(c.green() - selectedColour.green()) < 40 &&
-                    std::abs(c.blue() - selectedColour.blue()) < 40)
-                    ++ink.inSelectedColour;
-            }
-        return ink;
+    const struct {
+        const char* name;
+        QStringList groupFields;
+        QVector<int> ticked;
+        QVector<Number> numbers;
+    } cases[] = {
+        {"plain",
+         {},
+         {1, 3},
+         {{"1", false, text},
+          {"2", true, selected},
+          {"3", false, text},
+          {"4", true, selected},
+          {"5", false, text}}},
+        {"nothing ticked",
+         {},
+         {},
+         {{"1", false, text},
+          {"2", false, text},
+          {"3", false, text},
+          {"4", false, text},
+          {"5", false, text}}},
+        // 客户 0: 甲, 丙, 戊; 客户 1: 乙, 丁 (ticked).
+        {"grouped",
+         {"khflag"},
+         {3},
+         {{"(1+)", true, group},
+          {"1", false, text},
+          {"2", false, text},
+          {"3", false, text},
+          {"(2+)", true, group},
+          {"1", false, text},
+          {"2", true, selected}}},
     };
-    grid.setCurrentRow(1);
-    const Ink selected = inkOf(1);
-    grid.setCurrentRow(3);
-    const Ink plain = inkOf(1);
-    ASSERT_GT(plain.pixels, 0);
-    EXPECT_GT(selected.inSelectedColour, 0);
-    EXPECT_EQ(plain.inSelectedColour, 0);
-    EXPECT_GT(selected.pixels, plain.pixels) << "the selected number is no bolder";
+    grid.setCheckBoxSelection(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.setGroupFields(c.groupFields);
+        grid.setSelectedRows(c.ticked);
+        QHeaderView* indicator = view()->verticalHeader();
+        test::PaintedTexts painted;
+        indicator->render(&painted);
+        QVector<test::PaintedTexts::Piece> pieces = painted.pieces();
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+        ASSERT_EQ(pieces.size(), c.numbers.size());
+        for (int i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(pieces[i].text, c.numbers[i].text);
+            EXPECT_EQ(pieces[i].font.bold(), c.numbers[i].bold);
+            EXPECT_EQ(pieces[i].color, c.numbers[i].color);
+        }
+    }
 }
 
 // A right press chooses rows as the desktop does, so that a context menu acts on the rows the

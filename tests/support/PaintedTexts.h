@@ -1,6 +1,7 @@
 #pragma once
 // A paint device that keeps what is written on it as texts and places instead of pixels, so
 // that a test reads what a widget or a delegate shows, line by line, without reading pixels.
+#include <QColor>
 #include <QFont>
 #include <QLineEdit>
 #include <QPaintDevice>
@@ -26,6 +27,9 @@ public:
         /// Where its baseline lies on the device: the runs of one line in faces of other heights
         /// (a Latin and a Chinese face) share it, not their boxes' middles.
         qreal baseline = 0;
+        /// The font it was written in and the pen's colour.
+        QFont font;
+        QColor color;
     };
 
     explicit PaintedTexts(QSize size = QSize(4000, 4000)) : size_(size), engine_(this) {}
@@ -101,6 +105,8 @@ private:
         void updateState(const QPaintEngineState& state) override {
             if (state.state() & DirtyTransform)
                 transform_ = state.transform();
+            if (state.state() & DirtyPen)
+                color_ = state.pen().color();
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
@@ -108,14 +114,15 @@ private:
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
             const QRectF box(p.x(), p.y() - item.ascent(), item.width(),
                              item.ascent() + item.descent());
-            device_->pieces_.push_back(
-                {item.text(), transform_.mapRect(box), transform_.map(p).y()});
+            device_->pieces_.push_back({item.text(), transform_.mapRect(box),
+                                        transform_.map(p).y(), item.font(), color_});
         }
         Type type() const override { return User; }
 
     private:
         PaintedTexts* device_;
         QTransform transform_;
+        QColor color_;
     };
 
     QSize size_;
