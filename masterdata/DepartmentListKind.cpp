@@ -12,6 +12,7 @@ ListKind DepartmentListKind() {
     k.key = QStringLiteral("departmentid");
     k.order = QStringLiteral("name collate ZH asc");
     k.paged = false;
+    k.columnsFitWidth = true;
     k.footer = false;
     // Whole rows are selected: nothing is edited in the grid.
     const auto text = [](const char* field, const char* caption, int width) {

@@ -64,6 +64,9 @@ struct ListKind {
     QString gridName;
     QVector<GridColumnSpec> fixedColumns;
     bool paged = true;
+    /// The columns share the grid's width (each code column at least its codes), rather than
+    /// keeping their own widths.
+    bool columnsFitWidth = false;
     /// The grid's "合计" band under the rows; a directory without sums leaves it out.
     bool footer = true;
     /// The radios "全部", "正常", "停用" over the disuse column ("a.useflag"); empty: none.

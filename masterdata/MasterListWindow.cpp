@@ -89,6 +89,8 @@ void MasterListWindow::buildParts() {
         rowGrid->setColumns(WithCodeColumnsMarked(kind_.fixedColumns));
     else
         KeepDraggedColumnWidths(*rowGrid, kind_.gridName);
+    if (kind_.columnsFitWidth)
+        rowGrid->setColumnAutoWidth(true);
     connect(rowGrid, &DataGrid::rowDoubleClicked, this, [this](int) { SpBtEditClick(); });
     buildGridMenu();
 

@@ -21,7 +21,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -73,6 +75,24 @@ TEST_F(DepartmentListTest, ListsEveryDepartmentByName) {
     list.SpBtDeleteClick();
     EXPECT_TRUE(answerer.texts.isEmpty());
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_department").toInt(), 3);
+}
+
+// The department list's columns share the grid's width at every width of the window, as wide as
+// the view and no wider, so no room is left beside them and nothing scrolls across.
+TEST_F(DepartmentListTest, TheColumnsShareTheGridsWidth) {
+    MasterListWindow list(DepartmentListKind());
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.resize(1300, 600);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    QTableView* view = list.grid()->view();
+    for (const int width : {1300, 900, 1600}) {
+        SCOPED_TRACE(width);
+        list.resize(width, 600);
+        EXPECT_TRUE(test::ProcessUntil([&] {
+            return std::abs(view->horizontalHeader()->length() - view->viewport()->width()) <= 1;
+        }, 5000)) << view->horizontalHeader()->length() << " " << view->viewport()->width();
+    }
 }
 
 // A department added through 新增 stands after the rows already there as the list's current row,

@@ -30,7 +30,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -236,6 +238,21 @@ TEST_F(DictionaryWindowTest, EnterMovesToTheFirstUsableButton) {
 
 // The list: entries in the dictionary's order, nothing ticked after a load, the opening balance
 // only for settlement accounts and only for administrators, 删除 without ticks asks nothing.
+// Each dictionary's columns share the grid's width, however wide the window is made.
+TEST_F(DictionaryWindowTest, TheColumnsShareTheGridsWidth) {
+    TFrm_AA_BaseList w;
+    w.resize(1400, 600);
+    showLoaded(w);
+    QTableView* view = w.list()->grid()->view();
+    for (const int width : {1400, 1000}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 600);
+        EXPECT_TRUE(test::ProcessUntil([&] {
+            return std::abs(view->horizontalHeader()->length() - view->viewport()->width()) <= 1;
+        }, 5000)) << view->horizontalHeader()->length() << " " << view->viewport()->width();
+    }
+}
+
 TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     TFrm_AA_BaseList w;
