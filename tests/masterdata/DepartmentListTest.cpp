@@ -13,6 +13,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/ColumnsFillView.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -21,9 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -85,14 +84,7 @@ TEST_F(DepartmentListTest, TheColumnsShareTheGridsWidth) {
     list.resize(1300, 600);
     list.show();
     ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
-    QTableView* view = list.grid()->view();
-    for (const int width : {1300, 900, 1600}) {
-        SCOPED_TRACE(width);
-        list.resize(width, 600);
-        EXPECT_TRUE(test::ProcessUntil([&] {
-            return std::abs(view->horizontalHeader()->length() - view->viewport()->width()) <= 1;
-        }, 5000)) << view->horizontalHeader()->length() << " " << view->viewport()->width();
-    }
+    test::ExpectColumnsFillTheView(list, list.grid()->view(), {1300, 900, 1600});
 }
 
 // A department added through 新增 stands after the rows already there as the list's current row,

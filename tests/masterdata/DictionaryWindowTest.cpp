@@ -20,6 +20,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/TreeKeys.h"
+#include "tests/support/ColumnsFillView.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -30,9 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -243,14 +242,7 @@ TEST_F(DictionaryWindowTest, TheColumnsShareTheGridsWidth) {
     TFrm_AA_BaseList w;
     w.resize(1400, 600);
     showLoaded(w);
-    QTableView* view = w.list()->grid()->view();
-    for (const int width : {1400, 1000}) {
-        SCOPED_TRACE(width);
-        w.resize(width, 600);
-        EXPECT_TRUE(test::ProcessUntil([&] {
-            return std::abs(view->horizontalHeader()->length() - view->viewport()->width()) <= 1;
-        }, 5000)) << view->horizontalHeader()->length() << " " << view->viewport()->width();
-    }
+    test::ExpectColumnsFillTheView(w, w.list()->grid()->view(), {1400, 1000});
 }
 
 TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
