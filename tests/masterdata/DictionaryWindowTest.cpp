@@ -243,6 +243,8 @@ TEST_F(DictionaryWindowTest, TheColumnsShareTheGridsWidth) {
     w.resize(1400, 600);
     showLoaded(w);
     test::ExpectColumnsFillTheView(w, w.list()->grid()->view(), {1400, 1000});
+    choose(w, "结算账户"); // another dictionary, other columns
+    test::ExpectColumnsFillTheView(w, w.list()->grid()->view(), {1200});
 }
 
 TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
