@@ -222,16 +222,17 @@ std::optional<BakCfgRefusal> CheckBakCfg(BakCfgValues& v) {
 QString NextBackupDate(const QString& storedNextDate, const QDate& saveDay, const QTime& timeOfDay,
                        int intervalDays, const QDateTime& now) {
     const QString time = timeOfDay.toString(QStringLiteral("HH:mm:ss"));
-    QDate day = saveDay;
+    // The moment due is the stored one as it stands, its own time of day included: once it
+    // has come, the next backup is a whole interval after the save, even where the new time
+    // of day would still lie ahead on the stored day.
+    QDateTime due(saveDay, timeOfDay);
     if (!storedNextDate.isEmpty()) {
-        const QDateTime stored = db::parseStoredDateTime(storedNextDate);
-        if (!stored.isValid())
+        due = db::parseStoredDateTime(storedNextDate);
+        if (!due.isValid())
             throw std::runtime_error(
                 ("'" + storedNextDate + "' is not a valid date and time").toStdString());
-        day = stored.date();
     }
-    if (now >= QDateTime(day, timeOfDay))
-        day = saveDay.addDays(intervalDays);
+    const QDate day = now >= due ? saveDay.addDays(intervalDays) : due.date();
     return day.toString(QStringLiteral("yyyy-MM-dd")) + ' ' + time;
 }
 

@@ -12,8 +12,8 @@ ListKind DepartmentListKind() {
     k.key = QStringLiteral("departmentid");
     k.order = QStringLiteral("name collate ZH asc");
     k.paged = false;
-    k.footer = false;
     k.columnsFitWidth = true;
+    k.footer = false;
     // Whole rows are selected: nothing is edited in the grid.
     const auto text = [](const char* field, const char* caption, int width) {
         return GridColumnSpec{.field = QString::fromLatin1(field),

@@ -53,6 +53,7 @@ ListKind DictionaryListKind(const DictionaryKindRow& kind) {
     k.order = QStringLiteral("defaultflag asc,useflag desc,") + kind.KindKeyField +
               QStringLiteral(" desc");
     k.paged = false;
+    k.columnsFitWidth = true;
     k.footer = false;
     const auto column = [](const char* field, const char* caption, int width, bool flag) {
         GridColumnSpec c{.field = QString::fromLatin1(field),

@@ -69,7 +69,8 @@ struct ListKind {
     /// Paged loads with the status panels and paging buttons; otherwise every row at once and
     /// no status bar.
     bool paged = true;
-    /// The columns share the grid's width rather than keeping their own.
+    /// The columns share the grid's width (each code column at least its codes), rather than
+    /// keeping their own widths.
     bool columnsFitWidth = false;
     /// The grid's "合计" band under the rows; a directory without sums leaves it out.
     bool footer = true;

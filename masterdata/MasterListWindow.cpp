@@ -85,7 +85,6 @@ void MasterListWindow::buildParts() {
     rowGrid->setCellAutoHeight(true);
     rowGrid->setShowFooter(kind_.footer);
     rowGrid->setSortingEnabled(true);
-    rowGrid->setColumnAutoWidth(kind_.columnsFitWidth);
     rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
     if (kind_.cellStyle)
         rowGrid->setCellStyleRule(kind_.cellStyle);
@@ -93,6 +92,8 @@ void MasterListWindow::buildParts() {
         rowGrid->setColumns(WithCodeColumnsMarked(kind_.fixedColumns));
     else
         KeepDraggedColumnWidths(*rowGrid, kind_.gridName);
+    if (kind_.columnsFitWidth)
+        rowGrid->setColumnAutoWidth(true);
     connect(rowGrid, &DataGrid::rowDoubleClicked, this, [this](int) { SpBtEditClick(); });
     buildGridMenu();
 

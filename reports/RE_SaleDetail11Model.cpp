@@ -28,6 +28,7 @@ ReportKind RE_SaleDetail11Model::Kind() {
                                    QStringLiteral("0104202"), QStringLiteral("0104206"));
     ApplyProductPanel(k);
     k.billTypeBox = true;
+    k.exportExpandsGroups = true;
     k.grouping = {.items = {QStringLiteral("产品名称"), QStringLiteral("往来单位"),
                             QStringLiteral("业务员"), QStringLiteral("业务部门")},
                   .columns = {QStringLiteral("name"), QStringLiteral("by_companyname"),

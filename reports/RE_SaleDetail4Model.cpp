@@ -24,6 +24,7 @@ ReportKind RE_SaleDetail4Model::Kind() {
     ReportKind k = StatisticsKindBase(QStringLiteral("业务项目统计"), QStringLiteral("B_T_YWXMTJ"),
                                       QStringLiteral("030"), QStringLiteral("业务项目"),
                                       QStringLiteral("应收"));
+    k.exportExpandsGroups = true;
     k.picker = {.boxName = QStringLiteral("Box_YWXM"),
                 .label = QStringLiteral("业务项目："),
                 .twoColumns = false,

@@ -41,6 +41,7 @@ ReportKind RE_SaleDetail5Model::Kind() {
     ReportKind k =
         StatisticsKindBase(QStringLiteral("员工统计"), QStringLiteral("B_T_YGTJ"),
                            QStringLiteral("032"), QStringLiteral("员工"), QStringLiteral("应收"));
+    k.exportExpandsGroups = true;
     k.picker = {.boxName = QStringLiteral("Box_JBR"),
                 .label = QStringLiteral("经办人："),
                 .twoColumns = true,

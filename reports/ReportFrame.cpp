@@ -437,7 +437,10 @@ void ReportFrame::SpeedButton2Click() {
         ShowMessage(this, RightRefusalText(k.module, RightOperation::Export));
         return;
     }
-    ExportGridToFile(cxGrid1, this, *cxGrid1, exportDialogs(), k.exportLogCode);
+    std::function<void()> beforeWrite;
+    if (k.exportExpandsGroups)
+        beforeWrite = [this] { cxGrid1->expandAll(); };
+    ExportGridToFile(cxGrid1, this, *cxGrid1, exportDialogs(), k.exportLogCode, beforeWrite);
 }
 
 void ReportFrame::N17Click() {

@@ -128,6 +128,9 @@ struct ReportKind {
     /// Empty: the window cannot print its grid.
     QString printRight{};
     QString exportLogCode = QStringLiteral("gridtofile_10000");
+    /// The export opens every group of the grid, as the file shows them, and leaves them open;
+    /// otherwise the groups stay as "收拢" and "展开" left them until the next run.
+    bool exportExpandsGroups = false;
 
     // Filter panel.
     /// Date range, date type and presets on the panel.

@@ -117,7 +117,8 @@ QString ExportTargetPath(const ChosenExportFile& chosen) {
 }
 
 void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExportView& view,
-                      const ExportDialogs& dialogs, const QString& failureCode) {
+                      const ExportDialogs& dialogs, const QString& failureCode,
+                      const std::function<void()>& beforeWrite) {
     if (view.exportRowCount() == 0) {
         dialogs.inform(grid, QStringLiteral("当前无数据！"));
         return;
@@ -134,6 +135,8 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
             if (!QFileInfo::exists(target) || dialogs.confirmOverwrite(grid, target)) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 busy = true;
+                if (beforeWrite)
+                    beforeWrite();
                 WriteGridFile(view, target, chosen->format);
                 message = QStringLiteral("导出成功！已保存到本机电脑上：") + target;
             }

@@ -52,9 +52,12 @@ QString ExportTargetPath(const ChosenExportFile& chosen);
 /// logged (under `failureCode`, numbers 0 and 0) and shows "导出失败！"; a live data file of
 /// the process as the file (platform/sys/LiveDataFiles.h) is refused before the question and
 /// shows "导出失败！" with its refusal below, unlogged. A cancel or a No writes nothing and
-/// shows nothing. `grid` parents the dialogs; `captionSource` may be null.
+/// shows nothing. `grid` parents the dialogs; `captionSource` may be null. `beforeWrite`, when
+/// given, runs once the file is to be written, just before it is (a window whose grid opens its
+/// groups as the file shows them).
 void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExportView& view,
                       const ExportDialogs& dialogs = StandardExportDialogs(),
-                      const QString& failureCode = QStringLiteral("gridtofile_10000"));
+                      const QString& failureCode = QStringLiteral("gridtofile_10000"),
+                      const std::function<void()>& beforeWrite = {});
 
 } // namespace arap

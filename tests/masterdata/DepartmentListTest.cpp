@@ -14,6 +14,7 @@
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/ColumnsFillView.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -79,6 +80,17 @@ TEST_F(DepartmentListTest, ListsEveryDepartmentByName) {
     EXPECT_EQ(answerer.texts, QStringList{"是否确定删除？"});
     EXPECT_EQ(list.rows().rowCount(), 3);
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_department").toInt(), 3);
+}
+
+// The department list's columns share the grid's width at every width of the window, as wide as
+// the view and no wider, so no room is left beside them and nothing scrolls across.
+TEST_F(DepartmentListTest, TheColumnsShareTheGridsWidth) {
+    MasterListWindow list(DepartmentListKind());
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.resize(1300, 600);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    test::ExpectColumnsFillTheView(list, list.grid()->view(), {1300, 900, 1600});
 }
 
 // A department added through 新增 stands after the rows already there as the list's current row,

@@ -20,6 +20,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/TreeKeys.h"
+#include "tests/support/ColumnsFillView.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -232,6 +233,16 @@ TEST_F(DictionaryWindowTest, EnterMovesToTheFirstUsableButton) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), test::Part<QPushButton>(w, c.target)) << c.rights;
     }
+}
+
+// Each dictionary's columns share the grid's width, however wide the window is made.
+TEST_F(DictionaryWindowTest, TheColumnsShareTheGridsWidth) {
+    TFrm_AA_BaseList w;
+    w.resize(1400, 600);
+    showLoaded(w);
+    test::ExpectColumnsFillTheView(w, w.list()->grid()->view(), {1400, 1000});
+    choose(w, "结算账户"); // another dictionary, other columns
+    test::ExpectColumnsFillTheView(w, w.list()->grid()->view(), {1200});
 }
 
 // The list: entries in the dictionary's order, nothing ticked after a load, the opening balance

@@ -3,14 +3,17 @@
 #include "data/SessionState.h"
 #include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/sys/Clock.h"
 #include "reports/PartnerReportKinds.h"
+#include "reports/RE_SaleDetail11Model.h"
 #include "reports/RE_SaleDetail3Model.h"
 #include "reports/RE_SaleDetail4Model.h"
 #include "reports/RE_SaleDetail5Model.h"
 #include "reports/ReportFrame.h"
 #include "tests/reports/PartnerFixture.h"
+#include "tests/reports/ProductFixture.h"
 #include "tests/reports/StatisticsFixture.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/LocksHeld.h"
@@ -20,9 +23,11 @@
 #include "tests/support/XlsxReadBack.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QPdfDocument>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -205,6 +210,60 @@ TEST_F(ReportExportTest, XlsxHoldsTheBandsAndEveryGroupExpanded) {
     EXPECT_EQ(subtotals, 3);
     EXPECT_EQ(data, w.grid()->exportRowCount());
     EXPECT_EQ(t.back().value(0), QStringLiteral("合计"));
+}
+
+// The statistics windows' export opens the groups "收拢" shut, as it writes them, and leaves
+// them open; a cancelled export leaves them shut. The partner ledgers keep them as the operator
+// left them until the next run.
+TEST_F(ReportExportTest, TheStatisticsExportLeavesEveryGroupOpenTheLedgersKeepThemShut) {
+    test::PartnerFixture::Random(4, Clock::today()).Store();
+    test::ProductFixture::Random(5, Clock::today()).Store();
+    struct Case {
+        ReportKind kind;
+        const char* unfilter; ///< a switch to untick before the run, or nothing
+        bool expands;
+    } cases[] = {{RE_SaleDetail11Model::Kind(), "CheckBox1", true},
+                 {SummaryLedgerKind(), nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.caption.toStdString());
+        AnsweredReportFrame& w = Open(c.kind);
+        if (c.unfilter) {
+            test::Part<QCheckBox>(w, c.unfilter)->setChecked(false);
+            w.SpeedButton3Click();
+            ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
+        }
+        test::Part<QRadioButton>(w, "RadioGroup2_1")->setChecked(true);
+        test::Part<QCheckBox>(w, "CheckBox23")->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
+        ASSERT_TRUE(w.grid()->model()->isGrouped());
+        const int open = w.grid()->model()->rowCount();
+
+        // 收拢 from the grid's menu, opened on a middle row.
+        QTableView* view = w.grid()->view();
+        const QRect middle = view->visualRect(view->model()->index(open / 2, 1));
+        test::RightClick(view->viewport(), middle.center());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* collapse = menu->findChild<QAction*>("N2");
+        ASSERT_NE(collapse, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(collapse).center());
+        ASSERT_TRUE(test::ProcessUntil([&] { return !menu->isVisible(); }));
+        const int shut = w.grid()->model()->rowCount();
+        ASSERT_LT(shut, open);
+
+        test::MessageBoxAnswerer answer;
+        w.exportPath.clear(); // the dialog cancelled
+        w.SpeedButton2Click();
+        EXPECT_EQ(w.grid()->model()->rowCount(), shut);
+        w.exportPath = path("groups.xlsx");
+        w.SpeedButton2Click();
+        ASSERT_EQ(answer.texts.size(), 1);
+        EXPECT_TRUE(answer.texts[0].startsWith(QStringLiteral("导出成功！")));
+        EXPECT_EQ(w.grid()->model()->rowCount(), c.expands ? open : shut);
+        const test::Table t = test::readXlsx(path("groups.xlsx"));
+        EXPECT_GT(int(t.size()), open); // every row written, whatever the grid shows
+    }
 }
 
 TEST_F(ReportExportTest, PrintPutsTheTitleOnPageOneAndNumbersThePages) {
