@@ -1183,6 +1183,30 @@ TEST_F(AttachmentWindowsTest, EditorStoresRowsShowsTheirStatesAndRetries) {
     EXPECT_EQ(Part<QListWidget>(gallery, "dxGalleryControl1")->count(), 2);
 }
 
+// After 确定 in database mode the list has the keys on its first row, wherever they were, so
+// that the operator reads the rows' states from the top.
+TEST_F(AttachmentWindowsTest, StoringLeavesTheListOnItsFirstRowWithTheKeys) {
+    TFrm_Clt_PicFile3 editor(nullptr, {.link = receivable15,
+                                       .EditMode = 0,
+                                       .SaveToDatabase = 1,
+                                       .ListCondition = {QStringLiteral("picfileid<0"), {}}});
+    editor.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !editor.busy(); }));
+    editor.AddFiles({sourceFile("a.txt"), sourceFile("b.txt"), sourceFile("c.txt")});
+    ASSERT_TRUE(ProcessUntil([&] { return !editor.busy() && editor.list().rowCount() == 3; }));
+    auto* grid = Part<DataGrid>(editor, "cxGrid1");
+    grid->view()->setFocus();
+    for (int r = 0; r < 2; ++r)
+        QTest::keyClick(grid->view(), Qt::Key_Down);
+    ASSERT_EQ(grid->currentRow(), 2);
+    auto* ok = Part<QPushButton>(editor, "BitBtn4");
+    test::DesktopClick(ok);
+    ASSERT_TRUE(ProcessUntil([&] { return !editor.busy() && editor.Saved == 1; }));
+    EXPECT_EQ(editor.list().integer(2, "upstatus"), 1);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_TRUE(grid->view()->hasFocus());
+}
+
 TEST_F(AttachmentWindowsTest, PasteTakesTheClipboardPicture) {
     TFrm_Clt_PicFile3 editor(nullptr, {.link = {.referBillType = 2}});
     editor.show();
