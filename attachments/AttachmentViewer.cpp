@@ -206,6 +206,8 @@ void AttachmentViewer::FillInfoPanel() {
         line(labels[i], label);
         line(values[i], value);
     }
+    // The panel takes the keys at its start; the arrows still page (key preview).
+    infoPanel->setFocus();
     infoPanel->moveCursor(QTextCursor::Start);
 }
 

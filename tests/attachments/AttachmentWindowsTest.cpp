@@ -623,6 +623,28 @@ TEST_F(AttachmentWindowsTest, TheInformationPanelShowsTheTextsAsStored) {
     }
 }
 
+// Each load leaves the keys in the information panel at its start, also after Alt+N paged from
+// a button that had them.
+TEST_F(AttachmentWindowsTest, TheInformationPanelTakesTheKeysAfterEachLoad) {
+    const MemTable rows =
+        storeAttachments(receivable15, {sourcePicture("a.png", 60), sourcePicture("b.png", 70)});
+    TFrm_Clt_PicFile2 viewer(nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")});
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    auto* panel = Part<QTextEdit>(viewer, "RichEdit1");
+    EXPECT_EQ(QApplication::focusWidget(), panel);
+    Part<QToolButton>(viewer, "SpBtLast")->setFocus();
+    // The accelerator clicks its button a moment later, as a click that shows.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(ProcessUntil([&] {
+        return !viewer.busy() && status(viewer, "StatusPanel1") == QStringLiteral("当前张：2");
+    }));
+    EXPECT_EQ(QApplication::focusWidget(), panel);
+    EXPECT_EQ(panel->textCursor().position(), 0);
+}
+
 // 导出 of the picture viewer writes the picture whole under the name chosen, in the format its
 // extension names (the stored picture's own without one), or leaves the file there as it was:
 // a name whose format cannot be written, and the data file the program has open, which it
