@@ -166,6 +166,10 @@ void TFrm_Clt_PicFile2::ApplyZoom() {
     scrollBox->setWidgetResizable(false);
     pictureView->resize(zoom_.scaledSize(picture_.size()));
     pictureView->show(&picture_, false, QString());
+    // Each zoom shows the picture's middle in the box's middle; a smaller picture is centred
+    // by the box's alignment.
+    for (QScrollBar* bar : {scrollBox->horizontalScrollBar(), scrollBox->verticalScrollBar()})
+        bar->setValue(bar->maximum() / 2);
 }
 
 void TFrm_Clt_PicFile2::ToolButton5Click() {

@@ -50,6 +50,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTableView>
@@ -511,6 +512,31 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
     ASSERT_TRUE(ProcessUntil([&] { return !single.busy(); }));
     EXPECT_TRUE(single.picture().isNull());
     EXPECT_FALSE(Part<QWidget>(single, "RichEdit1")->isVisible());
+}
+
+// A zoomed picture larger than the box shows its middle, after every step in or out; 原图 fits
+// it again.
+TEST_F(AttachmentWindowsTest, ZoomShowsThePicturesMiddle) {
+    const MemTable rows = storeAttachments(receivable15, {sourcePicture("big.png", 2000)});
+    TFrm_Clt_PicFile2 viewer(nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")});
+    viewer.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    auto* box = Part<QScrollArea>(viewer, "ScrollBox1");
+    auto* view = Part<QWidget>(viewer, "IMG_View");
+    const auto middleShown = [&] {
+        const QPoint middle = view->mapTo(box->viewport(), view->rect().center());
+        const QPoint boxMiddle = box->viewport()->rect().center();
+        return (middle - boxMiddle).manhattanLength() <= 2;
+    };
+    for (auto step : {&TFrm_Clt_PicFile2::ToolButton2Click, &TFrm_Clt_PicFile2::ToolButton2Click,
+                      &TFrm_Clt_PicFile2::ToolButton6Click}) {
+        (viewer.*step)();
+        SCOPED_TRACE(viewer.zoom().currentScale());
+        EXPECT_GT(view->width(), box->viewport()->width());
+        EXPECT_TRUE(middleShown());
+    }
+    viewer.ToolButton9Click();
+    EXPECT_TRUE(ProcessUntil([&] { return view->size() == box->viewport()->size(); }, 5000));
 }
 
 // 预览文件 from a row of the editor, paged by the arrows and closed by Esc, leaves the editor on
