@@ -480,6 +480,22 @@ TEST_F(AttachmentWindowsTest, DoubleClickOpensTheViewerOfTheType) {
     EXPECT_EQ(opened, (QStringList{"TFrm_Clt_PicFile2", "1", "TFrm_Clt_PicFilePDF", "1",
                                    "TFrm_Clt_PicFileVideo", "1"}));
     EXPECT_EQ(answers.texts, QStringList{"该文档需下载后浏览，是否继续？"});
+
+    // With the PDF file checked, a double-click with the mouse on the picture, or beside the
+    // items, opens the PDF file; with nothing checked nothing opens.
+    opened.clear();
+    gallery->N4Click();
+    check(*gallery, {1});
+    QWidget* area = list->viewport();
+    const QPoint beside(area->width() - 5, area->height() - 5);
+    ASSERT_FALSE(list->indexAt(beside).isValid());
+    const QPoint onPicture = list->visualItemRect(list->item(0)).center();
+    QWindow* window = gallery->windowHandle();
+    for (const QPoint& at : {onPicture, beside})
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, area->mapTo(gallery.get(), at));
+    gallery->N4Click();
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, area->mapTo(gallery.get(), beside));
+    EXPECT_EQ(opened, (QStringList{"TFrm_Clt_PicFilePDF", "1", "TFrm_Clt_PicFilePDF", "1"}));
 }
 
 TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
