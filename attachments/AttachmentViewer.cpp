@@ -110,6 +110,10 @@ QToolButton* AttachmentViewer::addToolButton(const QString& caption, const char*
     return button;
 }
 
+void AttachmentViewer::addToolSeparator() {
+    toolBar->addSeparator();
+}
+
 void AttachmentViewer::addExitButton() {
     if (!toolBar->actions().isEmpty())
         toolBar->addSeparator();

@@ -94,8 +94,10 @@ TFrm_Clt_PicFile2::TFrm_Clt_PicFile2(QWidget* owner, ViewerRequest request)
     addToolButton(QStringLiteral("原图"), "ToolButton9", [this] { ToolButton9Click(); });
     addToolButton(QStringLiteral("放大"), "ToolButton2", [this] { ToolButton2Click(); });
     addToolButton(QStringLiteral("缩小"), "ToolButton6", [this] { ToolButton6Click(); });
-    if (listMode())
+    if (listMode()) {
+        addToolSeparator();
         addToolButton(QStringLiteral("导出"), "ToolButton5", [this] { ToolButton5Click(); });
+    }
     addExitButton();
 
     scrollBox = new QScrollArea(this);

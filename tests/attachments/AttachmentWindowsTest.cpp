@@ -57,6 +57,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -508,6 +509,19 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
     damaged.write("broken");
     damaged.close();
     TFrm_Clt_PicFile2 viewer(nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")});
+    // The tool bar's buttons and separators ("|") from left to right.
+    const auto toolBar = [](QWidget& window) {
+        auto* bar = Part<QToolBar>(window, "ToolBar1");
+        QStringList items;
+        for (QAction* action : bar->actions())
+            if (action->isSeparator())
+                items << QStringLiteral("|");
+            else if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                items << button->text().trimmed();
+        return items.join(' ');
+    };
+    EXPECT_EQ(toolBar(viewer),
+              QStringLiteral("首张(&F) 上一张(&P) 下一张(&N) 尾张(&E) | 原图 放大 缩小 | 导出 | 退出"));
     viewer.show();
     ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
     EXPECT_EQ(status(viewer, "StatusPanel0"), QStringLiteral("总张数：2"));
@@ -524,6 +538,7 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
 
     // A file named .png that holds text, in single-file mode.
     TFrm_Clt_PicFile2 single(nullptr, {.filePath = sourceFile("text.png", "not a picture")});
+    EXPECT_EQ(toolBar(single), QStringLiteral("原图 放大 缩小 | 退出"));
     single.show();
     ASSERT_TRUE(ProcessUntil([&] { return !single.busy(); }));
     EXPECT_TRUE(single.picture().isNull());
