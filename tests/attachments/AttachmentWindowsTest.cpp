@@ -42,6 +42,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMediaPlayer>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
@@ -171,6 +172,13 @@ protected:
         EXPECT_TRUE(ProcessUntil([&] { return !gallery->busy(); }));
         return gallery;
     }
+    /// Shows the gallery of `link` as the active window, with its first load done.
+    std::unique_ptr<TFrm_Clt_PicFile1> openActiveGallery(const AttachmentLink& link) {
+        auto gallery = openGallery(link);
+        gallery->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+        return gallery;
+    }
     static void check(TFrm_Clt_PicFile1& gallery, std::initializer_list<int> rows) {
         auto* list = Part<QListWidget>(gallery, "dxGalleryControl1");
         for (int r : rows)
@@ -230,6 +238,51 @@ TEST_F(AttachmentWindowsTest, DISABLED_TransparentStampThumbnailsDemo) {
         QPainter(&shown).drawImage(0, 0, copy);
         shown.save(test::ShotFolder("gif-stamp") + "/" + name + ".png");
     }
+}
+
+// The gallery as the operator works it: a click on the middle item shows its position, the
+// pop-up menu holds its commands in order, 全选 and 全清 tick and clear every item, F5 in the
+// gallery loads the list again (the position back at 1, the ticks gone), and Esc closes.
+TEST_F(AttachmentWindowsTest, GalleryMenuF5AndEscAsTheOperatorWorksThem) {
+    storeAttachments(receivable15,
+                     {sourceFile("a.txt"), sourceFile("b.txt"), sourceFile("c.txt")});
+    auto gallery = openActiveGallery(receivable15);
+    auto* list = Part<QListWidget>(*gallery, "dxGalleryControl1");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(status(*gallery, "StatusPanel0"), QStringLiteral("总数：3"));
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：1"));
+    test::DesktopClick(list->viewport(), list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：2"));
+
+    auto* menu = Part<QMenu>(*gallery, "AutoResfreshPop1");
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        if (action->isVisible())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(entries, (QStringList{"刷新", "-", "全选", "全清", "-", "导出图文"}));
+    EXPECT_EQ(menu->actions().first()->shortcut(), QKeySequence(Qt::Key_F5));
+    const auto ticked = [&] {
+        int n = 0;
+        for (int i = 0; i < list->count(); ++i)
+            n += list->item(i)->checkState() == Qt::Checked;
+        return n;
+    };
+    gallery->N3Click();
+    EXPECT_EQ(ticked(), 3);
+    gallery->N4Click();
+    EXPECT_EQ(ticked(), 0);
+
+    storeAttachments(receivable15, {sourceFile("d.txt")});
+    list->item(0)->setCheckState(Qt::Checked);
+    list->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy() && list->count() == 4; }));
+    EXPECT_EQ(status(*gallery, "StatusPanel0"), QStringLiteral("总数：4"));
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：1"));
+    EXPECT_EQ(ticked(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(gallery->isVisible());
 }
 
 TEST_F(AttachmentWindowsTest, DeleteWithOneFailureReportsAndReloads) {
@@ -843,9 +896,7 @@ TEST_F(AttachmentWindowsTest, PdfViewerZoomsFindsAndShowsThumbnails) {
 TEST_F(AttachmentWindowsTest, GalleryAndThumbnailsFollowTheKeys) {
     storeAttachments(receivable15,
                      {sourcePicture("a.png"), sourceFile("b.pdf"), sourceFile("c.txt")});
-    auto gallery = openGallery(receivable15);
-    gallery->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    auto gallery = openActiveGallery(receivable15);
     auto* items = Part<QListWidget>(*gallery, "dxGalleryControl1");
     items->setFocus();
     items->setCurrentRow(0);
