@@ -285,6 +285,22 @@ TEST_F(AttachmentWindowsTest, GalleryMenuF5AndEscAsTheOperatorWorksThem) {
     EXPECT_FALSE(gallery->isVisible());
 }
 
+// A list that cannot be read is logged under A_10000 with its statement and shown to nobody:
+// the gallery is idle and empty, its counts at 0.
+TEST_F(AttachmentWindowsTest, AListThatCannotBeReadIsLoggedAndShowsNothing) {
+    storeAttachments(receivable15, {sourceFile("a.txt")});
+    execute("alter table aa_picfile rename to aa_picfile_gone");
+    MessageBoxAnswerer answers;
+    auto gallery = openGallery(receivable15);
+    EXPECT_EQ(Part<QListWidget>(*gallery, "dxGalleryControl1")->count(), 0);
+    EXPECT_EQ(status(*gallery, "StatusPanel0"), QStringLiteral("总数：0"));
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：0"));
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
+    const QString log = test::ReadTestErrorLog();
+    EXPECT_EQ(log.count("[A_10000]"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("(select * from aa_picfile a where referbilltype=")) << log.toStdString();
+}
+
 TEST_F(AttachmentWindowsTest, DeleteWithOneFailureReportsAndReloads) {
     const MemTable rows = storeAttachments(
         receivable15, {sourceFile("a.txt"), sourceFile("b.txt"), sourceFile("c.txt")});
