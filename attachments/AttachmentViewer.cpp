@@ -110,6 +110,10 @@ QToolButton* AttachmentViewer::addToolButton(const QString& caption, const char*
     return button;
 }
 
+void AttachmentViewer::addToolSeparator() {
+    toolBar->addSeparator();
+}
+
 void AttachmentViewer::addExitButton() {
     if (!toolBar->actions().isEmpty())
         toolBar->addSeparator();
@@ -206,6 +210,8 @@ void AttachmentViewer::FillInfoPanel() {
         line(labels[i], label);
         line(values[i], value);
     }
+    // The panel takes the keys at its start; the arrows still page (key preview).
+    infoPanel->setFocus();
     infoPanel->moveCursor(QTextCursor::Start);
 }
 

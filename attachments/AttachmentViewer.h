@@ -68,6 +68,8 @@ protected:
     QToolButton* addToolButton(const QString& caption, const char* objectName,
                                std::function<void()> clicked);
 
+    /// A separator after the tool buttons so far.
+    void addToolSeparator();
     /// Ends the tool bar with "    退出    ".
     void addExitButton();
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -116,8 +117,7 @@ TFrm_Clt_PicFile1::TFrm_Clt_PicFile1(QWidget* owner, const AttachmentLink& link,
     gallery->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gallery, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { galleryMenu->popup(gallery->mapToGlobal(at)); });
-    connect(gallery, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem*) { dxGalleryControl1DblClick(); });
+    gallery->viewport()->installEventFilter(this);
     OnItemChosen(*gallery, [this](const QModelIndex& item) {
         currentPanel->setText(QStringLiteral("当前：") + QString::number(item.row() + 1));
     });
@@ -142,6 +142,16 @@ TFrm_Clt_PicFile1::TFrm_Clt_PicFile1(QWidget* owner, const AttachmentLink& link,
     connect(editButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile1::ToolButton7Click);
     connect(deleteButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile1::DeleteAttachment);
     connect(exitButton, &QToolButton::clicked, this, &QDialog::close);
+}
+
+bool TFrm_Clt_PicFile1::eventFilter(QObject* watched, QEvent* event) {
+    if (gallery && watched == gallery->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // What opens is the first checked item, never the one under the pointer.
+        dxGalleryControl1DblClick();
+        return true;
+    }
+    return AttachmentDialog::eventFilter(watched, event);
 }
 
 void TFrm_Clt_PicFile1::FirstShow() {

@@ -46,6 +46,8 @@ public:
 
 protected:
     void FirstShow() override;
+    /// A double-click anywhere in the gallery, beside the items too, opens the first checked.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// Loads the rows and their items on a worker and shows them; one load at a time.

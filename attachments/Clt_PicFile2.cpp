@@ -94,8 +94,10 @@ TFrm_Clt_PicFile2::TFrm_Clt_PicFile2(QWidget* owner, ViewerRequest request)
     addToolButton(QStringLiteral("原图"), "ToolButton9", [this] { ToolButton9Click(); });
     addToolButton(QStringLiteral("放大"), "ToolButton2", [this] { ToolButton2Click(); });
     addToolButton(QStringLiteral("缩小"), "ToolButton6", [this] { ToolButton6Click(); });
-    if (listMode())
+    if (listMode()) {
+        addToolSeparator();
         addToolButton(QStringLiteral("导出"), "ToolButton5", [this] { ToolButton5Click(); });
+    }
     addExitButton();
 
     scrollBox = new QScrollArea(this);
@@ -166,6 +168,10 @@ void TFrm_Clt_PicFile2::ApplyZoom() {
     scrollBox->setWidgetResizable(false);
     pictureView->resize(zoom_.scaledSize(picture_.size()));
     pictureView->show(&picture_, false, QString());
+    // Each zoom shows the picture's middle in the box's middle; a smaller picture is centred
+    // by the box's alignment.
+    for (QScrollBar* bar : {scrollBox->horizontalScrollBar(), scrollBox->verticalScrollBar()})
+        bar->setValue(bar->maximum() / 2);
 }
 
 void TFrm_Clt_PicFile2::ToolButton5Click() {

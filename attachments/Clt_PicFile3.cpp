@@ -386,6 +386,9 @@ void TFrm_Clt_PicFile3::ConfirmAttachments() {
         [this, batchCount](bool on) {
             HoldWaitBox(this, on, WaitSaveText);
             holdForRun(on, batchCount);
+            // The operator reads the states from the top, the keys in the list.
+            if (!on && FDM_Master1.rowCount() > 0)
+                grid->focusFirstRow();
         },
         WorkerFailureCode,
         [self, rows = FDM_Master1,

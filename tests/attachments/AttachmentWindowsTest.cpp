@@ -42,6 +42,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMediaPlayer>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
@@ -50,12 +51,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -169,6 +172,13 @@ protected:
         EXPECT_TRUE(ProcessUntil([&] { return !gallery->busy(); }));
         return gallery;
     }
+    /// Shows the gallery of `link` as the active window, with its first load done.
+    std::unique_ptr<TFrm_Clt_PicFile1> openActiveGallery(const AttachmentLink& link) {
+        auto gallery = openGallery(link);
+        gallery->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+        return gallery;
+    }
     static void check(TFrm_Clt_PicFile1& gallery, std::initializer_list<int> rows) {
         auto* list = Part<QListWidget>(gallery, "dxGalleryControl1");
         for (int r : rows)
@@ -228,6 +238,67 @@ TEST_F(AttachmentWindowsTest, DISABLED_TransparentStampThumbnailsDemo) {
         QPainter(&shown).drawImage(0, 0, copy);
         shown.save(test::ShotFolder("gif-stamp") + "/" + name + ".png");
     }
+}
+
+// The gallery as the operator works it: a click on the middle item shows its position, the
+// pop-up menu holds its commands in order, 全选 and 全清 tick and clear every item, F5 in the
+// gallery loads the list again (the position back at 1, the ticks gone), and Esc closes.
+TEST_F(AttachmentWindowsTest, GalleryMenuF5AndEscAsTheOperatorWorksThem) {
+    storeAttachments(receivable15,
+                     {sourceFile("a.txt"), sourceFile("b.txt"), sourceFile("c.txt")});
+    auto gallery = openActiveGallery(receivable15);
+    auto* list = Part<QListWidget>(*gallery, "dxGalleryControl1");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(status(*gallery, "StatusPanel0"), QStringLiteral("总数：3"));
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：1"));
+    test::DesktopClick(list->viewport(), list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：2"));
+
+    auto* menu = Part<QMenu>(*gallery, "AutoResfreshPop1");
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        if (action->isVisible())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(entries, (QStringList{"刷新", "-", "全选", "全清", "-", "导出图文"}));
+    EXPECT_EQ(menu->actions().first()->shortcut(), QKeySequence(Qt::Key_F5));
+    const auto ticked = [&] {
+        int n = 0;
+        for (int i = 0; i < list->count(); ++i)
+            n += list->item(i)->checkState() == Qt::Checked;
+        return n;
+    };
+    gallery->N3Click();
+    EXPECT_EQ(ticked(), 3);
+    gallery->N4Click();
+    EXPECT_EQ(ticked(), 0);
+
+    storeAttachments(receivable15, {sourceFile("d.txt")});
+    list->item(0)->setCheckState(Qt::Checked);
+    list->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy() && list->count() == 4; }));
+    EXPECT_EQ(status(*gallery, "StatusPanel0"), QStringLiteral("总数：4"));
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：1"));
+    EXPECT_EQ(ticked(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(gallery->isVisible());
+}
+
+// A list that cannot be read is logged under A_10000 with its statement and shown to nobody:
+// the gallery is idle and empty, its counts at 0.
+TEST_F(AttachmentWindowsTest, AListThatCannotBeReadIsLoggedAndShowsNothing) {
+    storeAttachments(receivable15, {sourceFile("a.txt")});
+    execute("alter table aa_picfile rename to aa_picfile_gone");
+    MessageBoxAnswerer answers;
+    auto gallery = openGallery(receivable15);
+    EXPECT_EQ(Part<QListWidget>(*gallery, "dxGalleryControl1")->count(), 0);
+    EXPECT_EQ(status(*gallery, "StatusPanel0"), QStringLiteral("总数：0"));
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：0"));
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('|').toStdString();
+    const QString log = test::ReadTestErrorLog();
+    EXPECT_EQ(log.count("[A_10000]"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("(select * from aa_picfile a where referbilltype=")) << log.toStdString();
 }
 
 TEST_F(AttachmentWindowsTest, DeleteWithOneFailureReportsAndReloads) {
@@ -479,6 +550,22 @@ TEST_F(AttachmentWindowsTest, DoubleClickOpensTheViewerOfTheType) {
     EXPECT_EQ(opened, (QStringList{"TFrm_Clt_PicFile2", "1", "TFrm_Clt_PicFilePDF", "1",
                                    "TFrm_Clt_PicFileVideo", "1"}));
     EXPECT_EQ(answers.texts, QStringList{"该文档需下载后浏览，是否继续？"});
+
+    // With the PDF file checked, a double-click with the mouse on the picture, or beside the
+    // items, opens the PDF file; with nothing checked nothing opens.
+    opened.clear();
+    gallery->N4Click();
+    check(*gallery, {1});
+    QWidget* area = list->viewport();
+    const QPoint beside(area->width() - 5, area->height() - 5);
+    ASSERT_FALSE(list->indexAt(beside).isValid());
+    const QPoint onPicture = list->visualItemRect(list->item(0)).center();
+    QWindow* window = gallery->windowHandle();
+    for (const QPoint& at : {onPicture, beside})
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, area->mapTo(gallery.get(), at));
+    gallery->N4Click();
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, area->mapTo(gallery.get(), beside));
+    EXPECT_EQ(opened, (QStringList{"TFrm_Clt_PicFilePDF", "1", "TFrm_Clt_PicFilePDF", "1"}));
 }
 
 TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
@@ -491,6 +578,19 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
     damaged.write("broken");
     damaged.close();
     TFrm_Clt_PicFile2 viewer(nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")});
+    // The tool bar's buttons and separators ("|") from left to right.
+    const auto toolBar = [](QWidget& window) {
+        auto* bar = Part<QToolBar>(window, "ToolBar1");
+        QStringList items;
+        for (QAction* action : bar->actions())
+            if (action->isSeparator())
+                items << QStringLiteral("|");
+            else if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                items << button->text().trimmed();
+        return items.join(' ');
+    };
+    EXPECT_EQ(toolBar(viewer),
+              QStringLiteral("首张(&F) 上一张(&P) 下一张(&N) 尾张(&E) | 原图 放大 缩小 | 导出 | 退出"));
     viewer.show();
     ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
     EXPECT_EQ(status(viewer, "StatusPanel0"), QStringLiteral("总张数：2"));
@@ -507,10 +607,36 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
 
     // A file named .png that holds text, in single-file mode.
     TFrm_Clt_PicFile2 single(nullptr, {.filePath = sourceFile("text.png", "not a picture")});
+    EXPECT_EQ(toolBar(single), QStringLiteral("原图 放大 缩小 | 退出"));
     single.show();
     ASSERT_TRUE(ProcessUntil([&] { return !single.busy(); }));
     EXPECT_TRUE(single.picture().isNull());
     EXPECT_FALSE(Part<QWidget>(single, "RichEdit1")->isVisible());
+}
+
+// A zoomed picture larger than the box shows its middle, after every step in or out; 原图 fits
+// it again.
+TEST_F(AttachmentWindowsTest, ZoomShowsThePicturesMiddle) {
+    const MemTable rows = storeAttachments(receivable15, {sourcePicture("big.png", 2000)});
+    TFrm_Clt_PicFile2 viewer(nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")});
+    viewer.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    auto* box = Part<QScrollArea>(viewer, "ScrollBox1");
+    auto* view = Part<QWidget>(viewer, "IMG_View");
+    const auto middleShown = [&] {
+        const QPoint middle = view->mapTo(box->viewport(), view->rect().center());
+        const QPoint boxMiddle = box->viewport()->rect().center();
+        return (middle - boxMiddle).manhattanLength() <= 2;
+    };
+    for (auto step : {&TFrm_Clt_PicFile2::ToolButton2Click, &TFrm_Clt_PicFile2::ToolButton2Click,
+                      &TFrm_Clt_PicFile2::ToolButton6Click}) {
+        (viewer.*step)();
+        SCOPED_TRACE(viewer.zoom().currentScale());
+        EXPECT_GT(view->width(), box->viewport()->width());
+        EXPECT_TRUE(middleShown());
+    }
+    viewer.ToolButton9Click();
+    EXPECT_TRUE(ProcessUntil([&] { return view->size() == box->viewport()->size(); }, 5000));
 }
 
 // 预览文件 from a row of the editor, paged by the arrows and closed by Esc, leaves the editor on
@@ -621,6 +747,28 @@ TEST_F(AttachmentWindowsTest, TheInformationPanelShowsTheTextsAsStored) {
         }
         test::SaveShot(*viewer, v.row == 0 ? "picture-viewer-texts" : "pdf-viewer-texts");
     }
+}
+
+// Each load leaves the keys in the information panel at its start, also after Alt+N paged from
+// a button that had them.
+TEST_F(AttachmentWindowsTest, TheInformationPanelTakesTheKeysAfterEachLoad) {
+    const MemTable rows =
+        storeAttachments(receivable15, {sourcePicture("a.png", 60), sourcePicture("b.png", 70)});
+    TFrm_Clt_PicFile2 viewer(nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")});
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    auto* panel = Part<QTextEdit>(viewer, "RichEdit1");
+    EXPECT_EQ(QApplication::focusWidget(), panel);
+    Part<QToolButton>(viewer, "SpBtLast")->setFocus();
+    // The accelerator clicks its button a moment later, as a click that shows.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(ProcessUntil([&] {
+        return !viewer.busy() && status(viewer, "StatusPanel1") == QStringLiteral("当前张：2");
+    }));
+    EXPECT_EQ(QApplication::focusWidget(), panel);
+    EXPECT_EQ(panel->textCursor().position(), 0);
 }
 
 // 导出 of the picture viewer writes the picture whole under the name chosen, in the format its
@@ -764,9 +912,7 @@ TEST_F(AttachmentWindowsTest, PdfViewerZoomsFindsAndShowsThumbnails) {
 TEST_F(AttachmentWindowsTest, GalleryAndThumbnailsFollowTheKeys) {
     storeAttachments(receivable15,
                      {sourcePicture("a.png"), sourceFile("b.pdf"), sourceFile("c.txt")});
-    auto gallery = openGallery(receivable15);
-    gallery->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    auto gallery = openActiveGallery(receivable15);
     auto* items = Part<QListWidget>(*gallery, "dxGalleryControl1");
     items->setFocus();
     items->setCurrentRow(0);
@@ -1181,6 +1327,30 @@ TEST_F(AttachmentWindowsTest, EditorStoresRowsShowsTheirStatesAndRetries) {
     EXPECT_EQ(answers.texts, QStringList(2, MissingAttachmentText(path("src/later-gone.txt"))));
     ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy() && gallery->rows().rowCount() == 2; }));
     EXPECT_EQ(Part<QListWidget>(gallery, "dxGalleryControl1")->count(), 2);
+}
+
+// After 确定 in database mode the list has the keys on its first row, wherever they were, so
+// that the operator reads the rows' states from the top.
+TEST_F(AttachmentWindowsTest, StoringLeavesTheListOnItsFirstRowWithTheKeys) {
+    TFrm_Clt_PicFile3 editor(nullptr, {.link = receivable15,
+                                       .EditMode = 0,
+                                       .SaveToDatabase = 1,
+                                       .ListCondition = {QStringLiteral("picfileid<0"), {}}});
+    editor.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !editor.busy(); }));
+    editor.AddFiles({sourceFile("a.txt"), sourceFile("b.txt"), sourceFile("c.txt")});
+    ASSERT_TRUE(ProcessUntil([&] { return !editor.busy() && editor.list().rowCount() == 3; }));
+    auto* grid = Part<DataGrid>(editor, "cxGrid1");
+    grid->view()->setFocus();
+    for (int r = 0; r < 2; ++r)
+        QTest::keyClick(grid->view(), Qt::Key_Down);
+    ASSERT_EQ(grid->currentRow(), 2);
+    auto* ok = Part<QPushButton>(editor, "BitBtn4");
+    test::DesktopClick(ok);
+    ASSERT_TRUE(ProcessUntil([&] { return !editor.busy() && editor.Saved == 1; }));
+    EXPECT_EQ(editor.list().integer(2, "upstatus"), 1);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_TRUE(grid->view()->hasFocus());
 }
 
 TEST_F(AttachmentWindowsTest, PasteTakesTheClipboardPicture) {
