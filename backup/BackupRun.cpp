@@ -790,13 +790,21 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
     }
     if (!outcome.logged)
         return outcome;
-    outcome.channelFailures = DistributeBackup(outcome.archivePath, request.settings, channels);
-    PurgeExpiredBackups(request.settings.B_retentiondays, Clock::today(),
-                        BackupFolders(programFolder, request.settings));
-    if (request.kind == BackupKind::ExitBackup) {
-        IniFile ini(programFolder + QStringLiteral("/config.ini"));
-        ini.writeString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_lastdate0"),
-                        Clock::now().toString(kDateTimeFormat));
+    try {
+        outcome.channelFailures =
+            DistributeBackup(outcome.archivePath, request.settings, channels);
+        PurgeExpiredBackups(request.settings.B_retentiondays, Clock::today(),
+                            BackupFolders(programFolder, request.settings));
+        if (request.kind == BackupKind::ExitBackup) {
+            IniFile ini(programFolder + QStringLiteral("/config.ini"));
+            ini.writeString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_lastdate0"),
+                            Clock::now().toString(kDateTimeFormat));
+        }
+    } catch (const std::exception& e) {
+        // The archive stands logged; what stopped the steps after it is still this run's
+        // failure, logged as such and told below its result.
+        outcome.laterFailure = FailureText(e);
+        WriteErrorLog(QStringLiteral("S_10000"), QString::fromUtf8(e.what()), -1, -1);
     }
     return outcome;
 }
@@ -810,6 +818,8 @@ QString BackupResultText(const BackupOutcome& outcome) {
                 QDir::toNativeSeparators(outcome.archivePath);
     for (const QString& failure : outcome.channelFailures)
         text += '\n' + failure;
+    if (!outcome.laterFailure.isEmpty())
+        text += '\n' + outcome.laterFailure;
     return text;
 }
 

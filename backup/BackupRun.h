@@ -82,6 +82,9 @@ struct BackupOutcome {
     bool freeName = false;
     /// The last failure text of each channel that failed twice, in the order of the channels.
     QStringList channelFailures;
+    /// What stopped the sending, the purge or an exit backup's B_lastdate0 after the row was
+    /// written (in the operator's words); empty when nothing did.
+    QString laterFailure;
     /// Each file the run could not copy into its archive, with why (CopyFolder's texts): the
     /// run then failed, as an archive without them would restore less than it was taken from.
     QStringList failedFiles;
@@ -219,13 +222,14 @@ void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringLis
 /// the held folder removed; then, only when the row was written, the distribution and the
 /// purge, and for an exit backup [Bak_Cfg] B_lastdate0. Any failure before the row fails the
 /// run (logged "S_10000", no archive left behind), a template file it cannot read or copy too
-/// (each named in `failedFiles`).
+/// (each named in `failedFiles`); one after it is logged "S_10000" too and kept in
+/// `laterFailure`.
 BackupOutcome RunBackup(const BackupRequest& request,
                         const BackupChannels& channels = BackupChannels::Standard());
 
 /// The manual backup's message: "备份成功！" (with the free name the archive took, when it took
-/// one) and each failed channel's text on a line below, or "备份失败！" with each file it could
-/// not copy on a line below.
+/// one), each failed channel's text and what stopped the steps after the row each on a line
+/// below, or "备份失败！" with each file it could not copy on a line below.
 QString BackupResultText(const BackupOutcome& outcome);
 
 } // namespace arap

@@ -13,6 +13,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/backup/BackupTestSupport.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/LocksHeld.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
@@ -111,6 +112,35 @@ TEST_F(BackupWindowsTest, ManualBackupAsksBeforeReplacingAndRefusesTheDataFile) 
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog order by baklogid desc limit 1").toString(),
               path("m.zip"));
     EXPECT_FALSE(QFileInfo::exists(path("m_2.zip")));
+}
+
+// A failure thrown after the archive and its row (here by the mail, while it is sent) is the
+// backup run's own: logged under "S_10000" with the run's numbers 0, -1 and -1, and shown below
+// "备份成功！", since the archive stands logged; the later steps are not left to pass unseen.
+TEST_F(BackupWindowsTest, AFailureAfterTheRowIsLoggedAsTheRunsAndShownBelowItsResult) {
+    TClt_DM1& dm = *Clt_DM1;
+    dm.E_flag = 1;
+    dm.E_host = QStringLiteral("127.0.0.1");
+    dm.E_port = 25;
+    dm.E_username = QStringLiteral("backup@example.com");
+    dm.E_password = QStringLiteral("Pass-1234");
+    dm.E_rcvname = QStringLiteral("boss@example.com");
+    BackupChannels channels;
+    channels.mail = [](const TransferSettings&, const TransferFiles&, int) -> QString {
+        throw std::runtime_error("邮件组件出错");
+    };
+    ManualBackupDialogs dialogs = ManualBackupDialogs::Standard();
+    dialogs.chooseFile = [&](QWidget*, const QString&) { return path("m.zip"); };
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    ManualBackup(&owner, dialogs, channels);
+    EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+    WaitForWorkers();
+    EXPECT_EQ(boxes.texts, QStringList{"备份成功！\n邮件组件出错"});
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_baklog").toInt(), 1);
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].endsWith("[S_10000] [0_-1_-1] 邮件组件出错")) << lines[0].toStdString();
 }
 
 // A manual backup that meets a link to the data file in Print fails naming the link, and never
