@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace arap {
@@ -45,6 +46,10 @@ struct BackupChannels {
     TransferChannel netdisk;
     TransferChannel ftp;
     std::function<void()> pause;
+    /// The cloud-disk token a grant of these channels obtained (config.ini holds it already):
+    /// the channel's later calls use it, and the run hands it on in its outcome. Empty for
+    /// channels that keep no token.
+    std::shared_ptr<std::optional<NetdiskToken>> grantedToken;
 
     /// Mail, cloud disk and FTP as configured; a pause of 10 ms.
     static BackupChannels Standard();
@@ -85,6 +90,8 @@ struct BackupOutcome {
     /// What stopped the sending, the purge or an exit backup's B_lastdate0 after the row was
     /// written (in the operator's words); empty when nothing did.
     QString laterFailure;
+    /// The cloud-disk token the sending obtained, for the data module to hold from now on.
+    std::optional<NetdiskToken> netdiskToken;
     /// Each file the run could not copy into its archive, with why (CopyFolder's texts): the
     /// run then failed, as an archive without them would restore less than it was taken from.
     QStringList failedFiles;

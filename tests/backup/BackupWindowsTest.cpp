@@ -25,9 +25,11 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrlQuery>
 
 namespace arap {
 namespace {
@@ -141,6 +143,57 @@ TEST_F(BackupWindowsTest, AFailureAfterTheRowIsLoggedAsTheRunsAndShownBelowItsRe
     const QStringList lines = test::ErrorLogLines();
     ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].endsWith("[S_10000] [0_-1_-1] 邮件组件出错")) << lines[0].toStdString();
+}
+
+// A manual backup whose cloud-disk copy exchanges the authorisation code keeps the token it got:
+// the second attempt (after the first failed to upload) and the data module use it, and the code,
+// which the cloud disk takes once, is never sent again.
+TEST_F(BackupWindowsTest, TheTokenAManualBackupObtainedIsUsedFromThenOn) {
+    QTemporaryDir fake;
+    ASSERT_TRUE(fake.isValid());
+    QDir(fake.path()).mkpath("answers");
+    test::PeerProcess server("netdisk_fake.py", {fake.path()});
+    ASSERT_GT(server.port(), 0);
+    const QByteArray refusal = R"({"errno": -6, "request_id": 7})";
+    {
+        QFile f(fake.path() + "/answers/precreate");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(refusal);
+    }
+    IniFile ini(folder() + "/config.ini");
+    for (const char* key : {"B_N_oauthaddress", "B_N_fileaddress", "B_N_uploadaddress"})
+        ini.writeString("Baidu_NetDisk_Cfg", key,
+                        QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+    TClt_DM1& dm = *Clt_DM1;
+    dm.B_N_flag = 1;
+    dm.B_N_code = QStringLiteral("CODE-1");
+    dm.B_N_access_token.clear();
+    dm.B_N_refresh_token.clear();
+    dm.B_N_date_token.clear();
+
+    ManualBackupDialogs dialogs = ManualBackupDialogs::Standard();
+    dialogs.chooseFile = [&](QWidget*, const QString&) { return path("m.zip"); };
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    ManualBackup(&owner, dialogs);
+    EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+    WaitForWorkers();
+    EXPECT_EQ(boxes.texts, QStringList{"备份成功！\n序号1：预上传解析uploadid失败！详细信息：" +
+                                       QString::fromUtf8(refusal)});
+    int grants = 0;
+    QStringList tokensSent;
+    for (const QJsonObject& r : test::ReadJsonLines(fake.path() + "/requests.jsonl")) {
+        if (r["method"].toString() == "GET")
+            ++grants;
+        else
+            tokensSent << QUrlQuery(r["query"].toString()).queryItemValue("access_token");
+    }
+    EXPECT_EQ(grants, 1);
+    EXPECT_EQ(tokensSent, QStringList({"AT-fresh", "AT-fresh"}));
+    EXPECT_EQ(dm.B_N_access_token, "AT-fresh");
+    EXPECT_EQ(dm.B_N_refresh_token, "RT-fresh");
+    EXPECT_EQ(dm.B_N_expires_in, 2592000);
+    EXPECT_EQ(dm.B_N_date_token, Clock::now().toString("yyyy-MM-dd hh:mm:ss"));
 }
 
 // A manual backup that meets a link to the data file in Print fails naming the link, and never
