@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -324,6 +325,39 @@ TEST_F(BackupWindowsTest, BackupLogListsTodayAndDeletesWithTheArchive) {
 TEST_F(BackupWindowsTest, RestoreIsRefusedBesideAnotherProgramBeforeABackupIsChosen) {
     RegisterBackupWindows();
     test::ExpectCommandOpensOnlyAlone<TFrm_Clt_RestoreFile>(QStringLiteral("B_T_Hfsj"));
+}
+
+// The restore window's head, top to bottom: the white strip of 80 with its small picture in a
+// column of 36, the guide and the large picture of 80 × 68 at the right; then the commands and
+// the rule of 2 above the list.
+TEST_F(BackupWindowsTest, TheRestoreWindowsHeadHoldsItsPicturesBesideTheGuide) {
+    TFrm_Clt_RestoreFile window(nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* head = test::Part<QWidget>(window, "Panel1");
+    auto* strip = test::Part<QWidget>(window, "Panel2");
+    auto* small = test::Part<QLabel>(window, "Img_Small");
+    auto* guide = test::Part<QLabel>(window, "LB_Msg");
+    auto* large = test::Part<QLabel>(window, "Img_Large");
+    auto* rule = test::Part<QWidget>(window, "Bevel1");
+    ASSERT_TRUE(head && strip && small && guide && large && rule);
+    EXPECT_EQ(head->geometry(), QRect(0, 0, 494, 80));
+    EXPECT_EQ(head->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(strip->geometry(), QRect(0, 0, 36, 80));
+    EXPECT_EQ(small->size(), QSize(32, 32));
+    EXPECT_FALSE(small->pixmap().isNull());
+    EXPECT_EQ(guide->text(), "  1、选择备份文件；\r\n  2、勾选需要恢复的数据文件和打印样式。");
+    EXPECT_EQ(guide->geometry().left(), 36);
+    EXPECT_EQ(large->size(), QSize(80, 68));
+    EXPECT_FALSE(large->pixmap().isNull());
+    EXPECT_EQ(large->geometry().right() + 1 + 6, 494);
+    EXPECT_EQ(large->geometry().top(), 6);
+    EXPECT_LT(guide->geometry().right(), large->geometry().left());
+    EXPECT_EQ(rule->height(), 2);
+    EXPECT_EQ(rule->geometry().top(),
+              test::Part<QWidget>(window, "Panel3")->geometry().bottom() + 1);
+    EXPECT_EQ(test::Part<QWidget>(window, "ListView1")->geometry().top(),
+              rule->geometry().bottom() + 1);
 }
 
 TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
