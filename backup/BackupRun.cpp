@@ -409,8 +409,20 @@ BackupSettings BackupSettings::FromDataModule(const TClt_DM1& dm, const QString&
 BackupChannels BackupChannels::Standard() {
     BackupChannels c;
     c.mail = &SendBackupMail;
-    c.netdisk = [](const TransferSettings& s, const TransferFiles& files, int mode) {
-        return NetdiskVerifyAndUpload(s, files, mode);
+    // A grant's token is the one to use from then on: the code it was exchanged for, or the
+    // refresh token it replaced, is spent, so the second attempt and later runs must not ask
+    // with them again.
+    c.grantedToken = std::make_shared<std::optional<NetdiskToken>>();
+    c.netdisk = [granted = c.grantedToken](const TransferSettings& s, const TransferFiles& files,
+                                           int mode) {
+        TransferSettings settings = s;
+        if (*granted)
+            settings.netdisk.token = **granted;
+        NetdiskToken renewed;
+        const QString text = NetdiskVerifyAndUpload(settings, files, mode, &renewed);
+        if (!renewed.accessToken.isEmpty())
+            *granted = renewed;
+        return text;
     };
     c.ftp = &FtpVerifyAndUpload;
     c.pause = [] { QThread::msleep(10); };
@@ -790,13 +802,23 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
     }
     if (!outcome.logged)
         return outcome;
-    outcome.channelFailures = DistributeBackup(outcome.archivePath, request.settings, channels);
-    PurgeExpiredBackups(request.settings.B_retentiondays, Clock::today(),
-                        BackupFolders(programFolder, request.settings));
-    if (request.kind == BackupKind::ExitBackup) {
-        IniFile ini(programFolder + QStringLiteral("/config.ini"));
-        ini.writeString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_lastdate0"),
-                        Clock::now().toString(kDateTimeFormat));
+    try {
+        outcome.channelFailures =
+            DistributeBackup(outcome.archivePath, request.settings, channels);
+        if (channels.grantedToken && *channels.grantedToken)
+            outcome.netdiskToken = **channels.grantedToken;
+        PurgeExpiredBackups(request.settings.B_retentiondays, Clock::today(),
+                            BackupFolders(programFolder, request.settings));
+        if (request.kind == BackupKind::ExitBackup) {
+            IniFile ini(programFolder + QStringLiteral("/config.ini"));
+            ini.writeString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_lastdate0"),
+                            Clock::now().toString(kDateTimeFormat));
+        }
+    } catch (const std::exception& e) {
+        // The archive stands logged; what stopped the steps after it is still this run's
+        // failure, logged as such and told below its result.
+        outcome.laterFailure = FailureText(e);
+        WriteErrorLog(QStringLiteral("S_10000"), QString::fromUtf8(e.what()), -1, -1);
     }
     return outcome;
 }
@@ -810,6 +832,8 @@ QString BackupResultText(const BackupOutcome& outcome) {
                 QDir::toNativeSeparators(outcome.archivePath);
     for (const QString& failure : outcome.channelFailures)
         text += '\n' + failure;
+    if (!outcome.laterFailure.isEmpty())
+        text += '\n' + outcome.laterFailure;
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace arap {
@@ -45,6 +46,10 @@ struct BackupChannels {
     TransferChannel netdisk;
     TransferChannel ftp;
     std::function<void()> pause;
+    /// The cloud-disk token a grant of these channels obtained (config.ini holds it already):
+    /// the channel's later calls use it, and the run hands it on in its outcome. Empty for
+    /// channels that keep no token.
+    std::shared_ptr<std::optional<NetdiskToken>> grantedToken;
 
     /// Mail, cloud disk and FTP as configured; a pause of 10 ms.
     static BackupChannels Standard();
@@ -82,6 +87,11 @@ struct BackupOutcome {
     bool freeName = false;
     /// The last failure text of each channel that failed twice, in the order of the channels.
     QStringList channelFailures;
+    /// What stopped the sending, the purge or an exit backup's B_lastdate0 after the row was
+    /// written (in the operator's words); empty when nothing did.
+    QString laterFailure;
+    /// The cloud-disk token the sending obtained, for the data module to hold from now on.
+    std::optional<NetdiskToken> netdiskToken;
     /// Each file the run could not copy into its archive, with why (CopyFolder's texts): the
     /// run then failed, as an archive without them would restore less than it was taken from.
     QStringList failedFiles;
@@ -219,13 +229,14 @@ void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringLis
 /// the held folder removed; then, only when the row was written, the distribution and the
 /// purge, and for an exit backup [Bak_Cfg] B_lastdate0. Any failure before the row fails the
 /// run (logged "S_10000", no archive left behind), a template file it cannot read or copy too
-/// (each named in `failedFiles`).
+/// (each named in `failedFiles`); one after it is logged "S_10000" too and kept in
+/// `laterFailure`.
 BackupOutcome RunBackup(const BackupRequest& request,
                         const BackupChannels& channels = BackupChannels::Standard());
 
 /// The manual backup's message: "备份成功！" (with the free name the archive took, when it took
-/// one) and each failed channel's text on a line below, or "备份失败！" with each file it could
-/// not copy on a line below.
+/// one), each failed channel's text and what stopped the steps after the row each on a line
+/// below, or "备份失败！" with each file it could not copy on a line below.
 QString BackupResultText(const BackupOutcome& outcome);
 
 } // namespace arap

@@ -11,12 +11,15 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -43,12 +46,44 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     };
     restart = [this] { RestartAfterRestore(); };
 
+    // The white head: a small picture in its own strip, the guide, a large picture.
+    auto* head = new QWidget(this);
+    head->setObjectName(QStringLiteral("Panel1"));
+    head->setFixedHeight(80);
+    head->setAutoFillBackground(true);
+    QPalette white = head->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    head->setPalette(white);
+    auto* headLayout = new QHBoxLayout(head);
+    headLayout->setContentsMargins(0, 0, 0, 0);
+    headLayout->setSpacing(0);
+    auto* strip = new QWidget(head);
+    strip->setObjectName(QStringLiteral("Panel2"));
+    strip->setFixedWidth(36);
+    auto* stripLayout = new QVBoxLayout(strip);
+    stripLayout->setContentsMargins(2, 0, 2, 0);
+    auto* smallPicture = new QLabel(strip);
+    smallPicture->setObjectName(QStringLiteral("Img_Small"));
+    smallPicture->setFixedSize(32, 32);
+    smallPicture->setScaledContents(true);
+    smallPicture->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
+    stripLayout->addWidget(smallPicture, 0, Qt::AlignCenter);
     auto* guide = new QLabel(
-        QStringLiteral("  1、选择备份文件；\r\n  2、勾选需要恢复的数据文件和打印样式。"), this);
+        QStringLiteral("  1、选择备份文件；\r\n  2、勾选需要恢复的数据文件和打印样式。"), head);
     guide->setObjectName(QStringLiteral("LB_Msg"));
-    guide->setFixedHeight(80);
     guide->setWordWrap(true);
-    guide->setStyleSheet(QStringLiteral("background: white; font-weight: bold;"));
+    guide->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    guide->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    auto* largePicture = new QLabel(head);
+    largePicture->setObjectName(QStringLiteral("Img_Large"));
+    largePicture->setFixedSize(80, 68);
+    largePicture->setScaledContents(true);
+    largePicture->setPixmap(style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(68, 68));
+    headLayout->addWidget(strip);
+    headLayout->addWidget(guide, 1);
+    headLayout->addSpacing(6);
+    headLayout->addWidget(largePicture);
+    headLayout->addSpacing(6);
 
     auto* commands = new QWidget(this);
     commands->setObjectName(QStringLiteral("Panel3"));
@@ -117,8 +152,14 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(guide);
+    auto* rule = new QFrame(this);
+    rule->setObjectName(QStringLiteral("Bevel1"));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setFixedHeight(2);
+    layout->addWidget(head);
     layout->addWidget(commands);
+    layout->addWidget(rule);
     layout->addWidget(restoreList, 1);
     layout->addWidget(bottom);
     restoreButton->setFocus();

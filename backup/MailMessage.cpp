@@ -153,22 +153,30 @@ MailMessage BackupMailMessage(const TransferSettings& settings, const TransferFi
                               int mode) {
     const QString greeting = settings.companyName + QStringLiteral("，您好：");
     MailMessage message;
+    // A mail with nothing to attach is one text.
+    auto textOnly = [&](const QString& subject, const QStringList& lines) {
+        message.addText(header(settings, subject) +
+                        "Content-Type: text/plain; charset=UTF-8\r\n"
+                        "Content-Transfer-Encoding: base64\r\n\r\n" +
+                        base64Lines((lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8()));
+    };
     if (mode == 0) {
-        message.addText(
-            header(settings, QStringLiteral("禾朗数据备份_验证邮件")) +
-            "Content-Type: text/plain; charset=UTF-8\r\n"
-            "Content-Transfer-Encoding: base64\r\n\r\n" +
-            base64Lines((greeting + "\r\n" +
-                         QStringLiteral("这是一封来自禾朗软件数据备份测试，备份数据将以附件的"
-                                        "方式发送给您。\r\n"
-                                        "请注意由于邮件服务商一般会对邮件附件大小进行限制，因"
-                                        "此当数据备份文件过大时可能会发送不成功，请手动发送超"
-                                        "大附件邮件！\r\n"))
-                            .toUtf8()));
+        textOnly(
+            QStringLiteral("禾朗数据备份_验证邮件"),
+            {greeting,
+             QStringLiteral("这是一封来自禾朗软件数据备份测试，备份数据将以附件的方式发送给您。"),
+             QStringLiteral("请注意由于邮件服务商一般会对邮件附件大小进行限制，因此当数据备份文件"
+                            "过大时可能会发送不成功，请手动发送超大附件邮件！")});
         return message;
     }
 
+    const QString subject = QStringLiteral("禾朗数据备份_") + settings.versionText + '_' +
+                            Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     QStringList lines{greeting, QStringLiteral("以下是备份文件说明。"), kDashes};
+    if (files.isEmpty()) {
+        textOnly(subject, lines);
+        return message;
+    }
     for (const TransferFile& file : files) {
         if (!QFileInfo(file.path).isFile())
             throw std::runtime_error(
@@ -179,8 +187,7 @@ MailMessage BackupMailMessage(const TransferSettings& settings, const TransferFi
     }
     const QByteArray boundary =
         "=_arap_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    message.addText(header(settings, QStringLiteral("禾朗数据备份_") + settings.versionText + '_' +
-                                         Clock::today().toString(QStringLiteral("yyyy-MM-dd"))) +
+    message.addText(header(settings, subject) +
                     "Content-Type: multipart/mixed; boundary=\"" + boundary +
                     "\"\r\n\r\nThis is a multi-part message in MIME format.\r\n--" + boundary +
                     "\r\nContent-Type: text/plain; charset=UTF-8\r\n"

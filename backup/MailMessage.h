@@ -44,7 +44,8 @@ QStringList MailAddresses(const QString& list);
 
 /// Writes the verification mail (mode 0: one Base64 text of three lines) or the backup mail
 /// (other modes: multipart/mixed with the description text as quoted-printable UTF-8 and one
-/// Base64 attachment per file, named by the encoded word of its attachment name).
+/// Base64 attachment per file, named by the encoded word of its attachment name; without a
+/// file, one Base64 text as the verification mail).
 /// Throws std::runtime_error when an attachment is not a readable file.
 MailMessage BackupMailMessage(const TransferSettings& settings, const TransferFiles& files,
                               int mode);

@@ -69,6 +69,14 @@ void ManualBackup(QWidget* owner, const ManualBackupDialogs& dialogs,
         owner, WaitBackupText, QStringLiteral("S_10000"),
         [request, channels] { return RunBackup(request, channels); },
         [owner, inform = dialogs.inform, onDone](const BackupOutcome& outcome) {
+            // config.ini holds the token the sending obtained; so does the data module now,
+            // which the next backup's settings are taken from.
+            if (outcome.netdiskToken && Clt_DM1) {
+                Clt_DM1->B_N_access_token = outcome.netdiskToken->accessToken;
+                Clt_DM1->B_N_refresh_token = outcome.netdiskToken->refreshToken;
+                Clt_DM1->B_N_expires_in = outcome.netdiskToken->expiresIn;
+                Clt_DM1->B_N_date_token = outcome.netdiskToken->dateToken;
+            }
             inform(owner, BackupResultText(outcome));
             if (onDone)
                 onDone(outcome);

@@ -111,6 +111,16 @@ TEST_F(BackupMailTest, BackupMailDescribesAndCarriesEveryFile) {
         EXPECT_EQ(a["encoding"].toString(), "base64");
         EXPECT_EQ(a["md5"].toString(), Md5OfFile(files[i]));
     }
+
+    // A backup mail of no file is one text, as the verification mail is: nothing to attach.
+    ASSERT_EQ(SendBackupMail(s_, {}, 1), "");
+    ASSERT_EQ(mailCount(), 2);
+    const QJsonObject bare = mail(2);
+    EXPECT_EQ(bare["subject"].toString(), QStringLiteral("禾朗数据备份_27.1_2026-12-16"));
+    EXPECT_EQ(bare["content_type"].toString(), "text/plain");
+    EXPECT_EQ(bare["text_encoding"].toString(), "base64");
+    EXPECT_EQ(bare["text"].toString(), lines.mid(0, 3).join("\r\n") + "\r\n");
+    EXPECT_TRUE(bare["attachments"].toArray().isEmpty());
 }
 
 TEST_F(BackupMailTest, APlainOnlyServerGetsTheMail) {

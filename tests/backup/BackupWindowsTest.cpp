@@ -13,6 +13,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/backup/BackupTestSupport.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/LocksHeld.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
@@ -22,11 +23,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrlQuery>
 
 namespace arap {
 namespace {
@@ -111,6 +115,86 @@ TEST_F(BackupWindowsTest, ManualBackupAsksBeforeReplacingAndRefusesTheDataFile) 
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog order by baklogid desc limit 1").toString(),
               path("m.zip"));
     EXPECT_FALSE(QFileInfo::exists(path("m_2.zip")));
+}
+
+// A failure thrown after the archive and its row (here by the mail, while it is sent) is the
+// backup run's own: logged under "S_10000" with the run's numbers 0, -1 and -1, and shown below
+// "备份成功！", since the archive stands logged; the later steps are not left to pass unseen.
+TEST_F(BackupWindowsTest, AFailureAfterTheRowIsLoggedAsTheRunsAndShownBelowItsResult) {
+    TClt_DM1& dm = *Clt_DM1;
+    dm.E_flag = 1;
+    dm.E_host = QStringLiteral("127.0.0.1");
+    dm.E_port = 25;
+    dm.E_username = QStringLiteral("backup@example.com");
+    dm.E_password = QStringLiteral("Pass-1234");
+    dm.E_rcvname = QStringLiteral("boss@example.com");
+    BackupChannels channels;
+    channels.mail = [](const TransferSettings&, const TransferFiles&, int) -> QString {
+        throw std::runtime_error("邮件组件出错");
+    };
+    ManualBackupDialogs dialogs = ManualBackupDialogs::Standard();
+    dialogs.chooseFile = [&](QWidget*, const QString&) { return path("m.zip"); };
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    ManualBackup(&owner, dialogs, channels);
+    EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+    WaitForWorkers();
+    EXPECT_EQ(boxes.texts, QStringList{"备份成功！\n邮件组件出错"});
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_baklog").toInt(), 1);
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].endsWith("[S_10000] [0_-1_-1] 邮件组件出错")) << lines[0].toStdString();
+}
+
+// A manual backup whose cloud-disk copy exchanges the authorisation code keeps the token it got:
+// the second attempt (after the first failed to upload) and the data module use it, and the code,
+// which the cloud disk takes once, is never sent again.
+TEST_F(BackupWindowsTest, TheTokenAManualBackupObtainedIsUsedFromThenOn) {
+    QTemporaryDir fake;
+    ASSERT_TRUE(fake.isValid());
+    QDir(fake.path()).mkpath("answers");
+    test::PeerProcess server("netdisk_fake.py", {fake.path()});
+    ASSERT_GT(server.port(), 0);
+    const QByteArray refusal = R"({"errno": -6, "request_id": 7})";
+    {
+        QFile f(fake.path() + "/answers/precreate");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(refusal);
+    }
+    IniFile ini(folder() + "/config.ini");
+    for (const char* key : {"B_N_oauthaddress", "B_N_fileaddress", "B_N_uploadaddress"})
+        ini.writeString("Baidu_NetDisk_Cfg", key,
+                        QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+    TClt_DM1& dm = *Clt_DM1;
+    dm.B_N_flag = 1;
+    dm.B_N_code = QStringLiteral("CODE-1");
+    dm.B_N_access_token.clear();
+    dm.B_N_refresh_token.clear();
+    dm.B_N_date_token.clear();
+
+    ManualBackupDialogs dialogs = ManualBackupDialogs::Standard();
+    dialogs.chooseFile = [&](QWidget*, const QString&) { return path("m.zip"); };
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    ManualBackup(&owner, dialogs);
+    EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+    WaitForWorkers();
+    EXPECT_EQ(boxes.texts, QStringList{"备份成功！\n序号1：预上传解析uploadid失败！详细信息：" +
+                                       QString::fromUtf8(refusal)});
+    int grants = 0;
+    QStringList tokensSent;
+    for (const QJsonObject& r : test::ReadJsonLines(fake.path() + "/requests.jsonl")) {
+        if (r["method"].toString() == "GET")
+            ++grants;
+        else
+            tokensSent << QUrlQuery(r["query"].toString()).queryItemValue("access_token");
+    }
+    EXPECT_EQ(grants, 1);
+    EXPECT_EQ(tokensSent, QStringList({"AT-fresh", "AT-fresh"}));
+    EXPECT_EQ(dm.B_N_access_token, "AT-fresh");
+    EXPECT_EQ(dm.B_N_refresh_token, "RT-fresh");
+    EXPECT_EQ(dm.B_N_expires_in, 2592000);
+    EXPECT_EQ(dm.B_N_date_token, Clock::now().toString("yyyy-MM-dd hh:mm:ss"));
 }
 
 // A manual backup that meets a link to the data file in Print fails naming the link, and never
@@ -241,6 +325,39 @@ TEST_F(BackupWindowsTest, BackupLogListsTodayAndDeletesWithTheArchive) {
 TEST_F(BackupWindowsTest, RestoreIsRefusedBesideAnotherProgramBeforeABackupIsChosen) {
     RegisterBackupWindows();
     test::ExpectCommandOpensOnlyAlone<TFrm_Clt_RestoreFile>(QStringLiteral("B_T_Hfsj"));
+}
+
+// The restore window's head, top to bottom: the white strip of 80 with its small picture in a
+// column of 36, the guide and the large picture of 80 × 68 at the right; then the commands and
+// the rule of 2 above the list.
+TEST_F(BackupWindowsTest, TheRestoreWindowsHeadHoldsItsPicturesBesideTheGuide) {
+    TFrm_Clt_RestoreFile window(nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* head = test::Part<QWidget>(window, "Panel1");
+    auto* strip = test::Part<QWidget>(window, "Panel2");
+    auto* small = test::Part<QLabel>(window, "Img_Small");
+    auto* guide = test::Part<QLabel>(window, "LB_Msg");
+    auto* large = test::Part<QLabel>(window, "Img_Large");
+    auto* rule = test::Part<QWidget>(window, "Bevel1");
+    ASSERT_TRUE(head && strip && small && guide && large && rule);
+    EXPECT_EQ(head->geometry(), QRect(0, 0, 494, 80));
+    EXPECT_EQ(head->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(strip->geometry(), QRect(0, 0, 36, 80));
+    EXPECT_EQ(small->size(), QSize(32, 32));
+    EXPECT_FALSE(small->pixmap().isNull());
+    EXPECT_EQ(guide->text(), "  1、选择备份文件；\r\n  2、勾选需要恢复的数据文件和打印样式。");
+    EXPECT_EQ(guide->geometry().left(), 36);
+    EXPECT_EQ(large->size(), QSize(80, 68));
+    EXPECT_FALSE(large->pixmap().isNull());
+    EXPECT_EQ(large->geometry().right() + 1 + 6, 494);
+    EXPECT_EQ(large->geometry().top(), 6);
+    EXPECT_LT(guide->geometry().right(), large->geometry().left());
+    EXPECT_EQ(rule->height(), 2);
+    EXPECT_EQ(rule->geometry().top(),
+              test::Part<QWidget>(window, "Panel3")->geometry().bottom() + 1);
+    EXPECT_EQ(test::Part<QWidget>(window, "ListView1")->geometry().top(),
+              rule->geometry().bottom() + 1);
 }
 
 TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
