@@ -21,6 +21,7 @@
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -209,6 +211,27 @@ TEST_F(OffsetQueryWindowTest, ListsTodaysBillsWithOffsetLinesAndSearchesByOffset
         w->ComboBox1Change();
         ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 1; }));
         EXPECT_EQ(keys(*w), (QList<qint64>{3, 1}));
+    }
+}
+
+// In every window the keys only move the date tree's mark; 刷新 then lists the node marked.
+TEST_F(OffsetQueryWindowTest, TheKeysMarkADateNodeForTheNextLoad) {
+    for (const Window& kind : Windows) {
+        SCOPED_TRACE(kind.button);
+        auto w = make(kind);
+        showLoaded(*w);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto* tree = w->findChild<QTreeWidget*>("TreeView1");
+        tree->setFocus();
+        const QList<qint64> today = keys(*w);
+        test::MarkTreeByKeys(*tree, *w, &BillQueryWindow::masterLoaded,
+                             {{Qt::Key_Home, "全部"}, {Qt::Key_Down, "今日"}, {Qt::Key_Down, "昨日"}});
+        EXPECT_EQ(keys(*w), today);
+        QSignalSpy loaded(w.get(), &BillQueryWindow::masterLoaded);
+        w->Refresh1Click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+        EXPECT_EQ(keys(*w), kind.side == 0 ? QList<qint64>{2} : QList<qint64>{});
     }
 }
 
