@@ -3,6 +3,7 @@
 #include "app/CellColors.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesignedWidth.h"
+#include "app/ui/EnterKeyChain.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/KeyboardFocus.h"
@@ -179,6 +180,7 @@ void BillQueryWindow::buildControls() {
     strip->addWidget(quit);
     mainLayout->addLayout(strip);
     connect(find, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton3Click);
+    ChainEnterKey({searchMode, searchText});
     connect(searchText, &QLineEdit::returnPressed, this, &BillQueryWindow::SpeedButton3Click);
     connect(searchMode, &QComboBox::activated, this, &BillQueryWindow::ComboBox1Change);
     connect(remove, &QPushButton::clicked, this, &BillQueryWindow::SpBtDeleteClick);

@@ -24,7 +24,9 @@
 #include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -232,6 +234,39 @@ TEST_F(OffsetQueryWindowTest, TheKeysMarkADateNodeForTheNextLoad) {
         w->Refresh1Click();
         ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
         EXPECT_EQ(keys(*w), kind.side == 0 ? QList<qint64>{2} : QList<qint64>{});
+    }
+}
+
+// The search bar by the keys: Enter in the field list hands the keys to the text box; a field
+// chosen from the open list does too and loads nothing; Enter in the text box searches.
+TEST_F(OffsetQueryWindowTest, TheSearchBarByTheKeys) {
+    for (const Window& kind : {Windows[0], Windows[2]}) {
+        SCOPED_TRACE(kind.button);
+        auto w = make(kind);
+        showLoaded(*w);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto* mode = w->findChild<QComboBox*>("ComboBox1");
+        auto* text = w->findChild<QLineEdit*>("Edit1");
+        mode->setFocus();
+        QTest::keyClick(mode, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), text);
+
+        QSignalSpy loaded(w.get(), &BillQueryWindow::masterLoaded);
+        mode->setFocus();
+        mode->showPopup();
+        QTest::keyClick(mode->view(), Qt::Key_Down);
+        QTest::keyClick(mode->view(), Qt::Key_Return);
+        EXPECT_EQ(mode->currentIndex(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), text);
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(loaded.count(), 0);
+
+        QTest::keyClicks(text, QStringLiteral("0001"));
+        QTest::keyClick(text, Qt::Key_Return);
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+        EXPECT_EQ(keys(*w), QList<qint64>{1});
     }
 }
 
