@@ -407,6 +407,12 @@ TEST_F(OffsetQueryWindowTest, OperationsActOnTheKindsOwnBills) {
             (w.get()->*command)();
             EXPECT_TRUE(test::ProcessUntil([&] { return done.count() > 0; }));
         };
+        // Nothing ticked: asked all the same, and 是 runs the walk behind the wait box, doing
+        // nothing and listing nothing.
+        run(&BillQueryWindow::N1Click, {});
+        EXPECT_EQ(boxes.texts, QStringList{"是否确定作废单据？"});
+        EXPECT_TRUE(failures.text.isEmpty());
+        EXPECT_EQ(w->masterRows().integer(rowOf(*w, 1), "billstate"), 0);
         run(&BillQueryWindow::N1Click, {1});
         EXPECT_EQ(w->masterRows().integer(rowOf(*w, 1), "billstate"), 2);
         db::Connection db(PoolDataDef);
