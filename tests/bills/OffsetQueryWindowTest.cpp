@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -498,6 +499,42 @@ TEST_F(OffsetQueryWindowTest, EditOpensTheHostWithTheBillsKind) {
         EXPECT_TRUE(test::ErrorLogLines().join('\n').contains(site + " [0_-1_0] " +
                                                               QString::fromLatin1(expected[i])));
     }
+    RegisterBillsWindows();
+}
+
+// A double click on the bill list opens its current bill, on a row as beside the rows below the
+// last one; on a list without bills it opens nothing.
+TEST_F(OffsetQueryWindowTest, ADoubleClickAnywhereOnTheListOpensTheCurrentBill) {
+    RegisterBillFrame(2, [](int, QWidget*) -> BillFrame* { throw std::runtime_error("opened"); });
+    auto w = make(Windows[0]);
+    showLoaded(*w);
+    QTableView* view = w->masterGrid()->view();
+    const QPoint onRow = view->visualRect(view->model()->index(1, 1)).center();
+    const QPoint beside(onRow.x(), view->viewport()->height() - 5);
+    ASSERT_FALSE(view->indexAt(beside).isValid());
+    test::MessageBoxAnswerer boxes;
+    QSignalSpy done(w.get(), &BillQueryWindow::commandDone);
+    for (const QPoint& at : {onRow, beside}) {
+        SCOPED_TRACE(at.y() == beside.y() ? "beside the rows" : "on a row");
+        const qsizetype before = done.count();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(test::ProcessUntil([&] { return done.count() > before; }));
+        EXPECT_EQ(w->masterGrid()->currentRow(), rowOf(*w, 1));
+    }
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("opened"))) << boxes.texts[1].toStdString();
+
+    w->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
+    w->findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("无此单"));
+    QSignalSpy loaded(w.get(), &BillQueryWindow::masterLoaded);
+    w->SpeedButton3Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    ASSERT_EQ(w->masterRows().rowCount(), 0);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done.count(), 2);
+    EXPECT_EQ(boxes.texts.size(), 2);
     RegisterBillsWindows();
 }
 
