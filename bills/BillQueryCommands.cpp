@@ -143,8 +143,6 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
     for (int tableRow : tickedTableRows())
         rows.push_back(
             {view->viewRowOf(tableRow), FDM_Master1.integer(tableRow, profile_.masterKey)});
-    if (rows.isEmpty())
-        return;
     MasterLoaded = false;
     const ActedRow acted = actedRow();
     using FreshRows = QVector<std::pair<qint64, std::shared_ptr<MemTable>>>;

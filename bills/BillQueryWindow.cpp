@@ -3,6 +3,7 @@
 #include "app/CellColors.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesignedWidth.h"
+#include "app/ui/EnterKeyChain.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/KeyboardFocus.h"
@@ -23,6 +24,8 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +38,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace arap {
@@ -87,6 +91,31 @@ QVector<GridColumnSpec> masterColumns(const MemTable& layout, const QStringList&
             columns.push_back({.field = field, .width = 0, .visible = false});
     return columns;
 }
+
+/// Runs `then` on a double click of the left button in a grid's rows area beside its rows, where
+/// the grid announces no row of its own (DataGrid::rowDoubleClicked).
+class DoubleClickBesideRows : public QObject {
+public:
+    DoubleClickBesideRows(QAbstractItemView& view, std::function<void()> then)
+        : QObject(view.viewport()), view_(view), then_(std::move(then)) {
+        view.viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            const auto* click = static_cast<QMouseEvent*>(event);
+            if (click->button() == Qt::LeftButton &&
+                !view_.indexAt(click->position().toPoint()).isValid())
+                then_();
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView& view_;
+    std::function<void()> then_;
+};
 
 struct LoadedLayouts {
     MemTable master;
@@ -141,7 +170,10 @@ void BillQueryWindow::buildControls() {
     }
     dateColumns[1]->setChecked(true);
     dateLayout->addLayout(radios);
-    OnItemChosen(*dateTree, [this](const QModelIndex&) { TreeView1Click(); });
+    // The keys only move the tree's mark; the node marked counts from the next load of any kind
+    // (a page, 刷新, the search), so a walk to the range wanted loads none on its way.
+    OnItemChosen(
+        *dateTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::Mouse);
 
     // Right: the search strip, the bill list, the lines and the paging bar.
     auto* main = new QWidget(splitter);
@@ -176,6 +208,7 @@ void BillQueryWindow::buildControls() {
     strip->addWidget(quit);
     mainLayout->addLayout(strip);
     connect(find, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton3Click);
+    ChainEnterKey({searchMode, searchText});
     connect(searchText, &QLineEdit::returnPressed, this, &BillQueryWindow::SpeedButton3Click);
     connect(searchMode, &QComboBox::activated, this, &BillQueryWindow::ComboBox1Change);
     connect(remove, &QPushButton::clicked, this, &BillQueryWindow::SpBtDeleteClick);
@@ -247,6 +280,8 @@ void BillQueryWindow::buildControls() {
     connect(billGrid, &DataGrid::currentRowChanged, this,
             &BillQueryWindow::cxGDBTV_MSelectionChanged);
     connect(billGrid, &DataGrid::rowDoubleClicked, this, &BillQueryWindow::N8Click);
+    // Anywhere on the list: beside the rows too, the current bill is the one opened.
+    new DoubleClickBesideRows(*billGrid->view(), [this] { N8Click(); });
     // Printing and the commands of other areas' windows stay off until those areas fill them.
     updateHookedCommands();
 }

@@ -158,7 +158,7 @@ void QuantityAdjustDialog::ShowLineValues(const AdjustedLine& read) {
     for (int i = 0; i < shown_.size(); ++i)
         shown_[i]->setValue(kind_.shown[i].value(line_));
     entry->setValue(0);
-    FocusForTyping(entry);
+    FocusForTyping(entry, TypedNumber::Follows);
     Q_EMIT lineLoaded();
 }
 

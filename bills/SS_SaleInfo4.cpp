@@ -230,7 +230,8 @@ void TFrm_SS_SaleInfo4::ShowNewWriteOffDefaults(const QString& number) {
     reason->setText(Session().DefaultBadCause);
     handler->setText(Session().DefaultHandler);
     remark->clear();
-    FocusForTyping(amount);
+    // The caret after the amount offered, as the write-off opens.
+    FocusForTyping(amount, TypedNumber::Follows);
     Q_EMIT defaultsShown();
 }
 

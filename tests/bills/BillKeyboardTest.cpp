@@ -1032,6 +1032,9 @@ TEST_F(BillKeyboardTest, AReceiptAndAWriteOffInANewFolderNeedNoMouse) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         auto* amount = test::Part<QWidget>(window, "Edit4");
         ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus() && !window.busy(); }));
+        // The caret stands after the open amount offered: it is taken back and 60 typed.
+        for (int i = 0; i < 3; ++i)
+            type(Qt::Key_Backspace);
         QTest::keyClicks(amount, QStringLiteral("60"));
         auto* reason = test::Part<PopupEdit>(window, "Box_XZYY");
         for (int i = 0; i < 4 && QApplication::focusWidget() != reason; ++i)

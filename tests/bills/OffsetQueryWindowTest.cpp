@@ -21,9 +21,12 @@
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -34,7 +37,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -212,6 +217,60 @@ TEST_F(OffsetQueryWindowTest, ListsTodaysBillsWithOffsetLinesAndSearchesByOffset
     }
 }
 
+// In every window the keys only move the date tree's mark; 刷新 then lists the node marked.
+TEST_F(OffsetQueryWindowTest, TheKeysMarkADateNodeForTheNextLoad) {
+    for (const Window& kind : Windows) {
+        SCOPED_TRACE(kind.button);
+        auto w = make(kind);
+        showLoaded(*w);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto* tree = w->findChild<QTreeWidget*>("TreeView1");
+        tree->setFocus();
+        const QList<qint64> today = keys(*w);
+        test::MarkTreeByKeys(*tree, *w, &BillQueryWindow::masterLoaded,
+                             {{Qt::Key_Home, "全部"}, {Qt::Key_Down, "今日"}, {Qt::Key_Down, "昨日"}});
+        EXPECT_EQ(keys(*w), today);
+        QSignalSpy loaded(w.get(), &BillQueryWindow::masterLoaded);
+        w->Refresh1Click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+        EXPECT_EQ(keys(*w), kind.side == 0 ? QList<qint64>{2} : QList<qint64>{});
+    }
+}
+
+// The search bar by the keys: Enter in the field list hands the keys to the text box; a field
+// chosen from the open list does too and loads nothing; Enter in the text box searches.
+TEST_F(OffsetQueryWindowTest, TheSearchBarByTheKeys) {
+    for (const Window& kind : {Windows[0], Windows[2]}) {
+        SCOPED_TRACE(kind.button);
+        auto w = make(kind);
+        showLoaded(*w);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto* mode = w->findChild<QComboBox*>("ComboBox1");
+        auto* text = w->findChild<QLineEdit*>("Edit1");
+        mode->setFocus();
+        QTest::keyClick(mode, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), text);
+
+        QSignalSpy loaded(w.get(), &BillQueryWindow::masterLoaded);
+        mode->setFocus();
+        mode->showPopup();
+        QTest::keyClick(mode->view(), Qt::Key_Down);
+        QTest::keyClick(mode->view(), Qt::Key_Return);
+        EXPECT_EQ(mode->currentIndex(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), text);
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(loaded.count(), 0);
+
+        QTest::keyClicks(text, QStringLiteral("0001"));
+        QTest::keyClick(text, Qt::Key_Return);
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+        EXPECT_EQ(keys(*w), QList<qint64>{1});
+    }
+}
+
 // The bill list ticks bills by their check boxes and ticks every bill from its corner; the offset
 // lines show no check box: a click where one would be makes its line the one chosen, and the
 // corner ticks nothing.
@@ -349,6 +408,12 @@ TEST_F(OffsetQueryWindowTest, OperationsActOnTheKindsOwnBills) {
             (w.get()->*command)();
             EXPECT_TRUE(test::ProcessUntil([&] { return done.count() > 0; }));
         };
+        // Nothing ticked: asked all the same, and 是 runs the walk behind the wait box, doing
+        // nothing and listing nothing.
+        run(&BillQueryWindow::N1Click, {});
+        EXPECT_EQ(boxes.texts, QStringList{"是否确定作废单据？"});
+        EXPECT_TRUE(failures.text.isEmpty());
+        EXPECT_EQ(w->masterRows().integer(rowOf(*w, 1), "billstate"), 0);
         run(&BillQueryWindow::N1Click, {1});
         EXPECT_EQ(w->masterRows().integer(rowOf(*w, 1), "billstate"), 2);
         db::Connection db(PoolDataDef);
@@ -434,6 +499,42 @@ TEST_F(OffsetQueryWindowTest, EditOpensTheHostWithTheBillsKind) {
         EXPECT_TRUE(test::ErrorLogLines().join('\n').contains(site + " [0_-1_0] " +
                                                               QString::fromLatin1(expected[i])));
     }
+    RegisterBillsWindows();
+}
+
+// A double click on the bill list opens its current bill, on a row as beside the rows below the
+// last one; on a list without bills it opens nothing.
+TEST_F(OffsetQueryWindowTest, ADoubleClickAnywhereOnTheListOpensTheCurrentBill) {
+    RegisterBillFrame(2, [](int, QWidget*) -> BillFrame* { throw std::runtime_error("opened"); });
+    auto w = make(Windows[0]);
+    showLoaded(*w);
+    QTableView* view = w->masterGrid()->view();
+    const QPoint onRow = view->visualRect(view->model()->index(1, 1)).center();
+    const QPoint beside(onRow.x(), view->viewport()->height() - 5);
+    ASSERT_FALSE(view->indexAt(beside).isValid());
+    test::MessageBoxAnswerer boxes;
+    QSignalSpy done(w.get(), &BillQueryWindow::commandDone);
+    for (const QPoint& at : {onRow, beside}) {
+        SCOPED_TRACE(at.y() == beside.y() ? "beside the rows" : "on a row");
+        const qsizetype before = done.count();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(test::ProcessUntil([&] { return done.count() > before; }));
+        EXPECT_EQ(w->masterGrid()->currentRow(), rowOf(*w, 1));
+    }
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("opened"))) << boxes.texts[1].toStdString();
+
+    w->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
+    w->findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("无此单"));
+    QSignalSpy loaded(w.get(), &BillQueryWindow::masterLoaded);
+    w->SpeedButton3Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    ASSERT_EQ(w->masterRows().rowCount(), 0);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done.count(), 2);
+    EXPECT_EQ(boxes.texts.size(), 2);
     RegisterBillsWindows();
 }
 

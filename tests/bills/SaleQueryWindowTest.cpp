@@ -207,10 +207,11 @@ TEST_F(SaleQueryWindowTest, OnlyTheBillListTicksEveryRowFromItsCorner) {
     EXPECT_EQ(list.selectedRowCount(), w.masterRows().rowCount());
 }
 
-// The date tree loads by the keys as by a click: End, Home and the arrows choose a node and list
-// its bills from the first page, the keys staying in the tree for the next node; Enter on the node
-// chosen drops the search, as a click on it does. After a click the list takes the keys.
-TEST_F(SaleQueryWindowTest, TheDateTreeLoadsByTheKeys) {
+// The keys move the date tree's mark and load nothing, Enter neither, and the tree keeps them;
+// the next load of any kind (刷新, the search, a page) lists the node marked, the search still in
+// force. A click on the marked node lists it again from the first page, dropping the search while
+// its text stays in the box, and the list then takes the keys.
+TEST_F(SaleQueryWindowTest, TheKeysMarkADateNodeForTheNextLoad) {
     TFrm_SS_SaleQuery1 w(nullptr, 0);
     showLoaded(w);
     w.activateWindow();
@@ -218,27 +219,34 @@ TEST_F(SaleQueryWindowTest, TheDateTreeLoadsByTheKeys) {
     auto* tree = w.findChild<QTreeWidget*>("TreeView1");
     tree->setFocus();
     ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("今日"));
-    test::WalkTreeByKeys(*tree, w, &BillQueryWindow::masterLoaded,
-                         [&] { return status(w).value(0); },
-                         {{Qt::Key_End, "已作废", "总记录：1"},
-                          {Qt::Key_Home, "全部", "总记录：4"},
-                          {Qt::Key_Down, "今日", "总记录：3"}});
-    w.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
-    w.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("S-4"));
-    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpeedButton3Click(); });
-    ASSERT_EQ(keys(w), (QList<qint64>{4}));
-    tree->setFocus();
-    waitFor(w, &BillQueryWindow::masterLoaded,
-            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+    test::MarkTreeByKeys(*tree, w, &BillQueryWindow::masterLoaded,
+                         {{Qt::Key_End, "已作废"},
+                          {Qt::Key_Home, "全部"},
+                          {Qt::Key_Down, "今日"},
+                          {Qt::Key_Down, "昨日"},
+                          {Qt::Key_Return, "昨日"}});
     EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：3"));
-    EXPECT_EQ(QApplication::focusWidget(), tree);
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.Refresh1Click(); });
+    EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：0"));
 
-    QTreeWidgetItem* everything = tree->topLevelItem(0);
+    tree->setFocus();
+    test::MarkTreeByKeys(*tree, w, &BillQueryWindow::masterLoaded, {{Qt::Key_Home, "全部"}});
+    w.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
+    w.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("S-1"));
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpeedButton3Click(); });
+    ASSERT_EQ(keys(w), (QList<qint64>{1}));
+    tree->setFocus();
+    test::MarkTreeByKeys(*tree, w, &BillQueryWindow::masterLoaded, {{Qt::Key_Down, "今日"}});
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
+    EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：0"));
+
+    QTreeWidgetItem* today = tree->currentItem();
     waitFor(w, &BillQueryWindow::masterLoaded, [&] {
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          tree->visualItemRect(everything).center());
+                          tree->visualItemRect(today).center());
     });
-    EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：4"));
+    EXPECT_EQ(status(w), (QStringList{"总记录：3", "总页数：2", "当前页：1"}));
+    EXPECT_EQ(w.findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("S-1"));
     EXPECT_EQ(QApplication::focusWidget(), w.masterGrid()->view());
 }
 

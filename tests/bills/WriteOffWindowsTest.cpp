@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -72,6 +73,26 @@ protected:
     static void shoot(QWidget* window, const QString& name) {
         if (const QString dir = qEnvironmentVariable("ARAP_SHOT_DIR"); !dir.isEmpty())
             window->grab().save(dir + '/' + name + ".png");
+    }
+    /// The entry of one of the three windows as the query opens it: the window shown, its
+    /// command, the entry box and its caption, the text it opens with and the value after a 5
+    /// typed on.
+    struct Entry {
+        std::function<QWidget*()> shown;
+        std::function<void()> open;
+        const char* box;
+        const char* caption;
+        const char* shownText;
+        double typedOn;
+    };
+    /// 销账单 (its open amount 90), 核销异常数量 and 调整损耗数量 opened from `w`.
+    static std::array<Entry, 3> entries(TFrm_SS_SaleQuery1& w) {
+        return {{{[] { return test::VisibleWindow<TFrm_SS_SaleInfo4>(); }, [&w] { w.N13Click(); },
+                  "Edit4", "销账金额", "90", 905},
+                 {[] { return test::VisibleWindow<TFrm_SS_SaleInfo5>(); }, [&w] { w.N15Click(); },
+                  "Edit3", "本次核销异常数量", "", 5},
+                 {[] { return test::VisibleWindow<TFrm_SS_SaleInfo6>(); }, [&w] { w.N16Click(); },
+                  "Edit3", "本次调整损耗数量", "", 5}}};
     }
 };
 
@@ -137,25 +158,43 @@ TEST_F(WriteOffWindowsTest, WriteOffRefusalsKeepTheWindowOpen) {
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from ss_badact").toInt(), 0);
 }
 
+// Each window opens with the keys in its entry, the caret after the value shown and nothing
+// selected, so what is typed goes on after it: the write-off's amount shows the open amount as
+// the plain number, a quantity window's entry its 0 as nothing.
+TEST_F(WriteOffWindowsTest, EachWindowOpensWithTheCaretAfterItsEntry) {
+    auto w = open(0);
+    w->detailGrid()->setCurrentRow(0);
+    for (const Entry& c : entries(*w)) {
+        SCOPED_TRACE(c.box);
+        test::UiScript script([&] {
+            QWidget* dialog = c.shown();
+            if (!dialog || !test::Part<QPushButton>(dialog, "BitBtn1")->isEnabled())
+                return false;
+            auto* box = test::Part<QDoubleSpinBox>(dialog, c.box);
+            if (QApplication::activeWindow() != dialog || QApplication::focusWidget() != box) {
+                dialog->activateWindow();
+                return false;
+            }
+            auto* text = box->findChild<QLineEdit*>();
+            EXPECT_EQ(text->text(), QString::fromUtf8(c.shownText));
+            EXPECT_FALSE(text->hasSelectedText());
+            EXPECT_EQ(text->cursorPosition(), text->text().size());
+            QTest::keyClick(box, Qt::Key_5);
+            EXPECT_DOUBLE_EQ(box->value(), c.typedOn);
+            test::Part<QPushButton>(dialog, "BitBtn3")->click();
+            return true;
+        });
+        c.open();
+        ASSERT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
+    }
+}
+
 // A number past the range of the box typed into is refused under the box's caption: the
 // write-off's amount and the quantity windows' quantities.
 TEST_F(WriteOffWindowsTest, ATooLargeNumberIsRefusedUnderTheBoxsCaption) {
     auto w = open(0);
     w->detailGrid()->setCurrentRow(0);
-    const struct {
-        std::function<QWidget*()> shown;
-        std::function<void()> open;
-        const char* box;
-        const char* caption;
-    } cases[] = {
-        {[] { return test::VisibleWindow<TFrm_SS_SaleInfo4>(); }, [&] { w->N13Click(); }, "Edit4",
-         "销账金额"},
-        {[] { return test::VisibleWindow<TFrm_SS_SaleInfo5>(); }, [&] { w->N15Click(); }, "Edit3",
-         "本次核销异常数量"},
-        {[] { return test::VisibleWindow<TFrm_SS_SaleInfo6>(); }, [&] { w->N16Click(); }, "Edit3",
-         "本次调整损耗数量"},
-    };
-    for (const auto& c : cases) {
+    for (const Entry& c : entries(*w)) {
         SCOPED_TRACE(c.caption);
         test::MessageBoxAnswerer boxes;
         QStringList refusals;
