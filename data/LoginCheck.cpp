@@ -115,6 +115,7 @@ OperatorProfile ReadOperator(const MemTable& login, int row, MemTable& rightDeta
                 codes << rightDetail.text(r, QStringLiteral("tablecode"));
             p.rights = codes.join('-');
         }
+        p.complete = true;
     } catch (const std::exception&) {
         // The reading stops at the failing column; the login still completes.
     }
@@ -181,7 +182,8 @@ QString RunLogin(const LoginRequest& request, MemTable& login, MemTable& rightDe
     if (!check.message.isEmpty())
         return check.message;
     profile = ReadOperator(login, check.row, rightDetail);
-    if (request.mode == 1 || request.mode == 2)
+    // A loading that a failure ended early ends the login's own steps there as well.
+    if (profile.complete && (request.mode == 1 || request.mode == 2))
         StoreRememberedLogin(request.name, request.password, request.remember);
     return {};
 }

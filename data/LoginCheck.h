@@ -42,6 +42,8 @@ struct OperatorProfile {
     /// The operator's name when ywy_flag is set; SalesmanName is left as it was otherwise.
     std::optional<QString> salesman;
     QString rights;
+    /// False when a failure ended the reading early (the values not reached stay empty).
+    bool complete = false;
 };
 
 /// Reads the operator of `login`'s row `row`: name, role ("管理员权限" when gly_flag is set,
@@ -93,7 +95,8 @@ struct LoginRequest {
 
 /// The login sequence between the wait box and the window's close: CheckLogin (in mode 3 on
 /// the locked operator's row alone); on acceptance
-/// ReadOperator into `profile` and, in modes 1 and 2 only, StoreRememberedLogin. Returns the
+/// ReadOperator into `profile` and, in modes 1 and 2 only and when the operator was read whole,
+/// StoreRememberedLogin. Returns the
 /// empty text when the operator is logged in (the caller then stores `profile` with
 /// ApplyOperator on the GUI thread and sets LoginOk), else the refusal to show; a refusal
 /// changes no table. Touches no shared state. Worker thread; never throws.

@@ -305,7 +305,10 @@ void TFrm_Clt_LoginUser::StartRememberedLoginLoad() {
             return remembered;
         },
         [this](const MemTable& remembered) {
-            FillRememberedLogin(remembered);
+            // A read that failed has its line from the select builder; the window then goes on
+            // as without a remembered login.
+            if (remembered.isActive())
+                FillRememberedLogin(remembered);
             FocusAfterLoad();
         });
 }

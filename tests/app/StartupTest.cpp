@@ -11,6 +11,7 @@
 #include "platform/sys/NetworkFileSystem.h"
 #include "platform/sys/SingleInstance.h"
 #include "tests/support/DataFileHolder.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/UiDriver.h"
 #include "tools/StartupWindows.h"
 
@@ -122,6 +123,30 @@ TEST_F(StartupTest, LoginOutcomeDecidesCompanyPromptAndMainWindow) {
     EXPECT_EQ(ok.prompts, 1); // the factory company name still carries the brand word
     EXPECT_EQ(ok.mainWindows, 1);
     EXPECT_TRUE(ok.messages.isEmpty());
+}
+
+// A company record that cannot be read costs the administrator only the prompt: the failure is
+// the select's one log line, and the main window opens.
+TEST_F(StartupTest, AFailedCompanySelectIsLoggedAndTheMainWindowStillOpens) {
+    ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
+    Recorder r;
+    r.loginSucceeds = true;
+    StartupSteps steps = r.steps();
+    const auto login = steps.login;
+    steps.login = [login] {
+        login();
+        db::Connection(PoolDataDef).execute("alter table xt_userinfo rename to xt_userinfo_gone");
+    };
+    EXPECT_EQ(RunStartup(dir.path(), steps), 0);
+    EXPECT_EQ(r.prompts, 0);
+    EXPECT_EQ(r.mainWindows, 1);
+    EXPECT_TRUE(r.messages.isEmpty());
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.first().contains(
+        "[A_10000] [0_-1_0] no such table: xt_userinfo(select username from xt_userinfo where "
+        "1=1 order by userinfoid asc)"))
+        << lines.first().toStdString();
 }
 
 // A program folder on a share whose locks do not work ends the start before the login, saying

@@ -329,3 +329,16 @@ TEST_F(LoginCheckTest, AFailedHashReplacementIsLoggedAndTheLoginStillCompletes) 
     EXPECT_TRUE(log[0].startsWith("[2026-12-16 10:00:00] [Clt_LoginUser_10000] [0_-1_0] 只读"))
         << log[0].toStdString();
 }
+
+// A staff row that ends the operator's loading early ends the login's own steps there too: the
+// remembered login is neither written nor blanked, and the login still completes.
+TEST_F(LoginCheckTest, ALoadingEndedEarlyLeavesTheRememberedLoginAlone) {
+    db::Connection c(PoolDataDef);
+    c.execute("insert into xt_userloginpwd(name,pwd) values ('前一位','')");
+    c.execute("alter table aa_staff drop column printpreview");
+    EXPECT_EQ(login("管理员", "", true), "");
+    EXPECT_EQ(Session().OperatorName, "管理员");
+    EXPECT_EQ(rememberedRows(), (QList<QStringList>{{"前一位", ""}}));
+    EXPECT_EQ(login("管理员", "", false, 2), "");
+    EXPECT_EQ(rememberedRows(), (QList<QStringList>{{"前一位", ""}}));
+}

@@ -15,6 +15,7 @@
 #include "shell/Clt_UserChangePWD.h"
 #include "shell/Clt_UserInfo.h"
 #include "tests/support/ControlsInSight.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StaffPassword.h"
 #include "tests/support/UiDriver.h"
@@ -395,4 +396,20 @@ TEST_F(LoginWindowTest, WindowsFitASmallScreen) {
     }
     EditSession().LoginWindowFirstShow = loginFirst;
     EditSession().CompanyWindowFirstShow = companyFirst;
+}
+
+// A remembered login that cannot be read leaves the window as it is without one: no message,
+// the focus in the operator box, and only the select's own line in the error log.
+TEST_F(LoginWindowTest, ARememberedLoginThatCannotBeReadLeavesTheWindowUsable) {
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("drop table xt_userloginpwd");
+    }
+    test::MessageBoxAnswerer boxes;
+    ShownLogin login(2);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_EQ(login.window.focusWidget(), test::Part<PopupEdit>(login.window, "Box_LoginUser"));
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.first().contains("[A_10000]"));
 }
