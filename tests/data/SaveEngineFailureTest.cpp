@@ -159,6 +159,38 @@ TEST_F(SaveFailureTest, AFailureAfterANewCodeAnswersThatCodeAndTheNextSaveMakesI
     }
 }
 
+// Only a failure whose whole text is the refusal marker counts as a refusal: it is not logged
+// and, having no text of its own, answers "保存失败！". A text that differs from it in one
+// character, or an empty one, is a failure like any other and is logged as it reads.
+TEST_F(SaveFailureTest, OnlyTheExactMarkerIsARefusalAndGoesUnlogged) {
+    const struct {
+        const char* raised;
+        bool logged;
+    } cases[] = {{"自定义异常处理", false},
+                 {"自定义异常处理 ", true},
+                 {" 自定义异常处理", true},
+                 {"自定义异常处理。", true},
+                 {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raised);
+        const QString raised = QString::fromUtf8(c.raised);
+        exec("create trigger forced before insert on ss_saledetail begin select raise(abort,'" +
+             raised + "'); end");
+        const QString before = snapshot();
+        const int lines = int(logLines("B_10013").size());
+        EXPECT_EQ(SaveRecord(newBill()), (SaveResult{"保存失败！", 0, "YS-002"}));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(storedFiles(), QStringList());
+        const QStringList log = logLines("B_10013");
+        ASSERT_EQ(log.size(), lines + (c.logged ? 1 : 0));
+        if (c.logged) {
+            EXPECT_TRUE(log.last().endsWith("[B_10013] [0_-1_0] " + raised))
+                << log.last().toStdString();
+        }
+        exec("drop trigger forced");
+    }
+}
+
 TEST_F(SaveFailureTest, UnreadableAttachmentOrDataFileFailsTheWholeSave) {
     // A source that has gone is a refusal naming it: nothing stays, the picture copied before
     // it included, and nothing is logged.
