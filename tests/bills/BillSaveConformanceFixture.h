@@ -183,8 +183,8 @@ public:
     }
 
     /// The result of a save that must fail at a forced step: "保存失败！", key 0, nothing
-    /// stored (rows and key counters alike), no file left, one "B_10013" line whose message is
-    /// the cause's text alone.
+    /// stored (rows and key counters alike), no file left, one "B_10013" line numbered 0_-1_0
+    /// whose message is the cause's text alone.
     template <typename Save> void expectForcedFailure(const ForcedSaveFailure& forced, Save save) {
         SCOPED_TRACE(forced.step);
         run(forced.arm);
@@ -198,8 +198,10 @@ public:
         EXPECT_EQ(storedFiles(), files);
         const QStringList log = logLines("B_10013");
         ASSERT_EQ(log.size(), lines + 1);
-        // The failure's message alone ends the line: no statement after it.
-        EXPECT_TRUE(log.last().endsWith("] " + forced.logged)) << log.last().toStdString();
+        // The engine's code and number field, then the failure's message alone: no statement
+        // after it.
+        EXPECT_TRUE(log.last().endsWith("] [B_10013] [0_-1_0] " + forced.logged))
+            << log.last().toStdString();
         run(forced.disarm);
     }
 

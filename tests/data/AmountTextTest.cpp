@@ -27,6 +27,10 @@ TEST(AmountToCapitals, TableOfAmounts) {
         {1010, "壹仟零壹拾元整"},
         {10.5, "壹拾元伍角"},
         {10.05, "壹拾元零伍分"},
+        {12.05, "壹拾贰元零伍分"},
+        {1001.5, "壹仟零壹元伍角"},
+        {100000, "壹拾万元整"},
+        {100200.3, "壹拾万零贰佰元叁角"},
         {1000.1, "壹仟元壹角"},
         {3.14159, "叁元壹角肆分"},
         {1.005, "壹元零壹分"},
@@ -50,6 +54,8 @@ TEST(AmountToCapitals, TableOfAmounts) {
         {-0.004, "零元整"},
         {-0.005, "负壹分"},
         {-0.5, "负伍角"},
+        {-0.05, "负伍分"},
+        {-3.2, "负叁元贰角"},
         {-12.5, "负壹拾贰元伍角"},
         {-1000, "负壹仟元整"},
         {-100010000.07, "负壹亿零壹万元零柒分"},
@@ -119,4 +125,30 @@ TEST_F(AmountDigitTest, PlacesWithoutAndWithALongerUnit) {
     EXPECT_EQ(places(-5),
               (QStringList{"0", "0", "5", "-", "B", "M", "R", "", "", "", "", "", "", ""}));
     EXPECT_EQ(GetAmountDigit(123456789012.0, 13, unit), QString("RMB1"));
+}
+
+// The places of the write-off's digit columns, with no amount unit and with a one-character one.
+TEST_F(AmountDigitTest, PlacesOfSmallAndLargeAmountsUnderAOneCharacterUnit) {
+    const struct {
+        double amount;
+        const char* unit;
+        QStringList places; // positions 0 to 13
+    } cases[] = {
+        {1001.5, "", {"0", "5", "1", "0", "0", "1", "", "", "", "", "", "", "", ""}},
+        {1001.5, "c", {"0", "5", "1", "0", "0", "1", "c", "", "", "", "", "", "", ""}},
+        {-3.2, "", {"0", "2", "3", "-", "", "", "", "", "", "", "", "", "", ""}},
+        {-3.2, "c", {"0", "2", "3", "-", "c", "", "", "", "", "", "", "", "", ""}},
+        {0, "c", {"0", "0", "0", "c", "", "", "", "", "", "", "", "", "", ""}},
+        {123456789012.34, "", {"4", "3", "2", "1", "0", "9", "8", "7", "6", "5", "4", "3", "2", "1"}},
+        {1234567890123.4,
+         "",
+         {"0", "4", "3", "2", "1", "0", "9", "8", "7", "6", "5", "4", "3", "12"}},
+        {123456789012.34,
+         "c",
+         {"4", "3", "2", "1", "0", "9", "8", "7", "6", "5", "4", "3", "2", "c1"}},
+    };
+    for (const auto& c : cases) {
+        unit = QString::fromUtf8(c.unit);
+        EXPECT_EQ(places(c.amount), c.places) << c.amount << " " << c.unit;
+    }
 }

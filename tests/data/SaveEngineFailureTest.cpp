@@ -129,6 +129,68 @@ TEST_F(SaveFailureTest, ForcedDatabaseFailureAtEachStepLeavesNothingBehind) {
                                           "s_n_p.jpg", "u_n_p.jpg"}));
 }
 
+// A save that fails after it made a new code (none typed, or the typed one taken) answers the
+// code it made, which no row holds; nothing of it stays, so the next save of the same bill makes
+// that code and draws that key again.
+TEST_F(SaveFailureTest, AFailureAfterANewCodeAnswersThatCodeAndTheNextSaveMakesItAgain) {
+    for (const char* typed : {"", "YS-001"}) {
+        SCOPED_TRACE(typed);
+        SaveRequest p = newBill();
+        p.m_billcodde = QString::fromUtf8(typed);
+        p.picfilecnt.reset();
+        p.picfiledata.clear();
+        const int nextKey =
+            scalar("select maxkey from xt_tablekey where tablename='ss_sale'").toInt() + 1;
+        exec("create trigger forced before insert on ss_saledetail begin select "
+             "raise(abort,'强制失败'); end");
+        expectFailure(p, "强制失败");
+        const SaveResult failed = SaveRecord(p);
+        exec("drop trigger forced");
+        EXPECT_EQ(failed.msg, "保存失败！");
+        EXPECT_EQ(failed.m_pkid, 0);
+        EXPECT_FALSE(failed.m_billcode.isEmpty());
+        EXPECT_NE(failed.m_billcode, p.m_billcodde);
+        EXPECT_EQ(scalar("select count(*) from ss_sale where billcode=?", {failed.m_billcode})
+                      .toInt(),
+                  0);
+
+        const SaveResult saved = SaveRecord(p);
+        EXPECT_EQ(saved, (SaveResult{"", nextKey, failed.m_billcode}));
+    }
+}
+
+// Only a failure whose whole text is the refusal marker counts as a refusal: it is not logged
+// and, having no text of its own, answers "保存失败！". A text that differs from it in one
+// character, or an empty one, is a failure like any other and is logged as it reads.
+TEST_F(SaveFailureTest, OnlyTheExactMarkerIsARefusalAndGoesUnlogged) {
+    const struct {
+        const char* raised;
+        bool logged;
+    } cases[] = {{"自定义异常处理", false},
+                 {"自定义异常处理 ", true},
+                 {" 自定义异常处理", true},
+                 {"自定义异常处理。", true},
+                 {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raised);
+        const QString raised = QString::fromUtf8(c.raised);
+        exec("create trigger forced before insert on ss_saledetail begin select raise(abort,'" +
+             raised + "'); end");
+        const QString before = snapshot();
+        const int lines = int(logLines("B_10013").size());
+        EXPECT_EQ(SaveRecord(newBill()), (SaveResult{"保存失败！", 0, "YS-002"}));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(storedFiles(), QStringList());
+        const QStringList log = logLines("B_10013");
+        ASSERT_EQ(log.size(), lines + (c.logged ? 1 : 0));
+        if (c.logged) {
+            EXPECT_TRUE(log.last().endsWith("[B_10013] [0_-1_0] " + raised))
+                << log.last().toStdString();
+        }
+        exec("drop trigger forced");
+    }
+}
+
 TEST_F(SaveFailureTest, UnreadableAttachmentOrDataFileFailsTheWholeSave) {
     // A source that has gone is a refusal naming it: nothing stays, the picture copied before
     // it included, and nothing is logged.

@@ -97,6 +97,18 @@ TEST_F(SettlementGuardsTest, ReferenceTextNamesOneCitingBill) {
          },
          10, ""},
         {"no such bill", [](SettlementGuardsTest&) {}, 999, ""},
+        {"a void write-off still cites",
+         [](SettlementGuardsTest& t) {
+             t.writeOff(7, 12, 5);
+             t.conn->execute("update ss_badact set billstate=2 where badactid=7");
+         },
+         12, "请先删除销账单号【XZ7】！"},
+        {"a payment citing no stored bill: named as a receipt",
+         [](SettlementGuardsTest& t) {
+             t.codedCharge(1, 1, "FK-1");
+             t.chargeLine(1, 1, 999, 10);
+         },
+         999, "请先删除收款单号【FK-1】！"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
