@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -294,6 +295,63 @@ TEST_F(SystemWindowsTest, OperationLogListsOneBillsFamilyOldestFirst) {
     EXPECT_TRUE(window.findChild<QTreeWidget*>() == nullptr);
     test::Part<QToolButton>(window, "SpBtAdd");
     shoot(window, "oplog.png");
+}
+
+/// A bill's operation log whose export writes to a file the test names.
+class ExportedOpLog : public TFrm_Clt_OpLog {
+public:
+    using TFrm_Clt_OpLog::TFrm_Clt_OpLog;
+    QString exportPath;
+    mutable QStringList informed;
+
+protected:
+    ExportDialogs exportDialogs() const override {
+        ExportDialogs d;
+        d.chooseFile = [this](QWidget*, const QString&) {
+            return std::optional<ChosenExportFile>({exportPath, GridFileFormat::Txt});
+        };
+        d.confirmOverwrite = [](QWidget*, const QString&) { return true; };
+        d.inform = [this](QWidget*, const QString& m) { informed << m; };
+        return d;
+    }
+};
+
+// A bill's log is loaded once per showing and exported whole: its rows carry no check boxes,
+// so "导出" writes every row, not only the one the load selected; a right click opens no menu
+// and F5 loads nothing again.
+TEST_F(SystemWindowsTest, OperationLogExportsEveryRowAndOffersNoRefresh) {
+    ExportedOpLog window(7, 0, nullptr);
+    window.exportPath = folder() + "/oplog.txt";
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    DataGrid& grid = *window.grid();
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({0}));
+    test::DesktopClick(test::Part<QToolButton>(window, "SpBtAdd"));
+    ASSERT_EQ(window.informed.size(), 1);
+    EXPECT_TRUE(window.informed[0].startsWith("导出成功！"));
+    QFile file(window.exportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("新增应收单"));
+    EXPECT_TRUE(text.contains("修改应收单"));
+
+    EXPECT_TRUE(grid.toolTip().isEmpty());
+    QWidget* cells = grid.view()->viewport();
+    test::RightClick(cells, cells->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    window.activateWindow();
+    ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::activeWindow() == &window; }));
+    grid.view()->setFocus();
+    // Through the window, as the desktop delivers keys, so that shortcuts see them.
+    QTest::keyPress(window.windowHandle(), Qt::Key_F5);
+    QTest::keyRelease(window.windowHandle(), Qt::Key_F5);
+    settle(window);
+    EXPECT_EQ(loaded.count(), 1);
 }
 
 TEST_F(SystemWindowsTest, InitDataAsksFirstAndClosesAfterSuccess) {
