@@ -118,8 +118,9 @@ void refreshNameCodes(db::Connection& connection, const QString& table) {
     // and every row's code would be written over every other's. Rows there fail the refresh; an
     // empty table has nothing to refresh.
     if (!columns.contains(key)) {
-        if (connection.scalar(QStringLiteral("select exists(select 1 from %1)")
-                                  .arg(db::quotedIdentifier(table)))
+        if (connection
+                .scalar(QStringLiteral("select exists(select 1 from %1)")
+                            .arg(db::quotedIdentifier(table)))
                 .toBool())
             throw missingKeyColumn(table, key);
         return;

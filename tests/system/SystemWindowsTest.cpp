@@ -13,6 +13,7 @@
 #include "system/Clt_SysLog.h"
 #include "system/MaintenanceRunner.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
+#include "tests/support/ExportAnswers.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/GridCheckBoxes.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -275,8 +276,7 @@ TEST_F(SystemWindowsTest, EachLogKeepsARowItCouldNotDeleteTicked) {
         EXPECT_EQ(grid.selectedRows(), QVector<int>({1}));
         EXPECT_FALSE(grid.isRowSelected(0));
         db::Connection db(PoolDataDef);
-        EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(%1) from %2")
-                                .arg(c.key, c.table))
+        EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(%1) from %2").arg(c.key, c.table))
                       .toString(),
                   c.keptAfter);
     }
@@ -306,13 +306,7 @@ public:
 
 protected:
     ExportDialogs exportDialogs() const override {
-        ExportDialogs d;
-        d.chooseFile = [this](QWidget*, const QString&) {
-            return std::optional<ChosenExportFile>({exportPath, GridFileFormat::Txt});
-        };
-        d.confirmOverwrite = [](QWidget*, const QString&) { return true; };
-        d.inform = [this](QWidget*, const QString& m) { informed << m; };
-        return d;
+        return test::TextFileExport(&exportPath, &informed);
     }
 };
 
