@@ -312,8 +312,7 @@ void LogListWindow::SpBtDelClick() {
         if (!kind_.deleteAlsoFileColumn.isEmpty())
             files.insert(key, FDM_Master1.text(tableRow, kind_.deleteAlsoFileColumn));
     }
-    if (selected.isEmpty())
-        return;
+    // With nothing ticked the wait box still comes and goes: the answer was heard.
     RunBehindWaitBox(
         this, WaitDeleteText, WorkerFailureCode,
         [kind = kind_, selected, files] { return LogListModel::deleteRows(kind, selected, files); },

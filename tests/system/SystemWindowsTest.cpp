@@ -218,6 +218,29 @@ TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {
     EXPECT_EQ(c.scalar("select count(*) from xt_log where logid=1").toInt(), 0);
 }
 
+// With no row ticked, Yes to the question brings the wait box, which goes again; nothing is
+// deleted and no list of failed records follows.
+TEST_F(SystemWindowsTest, SystemLogDeleteWithNoRowTickedOnlyShowsTheWaitBox) {
+    TFrm_Clt_SysLog window(nullptr);
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    test::ClickRowCheckBox(*window.grid(), 0);
+    ASSERT_TRUE(window.grid()->selectedRows().isEmpty());
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    test::FailureListReader failures;
+    QSignalSpy deleted(&window, &LogListWindow::rowsDeleted);
+    window.SpBtDelClick();
+    EXPECT_TRUE(window.busy());
+    ASSERT_TRUE(test::ProcessUntil([&] { return deleted.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
+    EXPECT_TRUE(failures.text.isEmpty());
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1}));
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_log").toInt(), 4);
+}
+
 // Of two rows ticked, the one a database refusal keeps stays listed and ticked, named in the
 // list of failed records by its number; the other goes, and no row the operator left unticked
 // becomes ticked: in the system log, which stays where it was, and in the backup log, which
