@@ -13,6 +13,7 @@
 #include "system/Clt_SysLog.h"
 #include "system/MaintenanceRunner.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ExportAnswers.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/GridCheckBoxes.h"
@@ -369,6 +370,39 @@ TEST_F(SystemWindowsTest, OperationLogExportsEveryRowAndOffersNoRefresh) {
     QTest::keyRelease(window.windowHandle(), Qt::Key_F5);
     settle(window);
     EXPECT_EQ(loaded.count(), 1);
+}
+
+// A log that cannot be read leaves one "A_10000" line per load, an empty grid with its hint and
+// no box, in the system log (its status panels at 0 pages of page 1, every paging button off)
+// and in a bill's log.
+TEST_F(SystemWindowsTest, ALogThatCannotBeReadShowsAnEmptyGridAndLogsOneLine) {
+    db::Connection(PoolDataDef).execute("alter table xt_log rename to xt_log_gone");
+    struct Case {
+        const char* name;
+        std::function<LogListWindow*()> open;
+    };
+    const Case cases[] = {{"系统日志", [] { return new TFrm_Clt_SysLog(nullptr); }},
+                          {"操作日志", [] { return new TFrm_Clt_OpLog(7, 0, nullptr); }}};
+    int logged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MessageBoxAnswerer boxes;
+        std::unique_ptr<LogListWindow> window(c.open());
+        QSignalSpy loaded(window.get(), &LogListWindow::listLoaded);
+        window->show();
+        settle(*window);
+        EXPECT_EQ(window->rows().rowCount(), 0);
+        EXPECT_EQ(window->grid()->noDataText(), "提示：当前没有可显示的数据！");
+        EXPECT_TRUE(boxes.texts.isEmpty());
+        const QStringList lines = test::ErrorLogLines();
+        EXPECT_EQ(lines.size(), ++logged);
+        EXPECT_TRUE(lines.value(logged - 1).contains("[A_10000] [0_-1_0] "));
+        if (QString(c.name) == "系统日志") {
+            EXPECT_EQ(window->statusTexts(), QStringList({"总记录：0", "总页数：0", "当前页：1"}));
+            for (const char* button : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
+                EXPECT_FALSE(test::Part<QWidget>(*window, button)->isEnabled()) << button;
+        }
+    }
 }
 
 TEST_F(SystemWindowsTest, InitDataAsksFirstAndClosesAfterSuccess) {
