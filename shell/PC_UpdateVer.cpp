@@ -310,7 +310,9 @@ void TFrm_PC_UpdateVer::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFrm_PC_UpdateVer::closeEvent(QCloseEvent* event) {
-    if (downloading()) {
+    // Once a download was started, failed or not, only 退出(&C) leaves: it is what sets the
+    // cancel flag the main window's exit reads.
+    if (!UpdateIdle) {
         event->ignore();
         return;
     }
@@ -318,7 +320,7 @@ void TFrm_PC_UpdateVer::closeEvent(QCloseEvent* event) {
 }
 
 void TFrm_PC_UpdateVer::reject() {
-    if (!downloading())
+    if (UpdateIdle)
         WorkerDialog::reject();
 }
 

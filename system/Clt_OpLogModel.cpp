@@ -16,6 +16,9 @@ LogListKind OpLogListKind(qint64 BillId, int LogFlag) {
     kind.size = QSize();
     kind.minimumSize = QSize(835, 500);
     kind.exportButton = true;
+    // Loaded once per showing and exported whole through its button.
+    kind.rowCheckBoxes = false;
+    kind.gridMenu = false;
     return kind;
 }
 

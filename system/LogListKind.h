@@ -46,6 +46,11 @@ struct LogListKind {
     QString searchPlaceholder;
     /// Whether the window offers "导出" as a button beside "退出".
     bool exportButton = false;
+    /// Whether the rows are ticked in check boxes (an export then writes the ticked rows only);
+    /// without them rows are selected by the mouse and keys, and an export writes every row.
+    bool rowCheckBoxes = true;
+    /// Whether the grid has its menu ("刷新" with F5, "导出数据") and the hint that names it.
+    bool gridMenu = true;
     /// Whether the window offers "删除" and its question.
     bool deletable = false;
     QString deleteQuestion;

@@ -46,14 +46,13 @@ LogListWindow::LogListWindow(LogListKind kind, QWidget* owner)
     rowGrid->setObjectName(QStringLiteral("cxGrid1"));
     rowGrid->setTable(&FDM_Master1);
     ApplyGridStyles(*rowGrid);
-    rowGrid->setCheckBoxSelection(true);
+    rowGrid->setCheckBoxSelection(kind_.rowCheckBoxes);
     rowGrid->setIndicatorCaption(QStringLiteral("序号"));
     rowGrid->setIndicatorWidth(35);
     rowGrid->setColumnAutoWidth(true);
     rowGrid->setCellAutoHeight(true);
     rowGrid->setSortingEnabled(true);
     rowGrid->setNoDataText(NoDataText);
-    rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
     QVector<GridColumnSpec> columns;
     for (const LogListColumn& c : kind_.columns)
         columns.push_back({.field = c.field,
@@ -64,17 +63,21 @@ LogListWindow::LogListWindow(LogListKind kind, QWidget* owner)
                            .noBreak = IsCodeField(c.field)});
     rowGrid->setColumns(columns);
 
-    gridMenu = new QMenu(this);
-    gridMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
-    QAction* refresh = gridMenu->addAction(QStringLiteral("刷新"), this, &LogListWindow::LoadList);
-    refresh->setShortcut(Qt::Key_F5);
-    gridMenu->addSeparator();
-    gridMenu->addAction(QStringLiteral("导出数据"), this, &LogListWindow::ExportRows);
-    auto* f5 = new QShortcut(Qt::Key_F5, this);
-    connect(f5, &QShortcut::activated, this, &LogListWindow::LoadList);
-    rowGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(rowGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { gridMenu->popup(rowGrid->mapToGlobal(at)); });
+    if (kind_.gridMenu) {
+        rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
+        gridMenu = new QMenu(this);
+        gridMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
+        QAction* refresh =
+            gridMenu->addAction(QStringLiteral("刷新"), this, &LogListWindow::LoadList);
+        refresh->setShortcut(Qt::Key_F5);
+        gridMenu->addSeparator();
+        gridMenu->addAction(QStringLiteral("导出数据"), this, &LogListWindow::ExportRows);
+        auto* f5 = new QShortcut(Qt::Key_F5, this);
+        connect(f5, &QShortcut::activated, this, &LogListWindow::LoadList);
+        rowGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(rowGrid, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& at) { gridMenu->popup(rowGrid->mapToGlobal(at)); });
+    }
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
@@ -309,8 +312,7 @@ void LogListWindow::SpBtDelClick() {
         if (!kind_.deleteAlsoFileColumn.isEmpty())
             files.insert(key, FDM_Master1.text(tableRow, kind_.deleteAlsoFileColumn));
     }
-    if (selected.isEmpty())
-        return;
+    // With nothing ticked the wait box still comes and goes: the answer was heard.
     RunBehindWaitBox(
         this, WaitDeleteText, WorkerFailureCode,
         [kind = kind_, selected, files] { return LogListModel::deleteRows(kind, selected, files); },
@@ -327,7 +329,11 @@ void LogListWindow::SpBtDelClick() {
 }
 
 void LogListWindow::ExportRows() {
-    ExportGridToFile(rowGrid, this, *rowGrid);
+    ExportGridToFile(rowGrid, this, *rowGrid, exportDialogs());
+}
+
+ExportDialogs LogListWindow::exportDialogs() const {
+    return StandardExportDialogs();
 }
 
 QWidget* AsTabWindow(LogListWindow* window) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ui/GridExport.h"
 #include "app/ui/WorkerDialog.h"
 #include "platform/memtable/MemTable.h"
 #include "system/LogListModel.h"
@@ -53,6 +54,8 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// The export's dialogs; tests answer them.
+    virtual ExportDialogs exportDialogs() const;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -71,7 +74,7 @@ private:
     QLineEdit* searchText = nullptr;
     /// The records; objectName "cxGrid1"
     DataGrid* rowGrid = nullptr;
-    /// "刷新", "导出数据"; objectName "AutoResfreshPop1"
+    /// "刷新", "导出数据" (kinds with a grid menu); objectName "AutoResfreshPop1"
     QMenu* gridMenu = nullptr;
     /// The status panels and paging buttons; objectName "Panel4"
     ListPagingBar* pagingBar = nullptr;

@@ -82,12 +82,17 @@ qint64 highestCitedKey(db::Connection& connection, const QString& table) {
     return highest;
 }
 
+/// The failure of a refresh over a table that lacks its key column.
+db::DbError missingKeyColumn(const QString& table, const QString& key) {
+    return db::DbError(QStringLiteral("表 %1 没有主键列 %2").arg(table, key));
+}
+
 void refreshKeys(db::Connection& connection, const QString& table) {
     if (isRefreshSkipped(table) || table.size() < 3 || table[2] != '_')
         return;
     const QString key = KeyColumnOf(table);
     if (!connection.hasColumn(table, key))
-        throw db::DbError(QStringLiteral("表 %1 没有主键列 %2").arg(table, key));
+        throw missingKeyColumn(table, key);
     qint64 highest = connection
                          .scalar(QStringLiteral("select max(%1) from %2")
                                      .arg(db::quotedIdentifier(key), db::quotedIdentifier(table)))
@@ -109,6 +114,17 @@ void refreshNameCodes(db::Connection& connection, const QString& table) {
     if (!columns.contains(QLatin1String("name")) || !columns.contains(QLatin1String("namecode")))
         return;
     const QString key = KeyColumnOf(table);
+    // Without its key column no row can be named: SQLite would read the quoted name as a text,
+    // and every row's code would be written over every other's. Rows there fail the refresh; an
+    // empty table has nothing to refresh.
+    if (!columns.contains(key)) {
+        if (connection
+                .scalar(QStringLiteral("select exists(select 1 from %1)")
+                            .arg(db::quotedIdentifier(table)))
+                .toBool())
+            throw missingKeyColumn(table, key);
+        return;
+    }
     // Every row is read before the first update, so the updates never disturb the reading.
     QVector<QPair<QVariant, QString>> rows;
     {

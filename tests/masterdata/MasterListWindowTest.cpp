@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ExportAnswers.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
@@ -29,8 +30,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -61,15 +62,7 @@ public:
 
 protected:
     ExportDialogs exportDialogs() const override {
-        ExportDialogs d;
-        d.chooseFile = [this](QWidget*, const QString&) {
-            return std::optional<ChosenExportFile>({exportPath, GridFileFormat::Txt});
-        };
-        d.confirmOverwrite = [](QWidget*, const QString&) { return true; };
-        d.inform = [this](QWidget*, const QString& m) {
-            const_cast<TestList*>(this)->informed << m;
-        };
-        return d;
+        return test::TextFileExport(&exportPath, &const_cast<TestList*>(this)->informed);
     }
     void ShowFailureList(const QString& failures) override {
         failureLists << failures;
@@ -297,7 +290,8 @@ TEST_F(MasterListWindowTest, DeleteRemovesTickedRowsAndListsTheRefused) {
 // close waits for the question, and then for the deletion the answer started behind the wait
 // box, so the failures of the rows that could not go are listed over the list, which closes
 // only then.
-TEST_F(MasterListWindowTest, AListClosedUnderItsDeleteQuestionClosesOnceTheDeletionHasListedItsFailures) {
+TEST_F(MasterListWindowTest,
+       AListClosedUnderItsDeleteQuestionClosesOnceTheDeletionHasListedItsFailures) {
     TestList& list = open();
     // The list goes when it closes, as a tab of the main window does.
     list.setAttribute(Qt::WA_DeleteOnClose);
@@ -370,8 +364,11 @@ TEST_F(MasterListWindowTest, TheKeysMarkACategoryForTheNextLoad) {
     const struct {
         Qt::Key key;
         qint64 marked;
-    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 3}, {Qt::Key_Home, -1},
-                 {Qt::Key_Down, 1}, {Qt::Key_Enter, 1}};
+    } steps[] = {{Qt::Key_Down, 1},
+                 {Qt::Key_Down, 3},
+                 {Qt::Key_Home, -1},
+                 {Qt::Key_Down, 1},
+                 {Qt::Key_Enter, 1}};
     for (const auto& step : steps) {
         QTest::keyClick(QApplication::focusWidget(), step.key);
         // A load the key started would have ended here.

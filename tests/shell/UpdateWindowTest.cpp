@@ -273,6 +273,9 @@ TEST_F(UpdateTest, TheWindowShowsEachAnswerAndAFailedDownloadOffersItAgain) {
     EXPECT_TRUE(test::Part<QPushButton>(window, "BitBtn1")->isEnabled());
     EXPECT_FALSE(test::Part<QProgressBar>(window, "PB_Progress")->isVisible());
     EXPECT_FALSE(QFileInfo::exists(UpdaterPath));
+    // Once a download was started, only 退出(&C) leaves, failed download or not.
+    window.close();
+    EXPECT_TRUE(window.isVisible());
     test::Part<QPushButton>(window, "BitBtn2")->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(UpdateIdle);

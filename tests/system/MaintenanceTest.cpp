@@ -121,6 +121,18 @@ TEST_F(MaintenanceTest, RefreshNameCodesRewritesMasterDataCodes) {
     EXPECT_EQ(value("select count(*) from aa_nocode").toInt(), 1);
 }
 
+// A master table with names and codes but without its key column cannot name its rows: with
+// rows the whole refresh fails and changes nothing, without rows it has nothing to refresh.
+TEST_F(MaintenanceTest, RefreshNameCodesFailsOnRowsWithoutTheirKeyColumn) {
+    exec("create table aa_keyless(code text, name text, namecode text)");
+    exec("insert into aa_keyless values('a','张三','z'),('b','李四','l')");
+    const QString before = dump();
+    EXPECT_EQ(RunMaintenance(RefreshNameCodes, Administrator()), "刷新失败！");
+    EXPECT_EQ(dump(), before);
+    exec("delete from aa_keyless");
+    EXPECT_EQ(RunMaintenance(RefreshNameCodes, Administrator()), "刷新成功！");
+}
+
 TEST_F(MaintenanceTest, RepairKeepsRowsAndSchemasAndLeavesNoCopies) {
     exec("create table \"粘贴错误1\"(a text)");
     exec("insert into \"粘贴错误1\" values('keep')");

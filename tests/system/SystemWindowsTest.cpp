@@ -13,6 +13,8 @@
 #include "system/Clt_SysLog.h"
 #include "system/MaintenanceRunner.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/ExportAnswers.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/GridCheckBoxes.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -216,6 +219,29 @@ TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {
     EXPECT_EQ(c.scalar("select count(*) from xt_log where logid=1").toInt(), 0);
 }
 
+// With no row ticked, Yes to the question brings the wait box, which goes again; nothing is
+// deleted and no list of failed records follows.
+TEST_F(SystemWindowsTest, SystemLogDeleteWithNoRowTickedOnlyShowsTheWaitBox) {
+    TFrm_Clt_SysLog window(nullptr);
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    test::ClickRowCheckBox(*window.grid(), 0);
+    ASSERT_TRUE(window.grid()->selectedRows().isEmpty());
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    test::FailureListReader failures;
+    QSignalSpy deleted(&window, &LogListWindow::rowsDeleted);
+    window.SpBtDelClick();
+    EXPECT_TRUE(window.busy());
+    ASSERT_TRUE(test::ProcessUntil([&] { return deleted.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
+    EXPECT_TRUE(failures.text.isEmpty());
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1}));
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_log").toInt(), 4);
+}
+
 // Of two rows ticked, the one a database refusal keeps stays listed and ticked, named in the
 // list of failed records by its number; the other goes, and no row the operator left unticked
 // becomes ticked: in the system log, which stays where it was, and in the backup log, which
@@ -274,8 +300,7 @@ TEST_F(SystemWindowsTest, EachLogKeepsARowItCouldNotDeleteTicked) {
         EXPECT_EQ(grid.selectedRows(), QVector<int>({1}));
         EXPECT_FALSE(grid.isRowSelected(0));
         db::Connection db(PoolDataDef);
-        EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(%1) from %2")
-                                .arg(c.key, c.table))
+        EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(%1) from %2").arg(c.key, c.table))
                       .toString(),
                   c.keptAfter);
     }
@@ -294,6 +319,90 @@ TEST_F(SystemWindowsTest, OperationLogListsOneBillsFamilyOldestFirst) {
     EXPECT_TRUE(window.findChild<QTreeWidget*>() == nullptr);
     test::Part<QToolButton>(window, "SpBtAdd");
     shoot(window, "oplog.png");
+}
+
+/// A bill's operation log whose export writes to a file the test names.
+class ExportedOpLog : public TFrm_Clt_OpLog {
+public:
+    using TFrm_Clt_OpLog::TFrm_Clt_OpLog;
+    QString exportPath;
+    mutable QStringList informed;
+
+protected:
+    ExportDialogs exportDialogs() const override {
+        return test::TextFileExport(&exportPath, &informed);
+    }
+};
+
+// A bill's log is loaded once per showing and exported whole: its rows carry no check boxes,
+// so "导出" writes every row, not only the one the load selected; a right click opens no menu
+// and F5 loads nothing again.
+TEST_F(SystemWindowsTest, OperationLogExportsEveryRowAndOffersNoRefresh) {
+    ExportedOpLog window(7, 0, nullptr);
+    window.exportPath = folder() + "/oplog.txt";
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    DataGrid& grid = *window.grid();
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({0}));
+    test::DesktopClick(test::Part<QToolButton>(window, "SpBtAdd"));
+    ASSERT_EQ(window.informed.size(), 1);
+    EXPECT_TRUE(window.informed[0].startsWith("导出成功！"));
+    QFile file(window.exportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("新增应收单"));
+    EXPECT_TRUE(text.contains("修改应收单"));
+
+    EXPECT_TRUE(grid.toolTip().isEmpty());
+    QWidget* cells = grid.view()->viewport();
+    test::RightClick(cells, cells->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    window.activateWindow();
+    ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::activeWindow() == &window; }));
+    grid.view()->setFocus();
+    // Through the window, as the desktop delivers keys, so that shortcuts see them.
+    QTest::keyPress(window.windowHandle(), Qt::Key_F5);
+    QTest::keyRelease(window.windowHandle(), Qt::Key_F5);
+    settle(window);
+    EXPECT_EQ(loaded.count(), 1);
+}
+
+// A log that cannot be read leaves one "A_10000" line per load, an empty grid with its hint and
+// no box, in the system log (its status panels at 0 pages of page 1, every paging button off)
+// and in a bill's log.
+TEST_F(SystemWindowsTest, ALogThatCannotBeReadShowsAnEmptyGridAndLogsOneLine) {
+    db::Connection(PoolDataDef).execute("alter table xt_log rename to xt_log_gone");
+    struct Case {
+        const char* name;
+        std::function<LogListWindow*()> open;
+    };
+    const Case cases[] = {{"系统日志", [] { return new TFrm_Clt_SysLog(nullptr); }},
+                          {"操作日志", [] { return new TFrm_Clt_OpLog(7, 0, nullptr); }}};
+    int logged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::MessageBoxAnswerer boxes;
+        std::unique_ptr<LogListWindow> window(c.open());
+        QSignalSpy loaded(window.get(), &LogListWindow::listLoaded);
+        window->show();
+        settle(*window);
+        EXPECT_EQ(window->rows().rowCount(), 0);
+        EXPECT_EQ(window->grid()->noDataText(), "提示：当前没有可显示的数据！");
+        EXPECT_TRUE(boxes.texts.isEmpty());
+        const QStringList lines = test::ErrorLogLines();
+        EXPECT_EQ(lines.size(), ++logged);
+        EXPECT_TRUE(lines.value(logged - 1).contains("[A_10000] [0_-1_0] "));
+        if (QString(c.name) == "系统日志") {
+            EXPECT_EQ(window->statusTexts(), QStringList({"总记录：0", "总页数：0", "当前页：1"}));
+            for (const char* button : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
+                EXPECT_FALSE(test::Part<QWidget>(*window, button)->isEnabled()) << button;
+        }
+    }
 }
 
 TEST_F(SystemWindowsTest, InitDataAsksFirstAndClosesAfterSuccess) {
