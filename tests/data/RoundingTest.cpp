@@ -49,6 +49,10 @@ TEST(RoundToDecimals, HalvesAwayFromZeroWithTolerance) {
         {2.4999999, 0, 2},
         {0.0005, 3, 0.001},
         {1.2345675, 6, 1.234568},
+        {-0.125, 2, -0.13},
+        {1.00499999, 2, 1.0},
+        {0.1 + 0.2, 2, 0.3},
+        {-0.0, 2, 0},
     };
     for (const auto& c : cases) {
         const double r = RoundToDecimals(c.value, c.decimals);
