@@ -82,6 +82,9 @@ TEST_F(NumberSettings, LayoutPlaceholdersResolveToTheSettingsFormats) {
         {"#.########", "0"},
         {"#.#########", "0"},
         {"#,##0.00", "#,##0.00"},
+        {" #.##", " #.##"}, // placeholders compare exactly
+        {"#.## ", "#.## "},
+        {"", ""},
         {"x", ""},
         {"0.00", "0.00"},
         {"合计", "合计"},
