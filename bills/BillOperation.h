@@ -49,8 +49,9 @@ QString BillOperationFailureText(int operation);
 /// it settled
 /// (`ReverseBillSettlement`); the partner totals follow; then the lines and the bill go. Every
 /// committed void, un-void and delete writes one `xt_log` row ("【作废】应收单" …, `logflag` the
-/// kind, `op_name` `operatorName`) as its last statement. A write-off's void and un-void, audit,
-/// un-audit, and kinds or codes outside these, change nothing and return the empty text.
+/// kind, `op_name` `operatorName`) as its last statement. A write-off's void and un-void, audit
+/// and un-audit change nothing and return the operation's failure text, so that no caller counts
+/// them as done; kinds or codes outside these change nothing and return the empty text.
 ///
 /// A refusal rolls back and returns its text without logging. Any other failure, at any step,
 /// rolls back everything, writes one "B_10014" error-log line and returns the operation's

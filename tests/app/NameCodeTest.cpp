@@ -27,6 +27,12 @@ TEST(MakeNameCode, NamesMixedWithLatinDigitsAndPunctuation) {
         {"仭张", "仭张"}, // its second byte pairs with the next byte, which then stays
         {"😀张", "?Z"},    // not in GBK at all
         {"Tab\t李", "Tab\tL"},
+        {"Li明", "LiM"},
+        {"A B", "A B"},
+        {"（北京）", "（BJ）"},
+        {"喆", "喆"},           // GBK outside GB2312
+        {"鼽鼾齄", "QHZ"},      // the last level-2 characters
+        {"哦啪擦芭", "OPCB"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MakeNameCode(QString::fromUtf8(c.name)), QString::fromUtf8(c.code)) << c.name;

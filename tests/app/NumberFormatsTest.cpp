@@ -48,6 +48,12 @@ TEST_F(NumberSettings, NumberFormatOfEachKind) {
         {9, 1, 3, "#.####"}, // ratios never take separators
         {2, 1, 4, "0"},
         {2, 1, -1, "0"},
+        {2, 1, 11, "0"},
+        {5, 1, 2, "#,##.####"},
+        {5, 1, 1, "#,##0.00000"},
+        {5, 1, 3, "#.####"},
+        {3, 1, 3, "0.000"},
+        {-1, 1, 3, "#.####"},
     };
     for (const Case& c : cases) {
         set(c.decimals, c.decimals, c.decimals, c.decimals, c.comma, c.comma, c.comma);
@@ -72,6 +78,13 @@ TEST_F(NumberSettings, LayoutPlaceholdersResolveToTheSettingsFormats) {
         {"‰", "0"},
         {"#.######", "0"},
         {"#.###########", "0"},
+        {"#.#######", "0"},
+        {"#.########", "0"},
+        {"#.#########", "0"},
+        {"#,##0.00", "#,##0.00"},
+        {" #.##", " #.##"}, // placeholders compare exactly
+        {"#.## ", "#.## "},
+        {"", ""},
         {"x", ""},
         {"0.00", "0.00"},
         {"合计", "合计"},
@@ -106,6 +119,13 @@ TEST(CellColors, ColourByKindAndValue) {
         {6, "1", QColor(82, 196, 26)},
         {6, "2", QColor(140, 140, 140)},
         {6, "x", QColor(250, 140, 22)},
+        {6, "", QColor(250, 140, 22)},
+        {6, "1.0", QColor(250, 140, 22)}, // no whole number: state 0
+        {7, "5", green},
+        {7, "0.00", dark},
+        {7, "-0.01", red},
+        {8, "-2", deep},
+        {0, "0", dark},
         {6, "3", QColor()},
         {7, "150.5", green},
         {7, "0", dark},

@@ -1065,6 +1065,8 @@ TEST(PadCodeNumber, WritesTheNumberOverTheMaskEnd) {
     EXPECT_EQ(PadCodeNumber("AB0000", 42), "AB0042");
     EXPECT_EQ(PadCodeNumber("0000", 1234), "1234");
     EXPECT_EQ(PadCodeNumber("", 3), "3");
+    EXPECT_EQ(PadCodeNumber("000000000000000", 7), "000000000000007");
+    EXPECT_EQ(PadCodeNumber("0000", -5), "00-5");
 }
 
 } // namespace

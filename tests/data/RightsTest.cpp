@@ -32,6 +32,7 @@ TEST_F(RightsTest, HasRightByRoleAndCodeList) {
         {"其他权限", "0100102-0100103", "", false},
         {"其他权限", "0100102-0100103", "01001", true}, // shorter codes match inside one
         {"其他权限", "0100102-0100103", "2-01", true},  // plain text search over the list
+        {"其他权限", "0101203-0101204", "0101203 ", false}, // matched character for character
         {"其他权限", "", "0100102", false},
         {"其他权限", "", "", false},
         {"", "0103502", "0103502", true},
