@@ -486,14 +486,17 @@ bool TFrm_SS_SaleInfo1::askOffers(const SaleSaveInput& input, SaveRecordOptions&
     if (input.header.tax == TaxChoice::Taxed)
         kinds << PrepaymentKind::Invoice;
     for (PrepaymentKind kind : kinds) {
-        double sum = 0;
-        {
-            db::Connection connection(PoolDataDef);
-            sum = SumOpenPrepayments(connection, kind, BillType, input.header.companyid);
+        // A sum that cannot be read offers nothing to answer: the save stops there, the bill
+        // kept as typed.
+        const std::optional<double> sum =
+            ReadOfferedPrepayments(kind, BillType, input.header.companyid);
+        if (!sum) {
+            ShowMessage(this, BillSaveFailedText());
+            return false;
         }
-        if (sum <= 0)
+        if (*sum <= 0)
             continue;
-        const MessageAnswer answer = AskYesNoCancel(this, OffsetOfferText(profile(), kind, sum));
+        const MessageAnswer answer = AskYesNoCancel(this, OffsetOfferText(profile(), kind, *sum));
         if (answer == MessageAnswer::Cancel)
             return false;
         (kind == PrepaymentKind::Charge ? options.offsetCharges : options.offsetInvoices) =

@@ -627,6 +627,35 @@ TEST_F(SaleBillFrameTest, SaveRoadRightsOffersAndCancel) {
     }
 }
 
+// The partner's open prepayments cannot be read (another program holds the table away): the save
+// stops with its failure text and the read logged with its statement, the bill stays as typed,
+// and once they can be read the same save asks its offer and stores the bill.
+TEST_F(SaleBillFrameTest, APrepaymentSumThatCannotBeReadStopsTheSave) {
+    exec("insert into ss_charge (chargeid,billtype,billstate,companyid,t_amt,y_amt) values "
+         "(1,0,0,7,100,100)");
+    auto frame = open(0, 0);
+    fillBill(*frame, false);
+    exec("alter table ss_charge rename to ss_charge_away");
+    {
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        EXPECT_NO_THROW(frame->BitBtn1Click());
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("保存失败！")});
+    }
+    exec("alter table ss_charge_away rename to ss_charge");
+    EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 0);
+    const QString log = test::ReadTestErrorLog();
+    EXPECT_TRUE(log.contains("[A_10000]")) << log.toStdString();
+    EXPECT_TRUE(log.contains("(select ifnull(sum(y_amt),0) from ss_charge where")) << log.toStdString();
+    EXPECT_EQ(test::Part<QDoubleSpinBox>(*frame, "Edit4")->value(), 200);
+    EXPECT_EQ(test::Part<PopupEdit>(*frame, "Box_Company")->tag(), 7);
+
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+    ASSERT_TRUE(save(*frame));
+    EXPECT_EQ(boxes.texts,
+              QStringList{QStringLiteral("该单位存在预收款：100，是否自动抵扣本次应收款？\r\n\r\n")});
+    EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 1);
+}
+
 TEST_F(SaleBillFrameTest, LineCommandsInsertDeleteAndFollowTheAmount) {
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     auto frame = open(0, 0);
