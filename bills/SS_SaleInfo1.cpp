@@ -184,12 +184,13 @@ void TFrm_SS_SaleInfo1::wirePickers() {
     twoQuery->LineHooks.copyToLine = [this](const MemTable& list, int row) {
         productPicked(list, row);
     };
-    oneQuery->LineHooks.copyToLine = [this](const MemTable& list, int row) {
+    // The unit is the name the list picked: empty when it listed nothing, also when it could not
+    // be read at all.
+    oneQuery->LineHooks.copyToLine = [this](const MemTable&, int) {
         const int line = detailGrid->currentRow();
         if (line < 0)
             return;
-        FDM_Detail1.setValue(line, QStringLiteral("unit_name"),
-                             list.text(row, QStringLiteral("name")));
+        FDM_Detail1.setValue(line, QStringLiteral("unit_name"), oneQuery->PickedText);
         PostLine(line);
     };
     twoQuery->LineHooks.leaveLineField = [this] { leaveLineCell(twoQuery->GridFieldName); };

@@ -229,6 +229,32 @@ TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
     EXPECT_TRUE(partner->isEnabled());
 }
 
+// Enter in the unit list of a line when it lists nothing empties the line's unit and posts the
+// line, also when the units could not be read at all.
+TEST_F(SaleBillFrameTest, EnterOnAnEmptyUnitListEmptiesTheLinesUnit) {
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "units unreadable" : "no units");
+        exec("delete from aa_unit");
+        auto frame = open(0, 0);
+        frame->SpBtAddClick();
+        frame->FDM_Detail1.setValue(0, "unit_name", QStringLiteral("箱"));
+        frame->PostLine(0);
+        if (unreadable)
+            exec("alter table aa_unit rename to aa_unit_away");
+        const auto back = qScopeGuard([&] {
+            if (unreadable)
+                exec("alter table aa_unit_away rename to aa_unit");
+        });
+        auto* units = test::Part<TFrm_AA_OneQuery>(*frame, "Frm_AA_OneQuery1");
+        frame->UnitPopupInit();
+        units->RunPendingLoad();
+        ASSERT_EQ(units->FDM_Pop.rowCount(), 0);
+        EXPECT_NO_THROW(QTest::keyClick(test::Part<QLineEdit>(units, "Edit1"), Qt::Key_Return));
+        EXPECT_EQ(frame->FDM_Detail1.text(0, "unit_name"), QString());
+        EXPECT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    }
+}
+
 // The bill's lines keep one line each, however long a product's name: their rows do not grow.
 TEST_F(SaleBillFrameTest, LinesKeepOneLineForALongName) {
     auto frame = open(0, 0);
