@@ -193,6 +193,8 @@ void TFrm_SS_SaleInfo1::wirePickers() {
         FDM_Detail1.setValue(line, QStringLiteral("unit_name"), oneQuery->PickedText);
         PostLine(line);
     };
+    twoQuery->LineHooks.clearLineField = [this] { clearLineCell(twoQuery->GridFieldName); };
+    oneQuery->LineHooks.clearLineField = [this] { clearLineCell(oneQuery->GridFieldName); };
     twoQuery->LineHooks.leaveLineField = [this] { leaveLineCell(twoQuery->GridFieldName); };
     oneQuery->LineHooks.leaveLineField = [this] { leaveLineCell(oneQuery->GridFieldName); };
     for (QWidget* panel : {twoQueryPanel, oneQueryPanel})
@@ -224,6 +226,18 @@ void TFrm_SS_SaleInfo1::showLinePopup(QWidget* panel, int line, const QString& f
         cell = QRect(QPoint(), QSize(view->viewport()->width(), 1));
     lineListCell_ = LineCell{line, field};
     ShowPopupPanel(panel, cell.translated(view->viewport()->mapToGlobal(QPoint(0, 0))));
+}
+
+void TFrm_SS_SaleInfo1::clearLineCell(const QString& field) {
+    // What the cell's editor still holds is taken first, so that closing it later cannot bring
+    // the value back; only the list's own field is emptied, the product or unit kept otherwise.
+    if (isLocked() || !FDM_Detail1.isActive() || !postOpenEdit())
+        return;
+    const int line = detailGrid->currentRow();
+    if (line < 0 || line >= FDM_Detail1.rowCount())
+        return;
+    FDM_Detail1.setValue(line, field, QString());
+    detailGrid->refreshRow(line);
 }
 
 void TFrm_SS_SaleInfo1::leaveLineCell(const QString& field) {
