@@ -294,6 +294,21 @@ QString SaveRightRefusal(const BillKindProfile& profile, int editMode) {
                             editMode == 0 ? RightOperation::Add : RightOperation::Edit);
 }
 
+std::optional<double> ReadOfferedPrepayments(PrepaymentKind kind, int billType, int companyId) {
+    try {
+        db::Connection connection(PoolDataDef);
+        return SumOpenPrepayments(connection, kind, billType, companyId);
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("A_10000"),
+                      QString::fromUtf8(e.what()) + '(' + OpenPrepaymentsSumSql(kind) + ')');
+        return std::nullopt;
+    }
+}
+
+QString BillSaveFailedText() {
+    return SaveFailedText;
+}
+
 QString OffsetOfferText(const BillKindProfile& profile, PrepaymentKind kind, double sum) {
     const QString& offer =
         kind == PrepaymentKind::Charge ? profile.prepaymentOffer : profile.invoiceOffer;

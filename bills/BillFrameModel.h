@@ -139,6 +139,14 @@ QString SaveRightRefusal(const BillKindProfile& profile, int editMode);
 /// The question of an offset offer for the open sum `sum`.
 QString OffsetOfferText(const BillKindProfile& profile, PrepaymentKind kind, double sum);
 
+/// What a bill frame offers to offset before it saves (`SumOpenPrepayments` of a bill of side
+/// `billType` and partner `companyId`), read on a connection of its own. None when it cannot be
+/// read: the failure is logged "A_10000" with its statement, and the save does not go on.
+std::optional<double> ReadOfferedPrepayments(PrepaymentKind kind, int billType, int companyId);
+
+/// "保存失败！": what a bill frame says of a save that did not go on.
+QString BillSaveFailedText();
+
 /// Everything the save request of a receivable or payable bill is built from.
 struct SaleSaveInput {
     const BillKindProfile* profile = nullptr;

@@ -184,14 +184,17 @@ void TFrm_SS_SaleInfo1::wirePickers() {
     twoQuery->LineHooks.copyToLine = [this](const MemTable& list, int row) {
         productPicked(list, row);
     };
-    oneQuery->LineHooks.copyToLine = [this](const MemTable& list, int row) {
+    // The unit is the name the list picked: empty when it listed nothing, also when it could not
+    // be read at all.
+    oneQuery->LineHooks.copyToLine = [this](const MemTable&, int) {
         const int line = detailGrid->currentRow();
         if (line < 0)
             return;
-        FDM_Detail1.setValue(line, QStringLiteral("unit_name"),
-                             list.text(row, QStringLiteral("name")));
+        FDM_Detail1.setValue(line, QStringLiteral("unit_name"), oneQuery->PickedText);
         PostLine(line);
     };
+    twoQuery->LineHooks.clearLineField = [this] { clearLineCell(twoQuery->GridFieldName); };
+    oneQuery->LineHooks.clearLineField = [this] { clearLineCell(oneQuery->GridFieldName); };
     twoQuery->LineHooks.leaveLineField = [this] { leaveLineCell(twoQuery->GridFieldName); };
     oneQuery->LineHooks.leaveLineField = [this] { leaveLineCell(oneQuery->GridFieldName); };
     for (QWidget* panel : {twoQueryPanel, oneQueryPanel})
@@ -223,6 +226,18 @@ void TFrm_SS_SaleInfo1::showLinePopup(QWidget* panel, int line, const QString& f
         cell = QRect(QPoint(), QSize(view->viewport()->width(), 1));
     lineListCell_ = LineCell{line, field};
     ShowPopupPanel(panel, cell.translated(view->viewport()->mapToGlobal(QPoint(0, 0))));
+}
+
+void TFrm_SS_SaleInfo1::clearLineCell(const QString& field) {
+    // What the cell's editor still holds is taken first, so that closing it later cannot bring
+    // the value back; only the list's own field is emptied, the product or unit kept otherwise.
+    if (isLocked() || !FDM_Detail1.isActive() || !postOpenEdit())
+        return;
+    const int line = detailGrid->currentRow();
+    if (line < 0 || line >= FDM_Detail1.rowCount())
+        return;
+    FDM_Detail1.setValue(line, field, QString());
+    detailGrid->refreshRow(line);
 }
 
 void TFrm_SS_SaleInfo1::leaveLineCell(const QString& field) {
@@ -486,14 +501,17 @@ bool TFrm_SS_SaleInfo1::askOffers(const SaleSaveInput& input, SaveRecordOptions&
     if (input.header.tax == TaxChoice::Taxed)
         kinds << PrepaymentKind::Invoice;
     for (PrepaymentKind kind : kinds) {
-        double sum = 0;
-        {
-            db::Connection connection(PoolDataDef);
-            sum = SumOpenPrepayments(connection, kind, BillType, input.header.companyid);
+        // A sum that cannot be read offers nothing to answer: the save stops there, the bill
+        // kept as typed.
+        const std::optional<double> sum =
+            ReadOfferedPrepayments(kind, BillType, input.header.companyid);
+        if (!sum) {
+            ShowMessage(this, BillSaveFailedText());
+            return false;
         }
-        if (sum <= 0)
+        if (*sum <= 0)
             continue;
-        const MessageAnswer answer = AskYesNoCancel(this, OffsetOfferText(profile(), kind, sum));
+        const MessageAnswer answer = AskYesNoCancel(this, OffsetOfferText(profile(), kind, *sum));
         if (answer == MessageAnswer::Cancel)
             return false;
         (kind == PrepaymentKind::Charge ? options.offsetCharges : options.offsetInvoices) =

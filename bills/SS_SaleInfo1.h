@@ -62,6 +62,9 @@ private:
     };
     /// Shows a line list under the current cell, opened from the cell of `field` in line `line`.
     void showLinePopup(QWidget* panel, int line, const QString& field);
+    /// "清空数据" in a line list: empties `field` of the current line (the product code, the
+    /// unit), the line's other values kept.
+    void clearLineCell(const QString& field);
     /// After a pick, "清空数据" or "退出" in a line list: the cell after the one of `field` in
     /// the current line takes the keys, its editor open when it may be edited; after the last
     /// column the grid moves to the next line.

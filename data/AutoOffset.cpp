@@ -148,15 +148,15 @@ void AutoOffsetPrepayments(db::Connection& connection, const AutoOffsetRequest& 
                    decimals);
 }
 
+QString OpenPrepaymentsSumSql(PrepaymentKind kind) {
+    return QStringLiteral("select ifnull(sum(y_amt),0) from %1 where %2")
+        .arg(tablesOf(kind).owner, openPrepaymentsWhere());
+}
+
 double SumOpenPrepayments(db::Connection& connection, PrepaymentKind kind, int billType,
                           int companyId) {
-    const PrepaymentTables& t = tablesOf(kind);
     return AmountAsWritten(
-        connection
-            .scalar(QStringLiteral("select ifnull(sum(y_amt),0) from %1 where %2")
-                        .arg(t.owner, openPrepaymentsWhere()),
-                    {billType, companyId})
-            .toDouble());
+        connection.scalar(OpenPrepaymentsSumSql(kind), {billType, companyId}).toDouble());
 }
 
 } // namespace arap

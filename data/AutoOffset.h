@@ -66,4 +66,8 @@ void AutoOffsetPrepayments(db::Connection& connection, const AutoOffsetRequest& 
 double SumOpenPrepayments(db::Connection& connection, PrepaymentKind kind, int billType,
                           int companyId);
 
+/// The statement `SumOpenPrepayments` runs for `kind` (side and partner bound as ?1, ?2), for
+/// the log line of a failed read.
+QString OpenPrepaymentsSumSql(PrepaymentKind kind);
+
 } // namespace arap

@@ -118,11 +118,25 @@ void TFrm_AA_PatchEdit1::showEvent(QShowEvent* event) {
 }
 
 void TFrm_AA_PatchEdit1::LoadChoices() {
-    // No opener uses a mode without a table; such a mode offers only the empty entry.
-    if (!ChoiceTable.isEmpty())
-        SelectIntoMemTable(ChoiceTable, FDM_Master1, ChoiceFilter,
-                           QStringLiteral(" name collate ZH asc"),
-                           QStringLiteral("name,") + ChoiceKeyColumn);
+    const QString table = ChoiceTable;
+    const QString fields = QStringLiteral("name,") + ChoiceKeyColumn;
+    const QString condition = ChoiceFilter;
+    // The window shows at once; its list follows from a worker, behind the wait box.
+    LoadChooserRows(
+        this,
+        [table, fields, condition](MemTable& rows) {
+            // No opener uses a mode without a table; such a mode offers only the empty entry.
+            if (!table.isEmpty())
+                SelectIntoMemTable(table, rows, condition, QStringLiteral(" name collate ZH asc"),
+                                   fields);
+        },
+        [this](MemTable& rows) {
+            FDM_Master1.takeFrom(std::move(rows));
+            FillChoices();
+        });
+}
+
+void TFrm_AA_PatchEdit1::FillChoices() {
     // After a failed read nothing is selected, so that 确定 cannot clear every selected row's
     // unit by a list that never loaded.
     fill(PatchChoicesFrom(FDM_Master1, ChoiceKeyColumn), FDM_Master1.isActive() ? 0 : -1);

@@ -53,8 +53,11 @@ public:
     QString TargetNameColumn;
     QString ChosenText;
 
-    /// Reads the enabled entries of ChoiceTable into the box, the empty entry first.
+    /// Reads the enabled entries of ChoiceTable on a worker, behind the wait box, and hands them
+    /// to FillChoices. GUI thread; returns at once.
     void LoadChoices();
+    /// Puts the entries read into the box, the empty entry first and selected.
+    void FillChoices();
     /// Records the selected entry and closes; with nothing selected the window stays open.
     void BitBtn2Click();
 

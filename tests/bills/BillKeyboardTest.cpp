@@ -354,6 +354,47 @@ TEST_F(BillKeyboardTest, TheProductListGivesTheKeysBackToItsCell) {
         << "after a pick from the list";
 }
 
+// "清空数据" in a line's product list empties only the line's product code, and in its unit list
+// only its unit; the keys go on to the cell after the list's column.
+TEST_F(BillKeyboardTest, ClearInALineListEmptiesThatCellAlone) {
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    QTableView* view = linesView(*frame);
+    addLinesByCode(*frame, {"P001", "P002", "Q003"});
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 3);
+    const struct {
+        const char* field;
+        const char* panel;
+        const char* list;
+    } lists[] = {{"tablecode", "PL_TwoQuery", "Frm_AA_TwoQuery1"},
+                 {"unit_name", "PL_OneQuery", "Frm_AA_OneQuery1"}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.field);
+        ASSERT_GE(columnOf(*frame, l.field), 0);
+        const int line = 1; // a middle line
+        auto* panel = test::Part<QWidget>(*frame, l.panel);
+        auto* list = test::Part<PickListFrame>(*frame, l.list);
+        QTest::keyClick(editCell(*frame, line, l.field), Qt::Key_F4);
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_TRUE(test::ProcessUntil([&] { return !list->isLoadPending(); }));
+        auto* clear = test::Part<QToolButton>(list, "SpBtClear");
+        QTest::mouseClick(clear, Qt::LeftButton, Qt::NoModifier, clear->rect().center());
+        EXPECT_FALSE(panel->isVisible());
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        QApplication::processEvents();
+        EXPECT_EQ(frame->FDM_Detail1.text(line, l.field), QString());
+        EXPECT_EQ(frame->FDM_Detail1.integer(line, "goodsid"), 2);
+        EXPECT_EQ(frame->FDM_Detail1.text(line, "name"), QStringLiteral("螺母"));
+        EXPECT_EQ(view->currentIndex().row(), line);
+        EXPECT_EQ(view->currentIndex().column(), columnAfter(*frame, l.field));
+        for (int other : {0, 2})
+            EXPECT_FALSE(frame->FDM_Detail1.text(other, l.field).isEmpty()) << other;
+    }
+}
+
 // Space and Enter tick and untick the current row of the batch product picker and of the
 // open-bill picker, each opening with that first row ticked already.
 TEST_F(BillKeyboardTest, SpaceAndEnterTickRowsInThePickers) {

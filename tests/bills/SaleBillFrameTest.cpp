@@ -229,6 +229,32 @@ TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
     EXPECT_TRUE(partner->isEnabled());
 }
 
+// Enter in the unit list of a line when it lists nothing empties the line's unit and posts the
+// line, also when the units could not be read at all.
+TEST_F(SaleBillFrameTest, EnterOnAnEmptyUnitListEmptiesTheLinesUnit) {
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "units unreadable" : "no units");
+        exec("delete from aa_unit");
+        auto frame = open(0, 0);
+        frame->SpBtAddClick();
+        frame->FDM_Detail1.setValue(0, "unit_name", QStringLiteral("箱"));
+        frame->PostLine(0);
+        if (unreadable)
+            exec("alter table aa_unit rename to aa_unit_away");
+        const auto back = qScopeGuard([&] {
+            if (unreadable)
+                exec("alter table aa_unit_away rename to aa_unit");
+        });
+        auto* units = test::Part<TFrm_AA_OneQuery>(*frame, "Frm_AA_OneQuery1");
+        frame->UnitPopupInit();
+        units->RunPendingLoad();
+        ASSERT_EQ(units->FDM_Pop.rowCount(), 0);
+        EXPECT_NO_THROW(QTest::keyClick(test::Part<QLineEdit>(units, "Edit1"), Qt::Key_Return));
+        EXPECT_EQ(frame->FDM_Detail1.text(0, "unit_name"), QString());
+        EXPECT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    }
+}
+
 // The bill's lines keep one line each, however long a product's name: their rows do not grow.
 TEST_F(SaleBillFrameTest, LinesKeepOneLineForALongName) {
     auto frame = open(0, 0);
@@ -625,6 +651,35 @@ TEST_F(SaleBillFrameTest, SaveRoadRightsOffersAndCancel) {
         EXPECT_EQ(scalar("select count(*) from ss_invoicedetail").toInt(), c.invoiceOffsets)
             << c.name;
     }
+}
+
+// The partner's open prepayments cannot be read (another program holds the table away): the save
+// stops with its failure text and the read logged with its statement, the bill stays as typed,
+// and once they can be read the same save asks its offer and stores the bill.
+TEST_F(SaleBillFrameTest, APrepaymentSumThatCannotBeReadStopsTheSave) {
+    exec("insert into ss_charge (chargeid,billtype,billstate,companyid,t_amt,y_amt) values "
+         "(1,0,0,7,100,100)");
+    auto frame = open(0, 0);
+    fillBill(*frame, false);
+    exec("alter table ss_charge rename to ss_charge_away");
+    {
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        EXPECT_NO_THROW(frame->BitBtn1Click());
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("保存失败！")});
+    }
+    exec("alter table ss_charge_away rename to ss_charge");
+    EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 0);
+    const QString log = test::ReadTestErrorLog();
+    EXPECT_TRUE(log.contains("[A_10000]")) << log.toStdString();
+    EXPECT_TRUE(log.contains("(select ifnull(sum(y_amt),0) from ss_charge where")) << log.toStdString();
+    EXPECT_EQ(test::Part<QDoubleSpinBox>(*frame, "Edit4")->value(), 200);
+    EXPECT_EQ(test::Part<PopupEdit>(*frame, "Box_Company")->tag(), 7);
+
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+    ASSERT_TRUE(save(*frame));
+    EXPECT_EQ(boxes.texts,
+              QStringList{QStringLiteral("该单位存在预收款：100，是否自动抵扣本次应收款？\r\n\r\n")});
+    EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 1);
 }
 
 TEST_F(SaleBillFrameTest, LineCommandsInsertDeleteAndFollowTheAmount) {

@@ -1,3 +1,4 @@
+#include "app/ui/WaitBox.h"
 #include "data/Globals.h"
 #include "data/Worker.h"
 #include "masterdata/AA_CompanySel1.h"
@@ -222,6 +223,28 @@ TEST_F(ChooserTest, UnitModeListsUnitsInUseByName) {
     EXPECT_EQ(w.ChosenValue, 2);
     EXPECT_EQ(w.ChosenText, QString("个"));
     EXPECT_EQ(w.TargetNameColumn, QString("unit_name"));
+}
+
+// The window shows at once with its wait box; the units follow from a worker.
+TEST_F(ChooserTest, UnitModeReadsItsListBehindTheWaitBox) {
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_unit(unitid,name,useflag) values(1,'箱',0)");
+    }
+    TFrm_AA_PatchEdit1 w;
+    w.ChooserMode = 2;
+    w.show();
+    EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->count(), 0)
+        << "the list was read on the GUI thread while the window showed";
+    TFrm_WaitLoading1* box = WaitOverlayOf(&w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), WaitLoadText);
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return test::Part<QComboBox>(w, "BoxGoodsFlag")->count() == 2; }));
+    ASSERT_TRUE(test::ProcessUntil([&] { return WaitOverlayOf(&w) == nullptr; }));
+    EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->currentIndex(), 0);
+    EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->itemText(1), QString("箱"));
 }
 
 TEST_F(ChooserTest, UnitModeWithoutUnitsOrWithAFailedRead) {
