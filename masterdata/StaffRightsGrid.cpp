@@ -22,6 +22,12 @@ StaffRightsGrid::StaffRightsGrid(StaffRightMarks& marks, QWidget* parent)
     setToolTip(QStringLiteral("单击右键批量处理"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The cell made current keeps the window's background and its red mark, so that the marks
+    // read alike everywhere; the frame of the current cell alone tells where it is.
+    QPalette cells = palette();
+    cells.setColor(QPalette::Highlight, cells.color(QPalette::Base));
+    cells.setColor(QPalette::HighlightedText, Qt::red);
+    setPalette(cells);
     // One stop, whose cells the arrows walk: Tab through the cells would come round to the
     // first one and never reach the buttons.
     setTabKeyNavigation(false);

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -310,18 +311,32 @@ protected:
     }
 };
 
-// A click on a middle operation cell of the rights turns its mark; a double click there, whose
-// second press the desktop hands over as the double click, turns it twice and leaves it as it
-// was; a click on another cell turns that one alone.
-TEST_F(StaffWindowsTest, AClickTurnsARightsMarkAndADoubleClickLeavesItAsItWas) {
+namespace {
+
+/// The staff record of `key` opened to edit.
+RecordOpen StaffToEdit(qint64 key) {
     RecordOpen open;
     open.mode = RecordOpen::Mode::Edit;
-    open.key = 2;
-    TFrm_AA_StaffEdit1 w(open);
+    open.key = key;
+    return open;
+}
+
+/// Shows a staff record loaded, on its rights page, as the active window.
+void ShowRightsPage(TFrm_AA_StaffEdit1& w) {
     test::ShowLoaded(w);
     test::Part<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+} // namespace
+
+// A click on a middle operation cell of the rights turns its mark; a double click there, whose
+// second press the desktop hands over as the double click, turns it twice and leaves it as it
+// was; a click on another cell turns that one alone.
+TEST_F(StaffWindowsTest, AClickTurnsARightsMarkAndADoubleClickLeavesItAsItWas) {
+    TFrm_AA_StaffEdit1 w(StaffToEdit(2));
+    ASSERT_NO_FATAL_FAILURE(ShowRightsPage(w));
     StaffRightsGrid* grid = w.rightsGrid();
     const auto mark = [&](int row, int column) {
         return w.rightMarks().shown(StaffRightsGrid::moduleOfRow(row),
@@ -357,6 +372,52 @@ TEST_F(StaffWindowsTest, AClickTurnsARightsMarkAndADoubleClickLeavesItAsItWas) {
         EXPECT_EQ(grid->item(step.row, step.column)->text(), step.marked ? "√" : "");
     }
     EXPECT_TRUE(mark(0, 2)) << "0100102, a cell nobody clicked";
+}
+
+// The cell a click made current looks like any other: the window's background and the mark in
+// red, not the selection's colours; inside the frame of the current cell it is, pixel for pixel,
+// the cell beside it that holds the same mark, with the grid having the keys or not.
+TEST_F(StaffWindowsTest, TheCurrentRightsCellLooksLikeAnyOther) {
+    TFrm_AA_StaffEdit1 w(StaffToEdit(2));
+    ASSERT_NO_FATAL_FAILURE(ShowRightsPage(w));
+    StaffRightsGrid* grid = w.rightsGrid();
+    const auto cellRect = [&](int row, int column) {
+        return grid->visualRect(grid->model()->index(row, column));
+    };
+    // A middle row: 5, columns 4 and 5; the click marks column 4, the row command column 5.
+    const QPoint at = grid->viewport()->mapTo(&w, cellRect(5, 4).center());
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(grid->currentRow(), 5);
+    ASSERT_EQ(grid->currentColumn(), 4);
+    ASSERT_EQ(grid->item(5, 4)->text(), "√");
+    grid->item(5, 5)->setText(QStringLiteral("√"));
+    for (const bool keys : {true, false}) {
+        SCOPED_TRACE(keys ? "the grid has the keys" : "the keys are elsewhere");
+        if (keys)
+            grid->setFocus();
+        else
+            test::Part<QTabWidget>(w, "PageControl1")->tabBar()->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return grid->hasFocus() == keys; }));
+        QApplication::processEvents();
+        const QImage shown = grid->viewport()->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const auto inside = [&](const QRect& cell) {
+            const QRect r = cell.adjusted(3, 3, -3, -3);
+            return shown.copy(QRect((r.topLeft() * ratio), (r.size() * ratio)));
+        };
+        const QImage current = inside(cellRect(5, 4));
+        const QImage beside = inside(cellRect(5, 5));
+        const QColor window = grid->palette().color(QPalette::Base);
+        EXPECT_EQ(QColor(current.pixel(1, 1)), window) << "the background";
+        int red = 0;
+        for (int y = 0; y < current.height(); ++y)
+            for (int x = 0; x < current.width(); ++x) {
+                const QColor c(current.pixel(x, y));
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        EXPECT_GT(red, 0) << "the mark in red";
+        EXPECT_EQ(current, beside);
+    }
 }
 
 // 保存新增 twice: the second member gets none of the first one's rights.
