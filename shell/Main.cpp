@@ -40,6 +40,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace arap {
 
@@ -52,10 +53,24 @@ public:
     std::function<void()> onClick;
 
 protected:
+    // A click is a left press and its release over the panel. The second click of a double click
+    // adds nothing: the panel hands its target over once, however fast the clicks come.
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && onClick)
-            onClick();
+        pressed_ = event->button() == Qt::LeftButton;
         QLabel::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        // Not the label's own, which takes it for one more press.
+        pressed_ = false;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool clicked = std::exchange(pressed_, false) &&
+                             event->button() == Qt::LeftButton &&
+                             rect().contains(event->position().toPoint());
+        QLabel::mouseReleaseEvent(event);
+        if (clicked && onClick)
+            onClick();
     }
 
     // On a narrow screen a panel may not hold its text: a label would cut it off mid-letter
@@ -78,6 +93,9 @@ protected:
         painter.drawText(room, int(alignment()) | Qt::TextSingleLine,
                          metrics.elidedText(whole, Qt::ElideRight, room.width()));
     }
+
+private:
+    bool pressed_ = false;
 };
 
 const QColor kTabColours[] = {QColor(0x2e, 0x6d, 0xb4), QColor(0xc0, 0x39, 0x2b),

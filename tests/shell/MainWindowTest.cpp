@@ -1423,6 +1423,57 @@ TEST_F(MainWindowTest, HandOffsToTheDesktopSaySoWhenNoProgramTakesThem) {
     qputenv("PATH", searchPath);
 }
 
+// The install folder's and the website's panels hand their target over once a click: the second
+// click of a double click adds nothing, and a press released off the panel is no click. With no
+// opener on the search path each hand-over says so, which counts them.
+TEST_F(MainWindowTest, TheFolderAndSitePanelsOpenOnceAClickEvenWhenDoubleClicked) {
+    TFrm_Main& main = Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QByteArray searchPath = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", searchPath); });
+    QTemporaryDir bin;
+    qputenv("PATH", bin.path().toLocal8Bit());
+    QWindow* window = main.windowHandle();
+    // Presses and releases as the desktop sends them, `gap` milliseconds apart: a second press
+    // soon after the first is a double click.
+    ulong stamp = 1000000;
+    const auto send = [&](QEvent::Type type, QPoint at, ulong gap) {
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        qt_handleMouseEvent(window, at, window->mapToGlobal(QPointF(at)), held, Qt::LeftButton,
+                            type, Qt::NoModifier, stamp += gap);
+    };
+    const QString folderText = QStringLiteral("无法打开安装目录：系统中没有可以打开它的程序！");
+    const QString siteText = QStringLiteral("无法打开官方网站：系统中没有可以打开它的程序！");
+    const struct {
+        const char* panel;
+        int clicks;
+        bool releasedOff;
+        QString text;
+        int boxes;
+    } cases[] = {
+        {"Panel1", 1, false, folderText, 1}, {"Panel1", 2, false, folderText, 1},
+        {"Panel4", 1, false, siteText, 1},   {"Panel4", 2, false, siteText, 1},
+        {"Panel1", 1, true, folderText, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + " clicks " + std::to_string(c.clicks));
+        auto* panel = test::Part<QLabel>(&main, c.panel);
+        const QPoint at = panel->mapTo(&main, panel->rect().center());
+        const QPoint off = test::Part<QLabel>(&main, "Panel0")->mapTo(&main, QPoint(4, 4));
+        test::MessageBoxAnswerer boxes;
+        stamp += 10000; // far from the clicks of the case before
+        for (int i = 0; i < c.clicks; ++i) {
+            send(QEvent::MouseButtonPress, at, 40);
+            send(QEvent::MouseButtonRelease, c.releasedOff ? off : at, 40);
+        }
+        // Without an opener the hand-over says so at once.
+        EXPECT_EQ(boxes.texts.size(), c.boxes);
+        for (const QString& text : boxes.texts)
+            EXPECT_TRUE(text.startsWith(c.text)) << text.toStdString();
+    }
+}
+
 // Shows the lock window over the main window with a refused password, for a screenshot:
 //   shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=MainWindowTest.DISABLED_LockOverMain
