@@ -1434,15 +1434,6 @@ TEST_F(MainWindowTest, TheFolderAndSitePanelsOpenOnceAClickEvenWhenDoubleClicked
     QTemporaryDir bin;
     qputenv("PATH", bin.path().toLocal8Bit());
     QWindow* window = main.windowHandle();
-    // Presses and releases as the desktop sends them, `gap` milliseconds apart: a second press
-    // soon after the first is a double click.
-    ulong stamp = 1000000;
-    const auto send = [&](QEvent::Type type, QPoint at, ulong gap) {
-        const Qt::MouseButtons held =
-            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        qt_handleMouseEvent(window, at, window->mapToGlobal(QPointF(at)), held, Qt::LeftButton,
-                            type, Qt::NoModifier, stamp += gap);
-    };
     const QString folderText = QStringLiteral("无法打开安装目录：系统中没有可以打开它的程序！");
     const QString siteText = QStringLiteral("无法打开官方网站：系统中没有可以打开它的程序！");
     const struct {
@@ -1462,10 +1453,10 @@ TEST_F(MainWindowTest, TheFolderAndSitePanelsOpenOnceAClickEvenWhenDoubleClicked
         const QPoint at = panel->mapTo(&main, panel->rect().center());
         const QPoint off = test::Part<QLabel>(&main, "Panel0")->mapTo(&main, QPoint(4, 4));
         test::MessageBoxAnswerer boxes;
-        stamp += 10000; // far from the clicks of the case before
+        // The first press far from the clicks of the case before, the rest as a double click.
         for (int i = 0; i < c.clicks; ++i) {
-            send(QEvent::MouseButtonPress, at, 40);
-            send(QEvent::MouseButtonRelease, c.releasedOff ? off : at, 40);
+            test::DesktopButton(window, QEvent::MouseButtonPress, at, i == 0 ? 10000 : 40);
+            test::DesktopButton(window, QEvent::MouseButtonRelease, c.releasedOff ? off : at, 40);
         }
         // Without an opener the hand-over says so at once.
         EXPECT_EQ(boxes.texts.size(), c.boxes);
