@@ -2,6 +2,7 @@
 
 #include "app/StatusTexts.h"
 #include "app/ui/DesktopHandOff.h"
+#include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRun.h"
 #include "app/ui/PartsLetGo.h"
@@ -40,39 +41,17 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <utility>
 
 namespace arap {
 
 namespace {
 
-/// A status-bar panel that runs an action when clicked.
+/// A status-bar panel.
 class StatusPanel : public QLabel {
 public:
     explicit StatusPanel(QWidget* parent) : QLabel(parent) {}
-    std::function<void()> onClick;
 
 protected:
-    // A click is a left press and its release over the panel. The second click of a double click
-    // adds nothing: the panel hands its target over once, however fast the clicks come.
-    void mousePressEvent(QMouseEvent* event) override {
-        pressed_ = event->button() == Qt::LeftButton;
-        QLabel::mousePressEvent(event);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        // Not the label's own, which takes it for one more press.
-        pressed_ = false;
-        event->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        const bool clicked = std::exchange(pressed_, false) &&
-                             event->button() == Qt::LeftButton &&
-                             rect().contains(event->position().toPoint());
-        QLabel::mouseReleaseEvent(event);
-        if (clicked && onClick)
-            onClick();
-    }
-
     // On a narrow screen a panel may not hold its text: a label would cut it off mid-letter
     // and a folder or an address would read as another one, so the cut is marked with "…" and
     // the whole text is its tip.
@@ -93,9 +72,6 @@ protected:
         painter.drawText(room, int(alignment()) | Qt::TextSingleLine,
                          metrics.elidedText(whole, Qt::ElideRight, room.width()));
     }
-
-private:
-    bool pressed_ = false;
 };
 
 const QColor kTabColours[] = {QColor(0x2e, 0x6d, 0xb4), QColor(0xc0, 0x39, 0x2b),
@@ -308,13 +284,14 @@ void TFrm_Main::buildStatusBar() {
     QFont underlined = ProgramFont(9);
     underlined.setUnderline(true);
     panels_[4]->setFont(underlined);
-    static_cast<StatusPanel*>(panels_[1])->onClick = [this] {
+    // The panel's own tip is the whole text of a panel too narrow for it (StatusPanel).
+    OnLabelClick(panels_[1], QString(), [this] {
         OpenWithDesktop(this, QUrl::fromLocalFile(ProgramFolder).toString(),
                         QStringLiteral("安装目录"));
-    };
-    static_cast<StatusPanel*>(panels_[4])->onClick = [this] {
+    });
+    OnLabelClick(panels_[4], QString(), [this] {
         OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
-    };
+    });
     bar->addWidget(row, 1);
     row->onResize = [this] { layoutStatusPanels(); };
     setStatusBar(bar);
