@@ -2,7 +2,6 @@
 
 #include "app/VersionLine.h"
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/LinkLabel.h"
@@ -17,10 +16,10 @@
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/DesktopShortcut.h"
+#include "shell/UserManual.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,7 +31,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
-#include <QUrl>
 #include <QWindow>
 
 namespace arap {
@@ -103,8 +101,7 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget* owner)
                         .whiteBackground = true});
     buildLayout();
 
-    manualLink->setVisible(QFileInfo::exists(ProgramFolder + QStringLiteral("/使用说明.CHM")) ||
-                           QFileInfo::exists(ProgramFolder + QStringLiteral("/使用说明.doc")));
+    manualLink->setVisible(UserManualPresent());
 
     if (!parentWidget()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -400,14 +397,7 @@ void TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup() {
 }
 
 void TFrm_Clt_LoginUser::LB_UseDocClick() {
-    for (const char* name : {"/使用说明.doc", "/使用说明.CHM"}) {
-        const QString path = ProgramFolder + QString::fromUtf8(name);
-        if (QFileInfo::exists(path)) {
-            OpenWithDesktop(this, QUrl::fromLocalFile(path).toString(), QStringLiteral("使用说明"));
-            return;
-        }
-    }
-    ShowMessage(this, QStringLiteral("使用说明文件不存在！"));
+    OpenUserManual(this);
 }
 
 void TFrm_Clt_LoginUser::LB_CreateShortCutClick() {

@@ -1423,6 +1423,17 @@ TEST_F(MainWindowTest, HandOffsToTheDesktopSaySoWhenNoProgramTakesThem) {
     qputenv("PATH", searchPath);
 }
 
+// 使用说明 of the ribbon is the login window's manual link (tests/shell/LoginWindowTest.cpp): with
+// no manual in the program folder it says so over the main window.
+TEST_F(MainWindowTest, TheManualCommandSaysSoWhenThereIsNoManual) {
+    TFrm_Main& main = Start();
+    test::MessageBoxAnswerer boxes;
+    main.RunCommand(QStringLiteral("B_M_Zswj"));
+    EXPECT_EQ(boxes.texts, QStringList{"使用说明文件不存在！"});
+    EXPECT_EQ(boxes.captions, QStringList{"提示"});
+    EXPECT_EQ(boxes.parents.value(0), &main);
+}
+
 // The install folder's and the website's panels hand their target over once a click: the second
 // click of a double click adds nothing, and a press released off the panel is no click. With no
 // opener on the search path each hand-over says so, which counts them.
