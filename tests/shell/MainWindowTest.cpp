@@ -31,6 +31,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/PythonPeer.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StaffPassword.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
@@ -1421,6 +1422,33 @@ TEST_F(MainWindowTest, HandOffsToTheDesktopSaySoWhenNoProgramTakesThem) {
         EXPECT_EQ(boxes.texts, QStringList{c.text}) << c.button;
     }
     qputenv("PATH", searchPath);
+}
+
+// The leave-lock's 退出 answered Yes ends the program through the exit sequence, without the main
+// window's own exit question: the one question is the login window's.
+TEST_F(MainWindowTest, LeavingAtTheLockEndsTheProgramWithoutAnotherQuestion) {
+    EditSession().LoginWindowFirstShow = false;
+    EditSession().OperatorId = test::FactoryAdminId;
+    TFrm_Main main; // its own login window, not the fixture's stand-in
+    main.endApplication = [this] { ++ended_; };
+    main.show();
+    WaitForWorkers();
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    QTimer::singleShot(0, [] {
+        TFrm_Clt_LoginUser* login = nullptr;
+        test::ProcessUntil([&] {
+            login = dynamic_cast<TFrm_Clt_LoginUser*>(QApplication::activeModalWidget());
+            return login != nullptr;
+        });
+        if (login)
+            test::Part<QPushButton>(*login, "BitBtn2")->click();
+    });
+    main.RunCommand(QStringLiteral("B_S_Lock"));
+    EXPECT_TRUE(test::ProcessUntil([&] { return main.ExitFinished(); }));
+    WaitForWorkers();
+    EXPECT_EQ(ended_, 1);
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定退出系统？"});
+    EXPECT_FALSE(main.LockTM.isActive());
 }
 
 // 使用说明 of the ribbon is the login window's manual link (tests/shell/LoginWindowTest.cpp): with
