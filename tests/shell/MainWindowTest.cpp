@@ -969,6 +969,38 @@ TEST_F(MainWindowTest, YesToTheExitQuestionRemovesTmpAndEnds) {
     EXPECT_FALSE(QFileInfo::exists(path("Tmp")));
 }
 
+// A downloaded updater waits: closing the main window asks nothing, ends the program and then
+// starts the updater. Without a download under way the close asks as always.
+TEST_F(MainWindowTest, AWaitingUpdaterIsStartedAtTheCloseWithoutAQuestion) {
+    const QString started = path("updater-started.txt");
+    UpdaterPath = path("arap-upgrader");
+    QFile updater(UpdaterPath);
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(started).toUtf8());
+    updater.close();
+    updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto restore = qScopeGuard([] {
+        UpdaterPath.clear();
+        UpdateIdle = true;
+    });
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "waiting" : "not waiting");
+        UpdateIdle = !waiting;
+        ended_ = 0;
+        TFrm_Main& main = Start();
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        main.close();
+        WaitForWorkers();
+        EXPECT_TRUE(main.ExitFinished());
+        EXPECT_EQ(ended_, 1);
+        EXPECT_EQ(boxes.texts,
+                  waiting ? QStringList() : QStringList{QStringLiteral("是否确定退出系统？")});
+        if (waiting) {
+            EXPECT_TRUE(test::ProcessUntil([&] { return QFileInfo::exists(started); }));
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ExitWithTheExitBackupOnLeavesAnArchiveAndItsLogRow) {
     TFrm_Main& main = Start();
     ASSERT_NE(Clt_DM1, nullptr);
