@@ -5,7 +5,8 @@
 namespace arap {
 
 /// Stored login passwords (aa_staff.loginpwd) take one of these forms:
-/// - the empty text or NULL: no password; only the empty typed password opens;
+/// - NULL: no password at all; whatever is typed opens, the empty text too;
+/// - the empty text: an empty password; only the empty typed password opens;
 /// - a hashed text: "pb$" + Base64 salt (22 characters) + "$" + Base64 key (24 characters),
 ///   50 characters in all, the key being the first 18 bytes of PBKDF2-HMAC-SHA256 over the
 ///   UTF-8 password with the 16-byte salt and 600000 iterations;
@@ -25,7 +26,8 @@ struct PasswordCheck {
 /// when the random source or the derivation fails.
 QString HashPassword(const QString& password);
 
-/// Checks a typed password against a stored loginpwd value (a text, or a null QVariant).
+/// Checks a typed password against a stored loginpwd value (a text, or a null QVariant, which
+/// opens with any password).
 /// The hash comparison takes the same time whatever the first differing byte.
 PasswordCheck VerifyPassword(const QString& typed, const QVariant& stored);
 

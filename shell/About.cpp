@@ -3,6 +3,7 @@
 #include "app/VersionLine.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/LinkLabel.h"
 #include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
 #include "platform/ini/IniFile.h"
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -61,10 +61,9 @@ QLabel* makeLabel(const QString& text, QWidget* parent, Qt::Alignment align) {
     return label;
 }
 
-void makeLink(QLabel* label, const QString& hint) {
+void makeLink(QLabel* label, const QString& hint, std::function<void()> click) {
     label->setStyleSheet(QStringLiteral("color:#1f5bb5; text-decoration: underline;"));
-    label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(hint);
+    OnLabelClick(label, hint, std::move(click));
 }
 
 } // namespace
@@ -129,10 +128,8 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
             grid->setRowMinimumHeight(r.row, 0);
         }
     }
-    makeLink(chatLink, QStringLiteral("点击联系我们"));
-    makeLink(webSiteLink, QStringLiteral("访问官方网站"));
-    chatLink->installEventFilter(this);
-    webSiteLink->installEventFilter(this);
+    makeLink(chatLink, QStringLiteral("点击联系我们"), [this] { LB_QQClick(); });
+    makeLink(webSiteLink, QStringLiteral("访问官方网站"), [this] { LB_OfficialURLClick(); });
     NameParts({{copyrightLine, "LB_CopyRight_L"},
                {versionLine, "LB_Ver"},
                {phoneLine, "LB_Phone"},
@@ -153,17 +150,6 @@ void TFrm_About::showEvent(QShowEvent* event) {
         versionLine->setText(VersionLine());
     }
     QDialog::showEvent(event);
-}
-
-bool TFrm_About::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == chatLink)
-            LB_QQClick();
-        else if (watched == webSiteLink)
-            LB_OfficialURLClick();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrm_About::LB_QQClick() {

@@ -2,9 +2,9 @@
 
 #include "app/VersionLine.h"
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/WidgetNames.h"
@@ -16,10 +16,10 @@
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/DesktopShortcut.h"
+#include "shell/UserManual.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +31,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
-#include <QUrl>
 #include <QWindow>
 
 namespace arap {
@@ -82,12 +81,11 @@ protected:
     }
 };
 
-QLabel* linkLabel(const QString& text, const QString& hint, const QString& color, bool bold) {
+QLabel* linkLabel(const QString& text, const QString& hint, const QString& color,
+                  std::function<void()> click) {
     auto* label = new QLabel(text);
-    label->setToolTip(hint);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(
-        QStringLiteral("color: %1;%2").arg(color, bold ? " font-weight: bold;" : ""));
+    label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(color));
+    OnLabelClick(label, hint, std::move(click));
     return label;
 }
 
@@ -103,10 +101,7 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget* owner)
                         .whiteBackground = true});
     buildLayout();
 
-    copyrightLink->setText(CopyrightLabel);
-    webSiteLink->setText(OfficialSiteAddress);
-    manualLink->setVisible(QFileInfo::exists(ProgramFolder + QStringLiteral("/使用说明.CHM")) ||
-                           QFileInfo::exists(ProgramFolder + QStringLiteral("/使用说明.doc")));
+    manualLink->setVisible(UserManualPresent());
 
     if (!parentWidget()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -130,7 +125,7 @@ void TFrm_Clt_LoginUser::buildLayout() {
     versionLine->setFont(verFont);
     // White rather than black: the picture behind the line is dark.
     versionLine->setStyleSheet(QStringLiteral("color: white;"));
-    versionLine->setCursor(Qt::PointingHandCursor);
+    OnLabelClick(versionLine, QString(), [this] { ShowMessage(this, versionLine->text()); });
     versionLine->setText(VersionLine());
     versionLine->move(6, 6);
     versionLine->adjustSize();
@@ -159,7 +154,7 @@ void TFrm_Clt_LoginUser::buildLayout() {
     outer->addWidget(GridPanel1, 1);
 
     manualLink = linkLabel(QStringLiteral("使用说明"), QStringLiteral("点击查看软件使用说明"),
-                           QStringLiteral("green"), true);
+                           QStringLiteral("green"), [this] { LB_UseDocClick(); });
     manualLink->setVisible(false);
     grid->addWidget(manualLink, 0, 4, 1, 2, Qt::AlignRight);
 
@@ -201,16 +196,14 @@ void TFrm_Clt_LoginUser::buildLayout() {
     rememberPassword->setStyleSheet(QStringLiteral("color: grey;"));
     grid->addWidget(rememberPassword, 14, 0, 1, 3, Qt::AlignRight | Qt::AlignVCenter);
     shortcutLink = linkLabel(QStringLiteral("创建快捷方式"), QStringLiteral("创建桌面快捷方式"),
-                             QStringLiteral("blue"), true);
+                             QStringLiteral("blue"), [this] { LB_CreateShortCutClick(); });
     shortcutLink->setWordWrap(true);
     shortcutLink->setVisible(false);
     grid->addWidget(shortcutLink, 14, 4, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
 
-    copyrightLink = linkLabel(QString(), QString(), QStringLiteral("grey"), false);
+    copyrightLink = CopyrightLink(this);
     grid->addWidget(copyrightLink, 16, 0, 1, 3, Qt::AlignRight | Qt::AlignVCenter);
-    webSiteLink =
-        linkLabel(QString(), QStringLiteral("点击打开官方网站"), QStringLiteral("blue"), false);
-    webSiteLink->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    webSiteLink = OfficialSiteLink(this);
     grid->addWidget(webSiteLink, 16, 3, 1, 3, Qt::AlignLeft | Qt::AlignVCenter);
 
     setTabOrder(operatorBox, password);
@@ -248,10 +241,7 @@ void TFrm_Clt_LoginUser::buildLayout() {
     dragHandles_ = {Image1, GridPanel1, Image2, Label1, Label2};
     for (QWidget* w : dragHandles_)
         w->installEventFilter(this);
-    for (QWidget* w : {static_cast<QWidget*>(versionLine), static_cast<QWidget*>(manualLink),
-                       static_cast<QWidget*>(shortcutLink), static_cast<QWidget*>(copyrightLink),
-                       static_cast<QWidget*>(webSiteLink), static_cast<QWidget*>(operatorBox),
-                       static_cast<QWidget*>(password)})
+    for (QWidget* w : {static_cast<QWidget*>(operatorBox), static_cast<QWidget*>(password)})
         w->installEventFilter(this);
     ChainEnterKey({operatorBox, password});
 }
@@ -410,14 +400,7 @@ void TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup() {
 }
 
 void TFrm_Clt_LoginUser::LB_UseDocClick() {
-    for (const char* name : {"/使用说明.doc", "/使用说明.CHM"}) {
-        const QString path = ProgramFolder + QString::fromUtf8(name);
-        if (QFileInfo::exists(path)) {
-            OpenWithDesktop(this, QUrl::fromLocalFile(path).toString(), QStringLiteral("使用说明"));
-            return;
-        }
-    }
-    ShowMessage(this, QStringLiteral("使用说明文件不存在！"));
+    OpenUserManual(this);
 }
 
 void TFrm_Clt_LoginUser::LB_CreateShortCutClick() {
@@ -438,29 +421,6 @@ bool TFrm_Clt_LoginUser::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == password && enter) {
             BitBtn1Click();
-            return true;
-        }
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == versionLine) {
-            ShowMessage(this, versionLine->text());
-            return true;
-        }
-        if (watched == copyrightLink) {
-            ShowMessage(this, CopyrightText);
-            return true;
-        }
-        if (watched == webSiteLink) {
-            OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
-            return true;
-        }
-        if (watched == manualLink) {
-            LB_UseDocClick();
-            return true;
-        }
-        if (watched == shortcutLink) {
-            LB_CreateShortCutClick();
             return true;
         }
         return false;

@@ -2,6 +2,7 @@
 
 #include "app/StatusTexts.h"
 #include "app/ui/DesktopHandOff.h"
+#include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRun.h"
 #include "app/ui/PartsLetGo.h"
@@ -45,19 +46,12 @@ namespace arap {
 
 namespace {
 
-/// A status-bar panel that runs an action when clicked.
+/// A status-bar panel.
 class StatusPanel : public QLabel {
 public:
     explicit StatusPanel(QWidget* parent) : QLabel(parent) {}
-    std::function<void()> onClick;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && onClick)
-            onClick();
-        QLabel::mousePressEvent(event);
-    }
-
     // On a narrow screen a panel may not hold its text: a label would cut it off mid-letter
     // and a folder or an address would read as another one, so the cut is marked with "…" and
     // the whole text is its tip.
@@ -290,13 +284,14 @@ void TFrm_Main::buildStatusBar() {
     QFont underlined = ProgramFont(9);
     underlined.setUnderline(true);
     panels_[4]->setFont(underlined);
-    static_cast<StatusPanel*>(panels_[1])->onClick = [this] {
+    // The panel's own tip is the whole text of a panel too narrow for it (StatusPanel).
+    OnLabelClick(panels_[1], QString(), [this] {
         OpenWithDesktop(this, QUrl::fromLocalFile(ProgramFolder).toString(),
                         QStringLiteral("安装目录"));
-    };
-    static_cast<StatusPanel*>(panels_[4])->onClick = [this] {
+    });
+    OnLabelClick(panels_[4], QString(), [this] {
         OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
-    };
+    });
     bar->addWidget(row, 1);
     row->onResize = [this] { layoutStatusPanels(); };
     setStatusBar(bar);

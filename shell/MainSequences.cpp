@@ -20,6 +20,7 @@
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/TimeRefresh.h"
+#include "shell/UserManual.h"
 #include "shell/XT_Welcome.h"
 #include "system/MaintenanceRunner.h"
 
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QUrl>
 
 namespace arap {
 
@@ -224,14 +224,7 @@ void TFrm_Main::LockTMTimer() {
 }
 
 void TFrm_Main::B_M_ZswjClick() {
-    for (const char* name : {"使用说明.doc", "使用说明.CHM"}) {
-        const QString path = ProgramFolder + '/' + QString::fromUtf8(name);
-        if (QFileInfo::exists(path)) {
-            OpenWithDesktop(this, QUrl::fromLocalFile(path).toString(), QStringLiteral("使用说明"));
-            return;
-        }
-    }
-    ShowInfoBox(QStringLiteral("使用说明文件不存在！"));
+    OpenUserManual(this);
 }
 
 void TFrm_Main::B_T_SxdnsjClick() {

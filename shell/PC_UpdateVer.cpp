@@ -3,6 +3,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
@@ -104,12 +105,8 @@ TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget* owner)
     buttonRow->addWidget(actionButton, 1);
     buttonRow->addWidget(exitButton, 1);
     auto* footer = new QHBoxLayout;
-    copyright = label(CopyrightLabel, QStringLiteral("color: grey;"));
-    copyright->setCursor(Qt::PointingHandCursor);
-    siteAddress =
-        label(OfficialSiteAddress, QStringLiteral("color: blue; text-decoration: underline;"));
-    siteAddress->setCursor(Qt::PointingHandCursor);
-    siteAddress->setToolTip(QStringLiteral("点击打开官方网站"));
+    copyright = CopyrightLink(this);
+    siteAddress = OfficialSiteLink(this);
     footer->addWidget(copyright);
     footer->addStretch(1);
     footer->addWidget(siteAddress);
@@ -124,8 +121,6 @@ TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget* owner)
 
     connect(actionButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    copyright->installEventFilter(this);
-    siteAddress->installEventFilter(this);
     NameParts({{message, "LB_Msg"},
                {currentVersion, "LB_OldVer"},
                {latestVersion, "LB_NewVer"},
@@ -287,16 +282,6 @@ void TFrm_PC_UpdateVer::BitBtn2Click() {
     if (cancelled_)
         *cancelled_ = true;
     close();
-}
-
-bool TFrm_PC_UpdateVer::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == siteAddress)
-            OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
-        else if (watched == copyright)
-            ShowMessage(this, CopyrightText);
-    }
-    return WorkerDialog::eventFilter(watched, event);
 }
 
 void TFrm_PC_UpdateVer::keyPressEvent(QKeyEvent* event) {

@@ -7,30 +7,57 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <utility>
 
 namespace arap {
 
 namespace {
 
-// Lives as the label's child, so the click goes with the label.
+// Lives as the label's child, so the click goes with the label. A click is a left press on the
+// label and its release over it; the press is the label's, so it starts no drag of a window
+// behind it, and the second click of a double click adds nothing: a link opens its target once,
+// however fast the clicks come.
 class LabelClickFilter : public QObject {
 public:
     LabelClickFilter(QLabel* label, std::function<void()> click)
-        : QObject(label), click_(std::move(click)) {
+        : QObject(label), label_(label), click_(std::move(click)) {
         label->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            click_();
+        if (watched != label_)
+            return QObject::eventFilter(watched, event);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() != Qt::LeftButton)
+                break;
+            pressed_ = true;
             return true;
+        case QEvent::MouseButtonDblClick:
+            if (mouse->button() != Qt::LeftButton)
+                break;
+            pressed_ = false;
+            return true;
+        case QEvent::MouseButtonRelease: {
+            if (mouse->button() != Qt::LeftButton)
+                break;
+            const bool clicked =
+                std::exchange(pressed_, false) && label_->rect().contains(mouse->position().toPoint());
+            if (clicked)
+                click_();
+            return true;
+        }
+        default:
+            break;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QLabel* label_;
     std::function<void()> click_;
+    bool pressed_ = false;
 };
 
 } // namespace

@@ -8,8 +8,9 @@ class QWidget;
 
 namespace arap {
 
-/// Makes `label` a link: the hand cursor, `hint` as its tool tip, and `click` run when the left
-/// button is released over it.
+/// Makes `label` a link: the hand cursor, `hint` as its tool tip, and `click` run once a click,
+/// when the left button pressed on it is released over it; the second click of a double click
+/// runs nothing.
 void OnLabelClick(QLabel* label, const QString& hint, std::function<void()> click);
 
 /// The style sheet of a command drawn as a link, for every kind of button: blue while it can be

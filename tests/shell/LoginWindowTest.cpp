@@ -35,6 +35,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTemporaryDir>
+#include <QScopeGuard>
 
 using namespace arap;
 
@@ -306,6 +308,57 @@ TEST_F(LoginWindowTest, TheManualLinkShowsWhenAManualIsInTheProgramFolder) {
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.close();
     EXPECT_FALSE(test::Part<QLabel>(TFrm_Clt_LoginUser(nullptr), "LB_UseDoc")->isHidden());
+}
+
+// A click on 使用说明 opens the .doc manual when both are there, else the .CHM one, and says so when
+// there is none. The desktop's opener here notes what it was given.
+TEST_F(LoginWindowTest, TheManualLinkOpensTheDocBeforeTheChm) {
+    QTemporaryDir bin;
+    const QString opened = bin.filePath("opened.txt");
+    QFile opener(bin.filePath("xdg-open"));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened).toUtf8());
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray searchPath = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", searchPath); });
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + searchPath);
+    const auto readOpened = [&] {
+        QFile f(opened);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    };
+    const struct {
+        QStringList files;
+        const char* opened;
+    } cases[] = {
+        {{"使用说明.doc", "使用说明.CHM"}, "使用说明.doc"},
+        {{"使用说明.CHM"}, "使用说明.CHM"},
+        {{}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.join(",").toStdString());
+        QFile::remove(opened);
+        for (const char* name : {"使用说明.doc", "使用说明.CHM"})
+            QFile::remove(path(name));
+        for (const QString& name : c.files) {
+            QFile manual(path(name));
+            ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+        }
+        test::MessageBoxAnswerer boxes;
+        ShownLogin login(1);
+        auto* link = test::Part<QLabel>(login.window, "LB_UseDoc");
+        EXPECT_EQ(link->isHidden(), c.files.isEmpty());
+        if (c.files.isEmpty())
+            link->show(); // as if the manual went after the window opened
+        QTest::mouseClick(link, Qt::LeftButton);
+        if (!c.opened) {
+            EXPECT_EQ(boxes.texts, QStringList{"使用说明文件不存在！"});
+            continue;
+        }
+        EXPECT_TRUE(test::ProcessUntil([&] { return !readOpened().isEmpty(); }));
+        EXPECT_EQ(readOpened(), path(QString::fromUtf8(c.opened)));
+        EXPECT_TRUE(boxes.texts.isEmpty());
+    }
 }
 
 TEST_F(LoginWindowTest, InLockAndChangeOperatorModesTheBoxesBelongToTheLoginWindow) {

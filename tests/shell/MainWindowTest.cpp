@@ -31,6 +31,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/PythonPeer.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StaffPassword.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
@@ -968,6 +969,38 @@ TEST_F(MainWindowTest, YesToTheExitQuestionRemovesTmpAndEnds) {
     EXPECT_FALSE(QFileInfo::exists(path("Tmp")));
 }
 
+// A downloaded updater waits: closing the main window asks nothing, ends the program and then
+// starts the updater. Without a download under way the close asks as always.
+TEST_F(MainWindowTest, AWaitingUpdaterIsStartedAtTheCloseWithoutAQuestion) {
+    const QString started = path("updater-started.txt");
+    UpdaterPath = path("arap-upgrader");
+    QFile updater(UpdaterPath);
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(started).toUtf8());
+    updater.close();
+    updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto restore = qScopeGuard([] {
+        UpdaterPath.clear();
+        UpdateIdle = true;
+    });
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "waiting" : "not waiting");
+        UpdateIdle = !waiting;
+        ended_ = 0;
+        TFrm_Main& main = Start();
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        main.close();
+        WaitForWorkers();
+        EXPECT_TRUE(main.ExitFinished());
+        EXPECT_EQ(ended_, 1);
+        EXPECT_EQ(boxes.texts,
+                  waiting ? QStringList() : QStringList{QStringLiteral("是否确定退出系统？")});
+        if (waiting) {
+            EXPECT_TRUE(test::ProcessUntil([&] { return QFileInfo::exists(started); }));
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ExitWithTheExitBackupOnLeavesAnArchiveAndItsLogRow) {
     TFrm_Main& main = Start();
     ASSERT_NE(Clt_DM1, nullptr);
@@ -1421,6 +1454,86 @@ TEST_F(MainWindowTest, HandOffsToTheDesktopSaySoWhenNoProgramTakesThem) {
         EXPECT_EQ(boxes.texts, QStringList{c.text}) << c.button;
     }
     qputenv("PATH", searchPath);
+}
+
+// The leave-lock's 退出 answered Yes ends the program through the exit sequence, without the main
+// window's own exit question: the one question is the login window's.
+TEST_F(MainWindowTest, LeavingAtTheLockEndsTheProgramWithoutAnotherQuestion) {
+    EditSession().LoginWindowFirstShow = false;
+    EditSession().OperatorId = test::FactoryAdminId;
+    TFrm_Main main; // its own login window, not the fixture's stand-in
+    main.endApplication = [this] { ++ended_; };
+    main.show();
+    WaitForWorkers();
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    QTimer::singleShot(0, [] {
+        TFrm_Clt_LoginUser* login = nullptr;
+        test::ProcessUntil([&] {
+            login = dynamic_cast<TFrm_Clt_LoginUser*>(QApplication::activeModalWidget());
+            return login != nullptr;
+        });
+        if (login)
+            test::Part<QPushButton>(*login, "BitBtn2")->click();
+    });
+    main.RunCommand(QStringLiteral("B_S_Lock"));
+    EXPECT_TRUE(test::ProcessUntil([&] { return main.ExitFinished(); }));
+    WaitForWorkers();
+    EXPECT_EQ(ended_, 1);
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定退出系统？"});
+    EXPECT_FALSE(main.LockTM.isActive());
+}
+
+// 使用说明 of the ribbon is the login window's manual link (tests/shell/LoginWindowTest.cpp): with
+// no manual in the program folder it says so over the main window.
+TEST_F(MainWindowTest, TheManualCommandSaysSoWhenThereIsNoManual) {
+    TFrm_Main& main = Start();
+    test::MessageBoxAnswerer boxes;
+    main.RunCommand(QStringLiteral("B_M_Zswj"));
+    EXPECT_EQ(boxes.texts, QStringList{"使用说明文件不存在！"});
+    EXPECT_EQ(boxes.captions, QStringList{"提示"});
+    EXPECT_EQ(boxes.parents.value(0), &main);
+}
+
+// The install folder's and the website's panels hand their target over once a click: the second
+// click of a double click adds nothing, and a press released off the panel is no click. With no
+// opener on the search path each hand-over says so, which counts them.
+TEST_F(MainWindowTest, TheFolderAndSitePanelsOpenOnceAClickEvenWhenDoubleClicked) {
+    TFrm_Main& main = Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QByteArray searchPath = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", searchPath); });
+    QTemporaryDir bin;
+    qputenv("PATH", bin.path().toLocal8Bit());
+    QWindow* window = main.windowHandle();
+    const QString folderText = QStringLiteral("无法打开安装目录：系统中没有可以打开它的程序！");
+    const QString siteText = QStringLiteral("无法打开官方网站：系统中没有可以打开它的程序！");
+    const struct {
+        const char* panel;
+        int clicks;
+        bool releasedOff;
+        QString text;
+        int boxes;
+    } cases[] = {
+        {"Panel1", 1, false, folderText, 1}, {"Panel1", 2, false, folderText, 1},
+        {"Panel4", 1, false, siteText, 1},   {"Panel4", 2, false, siteText, 1},
+        {"Panel1", 1, true, folderText, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + " clicks " + std::to_string(c.clicks));
+        auto* panel = test::Part<QLabel>(&main, c.panel);
+        const QPoint at = panel->mapTo(&main, panel->rect().center());
+        const QPoint off = test::Part<QLabel>(&main, "Panel0")->mapTo(&main, QPoint(4, 4));
+        test::MessageBoxAnswerer boxes;
+        // The first press far from the clicks of the case before, the rest as a double click.
+        for (int i = 0; i < c.clicks; ++i) {
+            test::DesktopButton(window, QEvent::MouseButtonPress, at, i == 0 ? 10000 : 40);
+            test::DesktopButton(window, QEvent::MouseButtonRelease, c.releasedOff ? off : at, 40);
+        }
+        // Without an opener the hand-over says so at once.
+        EXPECT_EQ(boxes.texts.size(), c.boxes);
+        for (const QString& text : boxes.texts)
+            EXPECT_TRUE(text.startsWith(c.text)) << text.toStdString();
+    }
 }
 
 // Shows the lock window over the main window with a refused password, for a screenshot:

@@ -124,11 +124,12 @@ inline void RightClick(QWidget* widget, QPoint at,
 /// the pointer's move there (MouseMove), handed over as the desktop hands it, and nothing else:
 /// unlike QTest's, no event the program posted meanwhile is processed after it. So a press and its release given one after the other
 /// come as a quick operator's do on a busy computer, before anything the press started by a
-/// posted event (a refusal a cell posts, a layout a change posts).
-inline void DesktopButton(QWindow* window, QEvent::Type type, QPoint at) {
-    // Far apart, so that no two presses make a double click.
+/// posted event (a refusal a cell posts, a layout a change posts). Each comes `gapMs` after the
+/// one before: by default far apart, so that no two presses make a double click; a short gap
+/// makes a second press and its release the second click of a double click.
+inline void DesktopButton(QWindow* window, QEvent::Type type, QPoint at, int gapMs = 10000) {
     static int timestamp = 0;
-    timestamp += 10000;
+    timestamp += gapMs;
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     qt_handleMouseEvent(window, at, window->mapToGlobal(QPointF(at)), held, button, type,
