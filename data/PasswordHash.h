@@ -5,8 +5,7 @@
 namespace arap {
 
 /// Stored login passwords (aa_staff.loginpwd) take one of these forms:
-/// - NULL: no password at all; whatever is typed opens, the empty text too;
-/// - the empty text: an empty password; only the empty typed password opens;
+/// - the empty text or NULL: no password; only the empty typed password opens;
 /// - a hashed text: "pb$" + Base64 salt (22 characters) + "$" + Base64 key (24 characters),
 ///   50 characters in all, the key being the first 18 bytes of PBKDF2-HMAC-SHA256 over the
 ///   UTF-8 password with the 16-byte salt and 600000 iterations;
