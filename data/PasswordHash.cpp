@@ -76,10 +76,9 @@ bool IsHashedPassword(const QString& stored) {
 }
 
 PasswordCheck VerifyPassword(const QString& typed, const QVariant& stored) {
-    // NULL is an operator without any password: whatever is typed opens, the empty text too.
-    // The empty text is a password that is empty, and only the empty text opens it.
+    // NULL means "no password", as the empty text does: it must never open with any password.
     if (!stored.isValid() || stored.isNull())
-        return {true, false};
+        return {typed.isEmpty(), false};
     const QString text = stored.toString();
     if (text.isEmpty())
         return {typed.isEmpty(), false};

@@ -25,8 +25,7 @@ struct PasswordCheck {
 /// when the random source or the derivation fails.
 QString HashPassword(const QString& password);
 
-/// Checks a typed password against a stored loginpwd value (a text, or a null QVariant, which
-/// opens with any password).
+/// Checks a typed password against a stored loginpwd value (a text, or a null QVariant).
 /// The hash comparison takes the same time whatever the first differing byte.
 PasswordCheck VerifyPassword(const QString& typed, const QVariant& stored);
 

@@ -66,7 +66,7 @@ TEST_F(LoginCheckTest, EachStoredPasswordFormAgainstRightAndWrongPasswords) {
         {"empty, empty", QString(""), "", true},
         {"empty, other", QString(""), "x", false},
         {"null, empty", QVariant(), "", true},
-        {"null, other", QVariant(), "x", true}, // any password, the empty one included
+        {"null, other", QVariant(), "x", false}, // never any password
         {"hash, right", HashPassword("密码1"), "密码1", true},
         {"hash, wrong", HashPassword("密码1"), "密码2", false},
         {"plain, right", QString("old'pw"), "old'pw", true},

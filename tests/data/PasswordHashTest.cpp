@@ -26,7 +26,7 @@ TEST(PasswordHash, EachStoredFormAgainstRightAndWrongPasswords) {
         bool replace;
     } cases[] = {
         {"null, empty typed", QVariant(), "", true, false},
-        {"null, any other typed", QVariant(), "anything", true, false},
+        {"null, any other typed", QVariant(), "anything", false, false},
         {"empty, empty typed", QString(""), "", true, false},
         {"empty, other typed", QString(""), "x", false, false},
         {"hash, right", hashed, "密码 pass'1", true, false},

@@ -21,7 +21,7 @@ TEST_F(SavePasswordTest, TheOldPasswordIsCheckedAgainstEachStoredForm) {
         {"empty, empty old", QString(""), "", ""},
         {"empty, other old", QString(""), "x", "旧密码错误！"},
         {"null, empty old", QVariant(), "", ""},
-        {"null, other old", QVariant(), "x", ""},
+        {"null, other old", QVariant(), "x", "旧密码错误！"},
         {"hash, right", hashed, "旧'1", ""},
         {"hash, wrong", hashed, "旧'2", "旧密码错误！"},
         {"plain with quote, right", QString("it's"), "it's", ""},
