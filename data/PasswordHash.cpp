@@ -76,7 +76,8 @@ bool IsHashedPassword(const QString& stored) {
 }
 
 PasswordCheck VerifyPassword(const QString& typed, const QVariant& stored) {
-    // NULL means "no password", as the empty text does: it must never open with any password.
+    // NULL (a row an outside tool or an older folder left) opens as the empty password does:
+    // taking any typed text for it would let anyone log in as that operator.
     if (!stored.isValid() || stored.isNull())
         return {typed.isEmpty(), false};
     const QString text = stored.toString();
