@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,14 @@ namespace arap {
 TFrm_SS_SaleInfo2::TFrm_SS_SaleInfo2(int billType, int editMode, QWidget* parent)
     : OffsetBillFrame(BillKindProfileOf(2 + billType), {.pickKind = billType}, editMode, parent) {
     setObjectName(QStringLiteral("Frm_SS_SaleInfo2"));
+    // The receipt's title is written in the Kai hand, 35 pixels high and underlined; where no
+    // Kai face is installed the program's face draws it.
+    QFont titleFont = billTitle->font();
+    titleFont.setFamilies({QStringLiteral("KaiTi"), QStringLiteral("楷体"),
+                           QStringLiteral("AR PL UKai CN"), titleFont.family()});
+    titleFont.setPixelSize(35);
+    titleFont.setUnderline(true);
+    billTitle->setFont(titleFont);
     buildHeader();
     wirePickBoxes({{method, "aa_chargetype", "chargetypeid"},
                    {account, "aa_chargeaccount", "chargeaccountid"}});
