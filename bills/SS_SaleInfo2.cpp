@@ -55,7 +55,7 @@ void TFrm_SS_SaleInfo2::buildHeader() {
     KeepsItsHintWhole(*bankName);
     bankNo = named<QLineEdit>("Edit3");
 
-    placeSharedHeader({5, 0, 4});
+    placeSharedHeader({5, 0, 1});
     addHeaderPairs({{"Label3", profile().methodCaption, method, 2, 3},
                     {"Label4", profile().accountCaption, account, 3, 0},
                     {"Label11", QStringLiteral("对方账户："), bankName, 4, 2},

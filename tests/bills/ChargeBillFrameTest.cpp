@@ -205,8 +205,8 @@ TEST_F(ChargeBillFrameTest, NewReceiptPickedAllocatedAndSaved) {
 
 // The window's first row holds the amount with 自动分配 under it, over the header's first
 // caption and box, and beside both the title, over the header's other columns, in the Kai hand,
-// 35 pixels high, bold and underlined; the lines' first row stays whole in sight at the smallest
-// window.
+// 35 pixels high, bold and underlined; 备注 ends the header in its first pair; the lines' first
+// row stays whole in sight at the smallest window.
 TEST_F(ChargeBillFrameTest, TitleStandsBesideTheAmountAndTheAllocationUnderIt) {
     for (const int billType : {0, 1})
         for (const QSize size : {QSize(1100, 700), QSize(835, 500)}) {
@@ -235,6 +235,10 @@ TEST_F(ChargeBillFrameTest, TitleStandsBesideTheAmountAndTheAllocationUnderIt) {
             EXPECT_GT(title.bottom(), button.top());
             EXPECT_LT(title.bottom(), nextRow.top());
             EXPECT_GT(title.left(), amount.right());
+            // 备注 takes the first pair of the last row alone.
+            EXPECT_EQ(at("Edit2").left(), at("Box_Company").left());
+            EXPECT_EQ(at("Edit2").right(), at("Box_Company").right());
+            EXPECT_GT(at("Edit2").top(), at("Box_YWY").bottom());
             EXPECT_LE(std::abs(title.center().x() -
                                (at("Label23").left() + at("EditOP").right()) / 2),
                       6);
