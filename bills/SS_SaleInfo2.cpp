@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -36,6 +37,11 @@ TFrm_SS_SaleInfo2::TFrm_SS_SaleInfo2(int billType, int editMode, QWidget* parent
     titleFont.setUnderline(true);
     billTitle->setFont(titleFont);
     buildHeader();
+    // The partner the money comes from or goes to reads in red.
+    QPalette partnerLook = partner->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        partnerLook.setColor(group, QPalette::Text, Qt::red);
+    partner->setPalette(partnerLook);
     wirePickBoxes({{method, "aa_chargetype", "chargetypeid"},
                    {account, "aa_chargeaccount", "chargeaccountid"}});
     wireSharedPickers(bankName, bankNo);

@@ -22,8 +22,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegion>
 #include <QTableView>
@@ -205,8 +207,8 @@ TEST_F(ChargeBillFrameTest, NewReceiptPickedAllocatedAndSaved) {
 
 // The window's first row holds the amount with 自动分配 under it, over the header's first
 // caption and box, and beside both the title, over the header's other columns, in the Kai hand,
-// 35 pixels high, bold and underlined; 备注 ends the header in its first pair; the lines' first
-// row stays whole in sight at the smallest window.
+// 35 pixels high, bold and underlined; the partner's name is drawn in red; 备注 ends the header in
+// its first pair; the lines' first row stays whole in sight at the smallest window.
 TEST_F(ChargeBillFrameTest, TitleStandsBesideTheAmountAndTheAllocationUnderIt) {
     for (const int billType : {0, 1})
         for (const QSize size : {QSize(1100, 700), QSize(835, 500)}) {
@@ -235,6 +237,17 @@ TEST_F(ChargeBillFrameTest, TitleStandsBesideTheAmountAndTheAllocationUnderIt) {
             EXPECT_GT(title.bottom(), button.top());
             EXPECT_LT(title.bottom(), nextRow.top());
             EXPECT_GT(title.left(), amount.right());
+            // The partner reads in red.
+            auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
+            EXPECT_EQ(partner->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+            const QImage drawn = partner->grab().toImage();
+            bool redInk = false;
+            for (int x = 0; x < drawn.width() && !redInk; ++x)
+                for (int y = 0; y < drawn.height() && !redInk; ++y) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    redInk = c.red() > 180 && c.green() < 90 && c.blue() < 90;
+                }
+            EXPECT_TRUE(redInk);
             // 备注 takes the first pair of the last row alone.
             EXPECT_EQ(at("Edit2").left(), at("Box_Company").left());
             EXPECT_EQ(at("Edit2").right(), at("Box_Company").right());
