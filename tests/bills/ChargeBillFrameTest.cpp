@@ -449,6 +449,8 @@ TEST_F(ChargeBillFrameTest, APartnerPickWhoseBillsCannotBeReadSaysSoAndKeepsTheL
 TEST_F(ChargeBillFrameTest, StoredReceiptsLocksGuardsAndUnchangedSave) {
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     storeReceipt();
+    // A receipt in a state other than in force or void.
+    charge(22, 0, 1, 30, 0, 1);
 
     struct Case {
         int id;
@@ -458,6 +460,7 @@ TEST_F(ChargeBillFrameTest, StoredReceiptsLocksGuardsAndUnchangedSave) {
     } cases[] = {{20, 0, false, {}},
                  {20, 1, true, {}},
                  {21, 0, true, {}},
+                 {22, 0, true, {}},
                  {99, 0, true, QStringLiteral("单据状态已改变或已删除！")}};
     for (const Case& c : cases) {
         boxes.texts.clear();
