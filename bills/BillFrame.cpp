@@ -436,7 +436,11 @@ void BillFrame::StartCaptionLoad() {
     RunOnWorker(
         this, [this](bool on) { hold(on, QString()); }, QStringLiteral("A_10000"),
         [operatorId, gridName] { return LoadFormFieldConfig(operatorId, gridName); },
-        [this](GridLayoutRows rows) { ApplyLabelCaptions(GridPanel1, rows.rows); });
+        [this](GridLayoutRows rows) { applyCaptions(rows.rows); });
+}
+
+void BillFrame::applyCaptions(const MemTable& layoutRows) {
+    ApplyLabelCaptions(GridPanel1, layoutRows);
 }
 
 void BillFrame::StartDetailGridLoad(bool columnsOnly) {

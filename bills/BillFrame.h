@@ -227,6 +227,9 @@ protected:
     virtual void lockHeader(bool locked) { Q_UNUSED(locked); }
     /// The lines of the kind were replaced by a load (a stored bill's, or none).
     virtual void linesReplaced() {}
+    /// The header's labels take the operator's captions (`layoutRows`); a kind with labels
+    /// outside `GridPanel1` gives them theirs too.
+    virtual void applyCaptions(const MemTable& layoutRows);
     /// Puts the lines a load read in place of the frame's (`lines` is left empty); the lines
     /// replaced are freed here.
     virtual void takeLoadedLines(MemTable& lines) { FDM_Detail1.takeFrom(std::move(lines)); }

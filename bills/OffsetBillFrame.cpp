@@ -13,12 +13,14 @@
 #include "data/SessionState.h"
 #include "data/Worker.h"
 #include "masterdata/AA_TwoQuery.h"
+#include "masterdata/LabelCaptions.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -107,9 +109,9 @@ void OffsetBillFrame::wireSharedPickers(QLineEdit* bankName, QLineEdit* bankNo) 
 }
 
 void OffsetBillFrame::placeSharedHeader(RemarkPlace place) {
+    placeAmountBesideTitle();
     addHeaderPairs(
-        {{"Label5", profile().amountCaption, amount, 0, 0},
-         {"Label23", QStringLiteral("开单日期："), billDate, 1, 1},
+        {{"Label23", QStringLiteral("开单日期："), billDate, 1, 1},
          {"Label30", QStringLiteral("单据编号："), billCode, 1, 2},
          {"Label31", QStringLiteral("开单人："), issuer, 1, 3},
          {"Label1", QStringLiteral("往来单位："), partner, 2, 0},
@@ -121,16 +123,63 @@ void OffsetBillFrame::placeSharedHeader(RemarkPlace place) {
          {"Label19", QStringLiteral("业务员："), salesman, 4, 0},
          {"Label18", QStringLiteral("业务部门："), department, 4, 1},
          {"Label13", QStringLiteral("备注："), remark, place.row, place.pair, place.span}});
-    // The amount, in its larger face, reaches under the caption beside it, which its row leaves
-    // free: its width then takes no room from the boxes below it, so that the header keeps
-    // room for every box's hint on a small screen.
-    headerGrid->removeWidget(amount);
-    headerGrid->addWidget(amount, 0, 1, 1, 2);
+    label("Label1")->installEventFilter(this);
+}
+
+void OffsetBillFrame::placeAmountBesideTitle() {
+    // They stand above the part of the window that scrolls, as the title alone does on the
+    // other bills: at the smallest window the title stays in sight with the buttons while the
+    // header and the lines scroll, and the amount with it.
+    amountPanel = new QWidget(this);
+    amountPanel->setObjectName(QStringLiteral("GridPanel3"));
+    auto* grid = new QGridLayout(amountPanel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(headerGrid->horizontalSpacing());
+    auto* caption = new QLabel(profile().amountCaption, amountPanel);
+    caption->setObjectName(QStringLiteral("Label5"));
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setBuddy(amount);
+    amount->setParent(amountPanel);
+    allocateButton->setParent(amountPanel);
+    grid->addWidget(caption, 0, 0);
+    grid->addWidget(amount, 0, 1);
+    grid->addWidget(allocateButton, 1, 1);
+    grid->setColumnStretch(1, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(amountPanel, 0, Qt::AlignTop);
+    auto* page = static_cast<QBoxLayout*>(layout());
+    const int at = page->indexOf(billTitle);
+    page->removeWidget(billTitle);
+    row->addWidget(billTitle, 1);
+    page->insertLayout(at, row);
+}
+
+void OffsetBillFrame::alignAmountWithHeader() {
+    const QLabel* first = label("Label1");
+    QLabel* caption = label("Label5");
+    if (!first || !caption)
+        return;
+    // The header's first columns are as wide as the amount's caption and the button under the
+    // amount need; the amount in its larger face asks for no more than the button.
+    headerGrid->setColumnMinimumWidth(0, caption->sizeHint().width());
+    const int button = allocateButton->minimumSizeHint().width();
+    headerGrid->setColumnMinimumWidth(1, button);
+    amount->setMinimumWidth(button);
+    const int left = amountPanel->mapTo(this, QPoint(0, 0)).x();
+    caption->setFixedWidth(std::max(0, first->mapTo(this, QPoint(first->width(), 0)).x() - left));
+    amountPanel->setFixedWidth(
+        std::max(0, partner->mapTo(this, QPoint(partner->width(), 0)).x() - left));
+}
+
+void OffsetBillFrame::applyCaptions(const MemTable& layoutRows) {
+    BillFrame::applyCaptions(layoutRows);
+    ApplyLabelCaptions(amountPanel, layoutRows);
+    alignAmountWithHeader();
 }
 
 void OffsetBillFrame::finishHeader() {
-    headerGrid->addWidget(allocateButton, 0, 3, 1, 2, Qt::AlignLeft);
-    allocateButton->setParent(GridPanel1);
     for (int c = 1; c < 8; c += 2)
         headerGrid->setColumnStretch(c, 1);
     orderHeaderTabs();
@@ -153,11 +202,16 @@ void OffsetBillFrame::orderHeaderTabs() {
     }
     std::sort(placed.begin(), placed.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The amount and its button above the header come first.
+    placed.insert(placed.begin(), {{{-1, 1}, amount}, {{-1, 2}, allocateButton}});
     for (std::size_t i = 1; i < placed.size(); ++i)
         QWidget::setTabOrder(placed[i - 1].second, placed[i].second);
 }
 
 QLabel* OffsetBillFrame::label(const char* labelName) const {
+    if (QLabel* inAmountPanel =
+            amountPanel ? amountPanel->findChild<QLabel*>(QLatin1String(labelName)) : nullptr)
+        return inAmountPanel;
     return GridPanel1->findChild<QLabel*>(QLatin1String(labelName));
 }
 
@@ -184,6 +238,7 @@ void OffsetBillFrame::prepareHeader() {
     label("Label5")->setText(profile().amountCaption);
     label("Label2")->setText(profile().dueDateCaption);
     allocateButton->setText(profile().allocateCaption);
+    alignAmountWithHeader();
     applyNumberingSettings({billDate, label("Label23"), billCode, label("Label30"), remark});
 }
 
@@ -504,6 +559,9 @@ bool OffsetBillFrame::currentLineGuarded() const {
 }
 
 bool OffsetBillFrame::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && amountPanel &&
+        (watched == partner || watched->objectName() == QLatin1String("Label1")))
+        alignAmountWithHeader();
     QTableView* view = detailGrid->view();
     if (watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick &&
         currentLineGuarded())

@@ -105,8 +105,13 @@ protected:
     /// Places the shared boxes in the header at the places every offset kind gives them, the
     /// remark at `remark`; the kind then places its own pairs in the free places.
     void placeSharedHeader(RemarkPlace remark);
-    /// After the kind placed its header pairs: the allocation button beside the amount, and the
-    /// Enter keys that lead into the kind's chain (business item and amount to the partner or
+    /// The amount with its caption and the allocation button under it in the columns of the
+    /// header's first pair, the title beside them.
+    void placeAmountBesideTitle();
+    /// Keeps the amount's caption and box over the header's first caption and box.
+    void alignAmountWithHeader();
+    void applyCaptions(const MemTable& layoutRows) override;
+    /// After the kind placed its header pairs: the Enter keys that lead into the kind's chain (business item and amount to the partner or
     /// the second date, the remark to save or exit), and the header's tab order.
     void finishHeader();
     /// Tab and Shift+Tab go through the header's boxes and buttons in reading order.
@@ -130,6 +135,8 @@ protected:
     NumberEdit* amount = nullptr;
     /// The allocation button; objectName "SpeedButton1"
     QPushButton* allocateButton = nullptr;
+    /// The amount's caption, box and allocation button; objectName "GridPanel3"
+    QWidget* amountPanel = nullptr;
     /// objectName "Box_YWXM"
     PopupEdit* businessItem = nullptr;
     /// The receipt's charge date, the invoice's invoice date (`actdate`); objectName

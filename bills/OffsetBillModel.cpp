@@ -392,8 +392,9 @@ QString BuildInvoiceText(const InvoiceTextInput& in, const MemTable& lines) {
 }
 
 bool StoredChargeLocked(const MemTable& stored, int viewOnly) {
+    // Only a bill in force (state 0) may be saved: a void one (2) or one in any other state not.
     return stored.rowCount() == 0 || viewOnly != 0 ||
-           stored.integer(0, QStringLiteral("billstate")) == 2;
+           stored.integer(0, QStringLiteral("billstate")) != 0;
 }
 
 namespace {

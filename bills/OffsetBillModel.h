@@ -203,7 +203,7 @@ struct InvoiceTextInput {
 QString BuildInvoiceText(const InvoiceTextInput& input, const MemTable& lines);
 
 /// Whether a stored offset bill is locked: gone or unread (no row), opened for viewing
-/// only, or void.
+/// only, or in any state but in force (void: 2).
 bool StoredChargeLocked(const MemTable& stored, int viewOnly);
 
 /// The codes an offset line may receive (BillKindProfile::readLineCodes): the widest numbers

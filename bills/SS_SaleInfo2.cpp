@@ -14,9 +14,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -26,7 +28,20 @@ namespace arap {
 TFrm_SS_SaleInfo2::TFrm_SS_SaleInfo2(int billType, int editMode, QWidget* parent)
     : OffsetBillFrame(BillKindProfileOf(2 + billType), {.pickKind = billType}, editMode, parent) {
     setObjectName(QStringLiteral("Frm_SS_SaleInfo2"));
+    // The receipt's title is written in the Kai hand, 35 pixels high and underlined; where no
+    // Kai face is installed the program's face draws it.
+    QFont titleFont = billTitle->font();
+    titleFont.setFamilies({QStringLiteral("KaiTi"), QStringLiteral("楷体"),
+                           QStringLiteral("AR PL UKai CN"), titleFont.family()});
+    titleFont.setPixelSize(35);
+    titleFont.setUnderline(true);
+    billTitle->setFont(titleFont);
     buildHeader();
+    // The partner the money comes from or goes to reads in red.
+    QPalette partnerLook = partner->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        partnerLook.setColor(group, QPalette::Text, Qt::red);
+    partner->setPalette(partnerLook);
     wirePickBoxes({{method, "aa_chargetype", "chargetypeid"},
                    {account, "aa_chargeaccount", "chargeaccountid"}});
     wireSharedPickers(bankName, bankNo);
@@ -46,7 +61,7 @@ void TFrm_SS_SaleInfo2::buildHeader() {
     KeepsItsHintWhole(*bankName);
     bankNo = named<QLineEdit>("Edit3");
 
-    placeSharedHeader({5, 0, 4});
+    placeSharedHeader({5, 0, 1});
     addHeaderPairs({{"Label3", profile().methodCaption, method, 2, 3},
                     {"Label4", profile().accountCaption, account, 3, 0},
                     {"Label11", QStringLiteral("对方账户："), bankName, 4, 2},

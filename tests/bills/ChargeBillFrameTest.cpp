@@ -19,13 +19,19 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
+#include <QRegion>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 
 namespace arap {
@@ -199,6 +205,100 @@ TEST_F(ChargeBillFrameTest, NewReceiptPickedAllocatedAndSaved) {
     EXPECT_EQ(frame->BillId, 0);
 }
 
+// The window's first row holds the amount with 自动分配 under it, over the header's first
+// caption and box, and beside both the title, over the header's other columns, in the Kai hand,
+// 35 pixels high, bold and underlined; the partner's name is drawn in red; 备注 ends the header in
+// its first pair; the lines' first row stays whole in sight at the smallest window.
+TEST_F(ChargeBillFrameTest, TitleStandsBesideTheAmountAndTheAllocationUnderIt) {
+    for (const int billType : {0, 1})
+        for (const QSize size : {QSize(1100, 700), QSize(835, 500)}) {
+            SCOPED_TRACE(billType);
+            SCOPED_TRACE(size.width());
+            auto frame = open(billType, 0);
+            frame->resize(size);
+            frame->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+            test::PickPartnerRow(*frame, 0);
+            ASSERT_GT(frame->FDM_Detail1.rowCount(), 0);
+            const auto at = [&](const char* name) {
+                auto* w = test::Part<QWidget>(*frame, name);
+                return QRect(w->mapTo(frame.get(), QPoint(0, 0)), w->size());
+            };
+            const QRect caption = at("Label5"), amount = at("Edit4"), button = at("SpeedButton1");
+            const QRect title = at("LB_BillTitle"), nextRow = at("Edit1");
+            EXPECT_EQ(caption.right(), at("Label1").right());
+            EXPECT_EQ(amount.left(), at("Box_Company").left());
+            EXPECT_EQ(amount.right(), at("Box_Company").right());
+            EXPECT_GE(button.top(), amount.bottom());
+            EXPECT_EQ(button.left(), amount.left());
+            EXPECT_EQ(button.right(), amount.right());
+            EXPECT_LT(button.bottom(), nextRow.top());
+            EXPECT_LT(title.top(), amount.bottom());
+            EXPECT_GT(title.bottom(), button.top());
+            EXPECT_LT(title.bottom(), nextRow.top());
+            EXPECT_GT(title.left(), amount.right());
+            // The partner reads in red.
+            auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
+            EXPECT_EQ(partner->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+            const QImage drawn = partner->grab().toImage();
+            bool redInk = false;
+            for (int x = 0; x < drawn.width() && !redInk; ++x)
+                for (int y = 0; y < drawn.height() && !redInk; ++y) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    redInk = c.red() > 180 && c.green() < 90 && c.blue() < 90;
+                }
+            EXPECT_TRUE(redInk);
+            // 备注 takes the first pair of the last row alone.
+            EXPECT_EQ(at("Edit2").left(), at("Box_Company").left());
+            EXPECT_EQ(at("Edit2").right(), at("Box_Company").right());
+            EXPECT_GT(at("Edit2").top(), at("Box_YWY").bottom());
+            EXPECT_LE(std::abs(title.center().x() -
+                               (at("Label23").left() + at("EditOP").right()) / 2),
+                      6);
+            auto* titleLabel = test::Part<QLabel>(*frame, "LB_BillTitle");
+            EXPECT_EQ(titleLabel->text(),
+                      billType == 0 ? QStringLiteral("收款单") : QStringLiteral("付款单"));
+            EXPECT_EQ(titleLabel->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+            const QFont font = titleLabel->font();
+            EXPECT_TRUE(font.underline());
+            EXPECT_TRUE(font.bold());
+            EXPECT_EQ(font.pixelSize(), 35);
+            if (QFontDatabase::families().contains(QStringLiteral("AR PL UKai CN"))) {
+                EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("AR PL UKai CN"));
+            }
+            auto* view = test::Part<DataGrid>(*frame, "cxGrid2")->view();
+            const QRect first = view->visualRect(view->model()->index(0, 0));
+            EXPECT_TRUE(QRegion(first).subtracted(view->viewport()->visibleRegion()).isEmpty());
+        }
+}
+
+// The operator's captions of the receipt's fields reach the amount's caption above the header
+// as they reach the header's own; a caption the layout does not hold is emptied, and the amount
+// stays over the header's first caption and box.
+TEST_F(ChargeBillFrameTest, OperatorsCaptionsReachTheAmountAboveTheHeader) {
+    int colNo = 0;
+    for (const auto& [factory, renamed] :
+         {std::pair{"收款金额", "实收金额额度"}, std::pair{"往来单位", "客户"}})
+        conn->execute("insert into aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,"
+                      "d_colcaption,m_colcaption) values(1,'收款查询主项',?,1,?,?)",
+                      {++colNo, QString::fromUtf8(factory), QString::fromUtf8(renamed)});
+    auto frame = open(0, 0);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label5")->text(), QStringLiteral("实收金额额度："));
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label1")->text(), QStringLiteral("客户："));
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label23")->text(), QString());
+    ASSERT_TRUE(test::ProcessUntil([&] {
+        const auto right = [&](const char* name) {
+            auto* w = test::Part<QWidget>(frame, name);
+            return w->mapTo(frame.get(), QPoint(w->width(), 0)).x();
+        };
+        return right("Label5") == right("Label1") && right("Edit4") == right("Box_Company");
+    }));
+    auto* caption = test::Part<QLabel>(frame, "Label5");
+    EXPECT_GE(caption->width(), caption->sizeHint().width());
+}
+
 // A new receipt saved goes over to the next one behind one wait box: shown at 保存, it says the
 // next receipt's load while that runs and goes once the next receipt's lines are in place, so
 // the window is not shown between the two (the print after a save, which lifts it first, in
@@ -349,6 +449,8 @@ TEST_F(ChargeBillFrameTest, APartnerPickWhoseBillsCannotBeReadSaysSoAndKeepsTheL
 TEST_F(ChargeBillFrameTest, StoredReceiptsLocksGuardsAndUnchangedSave) {
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     storeReceipt();
+    // A receipt in a state other than in force or void.
+    charge(22, 0, 1, 30, 0, 1);
 
     struct Case {
         int id;
@@ -358,6 +460,7 @@ TEST_F(ChargeBillFrameTest, StoredReceiptsLocksGuardsAndUnchangedSave) {
     } cases[] = {{20, 0, false, {}},
                  {20, 1, true, {}},
                  {21, 0, true, {}},
+                 {22, 0, true, {}},
                  {99, 0, true, QStringLiteral("单据状态已改变或已删除！")}};
     for (const Case& c : cases) {
         boxes.texts.clear();

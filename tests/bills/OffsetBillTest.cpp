@@ -421,6 +421,11 @@ TEST(ChargeLock, VoidOrViewOnlyOrGone) {
     EXPECT_TRUE(StoredChargeLocked(stored, 1));
     stored.setValue(0, "billstate", 2);
     EXPECT_TRUE(StoredChargeLocked(stored, 0));
+    // Any state but in force.
+    for (const int state : {1, 3, -1}) {
+        stored.setValue(0, "billstate", state);
+        EXPECT_TRUE(StoredChargeLocked(stored, 0)) << state;
+    }
 }
 
 } // namespace
