@@ -49,13 +49,7 @@ protected:
     /// Product 1 opened for editing, on screen and active, its 条码 changed to 690 so that a
     /// save writes the record.
     static std::unique_ptr<TFrm_AA_GoodsEdit1> openProductOneChanged() {
-        RecordOpen open;
-        open.mode = RecordOpen::Mode::Edit;
-        open.key = 1;
-        auto w = std::make_unique<TFrm_AA_GoodsEdit1>(open);
-        test::ShowLoaded(*w);
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(1);
         test::Part<QLineEdit>(*w, "Edit7")->setText(QStringLiteral("690"));
         return w;
     }
