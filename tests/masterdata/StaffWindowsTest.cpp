@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -359,6 +360,45 @@ TEST_F(StaffWindowsTest, AClickTurnsARightsMarkAndADoubleClickLeavesItAsItWas) {
         EXPECT_EQ(grid->item(step.row, step.column)->text(), step.marked ? "√" : "");
     }
     EXPECT_TRUE(mark(0, 2)) << "0100102, a cell nobody clicked";
+}
+
+// Only a left press on an operation cell turns a mark: a right click opens the menu, and a
+// press of another button, or a click on a module name, the number or a heading, turns no mark,
+// neither the one pressed nor the current one.
+TEST_F(StaffWindowsTest, OnlyALeftPressOnAnOperationCellTurnsAMark) {
+    const std::unique_ptr<TFrm_AA_StaffEdit1> record = openRightsOfZhangSan();
+    TFrm_AA_StaffEdit1& w = *record;
+    StaffRightsGrid* grid = w.rightsGrid();
+    grid->setFocus();
+    grid->setCurrentCell(2, 3); // 0100303, held
+    const auto atCell = [&](int row, int column) {
+        grid->scrollTo(grid->model()->index(row, column));
+        return grid->viewport()->mapTo(
+            &w, grid->visualRect(grid->model()->index(row, column)).center());
+    };
+    const QPoint heading = grid->horizontalHeader()->mapTo(
+        &w, QPoint(grid->horizontalHeader()->sectionViewportPosition(4) + 10, 5));
+    const struct {
+        const char* what;
+        Qt::MouseButton button;
+        QPoint at;
+    } presses[] = {
+        {"a right click on a right not held", Qt::RightButton, atCell(20, 5)},
+        {"a middle click on a right not held", Qt::MiddleButton, atCell(21, 6)},
+        {"a click on a module name", Qt::LeftButton, atCell(22, 1)},
+        {"a click on a row number", Qt::LeftButton, atCell(23, 0)},
+        {"a click on a heading", Qt::LeftButton, heading},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        QTest::mouseClick(w.windowHandle(), press.button, Qt::NoModifier, press.at);
+        if (press.button == Qt::RightButton) {
+            ASSERT_TRUE(test::ProcessUntil([&] { return grid->menu()->isVisible(); }));
+            grid->menu()->close();
+        }
+        EXPECT_TRUE(w.rightMarks().pendingGrants().isEmpty());
+        EXPECT_TRUE(w.rightMarks().pendingRevokes().isEmpty());
+    }
 }
 
 // Tab walks the rights cell by cell, along a row and on to the next, and leaves the grid past
