@@ -70,7 +70,8 @@ RecordKind makeGoodsKind() {
         MakeRecordField("suserdef5", "Edit20", "自定义5：", 50, {2, 3, 3, 1}, "Edit21"),
         MakeRecordField("suserdef6", "Edit21", "自定义6：", 50, {2, 3, 5, 1},
                         SaveButtonsEnterTarget),
-        MakeRecordField("remark", "Memo1", "备注：", 255, {2, 4, 1, 5}, "", RecordValueKind::Memo),
+        ShowingLinks(MakeRecordField("remark", "Memo1", "备注：", 255, {2, 4, 1, 5}, "",
+                                     RecordValueKind::Memo)),
         disabled,
     };
     return k;

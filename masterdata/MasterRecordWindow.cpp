@@ -10,6 +10,7 @@
 #include "app/ui/NumberEdit.h"
 #include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WebAddressMarks.h"
 #include "app/ui/WidgetNames.h"
 #include "app/ui/WorkArea.h"
 #include "data/Globals.h"
@@ -206,7 +207,11 @@ void MasterRecordWindow::buildControls() {
 QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel) {
     switch (field.kind) {
     case RecordValueKind::Memo: {
+        // Plain text, so that what is typed is what is stored and a stored text never reads
+        // as markup; the addresses in it show as links all the same.
         auto* memo = new QPlainTextEdit(panel);
+        if (field.showsLinks)
+            MarkWebAddresses(*memo);
         if (field.maxLength > 0)
             connect(memo, &QPlainTextEdit::textChanged, memo, [memo, limit = field.maxLength] {
                 const QString text = memo->toPlainText();

@@ -30,6 +30,11 @@ RecordField MakeRecordField(const char* column, const char* objectName, const ch
     return f;
 }
 
+RecordField ShowingLinks(RecordField field) {
+    field.showsLinks = true;
+    return field;
+}
+
 void UseCodedNamedRecord(RecordKind& kind, int codeRule, const QString& duplicateInsertText) {
     kind.pageCaption = QStringLiteral("基本信息");
     kind.codeColumn = QStringLiteral("tablecode");

@@ -78,6 +78,8 @@ struct RecordField {
     QString nameColumn;
     /// Category fields: "no category" is stored as 0 (and written on insert) rather than NULL.
     bool noneIsZero = false;
+    /// Memo fields: web addresses in the text show as links.
+    bool showsLinks = false;
     /// Pick fields: the list they pick from.
     RecordPickSource pick;
     /// Choice fields: the items of the list.
@@ -169,6 +171,8 @@ inline constexpr const char* SaveButtonsEnterTarget = "BitBtn";
 RecordField MakeRecordField(const char* column, const char* objectName, const char* label,
                             int maxLength, RecordCell cell, const char* enterTarget,
                             RecordValueKind kind = RecordValueKind::Text);
+/// `field` with the web addresses in its text shown as links (a memo's).
+RecordField ShowingLinks(RecordField field);
 
 /// A record of a "tablecode"-coded, named table on one page "基本信息": code numbered by
 /// `codeRule` and unique (refused with `duplicateInsertText`, or "保存失败！编号重复！" on an

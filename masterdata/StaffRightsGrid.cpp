@@ -21,19 +21,16 @@ StaffRightsGrid::StaffRightsGrid(StaffRightMarks& marks, QWidget* parent)
     setObjectName(QStringLiteral("StringGrid1"));
     setToolTip(QStringLiteral("单击右键批量处理"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    // The cell made current keeps the window's background and its red mark, so that the marks
-    // read alike everywhere; the frame of the current cell alone tells where it is.
-    QPalette cells = palette();
-    cells.setColor(QPalette::Highlight, cells.color(QPalette::Base));
-    cells.setColor(QPalette::HighlightedText, Qt::red);
-    setPalette(cells);
-    // One stop, whose cells the arrows walk: Tab through the cells would come round to the
-    // first one and never reach the buttons.
+    // The cell with the keys is framed, never filled: a filled cell would hide its red mark,
+    // and a selection means nothing here (the commands take the current cell).
+    setSelectionMode(QAbstractItemView::NoSelection);
+    // Tab walks the marks cell by cell and leaves past the last one (focusNextPrevChild).
     setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The number column is narrower than the style's least column.
+    horizontalHeader()->setMinimumSectionSize(NumberWidth);
     QStringList headings{QStringLiteral("序"), QStringLiteral("模块名称")};
     headings << RightOperationNames();
     setHorizontalHeaderLabels(headings);
@@ -96,6 +93,33 @@ void StaffRightsGrid::resizeEvent(QResizeEvent* event) {
         std::max(40, (viewport()->width() - NumberWidth - NameWidth) / RightOperationCount);
     for (int c = 2; c < columnCount(); ++c)
         setColumnWidth(c, width);
+}
+
+bool StaffRightsGrid::focusNextPrevChild(bool next) {
+    // Tab goes on to the next operation cell, along the row and on to the next row; past the
+    // last cell (before the first, with Shift+Tab) it leaves the grid for the window's next
+    // box, so the buttons stay in reach.
+    if (hasFocus()) {
+        const int first = 2, last = columnCount() - 1;
+        int row = currentRow(), column = currentColumn();
+        if (row < 0 || column < first) {
+            column = next ? first - 1 : last + 1;
+            row = std::max(row, 0);
+        }
+        column += next ? 1 : -1;
+        if (column > last) {
+            column = first;
+            ++row;
+        } else if (column < first) {
+            column = last;
+            --row;
+        }
+        if (row >= 0 && row < rowCount()) {
+            setCurrentCell(row, column);
+            return true;
+        }
+    }
+    return QTableWidget::focusNextPrevChild(next);
 }
 
 void StaffRightsGrid::showMarks() {

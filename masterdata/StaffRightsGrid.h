@@ -8,11 +8,12 @@ namespace arap {
 class StaffRightMarks;
 
 /// The rights grid of the staff record, "StringGrid1": a row per catalogue module (number and
-/// name), a column per operation, "√" in red bold where the shown mark is set, the current cell
-/// alike, only framed. A left press on an operation cell makes it current and toggles it (each
-/// press of a double click toggles, so a double click leaves it as it was); the menu
-/// "PopupMenu2" sets or clears every cell, the current cell's row or its column. It shows and
-/// edits the marks it is given (the window's own), which outlive it.
+/// name), a column per operation, "√" in red bold where the shown mark is set. A left press on
+/// an operation cell makes it current and toggles it (each press of a double click toggles, so
+/// a double click leaves it as it was); Tab walks the operation cells and leaves past the
+/// last; the menu "PopupMenu2" sets or clears
+/// every cell, the current cell's row or its column. It shows and edits the marks it is given
+/// (the window's own), which outlive it.
 class StaffRightsGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void toggleCell(int row, int column);

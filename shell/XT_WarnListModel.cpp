@@ -231,6 +231,14 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
     for (auto& part : others)
         read << part.get();
     const int nameAt = 3 + 2 * int(summed.size());
+    DueReminderGroupTotals totals;
+    // The first spelling of a partner's name read keeps the group of every spelling.
+    const auto keptName = [&](const QVariant& name) {
+        if (name.isNull())
+            return name;
+        return QVariant(totals.partnerNames.try_emplace(name.toString(), name.toString())
+                            .first->second);
+    };
     QHash<QString, QVector<DueColumnFold>> folds;
     const auto foldsOf = [&](const QString& key) {
         auto it = folds.find(key);
@@ -248,14 +256,14 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
             const qint64 groupRows = row[2].toLongLong();
             QStringList keys{dueGroupKey({})};
             if (grouped)
-                keys << dueGroupKey({billType}) << dueGroupKey({billType, row[nameAt]});
+                keys << dueGroupKey({billType})
+                     << dueGroupKey({billType, keptName(row[nameAt])});
             for (const QString& key : keys) {
                 auto group = foldsOf(key);
                 for (int i = 0; i < summed.size(); ++i)
                     (*group)[i].add(groupRows, row[3 + 2 * i], row[4 + 2 * i].toLongLong());
             }
         }
-    DueReminderGroupTotals totals;
     totals.kinds.resize(columns.size(), GridSummaryKind::None);
     for (int i = 0; i < summed.size(); ++i)
         totals.kinds[summed[i]] = kinds[i];
@@ -287,8 +295,14 @@ QString dueSortTerm(const QString& field, bool descending) {
 } // namespace
 
 QVariant DueReminderGroupTotals::value(const QVariantList& values, int column) const {
-    const auto group = byGroup.constFind(dueGroupKey(values));
-    return group == byGroup.constEnd() ? QVariant() : group->value(column);
+    QVariantList group = values;
+    if (group.size() == 2 && !group[1].isNull()) {
+        const auto known = partnerNames.find(group[1].toString());
+        if (known != partnerNames.end())
+            group[1] = known->second;
+    }
+    const auto found = byGroup.constFind(dueGroupKey(group));
+    return found == byGroup.constEnd() ? QVariant() : found->value(column);
 }
 
 QVariant DueReminderGroupTotals::whole(int column, GridSummaryKind kind) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/SelectBuilder.h"
+#include "platform/grid/GridSortKeys.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/memtable/MemTable.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+#include <map>
 
 namespace arap {
 
@@ -48,6 +50,9 @@ struct DueReminderGroupTotals {
     /// The group of `values` (bill type, or bill type and partner name; none: the whole list)
     /// and a column's summary.
     QHash<QString, QVector<QVariant>> byGroup;
+    /// Each partner name the list holds and the name its group is kept under: names that
+    /// differ in letter case alone are one partner's group, as the grid groups them.
+    std::map<QString, QString, SortTextLess> partnerNames;
     /// The kind each column was summed by (its group summary's when grouped, else its
     /// footer's); None for a column not summed.
     QVector<GridSummaryKind> kinds;

@@ -26,6 +26,14 @@ bool sameItemValue(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
+// Values the sort puts side by side as equal share a group: texts that differ in letter case
+// alone (two partners named "Acme" and "ACME") are one.
+bool sameGroupValue(const QVariant& a, const QVariant& b) {
+    if (IsNumericValue(a) || IsNumericValue(b))
+        return sameItemValue(a, b);
+    return SameSortText(a.toString(), b.toString());
+}
+
 bool editorEdits(GridEditorKind kind) {
     switch (kind) {
     case GridEditorKind::Image:
@@ -249,7 +257,7 @@ void GridModel::rebuildGroups() {
             int end = start + 1;
             while (end < last) {
                 const QVariant other = field >= 0 ? table_->value(order_[end], field) : QVariant();
-                if (!(other.isNull() == key.isNull() && sameItemValue(other, key)))
+                if (!(other.isNull() == key.isNull() && sameGroupValue(other, key)))
                     break;
                 ++end;
             }

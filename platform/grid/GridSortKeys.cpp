@@ -8,13 +8,31 @@
 
 namespace arap {
 
+namespace {
+QCollator sortCollator() {
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+} // namespace
+
+int CompareSortText(const QString& a, const QString& b) {
+    if (a == b)
+        return 0;
+    thread_local const QCollator collator = sortCollator();
+    return collator.compare(a, b);
+}
+
+bool SameSortText(const QString& a, const QString& b) {
+    return CompareSortText(a, b) == 0;
+}
+
 GridSortKeys::GridSortKeys(const MemTable& table, int field) {
     const int n = table.rowCount();
     kind_.resize(n);
     number_.resize(n);
     textIndex_.fill(-1, n);
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = sortCollator();
     for (int r = 0; r < n; ++r) {
         const QVariant v = field >= 0 ? table.value(r, field) : QVariant();
         if (!v.isValid() || v.isNull()) {

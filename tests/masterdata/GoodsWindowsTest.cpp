@@ -19,9 +19,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -49,13 +52,7 @@ protected:
     /// Product 1 opened for editing, on screen and active, its 条码 changed to 690 so that a
     /// save writes the record.
     static std::unique_ptr<TFrm_AA_GoodsEdit1> openProductOneChanged() {
-        RecordOpen open;
-        open.mode = RecordOpen::Mode::Edit;
-        open.key = 1;
-        auto w = std::make_unique<TFrm_AA_GoodsEdit1>(open);
-        test::ShowLoaded(*w);
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(1);
         test::Part<QLineEdit>(*w, "Edit7")->setText(QStringLiteral("690"));
         return w;
     }
@@ -68,6 +65,36 @@ protected:
 };
 
 } // namespace
+
+// The remark shows the web addresses in it as links, in a stored text and as one is typed: the
+// address underlined in the link colour up to the stop that ends its sentence, nothing else. The
+// text stays what it is: markup in it shows as typed and is saved as typed.
+TEST_F(GoodsWindowsTest, TheRemarkShowsItsAddressesAsLinksAndKeepsItsText) {
+    const QString stored = QStringLiteral("<b>粗</b> 见http://example.com/a?b=1。联系 mailto:a@b.cn");
+    db::Connection(PoolDataDef).execute("update aa_goods set remark=? where goodsid=1", {stored});
+    const auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(1);
+    auto* memo = test::Part<QPlainTextEdit>(*w, "Memo1");
+    // The underlined ranges of the memo's first line, as the texts they cover.
+    const auto links = [&] {
+        const QTextBlock block = memo->document()->firstBlock();
+        QStringList texts;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (range.format.fontUnderline()) {
+                texts << block.text().mid(range.start, range.length);
+                EXPECT_EQ(range.format.foreground().color(), memo->palette().color(QPalette::Link));
+            }
+        return texts;
+    };
+    EXPECT_EQ(memo->toPlainText(), stored);
+    EXPECT_EQ(links(), QStringList({"http://example.com/a?b=1", "mailto:a@b.cn"}));
+
+    memo->clear();
+    memo->setFocus();
+    const QString typed = QStringLiteral("<i>x</i> www.Example.org, not a link");
+    QTest::keyClicks(memo, typed);
+    EXPECT_EQ(links(), QStringList({"www.Example.org"}));
+    EXPECT_EQ(w->ShownValues().value("remark").toString(), typed);
+}
 
 // The product directory has no sums band; 更新产品类别 with "全部" picked in the chooser takes
 // the ticked products out of every category, in the file and on screen.

@@ -328,7 +328,8 @@ TEST_F(RecordPopupKeysTest, TabWalksEveryRecordWindowRoundToItsFirstBox) {
             QWidget* previous = nullptr;
             QStringList hidden;
             bool round = false;
-            for (int step = 0; step < 200 && !round; ++step) {
+            // The staff's rights take a Tab a cell: 42 rows of 8.
+            for (int step = 0; step < 200 + 42 * 8 && !round; ++step) {
                 previous = QApplication::focusWidget();
                 ASSERT_NE(previous, nullptr);
                 QTest::keyClick(previous, Qt::Key_Tab);

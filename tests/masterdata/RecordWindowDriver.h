@@ -4,6 +4,8 @@
 #include "tests/support/UiDriver.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace arap::test {
@@ -12,6 +14,18 @@ namespace arap::test {
 inline void ShowLoaded(MasterRecordWindow& w) {
     w.show();
     ASSERT_TRUE(ProcessUntil([&] { return !w.busy(); }));
+}
+
+/// The record of `key` opened for editing in a window of `Window`, loaded and active.
+template <typename Window> std::unique_ptr<Window> OpenActiveForEditing(qint64 key) {
+    RecordOpen open;
+    open.mode = RecordOpen::Mode::Edit;
+    open.key = key;
+    auto w = std::make_unique<Window>(open);
+    ShowLoaded(*w);
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    return w;
 }
 
 /// Shows a directory at 1200 × 700 and waits for its tree (when it has one) and first page.

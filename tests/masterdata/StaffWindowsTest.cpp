@@ -21,10 +21,12 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -95,6 +97,13 @@ protected:
         for (int r = 0; r < rows.rowCount(); ++r)
             codes << rows.text(r, "tablecode");
         return codes;
+    }
+
+    /// 张三's record, active, its rights page in front.
+    static std::unique_ptr<TFrm_AA_StaffEdit1> openRightsOfZhangSan() {
+        auto w = test::OpenActiveForEditing<TFrm_AA_StaffEdit1>(2);
+        test::Part<QTabWidget>(*w, "PageControl1")->setCurrentIndex(1);
+        return w;
     }
 
     std::unique_ptr<TFrm_Clt_StaffList> list_;
@@ -335,8 +344,8 @@ void ShowRightsPage(TFrm_AA_StaffEdit1& w) {
 // second press the desktop hands over as the double click, turns it twice and leaves it as it
 // was; a click on another cell turns that one alone.
 TEST_F(StaffWindowsTest, AClickTurnsARightsMarkAndADoubleClickLeavesItAsItWas) {
-    TFrm_AA_StaffEdit1 w(StaffToEdit(2));
-    ASSERT_NO_FATAL_FAILURE(ShowRightsPage(w));
+    const std::unique_ptr<TFrm_AA_StaffEdit1> record = openRightsOfZhangSan();
+    TFrm_AA_StaffEdit1& w = *record;
     StaffRightsGrid* grid = w.rightsGrid();
     const auto mark = [&](int row, int column) {
         return w.rightMarks().shown(StaffRightsGrid::moduleOfRow(row),
@@ -418,6 +427,106 @@ TEST_F(StaffWindowsTest, TheCurrentRightsCellLooksLikeAnyOther) {
         EXPECT_GT(red, 0) << "the mark in red";
         EXPECT_EQ(current, beside);
     }
+}
+
+// Only a left press on an operation cell turns a mark: a right click opens the menu, and a
+// press of another button, or a click on a module name, the number or a heading, turns no mark,
+// neither the one pressed nor the current one.
+TEST_F(StaffWindowsTest, OnlyALeftPressOnAnOperationCellTurnsAMark) {
+    const std::unique_ptr<TFrm_AA_StaffEdit1> record = openRightsOfZhangSan();
+    TFrm_AA_StaffEdit1& w = *record;
+    StaffRightsGrid* grid = w.rightsGrid();
+    grid->setFocus();
+    grid->setCurrentCell(2, 3); // 0100303, held
+    const auto atCell = [&](int row, int column) {
+        grid->scrollTo(grid->model()->index(row, column));
+        return grid->viewport()->mapTo(
+            &w, grid->visualRect(grid->model()->index(row, column)).center());
+    };
+    const QPoint heading = grid->horizontalHeader()->mapTo(
+        &w, QPoint(grid->horizontalHeader()->sectionViewportPosition(4) + 10, 5));
+    const struct {
+        const char* what;
+        Qt::MouseButton button;
+        QPoint at;
+    } presses[] = {
+        {"a right click on a right not held", Qt::RightButton, atCell(20, 5)},
+        {"a middle click on a right not held", Qt::MiddleButton, atCell(21, 6)},
+        {"a click on a module name", Qt::LeftButton, atCell(22, 1)},
+        {"a click on a row number", Qt::LeftButton, atCell(23, 0)},
+        {"a click on a heading", Qt::LeftButton, heading},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        QTest::mouseClick(w.windowHandle(), press.button, Qt::NoModifier, press.at);
+        if (press.button == Qt::RightButton) {
+            ASSERT_TRUE(test::ProcessUntil([&] { return grid->menu()->isVisible(); }));
+            grid->menu()->close();
+        }
+        EXPECT_TRUE(w.rightMarks().pendingGrants().isEmpty());
+        EXPECT_TRUE(w.rightMarks().pendingRevokes().isEmpty());
+    }
+}
+
+// Tab walks the rights cell by cell, along a row and on to the next, and leaves the grid past
+// its last cell for the buttons and before its first for the box before it; Shift+Tab walks
+// back. The cell with the keys is framed, not filled, and the grid fits its page: the number
+// column as narrow as designed and no scroll bar across.
+TEST_F(StaffWindowsTest, TabWalksTheRightsAndLeavesAtTheEndsAndTheCellsFitThePage) {
+    const std::unique_ptr<TFrm_AA_StaffEdit1> record = openRightsOfZhangSan();
+    TFrm_AA_StaffEdit1& w = *record;
+    StaffRightsGrid* grid = w.rightsGrid();
+    const int lastRow = grid->rowCount() - 1, lastColumn = grid->columnCount() - 1;
+    const struct {
+        const char* what;
+        int row, column;
+        bool back;
+        int toRow, toColumn; ///< -1: the keys left the grid
+    } steps[] = {
+        {"along a middle row", 20, 4, false, 20, 5},
+        {"from a row's end to the next row", 20, lastColumn, false, 21, 2},
+        {"back from a row's start to the row before", 21, 2, true, 20, lastColumn},
+        {"back along a row", 20, 5, true, 20, 4},
+        {"past the last cell", lastRow, lastColumn, false, -1, -1},
+        {"before the first cell", 0, 2, true, -1, -1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        grid->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return grid->hasFocus(); }));
+        grid->setCurrentCell(step.row, step.column);
+        QTest::keyClick(grid, step.back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        step.back ? Qt::ShiftModifier : Qt::NoModifier);
+        if (step.toRow < 0) {
+            EXPECT_FALSE(grid->hasFocus());
+            if (!step.back) {
+                EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(w, "BitBtn2"));
+            }
+        } else {
+            EXPECT_TRUE(grid->hasFocus());
+            EXPECT_EQ(grid->currentRow(), step.toRow);
+            EXPECT_EQ(grid->currentColumn(), step.toColumn);
+        }
+    }
+    EXPECT_TRUE(w.rightMarks().pendingGrants().isEmpty()) << "no key turns a mark";
+    EXPECT_TRUE(w.rightMarks().pendingRevokes().isEmpty());
+
+    // 0100303, held, with the keys: framed on the window's colour, its mark red.
+    grid->setFocus();
+    grid->setCurrentCell(2, 3);
+    QCoreApplication::processEvents();
+    const QRect cell = grid->visualRect(grid->model()->index(2, 3));
+    const QImage shown = grid->viewport()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(cell.left() + cell.width() / 5, cell.center().y()),
+              grid->palette().color(QPalette::Base));
+    EXPECT_EQ(grid->item(2, 3)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(grid->columnWidth(0), 25);
+    EXPECT_EQ(grid->columnWidth(1), 160);
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    int widths = 0;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        widths += grid->columnWidth(c);
+    EXPECT_LE(widths, grid->viewport()->width());
 }
 
 // 保存新增 twice: the second member gets none of the first one's rights.
@@ -547,6 +656,8 @@ TEST_F(StaffWindowsTest, DISABLED_Pictures) {
     w.rightMarks().set(41, 3, true);
     w.rightsGrid()->showMarks();
     test::Part<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    w.rightsGrid()->setFocus();
+    w.rightsGrid()->setCurrentCell(2, 3);
     QCoreApplication::processEvents();
     w.grab().save(folder + "/staff_record_rights.png");
 }

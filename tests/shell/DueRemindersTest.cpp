@@ -204,6 +204,32 @@ QStringList dueOutline(const GridModel& model) {
     return lines;
 }
 
+// The bills the filter lists, grouped, as the whole list shows them and as one page holding
+// every bill shows them with the subtotals its load read.
+struct GroupedWholeAndPage {
+    explicit GroupedWholeAndPage(const DueReminderFilter& filter) {
+        const QVector<GridColumnSpec> columns =
+            DueReminderColumns(LoadGridLayout(1, DueReminderGridName).rows, true);
+        const SqlCondition where = DueReminderCondition(filter);
+        SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc,a.saleid asc",
+                           SaleView.fields, where.params);
+        LoadDueReminderPage(
+            {.filter = filter, .grouped = true, .pageSize = 1000, .columns = columns}, page);
+        pageModel.setGroupSummarySource([this](const QVariantList& values, int column) {
+            return page.groups.value(values, column);
+        });
+        for (auto [model, rows] :
+             {std::pair{&wholeModel, &whole}, std::pair{&pageModel, &page.rows}}) {
+            model->setColumns(columns);
+            model->setGroupFields(DueReminderGroupFields(true));
+            model->setTable(rows);
+        }
+    }
+    MemTable whole;
+    DueReminderPage page;
+    GridModel wholeModel, pageModel;
+};
+
 } // namespace
 
 // Pages read in the grid's order show, one after the other, the rows the whole list shows, and
@@ -341,6 +367,34 @@ TEST_F(DueRemindersTest, PagesFollowTheWholeListInOrderCountAndGroupSubtotals) {
     EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << test::ReadTestErrorLog().toStdString();
 }
 
+// Two partners whose names differ in letter case alone are one group with one subtotal, as
+// names compare everywhere: their bills together, whichever name is read first, on a page as in
+// the whole list.
+TEST_F(DueRemindersTest, PartnersNamedAlikeButForLetterCaseShareOneGroupAndSubtotal) {
+    db::Connection c(PoolDataDef);
+    c.execute("insert into aa_company(companyid,name) values (3,'acme'),(4,'ACME')");
+    // Their due dates take turns, so the bills of one name do not lie together.
+    c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
+              "limitdate,t_amt,j_w_amt,p_w_amt) values"
+              " (20,'A-20',0,0,3,'2026-12-01','2026-12-13',10,10,0),"
+              " (21,'A-21',0,0,4,'2026-12-01','2026-12-14',20,20,0),"
+              " (22,'A-22',0,0,3,'2026-12-01','2026-12-15',40,40,0)");
+    const GroupedWholeAndPage shown({.cutoff = QDate(2026, 12, 16), .ysahead = 7});
+    const DueReminderPage& page = shown.page;
+    const GridModel& pageModel = shown.pageModel;
+    const QStringList lines = dueOutline(pageModel);
+    const QStringList named =
+        lines.filter(QRegularExpression("^G .*acme", QRegularExpression::CaseInsensitiveOption));
+    ASSERT_EQ(named.size(), 1) << lines.join('\n').toStdString();
+    const int at = int(lines.indexOf(named.front()));
+    EXPECT_EQ(lines.mid(at + 1, 3), QStringList({"D 20", "D 21", "D 22"}));
+    const int amount = pageModel.columnOfField("j_w_amt");
+    ASSERT_GE(amount, 0);
+    EXPECT_EQ(page.groups.value({0, "ACME"}, amount).toDouble(), 70.0);
+    EXPECT_EQ(page.groups.value({0, "acme"}, amount).toDouble(), 70.0);
+    EXPECT_EQ(lines, dueOutline(shown.wholeModel));
+}
+
 // The subtotals are read in parts (sides, ranges of partner keys); together the parts hold
 // every bill the list shows, whatever its side or partner key: sides other than 0 and 1, keys
 // of no partner below, between and above the partners', on the ends of the ranges, no key,
@@ -360,28 +414,10 @@ TEST_F(DueRemindersTest, TheSubtotalsHoldEveryBillWhateverItsSideOrPartnerKey) {
                 "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,?,0,?,'2026-12-01',"
                 "'2026-12-15',?,?,0)",
                 {++key, QString("B-%1").arg(key), side, partner, key % 97 + 0.01, key % 89 + 0.01});
-    const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
-    const QVector<GridColumnSpec> columns =
-        DueReminderColumns(LoadGridLayout(1, DueReminderGridName).rows, true);
-    const SqlCondition where = DueReminderCondition(filter);
-    MemTable whole;
-    SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc,a.saleid asc",
-                       SaleView.fields, where.params);
-    ASSERT_GT(whole.rowCount(), int(sides.size() * partners.size()));
-    DueReminderPage page;
-    LoadDueReminderPage({.filter = filter, .grouped = true, .pageSize = 1000, .columns = columns},
-                        page);
-    EXPECT_EQ(page.totals.recordTotal, whole.rowCount());
-    GridModel wholeModel, pageModel;
-    pageModel.setGroupSummarySource([&page](const QVariantList& values, int column) {
-        return page.groups.value(values, column);
-    });
-    for (auto [model, rows] : {std::pair{&wholeModel, &whole}, std::pair{&pageModel, &page.rows}}) {
-        model->setColumns(columns);
-        model->setGroupFields(DueReminderGroupFields(true));
-        model->setTable(rows);
-    }
-    EXPECT_EQ(dueOutline(pageModel), dueOutline(wholeModel));
+    const GroupedWholeAndPage shown({.cutoff = QDate(2026, 12, 16), .ysahead = 7});
+    ASSERT_GT(shown.whole.rowCount(), int(sides.size() * partners.size()));
+    EXPECT_EQ(shown.page.totals.recordTotal, shown.whole.rowCount());
+    EXPECT_EQ(dueOutline(shown.pageModel), dueOutline(shown.wholeModel));
     EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << test::ReadTestErrorLog().toStdString();
 }
 
