@@ -155,20 +155,26 @@ bool roomFor(const QString& folder, qint64 needed, qint64 keepFree, qint64* free
 }
 
 /// Where a copy of a backup's file could not be made: the file that could not be written and
-/// why, or, when it was the backup's file that could not be read, that file.
+/// why, or, when it was the backup's file that could not be read, that file. `source` is the
+/// backup's file as the operator knows it (the chosen file, an entry's name), never its copy in
+/// the staging folder; `target` is empty for a copy into the staging folder, whose files are
+/// the program's own business: the backup's file is named then.
 [[noreturn]] void failCopy(const QString& source, const QString& target, const QString& unreadable,
                            int writeError) {
     if (!unreadable.isEmpty())
         failRestore(QStringLiteral("无法复制备份文件：") + source + " (" + unreadable + ')');
-    failRestore(
-        QStringLiteral("无法写入文件：") + target +
-        (writeError == ENOSPC || writeError == EDQUOT ? " (" + kDiskFull + ')' : QString()));
+    const QString full =
+        writeError == ENOSPC || writeError == EDQUOT ? " (" + kDiskFull + ')' : QString();
+    if (target.isEmpty())
+        failRestore(QStringLiteral("无法复制备份文件：") + source + full);
+    failRestore(QStringLiteral("无法写入文件：") + target + full);
 }
 
-/// Copies the backup's file `source` into the new file `target`; fails naming the one at fault.
-void copyBackupFile(const QString& source, const QString& target) {
+/// Copies `from` into the new file `to`; fails naming the one at fault, as failCopy says.
+void copyBackupFile(const QString& from, const QString& to, const QString& source,
+                    const QString& target) {
     QString unreadable;
-    if (!paths::copyToNewOwnerOnlyFile(source, target, &unreadable))
+    if (!paths::copyToNewOwnerOnlyFile(from, to, &unreadable))
         failCopy(source, target, unreadable, errno);
 }
 
@@ -585,7 +591,7 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
             const QString target = staging + '/' + name;
             if (!roomFor(staging, QFileInfo(chosenFile).size(), limits.keepFree))
                 failRestore(kDiskFull);
-            copyBackupFile(chosenFile, target);
+            copyBackupFile(chosenFile, target, chosenFile, QString());
             result.entries.append({name, kDataKind, 0, target});
         } else {
             stageArchive(chosenFile, staging, limits, result);
@@ -678,7 +684,7 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
             // Copies left by a restore that never finished (the process ended) go first.
             RemoveStoppedWorkCopies(target);
             preparedCopy = NewWorkCopyName(target);
-            copyBackupFile(dataEntry->stagedFile, preparedCopy);
+            copyBackupFile(dataEntry->stagedFile, preparedCopy, dataEntry->name, preparedCopy);
             CheckRestorableDataFile(preparedCopy, target);
             for (const char* suffix : {"-wal", "-shm"})
                 if (QFileInfo::exists(preparedCopy + QString::fromLatin1(suffix)))
@@ -686,23 +692,26 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         }
         step("templates");
         // Each template goes where the backup kept it below Print (its subfolder included).
-        QVector<std::pair<QString, QString>> templates; // staged file, its place
+        struct Placing {
+            const RestoreEntry* entry;
+            QString to;
+        };
+        QVector<Placing> templates;
         for (const RestoreEntry& entry : entries)
             if (entry.ticked && entry.kindFlag != 0)
-                templates.append(
-                    {entry.stagedFile, printFolder + '/' + templatePlaceOf(entry.name)});
+                templates.append({&entry, printFolder + '/' + templatePlaceOf(entry.name)});
         // A template's name that leads to a data file, or a folder that cannot be made, refuses
         // the restore before any is copied.
-        for (const auto& [file, to] : std::as_const(templates)) {
+        for (const auto& [entry, to] : std::as_const(templates)) {
             if (const QString refusal = paths::LiveDataFileRefusal(to); !refusal.isEmpty())
                 failRestore(refusal);
             if (!paths::makeOwnerOnlyFolder(QFileInfo(to).absolutePath()))
                 failRestore(QStringLiteral("无法创建目录：") + QFileInfo(to).absolutePath());
         }
-        for (const auto& [file, to] : std::as_const(templates)) {
+        for (const auto& [entry, to] : std::as_const(templates)) {
             QString unreadable;
-            if (!CopyReplacing(file, to, &unreadable))
-                failCopy(file, to, unreadable, errno);
+            if (!CopyReplacing(entry->stagedFile, to, &unreadable))
+                failCopy(entry->name, to, unreadable, errno);
         }
         if (dataEntry) {
             db::ReplaceDataFile(definition, preparedCopy, std::chrono::seconds(30),

@@ -717,6 +717,23 @@ TEST_F(RestoreTest, AnEntryThatIsAlsoAnotherEntrysFolderIsRefusedNamingBoth) {
     }
 }
 
+// A staged file the restore cannot read (gone since the verification) is named as the
+// backup's entry, never as its copy in the staging folder; nothing is restored.
+TEST_F(RestoreTest, AStagedFileThatCannotBeReadIsNamedAsTheBackupsEntry) {
+    const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_EQ(v.message, "");
+    for (const RestoreEntry& e : v.entries) {
+        if (e.kindFlag == 0) {
+            ASSERT_TRUE(QFile::remove(e.stagedFile));
+        }
+    }
+    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure,
+              "恢复备份文件失败！详细信息：无法复制备份文件：27.1_admin_手动备份_20261216090000_data.bak"
+              " (文件不存在)");
+    EXPECT_EQ(marker(), "after the backup");
+    EXPECT_FALSE(QFileInfo::exists(path("Print/sub/a.fr3")));
+}
+
 // Whatever the umask and the chosen file's mode, what a restore writes is the operator's alone:
 // the staged entries and their folders, the templates in Print (made anew here), the data file
 // and the one kept from before.
