@@ -249,4 +249,19 @@ TEST(IniFile, AFilePastTheBoundIsRefusedAndNeverWritten) {
         }
     }
     EXPECT_EQ(IniFile(dir.filePath("none.ini")).refusal(), QString()) << "a missing file reads";
+
+    // The most keys a file within the bound holds are read within a small bound of memory.
+    QByteArray shortKeys = "[Other]\r\n";
+    for (int i = 0; shortKeys.size() < IniFile::kMaxFileBytes - 16; ++i)
+        shortKeys += QByteArray::number(i, 36) + "=\r\n";
+    const QString path = dir.filePath(QStringLiteral("short.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(shortKeys);
+    f.close();
+    test::ResetPeakResident();
+    const qint64 before = test::PeakResidentBytes();
+    EXPECT_EQ(IniFile(path).refusal(), QString());
+    EXPECT_GT(IniFile(path).sectionKeys("Other").size(), 100000);
+    EXPECT_LT(test::PeakResidentBytes() - before, qint64(128) << 20);
 }
