@@ -244,8 +244,9 @@ QString WriteBakCfg(const QString& configPath, const BakCfgValues& values,
         // The settings hold the transfer secrets: the file stays owner-only from the first
         // byte. The keys go in one turn and one replacement, so a one-key write of another
         // program (an exit backup's date) neither falls between them nor takes them back.
-        if (!IniFile(configPath).writeStrings(keysOf(values, next)))
-            throw std::runtime_error("cannot write " + configPath.toStdString());
+        IniFile ini(configPath);
+        if (!ini.writeStrings(keysOf(values, next)))
+            throw std::runtime_error(ini.writeFailure().toStdString());
         return QString();
     } catch (const std::exception& e) {
         return QStringLiteral("设置失败！详细信息：") + QString::fromUtf8(e.what());

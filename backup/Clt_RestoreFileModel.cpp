@@ -80,11 +80,65 @@ QString archiveReason(zip_error_t* error, const QString& entryName = QString()) 
     }
 }
 
-/// A failed write's reason, said plainly when the disk is full.
-[[noreturn]] void failWrite(const QFile& out, const QString& target) {
-    if (out.error() == QFileDevice::ResourceError || errno == ENOSPC)
-        failRestore(kDiskFull + " (" + target + ")");
-    failRestore(out.errorString() + " (" + target + ")");
+/// The refusal of an entry that could not be unpacked into the staging, naming the entry (the
+/// staging folder is the program's own business), the disk said plainly when it is full.
+[[noreturn]] void failUnpacking(const QString& name, int writeError) {
+    failRestore(QStringLiteral("无法解压压缩项“") + name + QStringLiteral("”") +
+                (writeError == ENOSPC || writeError == EDQUOT ? "（" + kDiskFull + "）" : QString()));
+}
+
+/// Orders paths folder by folder: whatever lies inside a folder comes right after it, before
+/// any name that only begins like it ("a/b" before "a b", "a.fr3/x" right after "a.fr3").
+bool beforeByFolders(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i]) {
+            if (a[i] == u'/' || b[i] == u'/')
+                return a[i] == u'/';
+            return a[i] < b[i];
+        }
+    return a.size() < b.size();
+}
+
+/// One file that unpacking or restoring writes, by its path below a folder, and the entry of
+/// the backup it comes from.
+struct PlacedEntry {
+    QString path;
+    QString entry;
+};
+
+/// Two entries that cannot both be written: onto one file, or the first onto a file whose name
+/// the second needs as its folder.
+struct EntryClash {
+    PlacedEntry first;
+    PlacedEntry second;
+    bool oneFile = false;
+};
+
+/// The first two entries of `placed` that cannot both be written as they are placed.
+std::optional<EntryClash> clashOf(QVector<PlacedEntry> placed) {
+    std::stable_sort(placed.begin(), placed.end(), [](const PlacedEntry& a, const PlacedEntry& b) {
+        return beforeByFolders(a.path, b.path);
+    });
+    // In that order a file and whatever needs its name as a folder stand side by side.
+    for (qsizetype i = 1; i < placed.size(); ++i) {
+        const PlacedEntry& a = placed[i - 1];
+        const PlacedEntry& b = placed[i];
+        if (a.path == b.path)
+            return EntryClash{a, b, true};
+        if (b.path.size() > a.path.size() && b.path.startsWith(a.path) &&
+            b.path[a.path.size()] == u'/')
+            return EntryClash{a, b, false};
+    }
+    return std::nullopt;
+}
+
+/// Where the restore puts a template of the backup, below "Print": its place below the
+/// backup's own "Print" folder, or its whole name, so the subfolders the backup kept are kept
+/// and two templates of one name in two folders stay two.
+QString templatePlaceOf(const QString& name) {
+    static const QString print = QStringLiteral("Print/");
+    return name.startsWith(print, Qt::CaseInsensitive) ? name.mid(print.size()) : name;
 }
 
 /// Whether the file system of `folder` (or of the nearest folder there is above it, for one not
@@ -101,20 +155,26 @@ bool roomFor(const QString& folder, qint64 needed, qint64 keepFree, qint64* free
 }
 
 /// Where a copy of a backup's file could not be made: the file that could not be written and
-/// why, or, when it was the backup's file that could not be read, that file.
+/// why, or, when it was the backup's file that could not be read, that file. `source` is the
+/// backup's file as the operator knows it (the chosen file, an entry's name), never its copy in
+/// the staging folder; `target` is empty for a copy into the staging folder, whose files are
+/// the program's own business: the backup's file is named then.
 [[noreturn]] void failCopy(const QString& source, const QString& target, const QString& unreadable,
                            int writeError) {
     if (!unreadable.isEmpty())
         failRestore(QStringLiteral("无法复制备份文件：") + source + " (" + unreadable + ')');
-    failRestore(
-        QStringLiteral("无法写入文件：") + target +
-        (writeError == ENOSPC || writeError == EDQUOT ? " (" + kDiskFull + ')' : QString()));
+    const QString full =
+        writeError == ENOSPC || writeError == EDQUOT ? " (" + kDiskFull + ')' : QString();
+    if (target.isEmpty())
+        failRestore(QStringLiteral("无法复制备份文件：") + source + full);
+    failRestore(QStringLiteral("无法写入文件：") + target + full);
 }
 
-/// Copies the backup's file `source` into the new file `target`; fails naming the one at fault.
-void copyBackupFile(const QString& source, const QString& target) {
+/// Copies `from` into the new file `to`; fails naming the one at fault, as failCopy says.
+void copyBackupFile(const QString& from, const QString& to, const QString& source,
+                    const QString& target) {
     QString unreadable;
-    if (!paths::copyToNewOwnerOnlyFile(source, target, &unreadable))
+    if (!paths::copyToNewOwnerOnlyFile(from, to, &unreadable))
         failCopy(source, target, unreadable, errno);
 }
 
@@ -169,8 +229,9 @@ void extractEntry(zip_t* archive, zip_uint64_t index, const QString& name, qint6
         failRestore(archiveReason(zip_get_error(archive), name));
     QFile out(target);
     if (!paths::openOwnerOnly(out, QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const int openError = errno;
         zip_fclose(entry);
-        failRestore(out.errorString() + " (" + target + ")");
+        failUnpacking(name, openError);
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     qint64 written = 0;
@@ -189,13 +250,15 @@ void extractEntry(zip_t* archive, zip_uint64_t index, const QString& name, qint6
             failRestore(damagedEntry(name));
         }
         if (out.write(buffer.constData(), n) != n) {
+            const int writeError = errno;
             zip_fclose(entry);
-            failWrite(out, target);
+            failUnpacking(name, writeError);
         }
     }
     if (!out.flush()) {
+        const int writeError = errno;
         zip_fclose(entry);
-        failWrite(out, target);
+        failUnpacking(name, writeError);
     }
     // Closing checks the entry's CRC.
     if (zip_fclose(entry) != 0)
@@ -262,6 +325,15 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
             failRestore(QStringLiteral("压缩项过大：") + name);
         staged.append({zip_uint64_t(i), name, kind, size});
     }
+    // An entry that is a file where another needs a folder of its name cannot be unpacked with
+    // it: refused naming both, before anything is written.
+    QVector<PlacedEntry> unpacked;
+    unpacked.reserve(staged.size());
+    for (const Staged& entry : staged)
+        unpacked.append({entry.name, entry.name});
+    if (const std::optional<EntryClash> clash = clashOf(unpacked))
+        failRestore(kDamaged + QStringLiteral("（压缩项“%1”是文件，压缩项“%2”却在同名的文件夹中）")
+                                   .arg(clash->first.entry, clash->second.entry));
     const qint64 archiveSize = std::max<qint64>(QFileInfo(chosenFile).size(), 1);
     if (total / archiveSize >= limits.maxExpansionRatio)
         failRestore(QStringLiteral("压缩文件解压后的大小异常：%1 字节").arg(total));
@@ -270,7 +342,7 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
     for (const Staged& entry : staged) {
         const QString target = staging + '/' + entry.name;
         if (!paths::makeOwnerOnlyFolder(QFileInfo(target).absolutePath()))
-            failRestore(QStringLiteral("无法创建目录：") + QFileInfo(target).absolutePath());
+            failUnpacking(entry.name, errno);
         extractEntry(zip.archive, entry.index, entry.name, entry.size, target);
         result.entries.append(
             {entry.name, entry.kind == 0 ? kDataKind : kPrintKind, entry.kind, target});
@@ -441,6 +513,30 @@ void checkRoomForRestore(const QVector<RestoreEntry>& entries, const RestoreEntr
     }
 }
 
+/// Refuses ticked entries that would be written onto one file (two data files onto the data
+/// file, two templates onto one template) or onto a file another needs as its folder, naming
+/// both, before anything is written: a copy over another would lose it unseen.
+void refuseClashingEntries(const QVector<RestoreEntry>& entries) {
+    QVector<PlacedEntry> placed;
+    for (const RestoreEntry& entry : entries)
+        if (entry.ticked)
+            placed.append({entry.kindFlag == 0 ? kDataKind
+                                               : QStringLiteral("Print/") + templatePlaceOf(entry.name),
+                           entry.name});
+    const std::optional<EntryClash> clash = clashOf(placed);
+    if (!clash)
+        return;
+    const QString place = clash->first.path == kDataKind
+                              ? kDataKind
+                              : kPrintKind + QStringLiteral("“") + clash->first.path + "”";
+    if (clash->oneFile)
+        failRestore(QStringLiteral("备份文件中的“%1”和“%2”都要恢复为%3，请只勾选其中一个！")
+                        .arg(clash->first.entry, clash->second.entry, place));
+    failRestore(
+        QStringLiteral("备份文件中的“%1”要恢复为%3，“%2”却要恢复到同名的文件夹中，请只勾选其中一个！")
+            .arg(clash->first.entry, clash->second.entry, place));
+}
+
 /// Refuses a template of the backup that would not print: one that does not load, or holds an
 /// expression that cannot be read.
 void checkRestoredTemplate(const RestoreEntry& entry) {
@@ -495,7 +591,7 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
             const QString target = staging + '/' + name;
             if (!roomFor(staging, QFileInfo(chosenFile).size(), limits.keepFree))
                 failRestore(kDiskFull);
-            copyBackupFile(chosenFile, target);
+            copyBackupFile(chosenFile, target, chosenFile, QString());
             result.entries.append({name, kDataKind, 0, target});
         } else {
             stageArchive(chosenFile, staging, limits, result);
@@ -568,6 +664,7 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         for (const RestoreEntry& entry : entries)
             if (entry.ticked && entry.kindFlag == 0)
                 dataEntry = &entry;
+        refuseClashingEntries(entries);
         const QString target = db::ConnectionDefs::filePath(definition);
         // While another program is logged in on the folder the restore is refused before it
         // writes anything, templates included; the replacement below nests in this hold.
@@ -587,28 +684,34 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
             // Copies left by a restore that never finished (the process ended) go first.
             RemoveStoppedWorkCopies(target);
             preparedCopy = NewWorkCopyName(target);
-            copyBackupFile(dataEntry->stagedFile, preparedCopy);
+            copyBackupFile(dataEntry->stagedFile, preparedCopy, dataEntry->name, preparedCopy);
             CheckRestorableDataFile(preparedCopy, target);
             for (const char* suffix : {"-wal", "-shm"})
                 if (QFileInfo::exists(preparedCopy + QString::fromLatin1(suffix)))
                     failRestore(QStringLiteral("数据文件未能完整关闭！"));
         }
         step("templates");
-        QStringList templates;
+        // Each template goes where the backup kept it below Print (its subfolder included).
+        struct Placing {
+            const RestoreEntry* entry;
+            QString to;
+        };
+        QVector<Placing> templates;
         for (const RestoreEntry& entry : entries)
             if (entry.ticked && entry.kindFlag != 0)
-                templates << entry.stagedFile;
-        // A template's name that leads to a data file refuses the restore before any is copied.
-        for (const QString& file : std::as_const(templates))
-            if (const QString refusal =
-                    paths::LiveDataFileRefusal(printFolder + '/' + FileNamePart(file));
-                !refusal.isEmpty())
+                templates.append({&entry, printFolder + '/' + templatePlaceOf(entry.name)});
+        // A template's name that leads to a data file, or a folder that cannot be made, refuses
+        // the restore before any is copied.
+        for (const auto& [entry, to] : std::as_const(templates)) {
+            if (const QString refusal = paths::LiveDataFileRefusal(to); !refusal.isEmpty())
                 failRestore(refusal);
-        for (const QString& file : std::as_const(templates)) {
-            const QString to = printFolder + '/' + FileNamePart(file);
+            if (!paths::makeOwnerOnlyFolder(QFileInfo(to).absolutePath()))
+                failRestore(QStringLiteral("无法创建目录：") + QFileInfo(to).absolutePath());
+        }
+        for (const auto& [entry, to] : std::as_const(templates)) {
             QString unreadable;
-            if (!CopyReplacing(file, to, &unreadable))
-                failCopy(file, to, unreadable, errno);
+            if (!CopyReplacing(entry->stagedFile, to, &unreadable))
+                failCopy(entry->name, to, unreadable, errno);
         }
         if (dataEntry) {
             db::ReplaceDataFile(definition, preparedCopy, std::chrono::seconds(30),

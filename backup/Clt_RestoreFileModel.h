@@ -60,8 +60,9 @@ bool IsSafeEntryName(const QString& name);
 /// archive holds nothing a restore may unpack), "备份文件不是有效的zip压缩文件！",
 /// "验证备份文件失败！详细信息：" and the reason ("磁盘空间不足！" when the disk cannot take
 /// the entries, "备份文件已损坏，不是可以恢复的备份文件！" when the archive is damaged: any fault
-/// libzip finds but the system's, two entries to unpack of one name, or a name to unpack past
-/// 1,024 bytes or with a part past 255).
+/// libzip finds but the system's, two entries to unpack of one name, an entry that is a file
+/// where another needs a folder of its name, both named, or a name to unpack past 1,024 bytes or
+/// with a part past 255); an entry that could not be unpacked is named, never its staged file.
 RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& programFolder,
                                      const ArchiveLimits& limits = {});
 
@@ -86,15 +87,20 @@ struct RestoreOutcome {
     QString keptDataFile;
 };
 
-/// Restores the ticked entries. First, before anything is written, every disk it writes to must
+/// Restores the ticked entries. First, before anything is written, ticked entries that would be
+/// written onto one file (two data files, two templates: "a.fr3" and "Print/a.fr3") or onto a
+/// file another needs as its folder are refused naming both ("备份文件中的“…”和“…”都要恢复为…，
+/// 请只勾选其中一个！"), and every disk it writes to must
 /// have room for all it writes there (beside the data file the copy of the backup's data file,
 /// the copy of what the data file holds, the log of the write and the file's growth; in "Print"
 /// the templates), or it is refused with "磁盘空间不足！" naming the folder, and every ticked
 /// template must load and its expressions read (ReportEngine's CheckReportExpressions), or it
-/// is refused naming it ("打印样式“Print/a.fr3”不能恢复：…"). Then the last ticked
+/// is refused naming it ("打印样式“Print/a.fr3”不能恢复：…"). Then the ticked
 /// data file is copied beside the data file under a work name (NewWorkCopyName), checked
-/// and made whole (CheckRestorableDataFile), the ticked templates go into "Print" (each through
-/// a temporary name), and the checked copy's content replaces that of the data file of
+/// and made whole (CheckRestorableDataFile), the ticked templates go into "Print" where the
+/// backup kept them below its own "Print" folder, subfolders included ("Print/sub/a.fr3" into
+/// Print/sub; an entry outside that folder by its whole name), each through a temporary name,
+/// and the checked copy's content replaces that of the data file of
 /// `definition` (db::ReplaceDataFile); a copy of what it held is made while the file is held
 /// alone, under a work name, and named "恢复前_<time>.db" (a free one) only once whole. A
 /// failure names the file that could not be written, or the backup's file when that could not

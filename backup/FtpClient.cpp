@@ -26,7 +26,7 @@ QString byteBound(qint64 bytes) {
                                                         : QStringLiteral("%1字节").arg(bytes);
 }
 
-/// The port of a PASV reply's "(h1,h2,h3,h4,p1,p2)": every number a byte, the port not 0;
+/// The port of a PASV reply's "h1,h2,h3,h4,p1,p2": every number a byte, the port not 0;
 /// 0 when they are not.
 int passivePort(const QRegularExpressionMatch& m) {
     for (int i = 1; i <= 6; ++i) {
@@ -185,12 +185,18 @@ QString FtpClient::decodeName(const QByteArray& bytes) const {
 }
 
 void FtpClient::transfer(const QString& line, const std::function<void(TlsSocket& data)>& move) {
-    static const QRegularExpression address(
-        QStringLiteral("\\((\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)\\)"));
+    // Servers word the 227 reply as they like: with or without the parentheses, blanks after
+    // the commas, other words or numbers before it. The address is the first six numbers in a
+    // row apart by commas, wherever it stands. A number is only tried from its first digit and
+    // never given back, so a reply of one long run of digits costs its length, not its square.
+    static const QRegularExpression address(QStringLiteral(
+        "(?<!\\d)(\\d++)\\s*+,\\s*+(\\d++)\\s*+,\\s*+(\\d++)\\s*+,\\s*+(\\d++)\\s*+,\\s*+(\\d++)"
+        "\\s*+,\\s*+(\\d++)"));
     const Reply pasv = require(QStringLiteral("PASV"));
     const QRegularExpressionMatch m = address.match(pasv.text);
-    if (!m.hasMatch())
-        throw FtpReplyError(pasv.text.toStdString());
+    if (pasv.code != 227 || !m.hasMatch())
+        throw std::runtime_error(
+            QStringLiteral("服务器的被动模式应答无法识别：“%1”").arg(pasv.text).toStdString());
     const int port = passivePort(m);
     if (port == 0)
         throw std::runtime_error(

@@ -44,8 +44,7 @@ void writeToken(const QString& programFolder, const NetdiskToken& token) {
               SecretStore::protect(token.refreshToken)},
              {section, QStringLiteral("B_N_expires_in"), QString::number(token.expiresIn)},
              {section, QStringLiteral("B_N_date_token"), token.dateToken}}))
-        throw std::runtime_error(
-            QStringLiteral("cannot write the token to %1").arg(ini.path()).toStdString());
+        throw std::runtime_error(ini.writeFailure().toStdString());
 }
 
 QString tokenUrl(const TransferSettings& settings, int grant, const NetdiskToken& token) {

@@ -1,5 +1,6 @@
 #include "data/Clt_DM2.h"
 
+#include "data/ErrorLog.h"
 #include "data/FolderHelpers.h"
 #include "data/Globals.h"
 #include "data/WorkCopies.h"
@@ -60,6 +61,10 @@ TClt_DM1::TClt_DM1() {
     }
     UpdateBuildNumber = 33;
     const IniFile ini(ConfigPath());
+    // A settings file that cannot be read leaves every setting at its default and takes no
+    // write; it is named in the log once a start, so its settings are not lost unseen.
+    if (const QString refusal = ini.refusal(); !refusal.isEmpty())
+        WriteErrorLog(QStringLiteral("Ini_10000"), refusal, -1, -1);
     OfficialSiteAddress = ini.readString(kOther, QStringLiteral("siteaddress"), kDefaultSite);
     const QString soft = OfficialSiteAddress + "/down/upload/soft/";
     // The updater is a program of this platform; the version file is the same for every one.

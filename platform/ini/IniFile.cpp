@@ -65,6 +65,11 @@ std::optional<IniFileStamp> stampOfIniFile(const QString& path) {
                         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+/// The refusal of a file past the bound, naming the bound and the file.
+QString tooLarge(const QString& path) {
+    return QStringLiteral("设置文件超过%1 MB，不能读取：%2").arg(IniFile::kMaxFileBytes >> 20).arg(path);
+}
+
 std::atomic<int> iniParses{0};
 std::atomic<int> iniWrites{0};
 
@@ -151,8 +156,10 @@ struct IniFile::Parsed {
     QStringList lines;
     QHash<QString, QString> values;
     QHash<QString, QStringList> keys;
+    QString refusal; ///< why a file that is there gave no lines
 
-    explicit Parsed(QStringList fileLines) : lines(std::move(fileLines)) {
+    explicit Parsed(QStringList fileLines, QString why = QString())
+        : lines(std::move(fileLines)), refusal(std::move(why)) {
         QString section; // case-folded; keys before the first section belong to none
         bool inSection = false;
         for (const QString& line : lines) {
@@ -209,7 +216,9 @@ std::shared_ptr<const IniFile::Parsed> IniFile::parsed() const {
         return std::make_shared<const Parsed>(QStringList());
     if (auto cached = ParseCache::instance().find(path_, *before))
         return cached;
-    auto fresh = std::make_shared<const Parsed>(readFileLines());
+    QString refusal;
+    QStringList lines = readFileLines(&refusal);
+    auto fresh = std::make_shared<const Parsed>(std::move(lines), std::move(refusal));
     ++iniParses;
     // A file that changed while it was read is parsed again next time.
     if (stampOfIniFile(path_) == before)
@@ -229,16 +238,36 @@ bool IniFile::exists() const {
     return QFileInfo::exists(path_);
 }
 
-QStringList IniFile::readFileLines(bool* unreadable) const {
+QString IniFile::refusal() const {
+    return parsed()->refusal;
+}
+
+QString IniFile::writeFailure() const {
+    const QString why = refusal();
+    return why.isEmpty() ? QStringLiteral("设置文件不能写入：") + path_ : why;
+}
+
+QStringList IniFile::readFileLines(QString* refusal) const {
+    const QString unreadable = QStringLiteral("设置文件不能读取：") + path_;
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (unreadable)
-            *unreadable = f.exists();
+        if (refusal && f.exists())
+            *refusal = unreadable;
         return {};
     }
-    const QByteArray bytes = f.readAll();
-    if (unreadable)
-        *unreadable = f.error() != QFileDevice::NoError;
+    // Read no further than one byte past the bound, whatever the file says its size is (a
+    // file still growing, a device).
+    const QByteArray bytes = f.read(kMaxFileBytes + 1);
+    if (f.error() != QFileDevice::NoError) {
+        if (refusal)
+            *refusal = unreadable;
+        return {};
+    }
+    if (bytes.size() > kMaxFileBytes) {
+        if (refusal)
+            *refusal = tooLarge(path_);
+        return {};
+    }
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {
         auto dec = QStringDecoder(QStringDecoder::Utf16LE);
@@ -259,6 +288,9 @@ bool IniFile::writeLines(const QStringList& lines) {
     QByteArray out;
     for (const QString& l : lines)
         out += l.toUtf8() + "\r\n";
+    // A file past the bound would read as none next time: the write that makes it is refused.
+    if (out.size() > kMaxFileBytes)
+        return false;
     // The file holds the mail and transfer settings: it is written into a file that is the
     // owner's alone from its creation and only then takes the name, so neither a new file
     // nor one that was left readable by others is ever open to them with the new contents.
@@ -335,10 +367,11 @@ bool IniFile::rewrite(const std::function<bool(QStringList&)>& change) {
         const WriteTurn turn(path_);
         // What the file holds now, not what this object or the cache read before the turn:
         // another writer may have put its keys there since.
-        bool unreadable = false;
-        QStringList lines = readFileLines(&unreadable);
-        // A file that is there but cannot be read is not replaced by the new keys alone.
-        if (unreadable)
+        QString refusal;
+        QStringList lines = readFileLines(&refusal);
+        // A file that is there but cannot be read (or is past the bound) is not replaced by the
+        // new keys alone: that would lose every other setting it holds.
+        if (!refusal.isEmpty())
             return false;
         return !change(lines) || writeLines(lines);
     } catch (const std::runtime_error&) {

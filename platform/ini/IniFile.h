@@ -23,6 +23,13 @@ struct IniEntry {
 /// UTF-8 (a UTF-16 file with a byte-order mark is read too).
 class IniFile {
 public:
+    /// The most a settings file may hold. The program's own are a few KB (config.ini's longest
+    /// values, the cloud-disk tokens and the publisher key, under 1 KB each; dialogs.ini one
+    /// folder), so no real file comes near; a larger one is not read at all (its keys read as
+    /// their defaults, as for a file that cannot be read, and no write replaces it), which
+    /// keeps a read within some tens of MB and a fraction of a second.
+    static constexpr qint64 kMaxFileBytes = qint64(1) << 20;
+
     explicit IniFile(const QString& path) : path_(path) {}
 
     /// Reads and parses the file once: the reads of the returned object answer from that parse
@@ -32,6 +39,13 @@ public:
 
     QString path() const { return path_; }
     bool exists() const;
+    /// Why the file, which is there, reads as no keys, in the operator's words naming it
+    /// ("设置文件超过1 MB，不能读取：…"); empty when it reads or is missing. Writes to such a file
+    /// answer false and leave it as it is.
+    QString refusal() const;
+    /// What a write that answered false says: the refusal, else that the file cannot be
+    /// written ("设置文件不能写入：…").
+    QString writeFailure() const;
 
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue = QString()) const;
@@ -62,9 +76,9 @@ public:
     struct ParseCache;
 
 private:
-    /// The file's lines; `unreadable`, when given, tells a file that is there but could not be
-    /// read whole from a missing one (both give no lines).
-    QStringList readFileLines(bool* unreadable = nullptr) const;
+    /// The file's lines; `refusal`, when given, says why a file that is there could not be
+    /// read whole (empty for a missing one; both give no lines).
+    QStringList readFileLines(QString* refusal = nullptr) const;
     /// The one road of every write: in the file's turn, `change` edits the lines as the file
     /// holds them now and answers whether anything is to be written.
     bool rewrite(const std::function<bool(QStringList&)>& change);

@@ -3,6 +3,8 @@
 #include "app/ui/PrintDialogs.h"
 #include "data/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/Paths.h"
 #include "tests/support/DocumentsFolder.h"
 #include "tests/support/LocksHeld.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -156,6 +158,40 @@ TEST_F(FileDialogTest, TheFirstDialogOpensInTheDocumentsFolderThenWhereTheUserLa
     ASSERT_TRUE(QDir(documents.path()).removeRecursively());
     EXPECT_EQ(FileDialogStartFolder(), QDir::homePath());
     QDir::setCurrent(working);
+}
+
+// A dialogs.ini past the settings' bound is not read: the dialog opens in the documents folder,
+// and a choice made there does not put a file of the new folder alone in its place.
+TEST_F(FileDialogTest, ADialogsFilePastTheBoundIsNotReadNorReplaced) {
+    test::DocumentsFolder documents;
+    const QString elsewhere = documents.elsewhere();
+    QByteArray text = "[FileDialog]\r\nLastFolder=" + elsewhere.toUtf8() + "\r\n[Tool]\r\n";
+    while (text.size() <= IniFile::kMaxFileBytes)
+        text += "key" + QByteArray::number(text.size()) + "=1\r\n";
+    const QString kept = paths::configFolder() + QStringLiteral("/dialogs.ini");
+    ASSERT_TRUE(paths::makeOwnerOnlyFolder(paths::configFolder()));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(text), text.size());
+    }
+    EXPECT_EQ(FileDialogStartFolder(), documents.path());
+    QString opened;
+    test::UiScript answer([&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        opened = dialog->directory().absolutePath();
+        dialog->setDirectory(elsewhere);
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    });
+    EXPECT_EQ(RunFileDialog(nullptr, {.mode = FileDialogMode::Folder}).paths.value(0), elsewhere);
+    EXPECT_TRUE(answer.finished());
+    EXPECT_EQ(opened, documents.path());
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == text) << "the file is as it was";
 }
 
 // The print dialog's file name lists the folder typed into it (its completion) and its "..."

@@ -541,7 +541,8 @@ TEST_F(BackupRunTest, ALinkedTemplateIsPackedAsWhatItPointsToAndALinkToNothingFa
             templates << e;
     ASSERT_EQ(CopyRestoredFiles(templates, second.path(), PoolDataDef).failure, "");
     for (const auto& [name, content] :
-         {std::pair{"linked.fr3", "L"}, std::pair{"alias.fr3", "A"}, std::pair{"c.fr3", "C"}}) {
+         {std::pair{"linked.fr3", "L"}, std::pair{"alias.fr3", "A"},
+          std::pair{"shared/c.fr3", "C"}}) {
         SCOPED_TRACE(name);
         const QString restored = second.filePath(QStringLiteral("Print/") + name);
         EXPECT_FALSE(QFileInfo(restored).isSymLink());

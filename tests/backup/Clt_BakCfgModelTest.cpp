@@ -1,4 +1,5 @@
 #include "backup/Clt_BakCfgModel.h"
+#include "backup/Clt_RestoreFileModel.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secret/SecretStore.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -253,6 +254,38 @@ TEST_F(BakCfgModelTest, AFailedSaveWritesNothing) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_FALSE(QFile::exists(config() + ".saving"));
+}
+
+// A config.ini past the settings' bound (here a million keys a tool wrote, after the user's
+// own) is not read: the start names it in the error log and goes on with the defaults, the
+// backup settings show the defaults, and no write takes its place (a save says why in Chinese,
+// the mark of a restart after a restore answers false), so the user's settings stay in the file.
+TEST_F(BakCfgModelTest, AConfigurationPastTheBoundIsNamedAndNeverReplaced) {
+    QByteArray text = "[Bak_Cfg]\r\nB_path=/srv/备份\r\nB_retentiondays=90\r\n[Tool]\r\n";
+    for (int i = 0; i < 1000000; ++i)
+        text += "key" + QByteArray::number(i) + "=1\r\n";
+    {
+        QFile f(config());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(text), text.size());
+    }
+    const QString refusal = QStringLiteral("设置文件超过1 MB，不能读取：") + config();
+    dm_.reset();
+    dm_ = std::make_unique<TClt_DM1>();
+    EXPECT_TRUE(test::ReadTestErrorLog().contains(refusal)) << test::ReadTestErrorLog().toStdString();
+    EXPECT_EQ(dm_->B_path, QString());
+    EXPECT_EQ(dm_->B_retentiondays, 30);
+    BakCfgForm form = LoadBakCfg(config(), defaults());
+    EXPECT_NE(form.values.B_path, QStringLiteral("/srv/备份"));
+    form.values.B_path = QStringLiteral("/srv/新备份");
+    ASSERT_FALSE(CheckBakCfg(form.values));
+    EXPECT_EQ(WriteBakCfg(config(), form.values, QString(),
+                          QDateTime(QDate(2026, 12, 16), QTime(9, 0))),
+              QStringLiteral("设置失败！详细信息：") + refusal);
+    EXPECT_FALSE(MarkRestartAfterRestore(folder()));
+    QFile f(config());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == text) << "the file is as the user had it";
 }
 
 TEST(ShownTransferSettings, CarriesTheFieldsNotTheDataModule) {

@@ -321,6 +321,7 @@ TEST_F(FtpTransferTest, AListingThatNeverEndsIsCutAtItsBound) {
 TEST_F(FtpTransferTest, APassiveReplyWithoutAUsableAddressIsRefused) {
     const QString refused =
         QStringLiteral("!服务器的被动模式应答中的地址无效：“Entering Passive Mode ");
+    const QString unread = QStringLiteral("!服务器的被动模式应答无法识别：“");
     const struct {
         const char* reply;
         QString outcome;
@@ -332,14 +333,37 @@ TEST_F(FtpTransferTest, APassiveReplyWithoutAUsableAddressIsRefused) {
         {"227 Entering Passive Mode (127,0,0,1,256,1)", refused + "(127,0,0,1,256,1)”"},
         {"227 Entering Passive Mode (127,0,0,1,0,0)", refused + "(127,0,0,1,0,0)”"},
         {"227 Entering Passive Mode (127,0,0,999,4,1)", refused + "(127,0,0,999,4,1)”"},
-        {"227 Entering Passive Mode (127,0,0,1,-1,1)", "!Entering Passive Mode (127,0,0,1,-1,1)"},
-        {"227 Entering Passive Mode", "!Entering Passive Mode"},
+        {"227 Entering Passive Mode (127,0,0,1,-1,1)",
+         unread + "Entering Passive Mode (127,0,0,1,-1,1)”"},
+        {"227 Entering Passive Mode", unread + "Entering Passive Mode”"},
+        {"227 Entering Passive Mode (127,0,0,1,4)", unread + "Entering Passive Mode (127,0,0,1,4)”"},
+        // Only 227 says that the server entered passive mode.
+        {"200 Entering Passive Mode (127,0,0,1,4,1)", unread + "Entering Passive Mode (127,0,0,1,4,1)”"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         test::PeerProcess server("ftp_hostile.py", {"pasv", c.reply});
         ASSERT_GT(server.port(), 0);
         EXPECT_EQ(listingOf(s_.ftp, server.port(), s_.caBundle), c.outcome);
+    }
+}
+
+// Servers word the passive reply in their own ways: the address is read wherever its six
+// numbers stand, with or without parentheses and blanks, and the listing comes over it.
+TEST_F(FtpTransferTest, APassiveReplyIsReadWhereverItsSixNumbersStand) {
+    for (const char* reply : {
+             "227 Entering Passive Mode (127,0,0,1,{p1},{p2})",
+             "227 Entering Passive Mode (127, 0, 0, 1, {p1}, {p2})",
+             "227 Entering Passive Mode 127,0,0,1,{p1},{p2}",
+             "227 Entering Passive Mode. 127 ,0 ,0 ,1 ,{p1} ,{p2}.",
+             "227 =127,0,0,1,{p1},{p2}",
+             "227 Entering Passive Mode v2 (127,0,0,1,{p1},{p2},7)",
+             "227-Passive mode\r\n227 Entering Passive Mode (127,0,0,1,{p1},{p2})",
+         }) {
+        SCOPED_TRACE(reply);
+        test::PeerProcess server("ftp_hostile.py", {"pasv", reply});
+        ASSERT_GT(server.port(), 0);
+        EXPECT_EQ(listingOf(s_.ftp, server.port(), s_.caBundle), "a.zip|b.zip");
     }
 }
 

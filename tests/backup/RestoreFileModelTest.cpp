@@ -79,6 +79,14 @@ protected:
         QFile f(path(relative));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    /// Puts the folder back as it was after the backup for the next case: the marker, no kept
+    /// data file, no idle connection.
+    void takeTheRestoreBack() {
+        mark("after the backup");
+        for (const QString& kept : QDir(folder()).entryList({"恢复前_*"}, QDir::Files))
+            db::RemoveDatabaseFile(path(kept));
+        dm_->ReleaseConnections();
+    }
     static void mark(const QString& text) {
         db::Connection c(PoolDataDef);
         c.execute("delete from xt_baklog where baklogid=777");
@@ -286,14 +294,14 @@ TEST_F(RestoreTest, TheOpenDataFileIsNeitherABackupToRestoreNorATemplatesPlace) 
         EXPECT_EQ(test::LostLocks(program), "");
     }
 
-    ASSERT_TRUE(QFile::link(dataFile, path("Print/a.fr3")));
+    ASSERT_TRUE(QFile::link(dataFile, path("Print/sub/a.fr3")));
     RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
     ASSERT_EQ(v.message, "");
     for (RestoreEntry& entry : v.entries)
         entry.ticked = entry.kindFlag != 0;
     EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure,
-              "恢复备份文件失败！详细信息：" + refused + "：" + path("Print/a.fr3"));
-    EXPECT_TRUE(QFileInfo(path("Print/a.fr3")).isSymLink());
+              "恢复备份文件失败！详细信息：" + refused + "：" + path("Print/sub/a.fr3"));
+    EXPECT_TRUE(QFileInfo(path("Print/sub/a.fr3")).isSymLink());
     EXPECT_EQ(test::EveryRowText(program), rows);
     EXPECT_EQ(test::LostLocks(program), "");
 }
@@ -621,9 +629,109 @@ TEST_F(RestoreTest, ARestoreBringsTheBackupBackAndItsTemplatesIntoPrint) {
         EXPECT_EQ(kept->scalar("PRAGMA integrity_check").toString(), "ok");
     }
     EXPECT_EQ(integrity(), "ok");
-    EXPECT_TRUE(QFileInfo::exists(path("Print/a.fr3")));
+    // In the subfolder the backup kept it in.
+    EXPECT_EQ(readFile("Print/sub/a.fr3"), kTemplate);
+    EXPECT_FALSE(QFileInfo::exists(path("Print/a.fr3")));
     EXPECT_TRUE(MarkRestartAfterRestore(folder()));
     EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
+}
+
+// Two templates of one name in two folders of Print, as the program's own backup keeps them,
+// both come back, each into its own folder, and the restore says it succeeded only then.
+TEST_F(RestoreTest, TemplatesOfOneNameInTwoFoldersBothComeBack) {
+    const QByteArray top = kTemplate + "<!-- top -->\n";
+    const QByteArray nested = kTemplate + "<!-- nested -->\n";
+    writeFile("Print/a.fr3", top);
+    writeFile("Print/sub/a.fr3", nested);
+    ASSERT_TRUE(backUp("two.zip"));
+    QFile::remove(path("Print/a.fr3"));
+    QFile::remove(path("Print/sub/a.fr3"));
+    const RestoreVerification v = VerifyBackupFile(path("two.zip"), folder());
+    ASSERT_EQ(v.message, "");
+    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, "");
+    EXPECT_EQ(readFile("Print/a.fr3"), top);
+    EXPECT_EQ(readFile("Print/sub/a.fr3"), nested);
+}
+
+// Entries that a restore would write onto one file (two templates, two data files), or onto a
+// file whose name another needs as its folder, are refused naming both, before anything is
+// written: the data file and Print stay as they were. Left unticked, one of them restores.
+TEST_F(RestoreTest, TickedEntriesOntoOneFileAreRefusedNamingBoth) {
+    const QByteArray dataFile = readFile(DataFileName());
+    const struct {
+        const char* what;
+        QList<test::ForgedEntry> entries;
+        QString reason;
+    } cases[] = {
+        {"a template at the top and in Print",
+         {{"a.fr3", kTemplate}, {"Print/a.fr3", kTemplate}},
+         "备份文件中的“a.fr3”和“Print/a.fr3”都要恢复为打印样式“Print/a.fr3”，请只勾选其中一个！"},
+        {"two data files",
+         {{"x.bak", dataFile}, {"Print/b.fr3", kTemplate}, {"y.bak", dataFile}},
+         "备份文件中的“x.bak”和“y.bak”都要恢复为数据文件，请只勾选其中一个！"},
+        {"a template where another needs its folder",
+         {{"Print/a.fr3/b.fr3", kTemplate}, {"a.fr3", kTemplate}},
+         "备份文件中的“a.fr3”要恢复为打印样式“Print/a.fr3”，“Print/a.fr3/b.fr3”却要恢复到同名的"
+         "文件夹中，请只勾选其中一个！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ForgeArchive(path("clash.zip"), c.entries);
+        const RestoreVerification v = VerifyBackupFile(path("clash.zip"), folder());
+        ASSERT_EQ(v.message, "");
+        ASSERT_EQ(v.entries.size(), c.entries.size());
+        EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure,
+                  "恢复备份文件失败！详细信息：" + c.reason);
+        EXPECT_EQ(marker(), "after the backup");
+        EXPECT_EQ(QDir(path("Print")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"pic.png", "sub"}));
+        EXPECT_TRUE(QDir(folder()).entryList({"恢复前_*"}, QDir::Files).isEmpty());
+        QVector<RestoreEntry> one = v.entries;
+        one.first().ticked = false;
+        EXPECT_EQ(CopyRestoredFiles(one, folder(), PoolDataDef).failure, "");
+        QDir(path("Print/a.fr3")).removeRecursively();
+        QFile::remove(path("Print/a.fr3"));
+        QFile::remove(path("Print/b.fr3"));
+        takeTheRestoreBack();
+    }
+}
+
+// An archive whose entry is a file where another entry needs a folder of its name cannot be
+// unpacked: it is refused naming both entries in the operator's words, never the system's
+// English nor the staging folder, and nothing stays staged.
+TEST_F(RestoreTest, AnEntryThatIsAlsoAnotherEntrysFolderIsRefusedNamingBoth) {
+    const QString refusal = "验证备份文件失败！详细信息：备份文件已损坏，不是可以恢复的备份文件！"
+                            "（压缩项“Print/x.fr3”是文件，压缩项“Print/x.fr3/y.fr3”却在同名的文件夹中）";
+    for (const QList<test::ForgedEntry>& entries :
+         {QList<test::ForgedEntry>{{"Print/x.fr3", kTemplate}, {"Print/x.fr3/y.fr3", kTemplate}},
+          QList<test::ForgedEntry>{{"Print/x.fr3/y.fr3", kTemplate}, {"Print/x.fr3", kTemplate}}}) {
+        SCOPED_TRACE(entries.first().name.toStdString());
+        test::ForgeArchive(path("both.zip"), entries);
+        const RestoreVerification v = VerifyBackupFile(path("both.zip"), folder());
+        EXPECT_EQ(v.message, refusal);
+        EXPECT_FALSE(v.message.contains("T_Zip"));
+        EXPECT_TRUE(v.entries.isEmpty());
+        EXPECT_EQ(v.staging, nullptr);
+        EXPECT_TRUE(
+            QDir(path("T_Zip")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
+// A staged file the restore cannot read (gone since the verification) is named as the
+// backup's entry, never as its copy in the staging folder; nothing is restored.
+TEST_F(RestoreTest, AStagedFileThatCannotBeReadIsNamedAsTheBackupsEntry) {
+    const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_EQ(v.message, "");
+    for (const RestoreEntry& e : v.entries) {
+        if (e.kindFlag == 0) {
+            ASSERT_TRUE(QFile::remove(e.stagedFile));
+        }
+    }
+    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure,
+              "恢复备份文件失败！详细信息：无法复制备份文件：27.1_admin_手动备份_20261216090000_data.bak"
+              " (文件不存在)");
+    EXPECT_EQ(marker(), "after the backup");
+    EXPECT_FALSE(QFileInfo::exists(path("Print/sub/a.fr3")));
 }
 
 // Whatever the umask and the chosen file's mode, what a restore writes is the operator's alone:
@@ -654,7 +762,8 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
         EXPECT_EQ(test::FileMode(outcome.keptDataFile), 0600);
     }
     EXPECT_EQ(test::FileMode(path("Print")), 0700);
-    EXPECT_EQ(test::FileMode(path("Print/a.fr3")), 0600);
+    EXPECT_EQ(test::FileMode(path("Print/sub")), 0700);
+    EXPECT_EQ(test::FileMode(path("Print/sub/a.fr3")), 0600);
 }
 
 // A backup made by an earlier data version is restored as it is and brought up to the version
@@ -964,6 +1073,8 @@ TEST_F(RestoreTest, DamagedBackupsOfTheCorpusAreRefusedAsDamaged) {
         {"long-name.zip", damaged + "（压缩项的名称超过1024字节或其中一段超过255字节：Print/" +
                               QString(34, u'长') + "…）"},
         {"duplicate-names.zip", damaged + "（压缩项重名：Print/a.fr3）"},
+        {"file-and-folder.zip",
+         damaged + "（压缩项“Print/x.fr3”是文件，压缩项“Print/x.fr3/y.fr3”却在同名的文件夹中）"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -1033,12 +1144,9 @@ TEST_F(RestoreTest, ATemplateThatWouldNotPrintRefusesTheRestoreAndChangesNothing
         EXPECT_EQ(CopyRestoredFiles(entries, folder(), PoolDataDef).failure, "");
         EXPECT_EQ(marker(), "in the backup with deep.fr3");
         EXPECT_FALSE(QFileInfo::exists(path("Print/deep.fr3")));
-        EXPECT_EQ(readFile("Print/a.fr3"), kTemplate);
-        QFile::remove(path("Print/a.fr3"));
-        mark("after the backup");
-        for (const QString& kept : QDir(folder()).entryList({"恢复前_*"}, QDir::Files))
-            db::RemoveDatabaseFile(path(kept));
-        dm_->ReleaseConnections();
+        EXPECT_EQ(readFile("Print/sub/a.fr3"), kTemplate);
+        QFile::remove(path("Print/sub/a.fr3"));
+        takeTheRestoreBack();
     }
 }
 

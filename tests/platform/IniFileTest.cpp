@@ -58,7 +58,7 @@ TEST(IniFile, IntegersParseLikeTheOldProfileReader) {
 TEST(IniFile, LoadReadsTheFileOnceForAllItsKeys) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/config.ini";
-    const QByteArray longLine = "note=" + QByteArray(4 << 20, 'x') + "\r\n";
+    const QByteArray longLine = "note=" + QByteArray(512 << 10, 'x') + "\r\n";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Other]\r\n" + longLine + "E_port=2525\r\n[Email_Cfg]\r\nE_host=smtp.example.com\r\n");
@@ -68,7 +68,7 @@ TEST(IniFile, LoadReadsTheFileOnceForAllItsKeys) {
     ASSERT_TRUE(QFile::remove(path)); // answers no longer depend on the file
     EXPECT_EQ(ini.readString("email_cfg", "E_HOST"), "smtp.example.com");
     EXPECT_EQ(ini.readInteger("Other", "E_port", 25), 2525);
-    EXPECT_EQ(ini.readString("Other", "note").size(), 4 << 20);
+    EXPECT_EQ(ini.readString("Other", "note").size(), 512 << 10);
     EXPECT_EQ(ini.sectionKeys("OTHER"), QStringList({"note", "E_port"}));
     EXPECT_TRUE(ini.hasKey("Email_Cfg", "e_host"));
     EXPECT_FALSE(ini.hasKey("Email_Cfg", "E_port"));
@@ -181,4 +181,87 @@ TEST(IniFile, DamagedCopiesOfAWrittenFileAreReadSafely) {
     EXPECT_EQ(IniFile::parseCount() - parsesBefore, kCopies) << "every copy is read";
     // AddressSanitizer keeps what is freed for a while: a bound both builds keep.
     EXPECT_LT(arap::test::PeakResidentBytes() - before, qint64(512) << 20);
+}
+
+namespace {
+/// A settings file of `keys` keys of [Other], as many as a tool or a fault could write.
+QByteArray manyKeys(int keys) {
+    QByteArray text = "[Other]\r\nMoreSoft=1\r\n";
+    text.reserve(keys * 16);
+    for (int i = 0; i < keys; ++i)
+        text += "key" + QByteArray::number(i) + "=1\r\n";
+    return text;
+}
+} // namespace
+
+// A settings file past the bound is not read: its keys read as their defaults, as for a file
+// that cannot be read, the refusal names the bound and the file, the read keeps within a small
+// bound of memory, and no write replaces the file, so the settings it holds are never lost to
+// a write of the new keys alone. A file of the bound's size reads.
+TEST(IniFile, AFilePastTheBoundIsRefusedAndNeverWritten) {
+    QTemporaryDir dir;
+    const QByteArray atTheBound = [] {
+        QByteArray text = "[Other]\r\nMoreSoft=1\r\nnote=";
+        text += QByteArray(IniFile::kMaxFileBytes - text.size() - 2, 'x') + "\r\n";
+        return text;
+    }();
+    ASSERT_EQ(atTheBound.size(), IniFile::kMaxFileBytes);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"a million keys", manyKeys(1000000), true},
+        {"one byte past the bound", atTheBound + "\n", true},
+        {"at the bound", atTheBound, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("config.ini"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        f.close();
+        test::ResetPeakResident();
+        const qint64 before = test::PeakResidentBytes();
+        IniFile ini(path);
+        EXPECT_EQ(ini.readInteger("Other", "MoreSoft", 0), c.refused ? 0 : 1);
+        EXPECT_EQ(IniFile::Load(path).readInteger("Other", "MoreSoft", 0), c.refused ? 0 : 1);
+        if (c.refused) {
+            const QString refusal = QStringLiteral("设置文件超过1 MB，不能读取：") + path;
+            EXPECT_EQ(ini.refusal(), refusal);
+            EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+            EXPECT_FALSE(ini.writeString("Other", "MoreSoft", "0"));
+            EXPECT_FALSE(ini.writeStrings({{"Bak_Cfg", "B_path", "/tmp"}}));
+            EXPECT_FALSE(ini.deleteKey("Other", "MoreSoft"));
+            EXPECT_EQ(ini.writeFailure(), refusal);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == c.bytes) << "the file is as it was";
+            f.close();
+        } else {
+            EXPECT_EQ(ini.refusal(), QString());
+            EXPECT_EQ(ini.readString("Other", "note").size(), atTheBound.size() - 28);
+            // A write that would take the file past the bound is refused, the file kept.
+            EXPECT_FALSE(ini.writeString("Other", "MoreSoft", "10"));
+            EXPECT_EQ(IniFile(path).readInteger("Other", "MoreSoft", 0), 1);
+            ASSERT_TRUE(ini.deleteKey("Other", "MoreSoft"));
+            EXPECT_EQ(IniFile(path).readInteger("Other", "MoreSoft", 0), 0);
+        }
+    }
+    EXPECT_EQ(IniFile(dir.filePath("none.ini")).refusal(), QString()) << "a missing file reads";
+
+    // The most keys a file within the bound holds are read within a small bound of memory.
+    QByteArray shortKeys = "[Other]\r\n";
+    for (int i = 0; shortKeys.size() < IniFile::kMaxFileBytes - 16; ++i)
+        shortKeys += QByteArray::number(i, 36) + "=\r\n";
+    const QString path = dir.filePath(QStringLiteral("short.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(shortKeys);
+    f.close();
+    test::ResetPeakResident();
+    const qint64 before = test::PeakResidentBytes();
+    EXPECT_EQ(IniFile(path).refusal(), QString());
+    EXPECT_GT(IniFile(path).sectionKeys("Other").size(), 100000);
+    EXPECT_LT(test::PeakResidentBytes() - before, qint64(128) << 20);
 }
