@@ -180,9 +180,8 @@ int OffsetBillFrame::partnerKey() const {
 
 void OffsetBillFrame::prepareHeader() {
     Allocating = false;
-    // The kind's captions come back over the operator's own on every new bill.
-    label("Label5")->setText(profile().amountCaption);
-    label("Label2")->setText(profile().dueDateCaption);
+    // The header labels keep what the operator's header layout named them over a new bill; a
+    // kind whose captions follow its side sets them again (the receipt window).
     allocateButton->setText(profile().allocateCaption);
     applyNumberingSettings({billDate, label("Label23"), billCode, label("Label30"), remark});
 }
