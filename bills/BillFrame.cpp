@@ -832,9 +832,10 @@ void BillFrame::N1Click() {
 
 void BillFrame::N7Click() {
     // The file is named after the host (应收开单, 修改单据), not after the main window that holds
-    // a new-bill host.
+    // a new-bill host; an invoice's lines are named by the time alone.
     const QWidget* host = parentWidget() ? parentWidget() : this;
-    ExportGridToFile(detailGrid, host, *detailGrid, exportDialogs());
+    ExportGridToFile(detailGrid, profile_.linesExportNamedAfterHost ? host : nullptr,
+                     *detailGrid, exportDialogs());
 }
 
 void BillFrame::N8Click() {
