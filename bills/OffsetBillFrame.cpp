@@ -126,6 +126,7 @@ void OffsetBillFrame::placeSharedHeader(RemarkPlace place) {
     // room for every box's hint on a small screen.
     headerGrid->removeWidget(amount);
     headerGrid->addWidget(amount, 0, 1, 1, 2);
+    placeBusyIndicators(1, 0);
 }
 
 void OffsetBillFrame::finishHeader() {

@@ -2,6 +2,7 @@
 // lines), the amount allocated and saved into a fresh invoice with the next number, a stored
 // void invoice locked, and a save whose request cannot be built ending with its message and no
 // wait box.
+#include "app/ui/WaitBox.h"
 #include "bills/SS_SaleInfo3.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
@@ -167,6 +168,43 @@ TEST_F(InvoiceBillFrameTest, HeaderCaptionsOfTheLayoutStayOverANewBill) {
     boxes.texts.clear();
     test::DesktopClick(test::Part<QPushButton>(frame, "BitBtn1"));
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("开票金额不能为负数！")});
+}
+
+// While the header loads its own activity indicator turns (AID_Cmmon), while the captions load
+// theirs (AID_Label), both at the head of the header's second row; each stops and goes once its
+// load is done, a new bill's and a stored one's alike.
+TEST_F(InvoiceBillFrameTest, HeaderLoadsTurnTheirActivityIndicators) {
+    invoice(30, 0, 1, 100);
+    for (const int editMode : {0, 1}) {
+        SCOPED_TRACE(editMode);
+        TFrm_SS_SaleInfo3 frame(0, editMode);
+        frame.BillId = editMode == 0 ? 0 : 30;
+        frame.resize(1100, 700);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        auto* bill = test::Part<WaitActivityIndicator>(frame, "AID_Cmmon");
+        auto* captions = test::Part<WaitActivityIndicator>(frame, "AID_Label");
+        auto* dateLabel = test::Part<QLabel>(frame, "Label23");
+        EXPECT_FALSE(bill->isVisible());
+        EXPECT_FALSE(captions->isVisible());
+        bool loaded = false;
+        QObject::connect(&frame, &BillFrame::headerLoaded, [&] { loaded = true; });
+        frame.ApplyBillType();
+        frame.StartCaptionLoad();
+        EXPECT_TRUE(bill->isVisible());
+        EXPECT_TRUE(bill->animating());
+        EXPECT_TRUE(captions->isVisible());
+        EXPECT_TRUE(captions->animating());
+        QApplication::processEvents();
+        // Left of 开单日期, the captions' first.
+        EXPECT_LT(captions->geometry().right(), bill->geometry().left());
+        EXPECT_LT(bill->geometry().right(), dateLabel->geometry().left());
+        EXPECT_TRUE(test::ProcessUntil([&] { return loaded && !frame.isBusy(); }));
+        EXPECT_FALSE(bill->isVisible());
+        EXPECT_FALSE(bill->animating());
+        EXPECT_FALSE(captions->isVisible());
+        EXPECT_FALSE(captions->animating());
+    }
 }
 
 } // namespace
