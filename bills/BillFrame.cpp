@@ -318,7 +318,9 @@ void BillFrame::focusAfterLinesLoad(QWidget* amountBox) {
                 if (auto* tab = qobject_cast<QMdiSubWindow*>(w))
                     if (tab->mdiArea() && tab->mdiArea()->currentSubWindow() != tab)
                         return;
-            FocusForTyping(amountBox);
+            // The caret after the amount, nothing selected: the box shows the plain number
+            // (nothing for 0), so the digits typed on are the amount taken.
+            FocusForTyping(amountBox, TypedNumber::Follows);
         },
         Qt::QueuedConnection);
 }
