@@ -1022,7 +1022,12 @@ TEST_F(BillKeyboardTest, AReceiptAndAWriteOffInANewFolderNeedNoMouse) {
         BillFrame* frame = host->frame();
         auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
         auto* account = test::Part<PopupEdit>(*frame, "Box_JSZH");
-        ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() != nullptr; }));
+        // The keys typed once the loads are done and the amount has them, as an operator sees
+        // the bill ready: typed while the wait box still hands them back, they would land before
+        // the amount's shown "0.00".
+        auto* amountBox = test::Part<QWidget>(*frame, "Edit4");
+        ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy() && amountBox->hasFocus(); }));
+        QApplication::processEvents();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
         type(Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), partner);
