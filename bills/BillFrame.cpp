@@ -10,6 +10,7 @@
 #include "app/ui/PartsLetGo.h"
 #include "app/ui/ScrollingPart.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WaitBox.h"
 #include "data/ChangePacking.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
@@ -25,6 +26,7 @@
 #include "platform/popup/PopupEdit.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -91,6 +93,13 @@ struct NewBillLoad {
     MemTable copied;
 };
 
+/// Turns `indicator` while at least one of its loads runs; `loads` counts them.
+void turnIndicator(WaitActivityIndicator* indicator, int& loads, bool on) {
+    loads = std::max(0, loads + (on ? 1 : -1));
+    indicator->setVisible(loads > 0);
+    indicator->setAnimate(loads > 0);
+}
+
 } // namespace
 
 void BillFrame::SetPrintBillHook(PrintBillHook hook) {
@@ -143,6 +152,15 @@ void BillFrame::buildBase() {
     headerGrid = new QGridLayout(GridPanel1);
     headerGrid->setContentsMargins(0, 0, 0, 0);
     column->addWidget(GridPanel1);
+    captionsBusy = new WaitActivityIndicator(GridPanel1);
+    captionsBusy->setObjectName(QStringLiteral("AID_Label"));
+    headerBusy = new WaitActivityIndicator(GridPanel1);
+    headerBusy->setObjectName(QStringLiteral("AID_Cmmon"));
+    for (WaitActivityIndicator* indicator : {captionsBusy, headerBusy}) {
+        // Smaller than a header row, so that turning it moves no box.
+        indicator->setFixedSize(22, 22);
+        indicator->hide();
+    }
 
     auto* hints = new QHBoxLayout;
     linesCaption = new QLabel(profile_.linesCaption, lines);
@@ -300,9 +318,16 @@ void BillFrame::focusAfterLinesLoad(QWidget* amountBox) {
                 if (auto* tab = qobject_cast<QMdiSubWindow*>(w))
                     if (tab->mdiArea() && tab->mdiArea()->currentSubWindow() != tab)
                         return;
-            FocusForTyping(amountBox);
+            // The caret after the amount, nothing selected: the box shows the plain number
+            // (nothing for 0), so the digits typed on are the amount taken.
+            FocusForTyping(amountBox, TypedNumber::Follows);
         },
         Qt::QueuedConnection);
+}
+
+void BillFrame::placeBusyIndicators(int row, int column) {
+    headerGrid->addWidget(captionsBusy, row, column, Qt::AlignRight | Qt::AlignVCenter);
+    headerGrid->addWidget(headerBusy, row, column + 1, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void BillFrame::addHeaderPairs(std::initializer_list<HeaderPair> pairs) {
@@ -379,8 +404,12 @@ void BillFrame::startStoredBillLoad() {
     const int billId = BillId;
     const auto read = profile_.readStoredBill;
     RunOnWorker(
-        this, [this](bool on) { hold(on, QString()); }, QStringLiteral("A_10000"),
-        [billId, read] { return read(billId); },
+        this,
+        [this](bool on) {
+            hold(on, QString());
+            turnIndicator(headerBusy, headerLoads_, on);
+        },
+        QStringLiteral("A_10000"), [billId, read] { return read(billId); },
         [this, generation](MemTable stored) {
             if (generation != generation_)
                 return;
@@ -402,7 +431,12 @@ void BillFrame::startNewBillLoad() {
     const int copyId = activeCopy_.headerBillId;
     const auto read = profile_.readStoredBill;
     RunOnWorker(
-        this, [this](bool on) { hold(on, QString()); }, QStringLiteral("A_10000"),
+        this,
+        [this](bool on) {
+            hold(on, QString());
+            turnIndicator(headerBusy, headerLoads_, on);
+        },
+        QStringLiteral("A_10000"),
         [snapshot, rule, copyId, read] {
             NewBillLoad load;
             load.number = NewBillCode(rule, snapshot.twoyear, snapshot.OperatorDept);
@@ -434,7 +468,12 @@ void BillFrame::StartCaptionLoad() {
     const int operatorId = Session().OperatorId;
     const QString gridName = MasterGridName;
     RunOnWorker(
-        this, [this](bool on) { hold(on, QString()); }, QStringLiteral("A_10000"),
+        this,
+        [this](bool on) {
+            hold(on, QString());
+            turnIndicator(captionsBusy, captionLoads_, on);
+        },
+        QStringLiteral("A_10000"),
         [operatorId, gridName] { return LoadFormFieldConfig(operatorId, gridName); },
         [this](GridLayoutRows rows) { applyCaptions(rows.rows); });
 }
@@ -836,9 +875,10 @@ void BillFrame::N1Click() {
 
 void BillFrame::N7Click() {
     // The file is named after the host (应收开单, 修改单据), not after the main window that holds
-    // a new-bill host.
+    // a new-bill host; an invoice's lines are named by the time alone.
     const QWidget* host = parentWidget() ? parentWidget() : this;
-    ExportGridToFile(detailGrid, host, *detailGrid, exportDialogs());
+    ExportGridToFile(detailGrid, profile_.linesExportNamedAfterHost ? host : nullptr,
+                     *detailGrid, exportDialogs());
 }
 
 void BillFrame::N8Click() {

@@ -27,6 +27,7 @@ class NumberEdit;
 class PopupEdit;
 class TFrm_AA_OneQuery;
 class TFrm_AA_TwoQuery;
+class WaitActivityIndicator;
 
 /// Prints a saved bill with a print style (the bill frame's print after save).
 using PrintBillHook = std::function<void(QWidget* parent, int billId, int printcfgid)>;
@@ -142,6 +143,10 @@ protected:
     /// tables are gone, the focus leaving an editor would commit into them.
     void dropOpenEditors();
 
+    /// Places the header's activity indicators in header row `row`: the captions' ("AID_Label",
+    /// turning while the header captions load) in column `column`, the bill's ("AID_Cmmon",
+    /// turning while the bill's header loads) in the column after it.
+    void placeBusyIndicators(int row, int column);
     /// Adds a label/box pair to the header at (row, column pair); the label carries `labelName`.
     QLabel* addHeaderPair(const char* labelName, const QString& caption, QWidget* box, int row,
                           int pair, int span = 1);
@@ -336,6 +341,11 @@ private:
     QVector<QVariant> pickLineBackup_;
     bool locked_ = false;
     int busy_ = 0;
+    /// The header's activity indicators and the loads each is turning for.
+    WaitActivityIndicator* captionsBusy = nullptr;
+    WaitActivityIndicator* headerBusy = nullptr;
+    int captionLoads_ = 0;
+    int headerLoads_ = 0;
 };
 
 } // namespace arap

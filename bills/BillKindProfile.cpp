@@ -121,6 +121,7 @@ BillKindProfile InvoiceProfile(int billType) {
     p.allocateCaption =
         issued ? QStringLiteral("自动分配本次开票金额") : QStringLiteral("自动分配本次收票金额");
     p.remainderCaption = issued ? QStringLiteral("预开金额：") : QStringLiteral("预收金额：");
+    p.linesExportNamedAfterHost = false;
     p.readStoredBill = &ReadStoredInvoice;
     p.readBillLines = &ReadInvoiceLines;
     p.storedBillLocked = &StoredChargeLocked;

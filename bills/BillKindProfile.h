@@ -71,6 +71,9 @@ struct BillKindProfile {
     QString remainderCaption;
     /// Whether a new bill may start as a copy of a stored one ("复制单据" of the query).
     bool copiesBills = false;
+    /// Whether the proposed name of a lines export begins with the host's caption ("应收开单_");
+    /// without it the name is the time stamp after "_".
+    bool linesExportNamedAfterHost = true;
 
     /// The reads of the kind, safe on any thread: the stored bill's row with its partner's
     /// current name (no row when it is gone or the read failed), its lines in key order (the

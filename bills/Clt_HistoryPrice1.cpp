@@ -20,6 +20,9 @@ TFrm_Clt_HistoryPrice1::TFrm_Clt_HistoryPrice1(QWidget* owner, int billType, qin
     : PickerWindow(owner, QStringLiteral("历史价格"), "Refresh1", [this] { Refresh1Click(); }),
       model_(billType, partnerId, std::move(line)) {
     pickGrid->setShowFooter(true);
+    // The ticks choose nothing here (each load ticks the first row): 导出 writes the whole
+    // history.
+    pickGrid->setExportTakesTickedRows(false);
     pickGrid->setCellStyleRule(DrawAmountCell);
     gridMenu->addAction(QStringLiteral("表格列配置"), this, &TFrm_Clt_HistoryPrice1::N5Click)
         ->setObjectName(QStringLiteral("N5"));

@@ -124,6 +124,7 @@ void OffsetBillFrame::placeSharedHeader(RemarkPlace place) {
          {"Label18", QStringLiteral("业务部门："), department, 4, 1},
          {"Label13", QStringLiteral("备注："), remark, place.row, place.pair, place.span}});
     label("Label1")->installEventFilter(this);
+    placeBusyIndicators(1, 0);
 }
 
 void OffsetBillFrame::placeAmountBesideTitle() {
@@ -234,9 +235,8 @@ int OffsetBillFrame::partnerKey() const {
 
 void OffsetBillFrame::prepareHeader() {
     Allocating = false;
-    // The kind's captions come back over the operator's own on every new bill.
-    label("Label5")->setText(profile().amountCaption);
-    label("Label2")->setText(profile().dueDateCaption);
+    // The header labels keep what the operator's header layout named them over a new bill; a
+    // kind whose captions follow its side sets them again (the receipt window).
     allocateButton->setText(profile().allocateCaption);
     alignAmountWithHeader();
     applyNumberingSettings({billDate, label("Label23"), billCode, label("Label30"), remark});

@@ -123,6 +123,8 @@ void TFrm_SS_SaleInfo1::buildHeader() {
     addHeaderPair("Label10", QStringLiteral("会计："), accountant, 3, 1);
     addHeaderPair("Label11", QStringLiteral("经办人："), handler, 3, 2);
     addHeaderPair("Label12", QStringLiteral("备注："), remark, 4, 0, 4);
+    // Beside the staff, where the row has room.
+    placeBusyIndicators(3, 6);
     for (int c = 1; c < 8; c += 2)
         headerGrid->setColumnStretch(c, 1);
 

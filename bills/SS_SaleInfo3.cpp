@@ -37,12 +37,6 @@ void TFrm_SS_SaleInfo3::buildHeader() {
     finishHeader();
 }
 
-void TFrm_SS_SaleInfo3::prepareHeader() {
-    OffsetBillFrame::prepareHeader();
-    label("Label3")->setText(QStringLiteral("发票类别："));
-    label("Label4")->setText(QStringLiteral("发票号码："));
-}
-
 void TFrm_SS_SaleInfo3::fillNewHeader(const QString& number) {
     OffsetBillFrame::fillNewHeader(number);
     invoiceKind->setText(Session().DefaultInvoiceType);

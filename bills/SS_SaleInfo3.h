@@ -13,7 +13,6 @@ public:
     TFrm_SS_SaleInfo3(int billType, int editMode, QWidget* parent = nullptr);
 
 protected:
-    void prepareHeader() override;
     void fillNewHeader(const QString& number) override;
     void fillStoredHeader(const MemTable& row, bool copied) override;
     ChargeHeader headerSnapshot() const override;

@@ -116,6 +116,9 @@ public:
     /// Check boxes on the rows and, with `tickAll`, a tick-all box in the indicator's corner.
     void setCheckBoxSelection(bool on, bool tickAll = true);
     bool checkBoxSelection() const { return checkBoxes_; }
+    /// Whether an export of a grid with check boxes takes only its ticked rows (every row when
+    /// none is ticked); on by default. Off, an export takes every row whatever is ticked.
+    void setExportTakesTickedRows(bool on) { exportTakesTicked_ = on; }
     /// How columns that share the grid's width share it.
     enum class WidthShare {
         /// In proportion to the widths their specs give.
@@ -276,7 +279,7 @@ public:
     QVariant exportValue(int row, int column) const override;
     QString exportText(int row, int column) const override;
     QString exportFooter(int column) const override;
-    bool exportShowsRowCheckBoxes() const override { return checkBoxes_; }
+    bool exportShowsRowCheckBoxes() const override { return checkBoxes_ && exportTakesTicked_; }
     bool exportRowChecked(int row) const override;
     QVector<QStringList> exportBandRows() const override;
     QVector<OutlineRow> exportOutline() const override;
@@ -389,6 +392,7 @@ private:
     QString indicatorCaption_;
     int indicatorWidth_ = 35;
     bool checkBoxes_ = false;
+    bool exportTakesTicked_ = true;
     bool tickAll_ = true;
     bool autoWidth_ = false;
     WidthShare widthShare_ = WidthShare::Given;

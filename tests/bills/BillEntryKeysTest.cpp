@@ -133,7 +133,9 @@ TEST_F(BillEntryKeysTest, NeitherArrowsNorTheWheelChangeTheReceiptAmount) {
         type(key);
     test::TurnWheel(amount, 3);
     test::TurnWheel(amount, -1);
-    EXPECT_EQ(amount->text(), QStringLiteral("100.00"));
+    EXPECT_DOUBLE_EQ(amount->value(), 100);
+    // With the caret after it since the load, the box shows the plain number to type on.
+    EXPECT_EQ(amount->text(), QStringLiteral("100"));
     test::Part<QComboBox>(frame, "Edit2")->setEditText(QStringLiteral("改"));
     QString message = QStringLiteral("<none>");
     ASSERT_TRUE(test::SaveBillFrame(frame, &message)) << boxes.texts.join("|").toStdString();

@@ -6,6 +6,7 @@
 #include "bills/BillFrameRegistry.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleInfo1.h"
+#include "bills/SS_SaleInfo3.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -239,11 +241,11 @@ TEST_F(BillHostsTest, ExistingBillHostCaptionsLocksAndSavedFlag) {
               QStringLiteral("YS-52"));
 }
 
-/// A receivable frame whose export dialog only notes the name it would propose.
-class ExportNamingFrame : public TFrm_SS_SaleInfo1 {
+/// A bill frame of kind `Frame` whose export dialog only notes the name it would propose.
+template <class Frame> class ExportNamingFrame : public Frame {
 public:
-    ExportNamingFrame(int editMode, QWidget* parent, QStringList& names)
-        : TFrm_SS_SaleInfo1(0, editMode, parent), names_(names) {}
+    ExportNamingFrame(int billType, int editMode, QWidget* parent, QStringList& names)
+        : Frame(billType, editMode, parent), names_(names) {}
 
 protected:
     ExportDialogs exportDialogs() const override {
@@ -265,7 +267,7 @@ private:
 TEST_F(BillHostsTest, LinesExportIsNamedAfterTheHost) {
     QStringList names;
     RegisterBillFrame(0, [&](int editMode, QWidget* parent) -> BillFrame* {
-        return new ExportNamingFrame(editMode, parent, names);
+        return new ExportNamingFrame<TFrm_SS_SaleInfo1>(0, editMode, parent, names);
     });
     TFrm_Main& main = startMain();
     main.RunCommand(QStringLiteral("B_Y_YSKD"));
@@ -285,6 +287,33 @@ TEST_F(BillHostsTest, LinesExportIsNamedAfterTheHost) {
     ASSERT_EQ(names.size(), 2);
     EXPECT_TRUE(names[0].startsWith(QStringLiteral("应收开单_"))) << names[0].toStdString();
     EXPECT_TRUE(names[1].startsWith(QStringLiteral("修改单据_"))) << names[1].toStdString();
+}
+
+// An invoice's lines export proposes the time stamp after "_" alone, in either host.
+TEST_F(BillHostsTest, InvoiceLinesExportIsNamedByTheTimeAlone) {
+    db::Connection(PoolDataDef)
+        .executeScript("insert into ss_invoice (invoiceid,billcode,billtype,billstate,companyid,"
+                       "company_name,billdate,actdate,t_amt,h_amt,y_amt) values "
+                       "(80,'KP-80',0,0,7,'甲商行','2026-01-05','2026-01-05',10,10,0);"
+                       "insert into ss_invoicedetail (invoicedetailid,invoiceid,saleid,d_amt,"
+                       "auto_dk) values (81,80,50,10,0);");
+    QStringList names;
+    RegisterBillFrame(4, [&](int editMode, QWidget* parent) -> BillFrame* {
+        return new ExportNamingFrame<TFrm_SS_SaleInfo3>(0, editMode, parent, names);
+    });
+    TFrm_Main& main = startMain();
+    QTimer::singleShot(0, [&] {
+        auto* host = qobject_cast<TFrm_AA_ModalEdit1*>(QApplication::activeModalWidget());
+        ASSERT_NE(host, nullptr);
+        settle(*host->frame());
+        ASSERT_EQ(host->frame()->FDM_Detail1.rowCount(), 1);
+        host->frame()->N7Click();
+        host->close();
+    });
+    OpenExistingBill(&main, 4, 80, 0);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^_\\d{14}$")).match(names[0]).hasMatch())
+        << names[0].toStdString();
 }
 
 TEST_F(BillHostsTest, NewBillHostOfAKindWithoutFrameStaysEmpty) {

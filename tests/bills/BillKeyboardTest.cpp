@@ -164,16 +164,40 @@ protected:
     }
 };
 
-// The receivable and payable bill starts with its amount once its lines are loaded, and typing
-// replaces the shown value there, as on the offset bills below.
-TEST_F(BillKeyboardTest, ASaleBillStartsWithItsAmount) {
-    for (int billType : {0, 1}) {
-        TFrm_SS_SaleInfo1 frame(billType, 0);
-        showAndLoad(frame);
-        auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
-        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); })) << billType;
+// Every bill starts with its amount once its lines are loaded, the caret after its last
+// character and nothing selected: a new bill's box shows nothing for 0 and the digits typed are
+// the amount, a stored bill's shows its plain number and the digits typed follow it.
+TEST_F(BillKeyboardTest, ABillStartsWithItsAmountTheCaretAfterIt) {
+    conn->execute("insert into ss_invoice(invoiceid,billcode,billtype,billstate,companyid,"
+                  "company_name,billdate,actdate,t_amt,h_amt,y_amt) values "
+                  "(30,'KP-30',0,0,1,'甲商行','2026-01-05','2026-01-05',12,0,12)");
+    const struct {
+        const char* bill;
+        std::function<std::unique_ptr<BillFrame>()> make;
+        int billId;
+        const char* shown;
+        double typed88;
+    } cases[] = {
+        {"receivable", [] { return std::make_unique<TFrm_SS_SaleInfo1>(0, 0); }, 0, "", 88},
+        {"payable", [] { return std::make_unique<TFrm_SS_SaleInfo1>(1, 0); }, 0, "", 88},
+        {"receipt", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); }, 0, "", 88},
+        {"invoice received", [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }, 0, "", 88},
+        {"stored invoice", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 1); }, 30, "12", 1288},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        auto frame = c.make();
+        frame->BillId = c.billId;
+        showAndLoad(*frame);
+        auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
+        auto* text = amount->findChild<QLineEdit*>();
+        ASSERT_TRUE(test::ProcessUntil([&] { return text->text() == QString::fromUtf8(c.shown); }))
+            << text->text().toStdString();
+        EXPECT_FALSE(text->hasSelectedText());
+        EXPECT_EQ(text->cursorPosition(), text->text().size());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("88"));
-        EXPECT_DOUBLE_EQ(amount->value(), 88) << billType;
+        EXPECT_DOUBLE_EQ(amount->value(), c.typed88);
     }
 }
 
@@ -1039,7 +1063,12 @@ TEST_F(BillKeyboardTest, AReceiptAndAWriteOffInANewFolderNeedNoMouse) {
         BillFrame* frame = host->frame();
         auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
         auto* account = test::Part<PopupEdit>(*frame, "Box_JSZH");
-        ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() != nullptr; }));
+        // The keys typed once the loads are done and the amount has them, as an operator sees
+        // the bill ready: typed while the wait box still hands them back, they would land before
+        // the amount's shown "0.00".
+        auto* amountBox = test::Part<QWidget>(*frame, "Edit4");
+        ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy() && amountBox->hasFocus(); }));
+        QApplication::processEvents();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
         type(Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), partner);

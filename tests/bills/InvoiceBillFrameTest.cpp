@@ -2,8 +2,11 @@
 // lines), the amount allocated and saved into a fresh invoice with the next number, a stored
 // void invoice locked, and a save whose request cannot be built ending with its message and no
 // wait box.
+#include "app/ui/WaitBox.h"
 #include "bills/SS_SaleInfo3.h"
+#include "data/Globals.h"
 #include "data/SessionState.h"
+#include "platform/db/Database.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace arap {
 namespace {
@@ -128,6 +132,79 @@ TEST_F(InvoiceBillFrameTest, StoredVoidInvoiceIsLockedAndABrokenSaveEndsCleanly)
     EXPECT_FALSE(frame->isBusy()) << "the wait box is gone";
     EXPECT_TRUE(test::ReadTestErrorLog().contains(QStringLiteral("B_10013")));
     EXPECT_DOUBLE_EQ(amountOf(*frame), 120) << "the entries stay";
+}
+
+// The header labels keep the captions of the operator's header layout over a new bill (新单),
+// amount and invoice kind included, so the save's refusals name the amount as the labels do.
+TEST_F(InvoiceBillFrameTest, HeaderCaptionsOfTheLayoutStayOverANewBill) {
+    db::Connection grid(PoolGridDef);
+    grid.execute("update xt_gridcfg set m_colcaption=? where gridname=? and m_colcaption=?",
+                 {QStringLiteral("开票金额"), QStringLiteral("开票查询主项"), QStringLiteral("发票金额")});
+    grid.execute("update xt_gridcfg set m_colcaption=? where gridname=? and m_colcaption=?",
+                 {QStringLiteral("票据类别"), QStringLiteral("开票查询主项"), QStringLiteral("发票类别")});
+    auto frame = open(0, 0);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const auto captions = [&] {
+        return QStringList{test::Part<QLabel>(frame, "Label5")->text(),
+                           test::Part<QLabel>(frame, "Label3")->text(),
+                           test::Part<QLabel>(frame, "Label2")->text()};
+    };
+    const QStringList operators = {QStringLiteral("开票金额："), QStringLiteral("票据类别："),
+                                   QStringLiteral("发票日期：")};
+    ASSERT_EQ(captions(), operators);
+
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    bool loaded = false;
+    QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { loaded = true; });
+    test::DesktopClick(test::Part<QPushButton>(frame, "BitBtn4"));
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded && !frame->isBusy(); }));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("是否重新开单？")});
+    EXPECT_EQ(captions(), operators);
+
+    EditSession().amtminus = false;
+    test::PickPartnerRow(*frame, 0);
+    test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(-10);
+    boxes.texts.clear();
+    test::DesktopClick(test::Part<QPushButton>(frame, "BitBtn1"));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("开票金额不能为负数！")});
+}
+
+// While the header loads its own activity indicator turns (AID_Cmmon), while the captions load
+// theirs (AID_Label), both at the head of the header's second row; each stops and goes once its
+// load is done, a new bill's and a stored one's alike.
+TEST_F(InvoiceBillFrameTest, HeaderLoadsTurnTheirActivityIndicators) {
+    invoice(30, 0, 1, 100);
+    for (const int editMode : {0, 1}) {
+        SCOPED_TRACE(editMode);
+        TFrm_SS_SaleInfo3 frame(0, editMode);
+        frame.BillId = editMode == 0 ? 0 : 30;
+        frame.resize(1100, 700);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        auto* bill = test::Part<WaitActivityIndicator>(frame, "AID_Cmmon");
+        auto* captions = test::Part<WaitActivityIndicator>(frame, "AID_Label");
+        auto* dateLabel = test::Part<QLabel>(frame, "Label23");
+        EXPECT_FALSE(bill->isVisible());
+        EXPECT_FALSE(captions->isVisible());
+        bool loaded = false;
+        QObject::connect(&frame, &BillFrame::headerLoaded, [&] { loaded = true; });
+        frame.ApplyBillType();
+        frame.StartCaptionLoad();
+        EXPECT_TRUE(bill->isVisible());
+        EXPECT_TRUE(bill->animating());
+        EXPECT_TRUE(captions->isVisible());
+        EXPECT_TRUE(captions->animating());
+        QApplication::processEvents();
+        // Left of 开单日期, the captions' first.
+        EXPECT_LT(captions->geometry().right(), bill->geometry().left());
+        EXPECT_LT(bill->geometry().right(), dateLabel->geometry().left());
+        EXPECT_TRUE(test::ProcessUntil([&] { return loaded && !frame.isBusy(); }));
+        EXPECT_FALSE(bill->isVisible());
+        EXPECT_FALSE(bill->animating());
+        EXPECT_FALSE(captions->isVisible());
+        EXPECT_FALSE(captions->animating());
+    }
 }
 
 } // namespace

@@ -371,8 +371,12 @@ TEST_F(PickerWindowsTest, PriceHistoryListsAndExports) {
             [&] { test::Part<QCheckBox>(history, "CheckBox1")->click(); });
     EXPECT_EQ(column(history, "saledetailid"), (QVariantList{14, 12, 11}));
 
+    // 导出 writes every line of the history, not the first row each load ticks.
+    ASSERT_TRUE(history.grid()->isRowSelected(0));
     history.SpeedButton2Click();
     QFile file(history.path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("乙公司"));
+    const QString written = QString::fromUtf8(file.readAll());
+    for (const char* row : {"乙公司", "YS-003", "YS-001"})
+        EXPECT_TRUE(written.contains(QString::fromUtf8(row))) << row << written.toStdString();
 }
