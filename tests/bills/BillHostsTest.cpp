@@ -172,9 +172,11 @@ TEST_F(BillHostsTest, OffsetBillHostsOpenFromTheRibbon) {
         EXPECT_TRUE(host->frame()->inherits(frameClass)) << button;
         EXPECT_EQ(host->frame()->profile().rightModule, QString::fromUtf8(caption));
         EXPECT_FALSE(test::Part<QLineEdit>(host->frame(), "Edit1")->text().isEmpty()) << button;
-        // The lines' bar offers the column configuration as the product frames' does.
+        // The invoices' lines bar offers the column configuration as the product frames' does;
+        // a receipt's or payment's shows no such hint.
         auto* hint = test::Part<QLabel>(host->frame(), "LB_Hint");
-        EXPECT_TRUE(hint->isVisible()) << button;
+        const bool invoice = QString::fromLatin1(frameClass).endsWith("SaleInfo3");
+        EXPECT_EQ(hint->isVisible(), invoice) << button;
         EXPECT_EQ(hint->text(), "提示：表格中的产品字段可以自定义配置") << button;
         EXPECT_EQ(hint->toolTip(), "点我进行配置") << button;
     }
