@@ -133,70 +133,51 @@ private:
         y_ = top_;
         bandsOnPage_ = 0;
         if (title) {
-            output(grownBand(*title));
+            output(rowOf(*title));
             ++bandsOnPage_;
         }
         if (const ReportBand* header = report_.findBand(ReportBandKind::PageHeader))
-            output(grownBand(*header));
+            output(rowOf(*header));
     }
 
     void endPage() {
         if (!footer_)
             return;
         y_ = bottom_ - footer_->height;
-        output(*footer_);
+        output(rowOf(*footer_));
     }
 
     /// Places a band below the last, first closing the page when it would run into the footer;
     /// a band taller than a whole page still prints, alone on its page.
     void place(const ReportBand& band) {
-        const ReportBand grown = grownBand(band);
-        if (y_ + grown.height > bottom_ - footerHeight() && bandsOnPage_ > 0) {
+        Row row = rowOf(band);
+        if (y_ + row.height > bottom_ - footerHeight() && bandsOnPage_ > 0) {
             endPage();
             startPage();
+            // Its texts again, for the page it goes to.
+            row = rowOf(band);
         }
-        output(grown);
+        output(row);
         ++bandsOnPage_;
     }
 
-    /// `band` as it prints for the current row: a growing band with its wrapped memos as tall as
-    /// their texts and itself and what reaches its foot as tall as its tallest object.
-    ReportBand grownBand(const ReportBand& band) {
-        if (!band.stretch)
-            return band;
-        ReportBand grown = band;
-        QVector<double> heights;
-        for (const ReportObject& object : band.objects) {
-            double height = object.geometry.height();
-            if (object.visible && object.kind == ReportObjectKind::Memo && object.wordWrap) {
-                ReportObject measured = object;
-                bool figure = false;
-                measured.text = ExpandReportText(object.text, *this, object.displayFormat, &figure);
-                // A figure keeps its box: it takes a smaller face rather than more lines.
-                if (!figure)
-                    height = std::max(height, WrappedMemoHeight(measured));
-            }
-            heights.append(height);
-            if (object.visible)
-                grown.height = std::max(grown.height, object.geometry.top() + height);
-        }
-        for (int i = 0; i < grown.objects.size(); ++i) {
-            QRectF& box = grown.objects[i].geometry;
-            if (box.bottom() >= band.height - 0.5)
-                box.setBottom(grown.height);
-            else
-                box.setHeight(heights.at(i));
-        }
-        return grown;
-    }
+    /// A band as it prints for the current row: its shown objects with their texts worked out
+    /// (places from the band's top) and its height.
+    struct Row {
+        QVector<ReportObject> objects;
+        double height = 0;
+    };
 
-    void output(const ReportBand& band) {
-        PreparedPage& page = pages_.last();
+    /// `band` for the current row; a growing band with its wrapped memos as tall as their texts
+    /// (each text kept to the lines a band may hold) and itself and what reaches its foot as
+    /// tall as its tallest object.
+    Row rowOf(const ReportBand& band) {
+        Row row{{}, band.height};
+        QVector<double> heights;
         for (const ReportObject& object : band.objects) {
             if (!object.visible)
                 continue;
             ReportObject item = object;
-            item.geometry.translate(left_, y_);
             if (item.kind == ReportObjectKind::Memo)
                 item.text =
                     ExpandReportText(object.text, *this, object.displayFormat, &item.figure);
@@ -205,9 +186,38 @@ private:
                                     EvaluateReportExpression(object.text, *this).toDouble() == 0
                                 ? QStringLiteral("0")
                                 : QStringLiteral("1");
-            page.items.append(item);
+            double height = object.geometry.height();
+            // A figure keeps its box: it takes a smaller face rather than more lines.
+            if (band.stretch && item.kind == ReportObjectKind::Memo && item.wordWrap &&
+                !item.figure) {
+                const WrappedMemoLines lines = FitWrappedMemo(item);
+                item.text.truncate(lines.length);
+                height = std::max(height, lines.height);
+            }
+            heights.append(height);
+            if (band.stretch)
+                row.height = std::max(row.height, object.geometry.top() + height);
+            row.objects.append(item);
         }
-        y_ += band.height;
+        if (!band.stretch)
+            return row;
+        for (int i = 0; i < row.objects.size(); ++i) {
+            QRectF& box = row.objects[i].geometry;
+            if (box.bottom() >= band.height - 0.5)
+                box.setBottom(row.height);
+            else
+                box.setHeight(heights.at(i));
+        }
+        return row;
+    }
+
+    void output(const Row& row) {
+        PreparedPage& page = pages_.last();
+        for (ReportObject item : row.objects) {
+            item.geometry.translate(left_, y_);
+            page.items.append(std::move(item));
+        }
+        y_ += row.height;
     }
 
     const ReportTemplate& report_;

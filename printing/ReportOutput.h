@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <limits>
+
 class QPainter;
 class QImage;
 
@@ -13,8 +15,18 @@ struct ReportObject;
 /// Draws one prepared page; the painter's units are 1/96 inch from the paper's top left.
 void PaintReportPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page);
 
-/// The height a word-wrapped memo needs for its whole text at its box's width, its text's gap to
-/// the box's edges included: the lines it is painted in (at least one line's).
+/// The lines of a word-wrapped memo's text at its box's width that fit in a box `room` high
+/// (the first line always), and no lower than the tallest band a template may hold (100,000
+/// pixels): the first `length` characters of its text, in a box `height` high (its text's gap
+/// to the box's edges included). Lines are laid out as they are painted.
+struct WrappedMemoLines {
+    qsizetype length = 0;
+    double height = 0;
+};
+WrappedMemoLines FitWrappedMemo(const ReportObject& memo,
+                                double room = std::numeric_limits<double>::infinity());
+/// The height a word-wrapped memo needs for its text at its box's width: FitWrappedMemo's of
+/// the lines that a band may hold.
 double WrappedMemoHeight(const ReportObject& memo);
 
 /// Writes the prepared report as a PDF file with its fonts embedded, titled by the report's title

@@ -334,6 +334,81 @@ TEST(ReportOutputTest, AWrappedNoteHoldingAnAmountKeepsItsFaceAndAFigureIsNeverB
     }
 }
 
+// A word wider than its cell breaks where each line is full, the words after it where they end,
+// and its cost follows its characters: a growing row whose cell holds a word of a million
+// letters (Qt's breaking looked along the rest of the word for every line: minutes) keeps the
+// lines the tallest band may hold, 100,000 pixels, and the text it prints is theirs.
+TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABandHolds) {
+    const auto letters = [](int count) {
+        QString word;
+        word.reserve(count);
+        for (int i = 0; i < count; ++i)
+            word += QChar(u'a' + i % 26);
+        return word;
+    };
+    ReportObject cell;
+    cell.name = "Name";
+    cell.text = "[名称]";
+    cell.geometry = QRectF(0, 0, 122, 22);
+    cell.wordWrap = true;
+    cell.frame = "ltrb";
+    ReportBand row;
+    row.kind = ReportBandKind::DetailData;
+    row.height = 22;
+    row.stretch = true;
+    row.objects = {cell};
+    ReportTemplate t;
+    t.bands = {row};
+    const QString shortWord = "前言 " + letters(700) + " tail end 后记";
+    const QString longWord = letters(1000000);
+    ReportDataSets data;
+    data.set(0).fields = {"单据编号"};
+    data.set(0).rows = {{"YS001"}};
+    data.set(1).fields = {"名称"};
+    data.set(1).rows = {{shortWord}, {longWord}, {shortWord}};
+    PreparedReport prepared;
+    PrepareReport(t, data, prepared);
+    QVector<ReportObject> cells;
+    for (const PreparedPage& page : prepared.pages)
+        for (const ReportObject& item : page.items)
+            cells.append(item);
+    ASSERT_EQ(cells.size(), 3);
+    EXPECT_EQ(cells.at(0).text, shortWord);
+    EXPECT_EQ(cells.at(2).text, shortWord);
+    // The long word keeps the lines of 100,000 pixels: some 6,000 lines of 10 letters.
+    const ReportObject& cut = cells.at(1);
+    EXPECT_TRUE(longWord.startsWith(cut.text));
+    EXPECT_GT(cut.text.size(), 30000);
+    EXPECT_LT(cut.text.size(), 120000);
+    EXPECT_GT(cut.geometry.height(), 99000);
+    EXPECT_LE(cut.geometry.height(), 100100);
+    // Drawn as it was measured: each line inside the cell, full but for the word's last, and
+    // the words after it whole on their lines.
+    PreparedReport one;
+    ReportObject drawnCell = cells.at(0);
+    drawnCell.geometry.moveTopLeft(QPointF(10, 10));
+    one.pages = {PreparedPage{{drawnCell}}};
+    test::PaintedTexts drawn;
+    {
+        QPainter painter(&drawn);
+        PaintReportPage(painter, one, one.pages.front());
+    }
+    const auto lines = drawn.linesIn(drawnCell.geometry);
+    ASSERT_GT(lines.size(), 30);
+    QStringList texts, words;
+    for (const auto& line : lines) {
+        EXPECT_LE(line.box.right(), drawnCell.geometry.right() - 1) << line.text.toStdString();
+        texts << line.text.trimmed();
+        words << texts.last().split(u' ', Qt::SkipEmptyParts);
+    }
+    EXPECT_EQ(texts.join(QString()).remove(u' '), QString(shortWord).remove(u' '));
+    EXPECT_EQ(texts.first(), "前言");
+    EXPECT_TRUE(words.contains("tail") && words.contains("end")) << texts.join(u'|').toStdString();
+    // Lines within the word are full: no letter more would fit.
+    for (int i = 1; i < lines.size() - 2; ++i)
+        EXPECT_GT(lines.at(i).box.width(), drawnCell.geometry.width() - 4 - 12) << i;
+}
+
 TEST(ReportOutputTest, EveryFileTypeReadsBack) {
     const PreparedReport prepared = twoPages();
     const test::Table cells = expectedCells(prepared);
