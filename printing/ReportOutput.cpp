@@ -20,7 +20,6 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -142,12 +141,11 @@ qreal naturalWidth(const QString& text, const QFont& font) {
 /// screen, a picture and a PDF share, so a text takes as many lines on paper as it was given
 /// room for. A line that a long word begins is broken where it is full without Qt's look along
 /// the word (its width measured on a piece twice as long each time, so a line costs about its
-/// own characters). Lines are laid out while they begin above kMaxWrappedHeight and, measured
-/// for a part of a text, while they fit within `room` (the first always). Returns the height of the lines that fit; `fitting`, when
-/// given, gets how many characters of the layout's text they hold.
+/// own characters). Lines are laid out while they begin above kMaxWrappedHeight. Returns the
+/// height of the lines; `ends` and `feet`, when given, get where each line ends in the layout's
+/// text and how far below the first line's top its foot lies.
 qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
-                    qreal room = std::numeric_limits<qreal>::infinity(),
-                    qsizetype* fitting = nullptr) {
+                    QVector<qsizetype>* ends = nullptr, QVector<double>* feet = nullptr) {
     const QString text = wrappedLayoutText(layout.text());
     layout.setText(text);
     QTextOption words(horizontal);
@@ -180,7 +178,7 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
     qsizetype start = 0;
     layout.setTextOption(words);
     layout.beginLayout();
-    while (height < std::min(room, kMaxWrappedHeight)) {
+    while (height < kMaxWrappedHeight) {
         const qsizetype wordEnd = longWordAt(start);
         layout.setTextOption(wordEnd < 0 ? words : anywhere);
         QTextLine line = layout.createLine();
@@ -194,15 +192,15 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
             end = std::max(wordEnd, *(std::upper_bound(breaks.begin(), breaks.end(), end) - 1));
             line.setNumColumns(int(end - line.textStart()), width);
         }
-        if (start > 0 && height + line.height() > room)
-            break;
         line.setPosition(QPointF(0, height));
         height += line.height();
         start = end;
+        if (ends)
+            ends->append(end);
+        if (feet)
+            feet->append(height);
     }
     layout.endLayout();
-    if (fitting)
-        *fitting = start;
     return height;
 }
 
@@ -341,27 +339,32 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
     painter.restore();
 }
 
-WrappedMemoLines FitWrappedMemo(const ReportObject& memo, double room) {
-    QTextLayout layout(memo.text, memoFont(memo));
-    const QRectF area = textArea(memo.geometry);
-    // A pixel more above and below than a line of its own has, so wrapped lines clear the frame.
-    const double gaps = memo.geometry.height() - area.height() + 2;
-    qsizetype fitting = 0;
-    const qreal lines = layOutWrapped(layout, area.width(), Qt::AlignLeft, room - gaps, &fitting);
-    // The layout's text holds one line separator where the memo's holds "\r\n".
-    const QString& text = memo.text;
-    const bool returns = text.contains(u'\r');
-    qsizetype length = returns ? 0 : fitting;
-    for (qsizetype laidOut = 0; returns && length < text.size() && laidOut < fitting; ++laidOut)
-        length += text.at(length) == u'\r' && length + 1 < text.size() &&
-                          text.at(length + 1) == u'\n'
-                      ? 2
-                      : 1;
-    return {length, std::ceil(lines + gaps)};
+double WrappedMemoLines::height(int first, int last) const {
+    if (first > last)
+        return std::ceil(gaps);
+    return std::ceil(feet.at(last) - (first > 0 ? feet.at(first - 1) : 0) + gaps);
 }
 
-double WrappedMemoHeight(const ReportObject& memo) {
-    return FitWrappedMemo(memo).height;
+WrappedMemoLines WrappedMemoLayout(const ReportObject& memo) {
+    QTextLayout layout(memo.text, memoFont(memo));
+    const QRectF area = textArea(memo.geometry);
+    WrappedMemoLines lines;
+    // A pixel more above and below than a line of its own has, so wrapped lines clear the frame.
+    lines.gaps = memo.geometry.height() - area.height() + 2;
+    layOutWrapped(layout, area.width(), Qt::AlignLeft, &lines.ends, &lines.feet);
+    // The layout's text holds one line separator where the memo's holds "\r\n".
+    const QString& text = memo.text;
+    if (text.contains(u'\r')) {
+        qsizetype laidOut = 0, at = 0;
+        for (qsizetype& end : lines.ends) {
+            for (; laidOut < end && at < text.size(); ++laidOut)
+                at += text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n'
+                          ? 2
+                          : 1;
+            end = at;
+        }
+    }
+    return lines;
 }
 
 void ExportReportPdf(const PreparedReport& report, const QString& path) {

@@ -311,6 +311,73 @@ TEST(ReportEngineTest, AGrowingBandTakesItsTallestTextAndARowThatNoLongerFitsMov
         }
 }
 
+// A growing row taller than a page's room is cut where its texts' lines end, each text going on
+// at the top of the next page, however its cells' texts differ in length; on a paper too low
+// for one of its lines it prints as it is, once, and the preparation ends.
+TEST(ReportEngineTest, ARowTallerThanAPageGoesOnWhereItsTextsLinesEnd) {
+    const auto words = [](const QString& stem, int count) {
+        QStringList all;
+        for (int i = 1; i <= count; ++i)
+            all << stem + QString::number(i);
+        return all.join(u' ');
+    };
+    ReportObject left = memo("Left", "[名称]");
+    left.geometry = QRectF(0, 0, 100, 20);
+    left.wordWrap = true;
+    left.frame = "ltrb";
+    ReportObject right = left;
+    right.name = "Right";
+    right.text = "[说明]";
+    right.geometry = QRectF(100, 0, 60, 20);
+    right.fontSize = 12;
+    ReportObject code = memo("Code", "[编号]");
+    code.geometry = QRectF(160, 0, 40, 20);
+    code.frame = "ltrb";
+    ReportTemplate t;
+    t.bands = {band(ReportBandKind::DetailData, 20, {left, right, code}),
+               band(ReportBandKind::PageFooter, 30, {memo("Footer", "[Page#]")})};
+    t.bands[0].stretch = true;
+    const struct {
+        const char* what;
+        double paperMm;
+        QString left, right;
+        int pages;
+    } cases[] = {
+        {"two texts over four pages", 297, words("甲", 300), words("乙", 200), 4},
+        {"the shorter ending on the first page", 297, words("甲", 300), words("乙", 3), 2},
+        {"a paper too low for a line", 24, words("甲", 30), words("乙", 3), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.page.heightMm = c.paperMm;
+        ReportDataSets data;
+        data.set(0).fields = {"单据编号"};
+        data.set(0).rows = {{"YS001"}};
+        data.set(1).fields = {"名称", "说明", "编号"};
+        data.set(1).rows = {{c.left, c.right, "P01"}};
+        PreparedReport prepared;
+        PrepareReport(t, data, prepared);
+        ASSERT_EQ(prepared.pages.size(), c.pages) << "pages";
+        const double footer = c.paperMm * 96 / 25.4 - 10 * 96 / 25.4 - 30;
+        QMap<QString, QString> printed;
+        for (const PreparedPage& page : prepared.pages) {
+            QMap<QString, QRectF> boxes;
+            for (const ReportObject& item : page.items) {
+                printed[item.name] += item.text;
+                boxes[item.name] = item.geometry;
+                if (c.pages > 1 && item.name != u"Footer") {
+                    EXPECT_LE(item.geometry.bottom(), footer + 0.01) << item.name.toStdString();
+                }
+            }
+            // The cells of a part share its height.
+            EXPECT_EQ(boxes.value("Code").height(), boxes.value("Left").height());
+        }
+        EXPECT_EQ(printed.value("Left"), c.left);
+        EXPECT_EQ(printed.value("Right"), c.right);
+        EXPECT_EQ(printed.value("Code"), "P01");
+    }
+}
+
 TEST(ReportTemplateTest, FilesKeepEveryPropertyAndRefuseWhatIsNotATemplate) {
     ReportTemplate t = billTemplate();
     t.page = {
