@@ -133,70 +133,167 @@ private:
         y_ = top_;
         bandsOnPage_ = 0;
         if (title) {
-            output(grownBand(*title));
+            output(rowOf(*title));
             ++bandsOnPage_;
         }
-        if (const ReportBand* header = report_.findBand(ReportBandKind::PageHeader))
-            output(grownBand(*header));
+        headerHeight_ = 0;
+        if (const ReportBand* header = report_.findBand(ReportBandKind::PageHeader)) {
+            const Row row = rowOf(*header);
+            headerHeight_ = row.height;
+            output(row);
+        }
     }
 
     void endPage() {
         if (!footer_)
             return;
         y_ = bottom_ - footer_->height;
-        output(*footer_);
+        output(rowOf(*footer_));
     }
 
-    /// Places a band below the last, first closing the page when it would run into the footer;
-    /// a band taller than a whole page still prints, alone on its page.
+    /// Places a band below the last, first closing the page when it would run into the footer.
+    /// A growing row taller than a page's room starts where it is (when its least height fits)
+    /// and continues on the pages after, cut where its texts' lines end; any other band taller
+    /// than a page still prints, alone on its page.
     void place(const ReportBand& band) {
-        const ReportBand grown = grownBand(band);
-        if (y_ + grown.height > bottom_ - footerHeight() && bandsOnPage_ > 0) {
+        Row row = rowOf(band);
+        const double foot = bottom_ - footerHeight();
+        const double pageRoom = foot - top_ - headerHeight_;
+        if (y_ + row.height > foot && bandsOnPage_ > 0 &&
+            !(band.stretch && row.height > pageRoom && y_ + band.height <= foot)) {
             endPage();
             startPage();
+            // Its texts again, for the page it goes to.
+            row = rowOf(band);
         }
-        output(grown);
+        while (band.stretch && y_ + row.height > foot) {
+            Row rest;
+            Row head = cut(row, foot - y_, rest);
+            if (head.objects.isEmpty()) {
+                // Not a line of it fits here: it begins on the next page, or, where none fits on
+                // a whole page either, prints as it is.
+                if (bandsOnPage_ == 0)
+                    break;
+            } else {
+                output(head);
+                ++bandsOnPage_;
+                if (rest.objects.isEmpty())
+                    return;
+            }
+            endPage();
+            startPage();
+            row = rest;
+        }
+        output(row);
         ++bandsOnPage_;
     }
 
-    /// `band` as it prints for the current row: a growing band with its wrapped memos as tall as
-    /// their texts and itself and what reaches its foot as tall as its tallest object.
-    ReportBand grownBand(const ReportBand& band) {
-        if (!band.stretch)
-            return band;
-        ReportBand grown = band;
-        QVector<double> heights;
-        for (const ReportObject& object : band.objects) {
-            double height = object.geometry.height();
-            if (object.visible && object.kind == ReportObjectKind::Memo && object.wordWrap) {
-                ReportObject measured = object;
-                bool figure = false;
-                measured.text = ExpandReportText(object.text, *this, object.displayFormat, &figure);
-                // A figure keeps its box: it takes a smaller face rather than more lines.
-                if (!figure)
-                    height = std::max(height, WrappedMemoHeight(measured));
+    /// A band as it prints for the current row: its shown objects with their texts worked out
+    /// (places from the band's top), which of them reach its foot and grow with it, the lines
+    /// of each text that takes the lines it needs, and its height.
+    struct Row {
+        QVector<ReportObject> objects;
+        QVector<bool> atFoot;
+        QVector<WrappedMemoLines> lines;
+        double height = 0;
+
+        void append(const ReportObject& o, bool foot, const WrappedMemoLines& wrapped = {}) {
+            objects.append(o);
+            atFoot.append(foot);
+            lines.append(wrapped);
+        }
+    };
+
+    /// The part of a growing `row` that fits in `room`, each wrapped text cut where its last line
+    /// that fits ends and every box that reaches the row's foot ending at the room's; `rest`
+    /// gets what follows, from its own top: the texts' further lines, the objects below the
+    /// cut, and empty boxes of those that reach the foot (a text is printed once). Returns an
+    /// empty part, and the whole row as `rest`, when nothing of it fits; `rest` is empty when
+    /// nothing is left.
+    static Row cut(const Row& row, double room, Row& rest) {
+        Row head;
+        head.height = room;
+        rest = Row();
+        bool goesOn = false, somethingFits = false;
+        for (int i = 0; i < row.objects.size(); ++i) {
+            ReportObject o = row.objects.at(i);
+            const bool atFoot = row.atFoot.at(i);
+            const WrappedMemoLines& lines = row.lines.at(i);
+            const QRectF box = o.geometry;
+            if (box.top() >= room) {
+                o.geometry.translate(0, -room);
+                rest.append(o, atFoot, lines);
+                rest.height = std::max(rest.height, o.geometry.bottom());
+                goesOn = true;
+                continue;
             }
-            heights.append(height);
-            if (object.visible)
-                grown.height = std::max(grown.height, object.geometry.top() + height);
+            ReportObject part = o;
+            part.geometry.setBottom(std::min(box.bottom(), room));
+            o.geometry.moveTop(0);
+            WrappedMemoLines tail;
+            if (!lines.ends.isEmpty() && box.bottom() > room) {
+                // The lines whose feet lie inside the room, the text's gaps included.
+                const int fitting =
+                    int(std::upper_bound(lines.feet.begin(), lines.feet.end(),
+                                         room - box.top() - lines.gaps + 0.01) -
+                        lines.feet.begin());
+                const qsizetype kept = fitting > 0 ? lines.ends.at(fitting - 1) : 0;
+                const double above = fitting > 0 ? lines.feet.at(fitting - 1) : 0;
+                part.text = o.text.left(kept);
+                o.text = o.text.mid(kept);
+                tail.gaps = lines.gaps;
+                for (int l = fitting; l < lines.ends.size(); ++l) {
+                    tail.ends.append(lines.ends.at(l) - kept);
+                    tail.feet.append(lines.feet.at(l) - above);
+                }
+                // A text that goes on reads from the top of each part.
+                if (fitting < lines.ends.size())
+                    part.verticalAlign = o.verticalAlign = QStringLiteral("top");
+            }
+            const bool memo = part.kind == ReportObjectKind::Memo;
+            if (!memo || !part.text.isEmpty() || atFoot)
+                head.objects.append(part);
+            somethingFits =
+                somethingFits || (memo ? !part.text.isEmpty() : !atFoot && box.bottom() <= room);
+            if (!tail.ends.isEmpty()) {
+                o.geometry.setHeight(tail.height(0, int(tail.ends.size()) - 1));
+                rest.append(o, atFoot, tail);
+                rest.height = std::max(rest.height, o.geometry.bottom());
+                goesOn = true;
+            } else if (atFoot && box.bottom() > room && o.kind != ReportObjectKind::Picture &&
+                       o.kind != ReportObjectKind::CheckBox) {
+                // Its box goes on, empty: what it holds printed above.
+                o.text.clear();
+                o.geometry.setHeight(0);
+                rest.append(o, true);
+            }
         }
-        for (int i = 0; i < grown.objects.size(); ++i) {
-            QRectF& box = grown.objects[i].geometry;
-            if (box.bottom() >= band.height - 0.5)
-                box.setBottom(grown.height);
-            else
-                box.setHeight(heights.at(i));
+        if (!somethingFits) {
+            rest = row;
+            head.objects.clear();
+            return head;
         }
-        return grown;
+        if (!goesOn) {
+            rest = Row();
+            return head;
+        }
+        for (int i = 0; i < rest.objects.size(); ++i)
+            if (rest.atFoot.at(i))
+                rest.objects[i].geometry.setBottom(rest.height);
+        return head;
     }
 
-    void output(const ReportBand& band) {
-        PreparedPage& page = pages_.last();
+    /// `band` for the current row; a growing band with its wrapped memos as tall as their texts
+    /// (each text kept to the lines a band may hold) and itself and what reaches its foot as
+    /// tall as its tallest object.
+    Row rowOf(const ReportBand& band) {
+        Row row;
+        row.height = band.height;
+        QVector<double> heights;
         for (const ReportObject& object : band.objects) {
             if (!object.visible)
                 continue;
             ReportObject item = object;
-            item.geometry.translate(left_, y_);
             if (item.kind == ReportObjectKind::Memo)
                 item.text =
                     ExpandReportText(object.text, *this, object.displayFormat, &item.figure);
@@ -205,9 +302,38 @@ private:
                                     EvaluateReportExpression(object.text, *this).toDouble() == 0
                                 ? QStringLiteral("0")
                                 : QStringLiteral("1");
-            page.items.append(item);
+            double height = object.geometry.height();
+            WrappedMemoLines lines;
+            // A figure keeps its box: it takes a smaller face rather than more lines.
+            if (band.stretch && item.kind == ReportObjectKind::Memo && item.wordWrap &&
+                !item.figure) {
+                lines = WrappedMemoLayout(item);
+                if (!lines.ends.isEmpty())
+                    item.text.truncate(lines.ends.last());
+                height = std::max(height, lines.height(0, int(lines.ends.size()) - 1));
+            }
+            heights.append(height);
+            if (band.stretch)
+                row.height = std::max(row.height, object.geometry.top() + height);
+            row.append(item, band.stretch && object.geometry.bottom() >= band.height - 0.5, lines);
         }
-        y_ += band.height;
+        for (int i = 0; i < row.objects.size(); ++i) {
+            QRectF& box = row.objects[i].geometry;
+            if (row.atFoot.at(i))
+                box.setBottom(row.height);
+            else
+                box.setHeight(heights.at(i));
+        }
+        return row;
+    }
+
+    void output(const Row& row) {
+        PreparedPage& page = pages_.last();
+        for (ReportObject item : row.objects) {
+            item.geometry.translate(left_, y_);
+            page.items.append(std::move(item));
+        }
+        y_ += row.height;
     }
 
     const ReportTemplate& report_;
@@ -218,6 +344,7 @@ private:
     double left_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
     QVector<PreparedPage> pages_;
     int bandsOnPage_ = 0;
+    double headerHeight_ = 0;
     int masterRow_ = -1, lineRow_ = -1, bandSet_ = 0, lineNumber_ = 0;
 };
 

@@ -31,7 +31,8 @@ QSizeF ReportPaperSize(const ReportPageSetup& page);
 /// and the page footer at the foot of every page, a master band per row of set 1 followed by the
 /// detail band per line of set 2, lines that overflow continuing on a new page, the summary at
 /// the end. A growing band (ReportBand::stretch) takes its height from its texts first, so a
-/// row that no longer fits goes whole onto the next page. With `append` the pages follow those already in `into`; otherwise they replace them.
+/// row that no longer fits goes whole onto the next page, and one taller than a page goes on
+/// over the pages after, cut where its texts' lines end, each line printed once. With `append` the pages follow those already in `into`; otherwise they replace them.
 /// The on-start expressions run first (DefineDataSort sorts `data`). Throws
 /// ReportExpressionError for an expression that cannot run; `into` then keeps what it held.
 void PrepareReport(const ReportTemplate& report, ReportDataSets& data, PreparedReport& into,

@@ -4,6 +4,7 @@
 #include "printing/ReportFunctions.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 
@@ -357,6 +358,11 @@ private:
         if (upper == u"SUM" || upper == u"COUNT") {
             // The argument runs once per line: remember where it starts and walk it again.
             const int start = pos_;
+            if (live)
+                if (const auto known = aggregates_.constFind(start); known != aggregates_.cend()) {
+                    pos_ = known->end + 1;
+                    return known->value;
+                }
             if (!isSymbol(")"))
                 expression(false);
             const int end = pos_;
@@ -373,7 +379,9 @@ private:
                 }
             });
             pos_ = end + 1;
-            return upper == u"SUM" ? numberValue(total) : numberValue(count);
+            const QVariant value = upper == u"SUM" ? numberValue(total) : numberValue(count);
+            aggregates_.insert(start, {end, value});
+            return value;
         }
         QVariantList arguments;
         if (!isSymbol(")")) {
@@ -443,6 +451,16 @@ private:
     ReportExpressionScope& scope_;
     int pos_ = 0;
     int depth_ = 0;
+    /// An aggregate walks the current bill's lines, whichever line an aggregate around it has
+    /// reached, so its value holds for the whole evaluation: each is worked out once, by the
+    /// place of its argument, and read again where an enclosing one walks it. Otherwise
+    /// aggregates nested in aggregates cost the lines to the power of their depth (24 SUMs
+    /// over 3 lines never end).
+    struct Aggregate {
+        int end = 0; ///< the index of its ")"
+        QVariant value;
+    };
+    QHash<int, Aggregate> aggregates_;
 };
 
 /// The end of the expression opened at `open` (the index of its "]"), skipping quoted texts and

@@ -25,7 +25,9 @@ public:
     virtual QVariant field(const QString& set, const QString& field) const = 0;
     /// Page#, TotalPages#, Line#, Date, Time, Now; an invalid value for any other name.
     virtual QVariant variable(const QString& name) const = 0;
-    /// Runs `eachLine` once with each line of the current bill as the current line.
+    /// Runs `eachLine` once with each line of the current bill as the current line, then puts
+    /// the current line back: the lines walked are the bill's whatever line is current, so an
+    /// aggregate inside another is worked out once for the whole expression.
     virtual void forEachLine(const std::function<void()>& eachLine) = 0;
     /// The data sets DefineDataSort sorts, or null.
     virtual ReportDataSets* dataSets() = 0;

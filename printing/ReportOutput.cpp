@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -82,26 +83,122 @@ QRectF textArea(const QRectF& box) {
     return box.adjusted(2, 1, -2, -1);
 }
 
+/// A wrapped text is laid out no further than the tallest band a template may hold: the lines
+/// past it would print nowhere, and a memo of a million characters would take minutes.
+constexpr qreal kMaxWrappedHeight = 100000;
+/// A word up to this long is left to Qt's own breaking, which looks along a word that does not
+/// fit to its end before it breaks it: on a line that a longer word begins, that look would walk
+/// the rest of the word for every line of it (the length squared).
+constexpr qsizetype kLongWord = 64;
+
+/// The text as its lines are laid out: line ends as QTextLayout takes them.
+QString wrappedLayoutText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    text.replace(u'\n', QChar::LineSeparator);
+    return text;
+}
+
+/// The places where a line may end, as Qt's breaking takes them: the line-break boundaries and
+/// the end of every run of spaces. Empty when the text holds no word longer than kLongWord.
+std::vector<qsizetype> longWordBreaks(const QString& text) {
+    qsizetype run = 0, longest = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    std::vector<qsizetype> breaks;
+    if (longest <= kLongWord)
+        return breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary())
+        breaks.push_back(b);
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (text.at(i - 1).isSpace() && !text.at(i).isSpace())
+            breaks.push_back(i);
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    return breaks;
+}
+
+/// The width of `text` on one line in `font`, in the layout's design metrics.
+qreal naturalWidth(const QString& text, const QFont& font) {
+    QTextLayout probe(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setNumColumns(int(text.size()));
+    const qreal width = line.naturalTextWidth();
+    probe.endLayout();
+    return width;
+}
+
 /// Lays a wrapping memo's text out in lines of `width`: broken where a word ends, inside a word
 /// only where the word alone is wider than the line, so no text runs past its box's side. The
 /// same layout measures a growing band's cells and paints them: design metrics, which the
 /// screen, a picture and a PDF share, so a text takes as many lines on paper as it was given
-/// room for. Returns the height of the lines.
-qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal) {
-    QString text = layout.text();
-    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
-    text.replace(u'\n', QChar::LineSeparator);
+/// room for. A line that a long word begins is broken where it is full without Qt's look along
+/// the word (its width measured on a piece twice as long each time, so a line costs about its
+/// own characters). Lines are laid out while they begin above kMaxWrappedHeight. Returns the
+/// height of the lines; `ends` and `feet`, when given, get where each line ends in the layout's
+/// text and how far below the first line's top its foot lies.
+qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
+                    QVector<qsizetype>* ends = nullptr, QVector<double>* feet = nullptr) {
+    const QString text = wrappedLayoutText(layout.text());
     layout.setText(text);
-    QTextOption option(horizontal);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setUseDesignMetrics(true);
-    layout.setTextOption(option);
+    QTextOption words(horizontal);
+    words.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    words.setUseDesignMetrics(true);
+    QTextOption anywhere = words;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    const std::vector<qsizetype> breaks = longWordBreaks(text);
+    // The end of the long word a line at `start` begins, or -1 when it begins none wider than
+    // the line.
+    const auto longWordAt = [&](qsizetype start) -> qsizetype {
+        if (breaks.empty() || start >= text.size())
+            return -1;
+        const auto next = std::upper_bound(breaks.begin(), breaks.end(), start);
+        const qsizetype end = next == breaks.end() ? text.size() : *next;
+        qsizetype letters = end;
+        while (letters > start && text.at(letters - 1).isSpace())
+            --letters;
+        if (letters - start <= kLongWord)
+            return -1;
+        for (qsizetype piece = kLongWord;; piece *= 2) {
+            if (naturalWidth(text.mid(start, std::min(piece, letters - start)), layout.font()) >
+                width)
+                return end;
+            if (piece >= letters - start)
+                return -1;
+        }
+    };
     qreal height = 0;
+    qsizetype start = 0;
+    layout.setTextOption(words);
     layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    while (height < kMaxWrappedHeight) {
+        const qsizetype wordEnd = longWordAt(start);
+        layout.setTextOption(wordEnd < 0 ? words : anywhere);
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
         line.setLineWidth(width);
+        qsizetype end = line.textStart() + line.textLength();
+        if (wordEnd >= 0 && end > wordEnd && end < text.size() &&
+            !std::binary_search(breaks.begin(), breaks.end(), end)) {
+            // The long word ends on this line: what follows it breaks where a word ends.
+            end = std::max(wordEnd, *(std::upper_bound(breaks.begin(), breaks.end(), end) - 1));
+            line.setNumColumns(int(end - line.textStart()), width);
+        }
         line.setPosition(QPointF(0, height));
         height += line.height();
+        start = end;
+        if (ends)
+            ends->append(end);
+        if (feet)
+            feet->append(height);
     }
     layout.endLayout();
     return height;
@@ -242,12 +339,32 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
     painter.restore();
 }
 
-double WrappedMemoHeight(const ReportObject& memo) {
+double WrappedMemoLines::height(int first, int last) const {
+    if (first > last)
+        return std::ceil(gaps);
+    return std::ceil(feet.at(last) - (first > 0 ? feet.at(first - 1) : 0) + gaps);
+}
+
+WrappedMemoLines WrappedMemoLayout(const ReportObject& memo) {
     QTextLayout layout(memo.text, memoFont(memo));
     const QRectF area = textArea(memo.geometry);
-    const qreal lines = layOutWrapped(layout, area.width(), Qt::AlignLeft);
+    WrappedMemoLines lines;
     // A pixel more above and below than a line of its own has, so wrapped lines clear the frame.
-    return std::ceil(lines + memo.geometry.height() - area.height() + 2);
+    lines.gaps = memo.geometry.height() - area.height() + 2;
+    layOutWrapped(layout, area.width(), Qt::AlignLeft, &lines.ends, &lines.feet);
+    // The layout's text holds one line separator where the memo's holds "\r\n".
+    const QString& text = memo.text;
+    if (text.contains(u'\r')) {
+        qsizetype laidOut = 0, at = 0;
+        for (qsizetype& end : lines.ends) {
+            for (; laidOut < end && at < text.size(); ++laidOut)
+                at += text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n'
+                          ? 2
+                          : 1;
+            end = at;
+        }
+    }
+    return lines;
 }
 
 void ExportReportPdf(const PreparedReport& report, const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVector>
 
 class QPainter;
 class QImage;
@@ -13,9 +14,18 @@ struct ReportObject;
 /// Draws one prepared page; the painter's units are 1/96 inch from the paper's top left.
 void PaintReportPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page);
 
-/// The height a word-wrapped memo needs for its whole text at its box's width, its text's gap to
-/// the box's edges included: the lines it is painted in (at least one line's).
-double WrappedMemoHeight(const ReportObject& memo);
+/// How a word-wrapped memo's text lies in lines at its box's width, as it is painted, down to
+/// the tallest band a template may hold (100,000 pixels): where each line ends in its text (the
+/// last end is how much of it prints) and how far below the first line's top its foot lies.
+struct WrappedMemoLines {
+    QVector<qsizetype> ends;
+    QVector<double> feet;
+    /// What a box adds to its lines: the text's gaps to its edges.
+    double gaps = 0;
+    /// The height of the box that holds lines `first` to `last` (none: `first` past `last`).
+    double height(int first, int last) const;
+};
+WrappedMemoLines WrappedMemoLayout(const ReportObject& memo);
 
 /// Writes the prepared report as a PDF file with its fonts embedded, titled by the report's title
 /// ("导出PDF" for a report of none). Throws

@@ -269,6 +269,28 @@ TEST(HostileTemplateTest, EveryFileOfTheCorpusIsRefusedWithItsReason) {
     }
 }
 
+// A template whose work would grow past its bytes is read and prints, at the cost of its bytes:
+// 24 SUMs nested over a bill of 3 lines (each walked the lines again for every line of the one
+// around it: 3^24 walks, a print that never ended) give their total at once.
+TEST(HostileTemplateTest, NestedAggregatesOfTheCorpusPrintAtTheCostOfTheirBytes) {
+    const ReportTemplate read = LoadReportTemplate(corpusFile(QStringLiteral("nested-sums.fr3")));
+    EXPECT_EQ(refusalOf([&] { CheckReportExpressions(read); }), QString());
+    ReportDataSets data;
+    data.set(0).fields = {QStringLiteral("单据编号")};
+    data.set(0).rows = {{QStringLiteral("YS001")}};
+    data.set(1).fields = {QStringLiteral("金额")};
+    data.set(1).rows = {{1.5}, {1.5}, {1.5}};
+    PreparedReport prepared;
+    PrepareReport(read, data, prepared);
+    ASSERT_EQ(prepared.pages.size(), 1);
+    QStringList totals;
+    for (const ReportObject& item : prepared.pages.first().items)
+        if (item.name == u"Total")
+            totals << item.text;
+    // 1.5 × 3^24.
+    EXPECT_EQ(totals, QStringList{QStringLiteral("423644304721.5")});
+}
+
 // Thousands of damaged copies of the factory's templates: each is refused or read, its
 // expressions checked, prepared over a bill and (one in ten) drawn; none crashes, hangs or takes
 // more than a bound of memory, and a copy cut short of its end is never read as whole.

@@ -41,11 +41,15 @@ ReportDataSets bill(int lines, const QString& code = QStringLiteral("YS001")) {
     return sets;
 }
 
-/// A scope over a bill's first master row and line, for expressions outside a report.
+/// A scope over a bill's first master row and line, for expressions outside a report. It counts
+/// the fields read and refuses a read past 100,000, so work that grows past every bound fails
+/// its test at once rather than hang it.
 class BillScope : public ReportExpressionScope {
 public:
     explicit BillScope(ReportDataSets sets) : sets_(std::move(sets)) {}
     QVariant field(const QString& set, const QString& field) const override {
+        if (++reads_ > 100000)
+            throw ReportExpressionError("more than 100,000 fields read");
         const ReportDataSet* s = set.isEmpty() ? &sets_.set(0) : sets_.find(set);
         if (!s || s->fieldIndex(field) < 0)
             throw ReportExpressionError("no field");
@@ -55,15 +59,18 @@ public:
         return name == u"Page#" ? QVariant(3.0) : QVariant();
     }
     void forEachLine(const std::function<void()>& each) override {
+        const int outer = line_;
         for (line_ = 0; line_ < sets_.set(1).rows.size(); ++line_)
             each();
-        line_ = 0;
+        line_ = outer;
     }
     ReportDataSets* dataSets() override { return &sets_; }
+    int reads() const { return reads_; }
 
 private:
     ReportDataSets sets_;
     int line_ = 0;
+    mutable int reads_ = 0;
 };
 
 TEST(ReportExpressionTest, TextsExpandFieldsOperatorsFunctionsAndFormats) {
@@ -110,6 +117,40 @@ TEST(ReportExpressionTest, BrokenExpressionsAreReportedNotGuessed) {
                              "[NoSuchFunction(1)]", "[1/0]", "['a'*2]", "[AmtToCN()]"})
         EXPECT_THROW(ExpandReportText(QString::fromUtf8(text), scope), ReportExpressionError)
             << text;
+}
+
+// An aggregate inside an aggregate walks the bill's lines once for the whole expression, not once
+// for every line the aggregate around it has reached: 24 SUMs nested over 3 lines read each
+// line's amount once a level (3^24 times each otherwise), and give the same totals.
+TEST(ReportExpressionTest, AggregatesInsideAggregatesWalkTheLinesOnceEach) {
+    const QString amount = QStringLiteral("<frxDBDataset2.\"金额\">");
+    QString nested = "SUM(" + amount + ")", chained = nested;
+    double nestedTotal = 3 * 1.5, chainedTotal = 3 * 1.5;
+    for (int level = 1; level < 24; ++level) {
+        nested = "SUM(" + nested + ")";
+        nestedTotal *= 3;
+        chained = "SUM(" + amount + " + " + chained + ")";
+        chainedTotal = 3 * (1.5 + chainedTotal);
+    }
+    const struct {
+        QString expression;
+        double value;
+        int reads;
+    } cases[] = {
+        {nested, nestedTotal, 3},
+        {chained, chainedTotal, 3 * 24},
+        {"SUM(<frxDBDataset2.\"数量\"> * SUM(" + amount + ") + COUNT())", 2 * 4.5 * 3 + 3 * 3, 6},
+        {"SUM(IIF(" + amount + " > 1, SUM(" + amount + "), 0)) + SUM(" + amount + ")",
+         3 * 4.5 + 4.5, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression.left(120).toStdString());
+        BillScope scope(bill(3));
+        QVariant value;
+        EXPECT_NO_THROW(value = EvaluateReportExpression(c.expression, scope));
+        EXPECT_DOUBLE_EQ(value.toDouble(), c.value);
+        EXPECT_EQ(scope.reads(), c.reads);
+    }
 }
 
 /// A4 with 10 mm margins: 1122.5 px tall, 1047 px between the margins.
@@ -268,6 +309,73 @@ TEST(ReportEngineTest, AGrowingBandTakesItsTallestTextAndARowThatNoLongerFitsMov
         if (item.name == u"Name") {
             EXPECT_EQ(item.geometry.height(), 20);
         }
+}
+
+// A growing row taller than a page's room is cut where its texts' lines end, each text going on
+// at the top of the next page, however its cells' texts differ in length; on a paper too low
+// for one of its lines it prints as it is, once, and the preparation ends.
+TEST(ReportEngineTest, ARowTallerThanAPageGoesOnWhereItsTextsLinesEnd) {
+    const auto words = [](const QString& stem, int count) {
+        QStringList all;
+        for (int i = 1; i <= count; ++i)
+            all << stem + QString::number(i);
+        return all.join(u' ');
+    };
+    ReportObject left = memo("Left", "[名称]");
+    left.geometry = QRectF(0, 0, 100, 20);
+    left.wordWrap = true;
+    left.frame = "ltrb";
+    ReportObject right = left;
+    right.name = "Right";
+    right.text = "[说明]";
+    right.geometry = QRectF(100, 0, 60, 20);
+    right.fontSize = 12;
+    ReportObject code = memo("Code", "[编号]");
+    code.geometry = QRectF(160, 0, 40, 20);
+    code.frame = "ltrb";
+    ReportTemplate t;
+    t.bands = {band(ReportBandKind::DetailData, 20, {left, right, code}),
+               band(ReportBandKind::PageFooter, 30, {memo("Footer", "[Page#]")})};
+    t.bands[0].stretch = true;
+    const struct {
+        const char* what;
+        double paperMm;
+        QString left, right;
+        int pages;
+    } cases[] = {
+        {"two texts over four pages", 297, words("甲", 300), words("乙", 200), 4},
+        {"the shorter ending on the first page", 297, words("甲", 300), words("乙", 3), 2},
+        {"a paper too low for a line", 24, words("甲", 30), words("乙", 3), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.page.heightMm = c.paperMm;
+        ReportDataSets data;
+        data.set(0).fields = {"单据编号"};
+        data.set(0).rows = {{"YS001"}};
+        data.set(1).fields = {"名称", "说明", "编号"};
+        data.set(1).rows = {{c.left, c.right, "P01"}};
+        PreparedReport prepared;
+        PrepareReport(t, data, prepared);
+        ASSERT_EQ(prepared.pages.size(), c.pages) << "pages";
+        const double footer = c.paperMm * 96 / 25.4 - 10 * 96 / 25.4 - 30;
+        QMap<QString, QString> printed;
+        for (const PreparedPage& page : prepared.pages) {
+            QMap<QString, QRectF> boxes;
+            for (const ReportObject& item : page.items) {
+                printed[item.name] += item.text;
+                boxes[item.name] = item.geometry;
+                if (c.pages > 1 && item.name != u"Footer") {
+                    EXPECT_LE(item.geometry.bottom(), footer + 0.01) << item.name.toStdString();
+                }
+            }
+            // The cells of a part share its height.
+            EXPECT_EQ(boxes.value("Code").height(), boxes.value("Left").height());
+        }
+        EXPECT_EQ(printed.value("Left"), c.left);
+        EXPECT_EQ(printed.value("Right"), c.right);
+        EXPECT_EQ(printed.value("Code"), "P01");
+    }
 }
 
 TEST(ReportTemplateTest, FilesKeepEveryPropertyAndRefuseWhatIsNotATemplate) {

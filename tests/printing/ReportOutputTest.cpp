@@ -4,8 +4,10 @@
 #include "printing/ReportEngine.h"
 #include "printing/ReportFonts.h"
 #include "printing/ReportPreviewWindow.h"
+#include "printing/ReportTemplate.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/PdfFontNames.h"
+#include "tests/support/PdfToText.h"
 #include "tests/support/PrintDialogsInSight.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/XlsReadBack.h"
@@ -331,6 +333,186 @@ TEST(ReportOutputTest, AWrappedNoteHoldingAnAmountKeepsItsFaceAndAFigureIsNeverB
         } else {
             EXPECT_EQ(lines.size(), 1);
         }
+    }
+}
+
+// A word wider than its cell breaks where each line is full, the words after it where they end,
+// and its cost follows its characters: a growing row whose cell holds a word of a million
+// letters (Qt's breaking looked along the rest of the word for every line: minutes) keeps the
+// lines the tallest band may hold, 100,000 pixels, and the text it prints is theirs.
+TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABandHolds) {
+    const auto letters = [](int count) {
+        QString word;
+        word.reserve(count);
+        for (int i = 0; i < count; ++i)
+            word += QChar(u'a' + i % 26);
+        return word;
+    };
+    ReportObject cell;
+    cell.name = "Name";
+    cell.text = "[名称]";
+    cell.geometry = QRectF(0, 0, 122, 22);
+    cell.wordWrap = true;
+    cell.frame = "ltrb";
+    ReportBand row;
+    row.kind = ReportBandKind::DetailData;
+    row.height = 22;
+    row.stretch = true;
+    row.objects = {cell};
+    ReportTemplate t;
+    t.bands = {row};
+    const QString shortWord = "前言 " + letters(700) + " tail end 后记";
+    const QString longWord = letters(1000000);
+    ReportDataSets data;
+    data.set(0).fields = {"单据编号"};
+    data.set(0).rows = {{"YS001"}};
+    data.set(1).fields = {"名称"};
+    data.set(1).rows = {{shortWord}, {longWord}, {shortWord}};
+    PreparedReport prepared;
+    PrepareReport(t, data, prepared);
+    QVector<ReportObject> cells;
+    for (const PreparedPage& page : prepared.pages)
+        for (const ReportObject& item : page.items)
+            cells.append(item);
+    ASSERT_GT(cells.size(), 3);
+    EXPECT_EQ(cells.first().text, shortWord);
+    EXPECT_EQ(cells.last().text, shortWord);
+    // The long word keeps the lines of 100,000 pixels, some 6,000 lines of 17 letters, printed
+    // on the pages it continues on.
+    QString printed;
+    double height = 0;
+    for (int i = 1; i + 1 < cells.size(); ++i) {
+        printed += cells.at(i).text;
+        height += cells.at(i).geometry.height();
+    }
+    EXPECT_TRUE(longWord.startsWith(printed));
+    EXPECT_GT(printed.size(), 60000);
+    EXPECT_LT(printed.size(), 200000);
+    EXPECT_GT(height, 99000);
+    EXPECT_LT(height, 100000 + (cells.size() - 2) * 22);
+    // Drawn as it was measured: each line inside the cell, full but for the word's last, and
+    // the words after it whole on their lines.
+    PreparedReport one;
+    ReportObject drawnCell = cells.at(0);
+    drawnCell.geometry.moveTopLeft(QPointF(10, 10));
+    one.pages = {PreparedPage{{drawnCell}}};
+    test::PaintedTexts drawn;
+    {
+        QPainter painter(&drawn);
+        PaintReportPage(painter, one, one.pages.front());
+    }
+    const auto lines = drawn.linesIn(drawnCell.geometry);
+    ASSERT_GT(lines.size(), 30);
+    QStringList texts, words;
+    for (const auto& line : lines) {
+        EXPECT_LE(line.box.right(), drawnCell.geometry.right() - 1) << line.text.toStdString();
+        texts << line.text.trimmed();
+        words << texts.last().split(u' ', Qt::SkipEmptyParts);
+    }
+    EXPECT_EQ(texts.join(QString()).remove(u' '), QString(shortWord).remove(u' '));
+    EXPECT_EQ(texts.first(), "前言");
+    EXPECT_TRUE(words.contains("tail") && words.contains("end")) << texts.join(u'|').toStdString();
+    // Lines within the word are full: no letter more would fit.
+    for (int i = 1; i < lines.size() - 2; ++i)
+        EXPECT_GT(lines.at(i).box.width(), drawnCell.geometry.width() - 4 - 12) << i;
+}
+
+// A line of a bill whose 名称 wraps to some 150 lines, taller than a page, prints from where it
+// starts and goes on at the top of the next pages below their headers, cut where a line of its
+// text ends: every line of it printed once, in order, nothing of it past a page's footer, the
+// cells beside it framed down each part with their texts in the first, and the next line right
+// below its last part. The factory's sample of sales, as every program folder has it.
+TEST(ReportOutputTest, ALineTallerThanAPageGoesOnOverThePagesEachLineOfItPrintedOnce) {
+    const ReportTemplate t = LoadReportTemplate(
+        QStringLiteral(ARAP_TEST_DATA_DIR "/../../factory/files/Print_bak/Sample_Sale_S.fr3"));
+    QStringList tokens;
+    for (int i = 1; i <= 450; ++i)
+        tokens << QStringLiteral("号%1").arg(i, 3, 10, QLatin1Char('0'));
+    const QString longName = tokens.join(QString());
+    ReportDataSets data;
+    static const QRegularExpression reference(
+        QStringLiteral("frxDBDataset([12])\\.\"([^\"]+)\""));
+    for (const ReportBand& band : t.bands)
+        for (const ReportObject& object : band.objects)
+            for (auto it = reference.globalMatch(object.text); it.hasNext();) {
+                const auto m = it.next();
+                QStringList& fields = data.set(m.captured(1).toInt() - 1).fields;
+                if (!fields.contains(m.captured(2)))
+                    fields << m.captured(2);
+            }
+    data.set(0).rows = {QVector<QVariant>(data.set(0).fields.size(), 0)};
+    for (const QString& name : {QStringLiteral("短名"), longName, QStringLiteral("末行")}) {
+        QVector<QVariant> line(data.set(1).fields.size(), 0);
+        line[data.set(1).fieldIndex("编号")] = name == longName ? "P02" : "P01";
+        line[data.set(1).fieldIndex("名称")] = name;
+        line[data.set(1).fieldIndex("规格型号")] = "规格";
+        line[data.set(1).fieldIndex("单位")] = "个";
+        line[data.set(1).fieldIndex("数量")] = name == longName ? 7 : 1;
+        line[data.set(1).fieldIndex("说明")] = QString();
+        data.set(1).rows.append(line);
+    }
+    PreparedReport prepared;
+    PrepareReport(t, data, prepared);
+    ASSERT_GE(prepared.pages.size(), 3);
+    const double footerTop = ReportPaperSize(t.page).height() - 10 * 96 / 25.4 - 28;
+    QString printedName;
+    QStringList codes, quantities;
+    QVector<int> pagesOfName;
+    for (int p = 0; p < prepared.pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        QRectF name, code, last;
+        for (const ReportObject& item : prepared.pages.at(p).items) {
+            if (!item.name.startsWith(u"Operator") && !item.name.startsWith(u"Handler") &&
+                !item.name.startsWith(u"PageNumber") && item.kind == ReportObjectKind::Memo) {
+                EXPECT_LE(item.geometry.bottom(), footerTop + 0.01) << item.name.toStdString();
+            }
+            if (item.name == u"Cell1" && item.text != u"短名" && item.text != u"末行") {
+                printedName += item.text;
+                pagesOfName << p;
+                name = item.geometry;
+            }
+            if (item.name == u"Cell0" && !item.text.isEmpty())
+                codes << item.text;
+            if (item.name == u"Cell0" && item.text.isEmpty())
+                code = item.geometry;
+            if (item.name == u"Cell4" && !item.text.isEmpty())
+                quantities << item.text;
+            if (item.name == u"Cell1" && item.text == u"末行")
+                last = item.geometry;
+        }
+        if (p > 0 && pagesOfName.contains(p)) {
+            // Below the page header, the code's cell framed beside it, empty.
+            EXPECT_NEAR(name.top(), 10 * 96 / 25.4 + 24, 0.01);
+            EXPECT_EQ(code.top(), name.top());
+            EXPECT_EQ(code.bottom(), name.bottom());
+        }
+        if (!last.isNull()) {
+            EXPECT_EQ(p, pagesOfName.last());
+            EXPECT_EQ(last.top(), name.bottom());
+        }
+    }
+    EXPECT_EQ(printedName, longName);
+    EXPECT_EQ(pagesOfName, (QVector<int>{0, 1, 2}));
+    EXPECT_EQ(codes, (QStringList{"P01", "P02", "P01"}));
+    EXPECT_EQ(quantities, (QStringList{"1", "7", "1"}));
+
+    // On paper: each page reads back its part of the name, once.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long-line.pdf");
+    ExportReportPdf(prepared, path);
+    QString failure;
+    const QStringList pages = test::PdfPagesInDrawingOrder(path, &failure);
+    ASSERT_EQ(failure, QString());
+    ASSERT_EQ(pages.size(), prepared.pages.size());
+    for (int p : pagesOfName) {
+        SCOPED_TRACE(p);
+        QString part;
+        for (const ReportObject& item : prepared.pages.at(p).items)
+            if (item.name == u"Cell1" && item.text != u"短名" && item.text != u"末行")
+                part = item.text;
+        const QString read = QString(pages.at(p)).remove(u'\n');
+        EXPECT_EQ(read.count(part), 1) << read.toStdString();
+        EXPECT_GT(part.size(), 100);
     }
 }
 
