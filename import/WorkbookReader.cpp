@@ -110,11 +110,15 @@ QString CellName(int row, int column) {
     return letters + QString::number(row + 1);
 }
 
+QString SheetCellName(const QString& sheet, int row, int column) {
+    return QStringLiteral("工作表“%1”的单元格 %2（第%3行第%4列）")
+        .arg(sheet, CellName(row, column))
+        .arg(row + 1)
+        .arg(column + 1);
+}
+
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date) {
-    const QString cell = QStringLiteral("工作表“%1”的单元格 %2（第%3行第%4列）")
-                             .arg(sheet, CellName(row, column))
-                             .arg(row + 1)
-                             .arg(column + 1);
+    const QString cell = SheetCellName(sheet, row, column);
     const QString shown = QString::number(number, 'g', 15);
     if (!date || !std::isfinite(number))
         return cell + QStringLiteral("的数值 %1 不是有效的数字").arg(shown);

@@ -76,6 +76,10 @@ inline constexpr const char* kLastWorkbookDate = "9999-12-31";
 /// A cell's name as a spreadsheet shows it ("B7", "AA1") from its row and column (from 0).
 QString CellName(int row, int column);
 
+/// A cell as a refusal names it: its sheet, its name, its row and its column
+/// ("工作表“Sheet1”的单元格 B7（第7行第2列）").
+QString SheetCellName(const QString& sheet, int row, int column);
+
 /// The refusal of a number cell of `sheet` whose number the program cannot hold: not finite, or
 /// for a `date` cell no date (WorkbookDateText).
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date);
