@@ -92,8 +92,8 @@ public:
     SheetCells(const WorkbookLimits& limits, const QString& sheet)
         : limits_(limits), sheet_(sheet) {}
     /// Sets the text of a cell (row and column from 0; a later text of the same cell replaces
-    /// the earlier); throws WorkbookError on a breach, naming the cell for a text longer than
-    /// the limit. An empty text only checks the place.
+    /// the earlier); throws WorkbookError on a breach, naming the sheet, and the cell for a text
+    /// longer than the limit. An empty text only checks the place.
     void set(int row, int column, const QString& text);
     /// Sets a number cell as its format shows it (WorkbookNumberText, WorkbookDateText); a number
     /// that is not finite, or a date cell's that is no date the program holds, is refused,

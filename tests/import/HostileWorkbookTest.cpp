@@ -50,16 +50,16 @@ TEST_F(HostileWorkbookTest, ReferencesPastTheSheetAreRefusedNotWrapped) {
         const char* cell;
         const char* reason;
     } cases[] = {
-        {"2", "BQMKIGOH2", "工作表的列数超过16384列"},
-        {"2", "XFE2", "工作表的列数超过16384列"},
-        {"2", "AAAAAAAAAAAAAAAAA2", "工作表的列数超过16384列"},
-        {"2", "A99999999999999999999", "工作表的行数超过1048576行"},
-        {"2", "A1048577", "工作表的行数超过1048576行"},
+        {"2", "BQMKIGOH2", "工作表“Sheet1”第2行的列数超过16384列"},
+        {"2", "XFE2", "工作表“Sheet1”第2行的列数超过16384列"},
+        {"2", "AAAAAAAAAAAAAAAAA2", "工作表“Sheet1”第2行的列数超过16384列"},
+        {"2", "A99999999999999999999", "工作表“Sheet1”的行数超过1048576行"},
+        {"2", "A1048577", "工作表“Sheet1”的行数超过1048576行"},
         {"2", "inf", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第208列）的单元格引用无效：“inf”"},
         {"2", "nan", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第208列）的单元格引用无效：“nan”"},
         {"2", "B", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第206列）的单元格引用无效：“B”"},
         {"2", "B0", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第207列）的单元格引用无效：“B0”"},
-        {"4294967298", "", "工作表的行数超过1048576行"},
+        {"4294967298", "", "工作表“Sheet1”的行数超过1048576行"},
         {"nan", "", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第185列）的行号无效：“nan”"},
         {"-1", "", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第184列）的行号无效：“-1”"},
     };
@@ -123,6 +123,19 @@ TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
             members[c.member] = c.data;
         test::WriteZip(path("sheet.xlsx"), members);
         EXPECT_EQ(refusalOf(path("sheet.xlsx")), QString::fromUtf8(c.refusal));
+    }
+    // A sheet past its cells names the sheet and the first cell past them.
+    WorkbookLimits twoCells;
+    twoCells.maxCells = 2;
+    test::WriteZip(path("cells.xlsx"),
+                   test::XlsxMembers(header + "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\">"
+                                              "<v>2</v></c></row>"));
+    try {
+        OpenWorkbook(path("cells.xlsx"), twoCells)->readSheet(QStringLiteral("Sheet1"));
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookError& error) {
+        EXPECT_EQ(error.reason(),
+                  QStringLiteral("工作表“Sheet1”中有内容的单元格超过2个（超出的第一个是单元格 B2）"));
     }
 }
 

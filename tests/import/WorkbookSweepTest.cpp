@@ -66,9 +66,9 @@ TEST(WorkbookCorpusTest, EachHostileFileIsReadOrRefusedAsItMust) {
     } cases[] = {
         {"far-column-6000-rows.xlsx", "read:Sheet1|1|2|3|4"},
         {"one-cell-at-XFD2.xlsx", "read:Sheet1|F16384|7"},
-        {"cell-BQMKIGOH2.xlsx", "工作表的列数超过16384列"},
+        {"cell-BQMKIGOH2.xlsx", "工作表“Sheet1”第2行的列数超过16384列"},
         {"cell-reference-inf.xlsx", "单元格引用无效：“inf”"},
-        {"row-past-an-int.xlsx", "工作表的行数超过1048576行"},
+        {"row-past-an-int.xlsx", "工作表“Sheet1”的行数超过1048576行"},
         {"date-1e17.xlsx", "工作表“Sheet1”的单元格 B2（第2行第2列）是日期格式，其数值 1e+17"},
         {"date-nan.xlsx", "工作表“Sheet1”的单元格 B2（第2行第2列）的数值 nan 不是有效的数字"},
         {"archive-cut-short.xlsx", "工作簿不是完整的压缩文件（"},
