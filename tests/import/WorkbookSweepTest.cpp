@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -151,7 +152,15 @@ void sweep(const QString& what, const QByteArray& original, std::uint32_t seed, 
         ASSERT_LT(test::PeakResidentBytes(), kMostMemory) << where.toStdString();
         if (!reading.read) {
             ++refused;
-            EXPECT_FALSE(reading.text.isEmpty()) << where.toStdString();
+            EXPECT_TRUE(test::LeadsInChinese(reading.text))
+                << where.toStdString() << ": " << reading.text.toStdString();
+            // Damaged XML is placed: the member, its line and column.
+            static const QRegularExpression placed(
+                QStringLiteral("^工作簿成员\\S+第[1-9]\\d*行第\\d+列的XML有误：\\p{Han}"));
+            if (reading.text.contains(QStringLiteral("XML"))) {
+                EXPECT_TRUE(placed.match(reading.text).hasMatch())
+                    << where.toStdString() << ": " << reading.text.toStdString();
+            }
         } else if (mutant.how.startsWith(QLatin1String("cut at ")) && cutMustFail) {
             EXPECT_FALSE(cutMustFail(mutant.how.mid(7).toLongLong()))
                 << where.toStdString() << " was read as whole";

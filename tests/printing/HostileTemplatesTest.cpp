@@ -373,7 +373,7 @@ TEST(HostileTemplateTest, DamagedCopiesOfTheFactoryTemplatesAreRefusedOrReadSafe
                 }
             } catch (const std::runtime_error& e) {
                 ++refused;
-                EXPECT_GT(std::strlen(e.what()), 0u);
+                EXPECT_TRUE(test::LeadsInChinese(QString::fromUtf8(e.what()))) << e.what();
             }
         }
     }
