@@ -82,10 +82,11 @@ private:
 };
 
 /// A relationship target as an archive member name: relative to the part's folder, or from the
-/// archive root when it starts with "/". Refused when it would leave the archive.
-QString resolveTarget(const QString& partName, const QString& target) {
+/// archive root when it starts with "/". Refused when it would leave the archive, naming
+/// `where` the relationship stands.
+QString resolveTarget(const QString& partName, const QString& target, const QString& where) {
     if (target.contains(QLatin1Char('\\')) || target.contains(QLatin1Char(':')))
-        throw WorkbookError(QStringLiteral("工作簿的成员路径无效：%1").arg(target));
+        throw WorkbookError(where + QStringLiteral("的成员路径无效：“%1”").arg(target.left(200)));
     const QString folder = partName.section(QLatin1Char('/'), 0, -2);
     const QString joined = target.startsWith(QLatin1Char('/')) ? target.mid(1)
                            : folder.isEmpty()                  ? target
@@ -96,7 +97,8 @@ QString resolveTarget(const QString& partName, const QString& target) {
             continue;
         if (part == QLatin1String("..")) {
             if (parts.isEmpty())
-                throw WorkbookError(QStringLiteral("工作簿的成员路径超出文件：%1").arg(target));
+                throw WorkbookError(where +
+                                    QStringLiteral("的成员路径超出文件：“%1”").arg(target.left(200)));
             parts.removeLast();
             continue;
         }
@@ -318,7 +320,8 @@ QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partNam
         if (xml.name() != QLatin1String("Relationship") ||
             xml.attribute(QStringLiteral("TargetMode")) == QLatin1String("External"))
             continue;
-        const QString part = resolveTarget(partName, xml.attribute(QStringLiteral("Target")));
+        const QString part =
+            resolveTarget(partName, xml.attribute(QStringLiteral("Target")), xml.place());
         byType.insert(xml.attribute(QStringLiteral("Type")), part);
         byType.insert(QStringLiteral("id:") + xml.attribute(QStringLiteral("Id")), part);
     }

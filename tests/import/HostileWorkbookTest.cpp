@@ -105,6 +105,15 @@ TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
         {"shared strings not in UTF-8", "xl/sharedStrings.xml",
          "<?xml version=\"1.0\"?>\n<sst>\n<si><t>乙\xc3</t></si></sst>",
          "工作簿成员xl/sharedStrings.xml第3行第9列的XML有误：文字的编码有误", false},
+        {"a relationship out of the archive", "xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?>\n<Relationships>\n<Relationship Id=\"rId1\" "
+         "Target=\"../../outside/sheet1.xml\"/></Relationships>",
+         "工作簿成员xl/_rels/workbook.xml.rels第3行第59列的成员路径超出文件：“../../outside/sheet1.xml”",
+         false},
+        {"a relationship to a drive", "xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?>\n<Relationships>\n<Relationship Id=\"rId1\" "
+         "Target=\"C:\\x.xml\"/></Relationships>",
+         "工作簿成员xl/_rels/workbook.xml.rels第3行第43列的成员路径无效：“C:\\x.xml”", false},
         {"a shared string past the table", sheet,
          header + "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>7</v></c></row>",
          "工作表“Sheet1”的单元格 B2（第2行第2列）引用了不存在的共享文字“7”（共享文字共0项）", true},
