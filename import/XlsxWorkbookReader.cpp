@@ -22,7 +22,6 @@ public:
         : QXmlStreamReader(data), part_(part), data_(data) {
         setEntityExpansionLimit(limits.maxEntityExpansion);
     }
-    const QString& part() const { return part_; }
     /// Where the reader stands: the part, and the line and column in it.
     QString place() const { return place(lineNumber(), columnNumber()); }
     QString place(qint64 line, qint64 column) const {
