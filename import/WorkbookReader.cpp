@@ -110,11 +110,15 @@ QString CellName(int row, int column) {
     return letters + QString::number(row + 1);
 }
 
+QString SheetCellName(const QString& sheet, int row, int column) {
+    return QStringLiteral("工作表“%1”的单元格 %2（第%3行第%4列）")
+        .arg(sheet, CellName(row, column))
+        .arg(row + 1)
+        .arg(column + 1);
+}
+
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date) {
-    const QString cell = QStringLiteral("工作表“%1”的单元格 %2（第%3行第%4列）")
-                             .arg(sheet, CellName(row, column))
-                             .arg(row + 1)
-                             .arg(column + 1);
+    const QString cell = SheetCellName(sheet, row, column);
     const QString shown = QString::number(number, 'g', 15);
     if (!date || !std::isfinite(number))
         return cell + QStringLiteral("的数值 %1 不是有效的数字").arg(shown);
@@ -136,21 +140,26 @@ void SheetCells::setNumber(int row, int column, double number, CellDateKind kind
 }
 
 void SheetCells::set(int row, int column, const QString& text) {
+    // A row or column past the limit was counted no further than one past it: only the sheet,
+    // and for a column the row, can be named as the file gave them.
     if (row < 0 || row >= limits_.maxRows)
-        throw WorkbookError(QStringLiteral("工作表的行数超过%1行").arg(limits_.maxRows));
+        throw WorkbookError(
+            QStringLiteral("工作表“%1”的行数超过%2行").arg(sheet_).arg(limits_.maxRows));
     if (column < 0 || column >= limits_.maxColumns)
-        throw WorkbookError(QStringLiteral("工作表的列数超过%1列").arg(limits_.maxColumns));
-    if (text.size() > limits_.maxTextLength)
-        throw WorkbookError(QStringLiteral("单元格 %1（第%2行第%3列）的文字超过%4个字符")
-                                .arg(CellName(row, column))
+        throw WorkbookError(QStringLiteral("工作表“%1”第%2行的列数超过%3列")
+                                .arg(sheet_)
                                 .arg(row + 1)
-                                .arg(column + 1)
-                                .arg(limits_.maxTextLength));
+                                .arg(limits_.maxColumns));
+    if (text.size() > limits_.maxTextLength)
+        throw WorkbookError(SheetCellName(sheet_, row, column) +
+                            QStringLiteral("的文字超过%1个字符").arg(limits_.maxTextLength));
     if (text.isEmpty())
         return;
     if (qint64(cells_.size()) >= limits_.maxCells)
-        throw WorkbookError(
-            QStringLiteral("工作表中有内容的单元格超过%1个").arg(limits_.maxCells));
+        throw WorkbookError(QStringLiteral("工作表“%1”中有内容的单元格超过%2个（超出的第一个是单元格 %3）")
+                                .arg(sheet_)
+                                .arg(limits_.maxCells)
+                                .arg(CellName(row, column)));
     cells_.push_back({row, column, text});
 }
 

@@ -76,6 +76,10 @@ inline constexpr const char* kLastWorkbookDate = "9999-12-31";
 /// A cell's name as a spreadsheet shows it ("B7", "AA1") from its row and column (from 0).
 QString CellName(int row, int column);
 
+/// A cell as a refusal names it: its sheet, its name, its row and its column
+/// ("工作表“Sheet1”的单元格 B7（第7行第2列）").
+QString SheetCellName(const QString& sheet, int row, int column);
+
 /// The refusal of a number cell of `sheet` whose number the program cannot hold: not finite, or
 /// for a `date` cell no date (WorkbookDateText).
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date);
@@ -88,8 +92,8 @@ public:
     SheetCells(const WorkbookLimits& limits, const QString& sheet)
         : limits_(limits), sheet_(sheet) {}
     /// Sets the text of a cell (row and column from 0; a later text of the same cell replaces
-    /// the earlier); throws WorkbookError on a breach, naming the cell for a text longer than
-    /// the limit. An empty text only checks the place.
+    /// the earlier); throws WorkbookError on a breach, naming the sheet, and the cell for a text
+    /// longer than the limit. An empty text only checks the place.
     void set(int row, int column, const QString& text);
     /// Sets a number cell as its format shows it (WorkbookNumberText, WorkbookDateText); a number
     /// that is not finite, or a date cell's that is no date the program holds, is refused,

@@ -1,4 +1,5 @@
 #include "import/XlsxWorkbookReader.h"
+#include "platform/sys/XmlFault.h"
 
 #include <QDir>
 #include <QXmlStreamReader>
@@ -14,22 +15,39 @@ const QString kRelationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
 /// A reader of one part that refuses document type declarations, so that no entity can grow.
+/// Its refusals name the part and the line and column of the fault.
 class PartReader : public QXmlStreamReader {
 public:
-    PartReader(const QByteArray& data, const WorkbookLimits& limits) : QXmlStreamReader(data) {
+    PartReader(const QString& part, const QByteArray& data, const WorkbookLimits& limits)
+        : QXmlStreamReader(data), part_(part), data_(data) {
         setEntityExpansionLimit(limits.maxEntityExpansion);
+    }
+    /// Where the reader stands: the part, and the line and column in it.
+    QString place() const { return place(lineNumber(), columnNumber()); }
+    QString place(qint64 line, qint64 column) const {
+        return QStringLiteral("工作簿成员%1第%2行第%3列").arg(part_).arg(line).arg(column);
+    }
+    /// Reads the next token; throws on a document type declaration.
+    TokenType next() {
+        const TokenType token = readNext();
+        if (token == DTD)
+            throw WorkbookError(place() + QStringLiteral("含有文档类型声明"));
+        return token;
+    }
+    /// Throws when the reader stopped on damage.
+    void checkError() const {
+        if (!hasError())
+            return;
+        const XmlFault fault = XmlFaultOf(*this, data_);
+        throw WorkbookError(place(fault.line, fault.column) + QStringLiteral("的XML有误：") +
+                            fault.text);
     }
     /// Moves to the next start element; false at the end. Throws on damage or a declaration.
     bool nextElement() {
-        while (!atEnd()) {
-            const TokenType token = readNext();
-            if (token == DTD)
-                throw WorkbookError(QStringLiteral("工作簿含有文档类型声明"));
-            if (token == StartElement)
+        while (!atEnd())
+            if (next() == StartElement)
                 return true;
-        }
-        if (hasError())
-            throw WorkbookError(QStringLiteral("工作簿的XML有误：%1").arg(errorString()));
+        checkError();
         return false;
     }
     QString attribute(const QString& name) const { return attributes().value(name).toString(); }
@@ -40,9 +58,7 @@ public:
         int depth = 1;
         bool inPhonetic = false;
         while (depth > 0 && !atEnd()) {
-            const TokenType token = readNext();
-            if (token == DTD)
-                throw WorkbookError(QStringLiteral("工作簿含有文档类型声明"));
+            const TokenType token = next();
             if (token == StartElement) {
                 ++depth;
                 if (name() == QLatin1String("rPh"))
@@ -55,17 +71,21 @@ public:
                     inPhonetic = false;
             }
         }
-        if (hasError())
-            throw WorkbookError(QStringLiteral("工作簿的XML有误：%1").arg(errorString()));
+        checkError();
         return text;
     }
+
+private:
+    QString part_;
+    QByteArray data_; // shared with the reader's own copy
 };
 
 /// A relationship target as an archive member name: relative to the part's folder, or from the
-/// archive root when it starts with "/". Refused when it would leave the archive.
-QString resolveTarget(const QString& partName, const QString& target) {
+/// archive root when it starts with "/". Refused when it would leave the archive, naming
+/// `where` the relationship stands.
+QString resolveTarget(const QString& partName, const QString& target, const QString& where) {
     if (target.contains(QLatin1Char('\\')) || target.contains(QLatin1Char(':')))
-        throw WorkbookError(QStringLiteral("工作簿的成员路径无效：%1").arg(target));
+        throw WorkbookError(where + QStringLiteral("的成员路径无效：“%1”").arg(target.left(200)));
     const QString folder = partName.section(QLatin1Char('/'), 0, -2);
     const QString joined = target.startsWith(QLatin1Char('/')) ? target.mid(1)
                            : folder.isEmpty()                  ? target
@@ -76,7 +96,8 @@ QString resolveTarget(const QString& partName, const QString& target) {
             continue;
         if (part == QLatin1String("..")) {
             if (parts.isEmpty())
-                throw WorkbookError(QStringLiteral("工作簿的成员路径超出文件：%1").arg(target));
+                throw WorkbookError(where +
+                                    QStringLiteral("的成员路径超出文件：“%1”").arg(target.left(200)));
             parts.removeLast();
             continue;
         }
@@ -100,8 +121,9 @@ int rowNumber(QStringView digits, int maxRows) {
 }
 
 /// The row and column (from 0) of a reference like "AB12", each counted no further than one
-/// past the limits, which SheetCells then refuses. A reference that is not letters then digits
-/// (a cell that names no row, "inf", "1e5") is refused: no cell is read as another's.
+/// past the limits, which SheetCells then refuses; {-1, -1} for a reference that is not letters
+/// then digits (a cell that names no row, "inf", "1e5"), which the caller refuses: no cell is
+/// read as another's.
 std::pair<int, int> cellPosition(const QString& reference, const WorkbookLimits& limits) {
     qint64 column = 0;
     qsizetype i = 0;
@@ -113,8 +135,31 @@ std::pair<int, int> cellPosition(const QString& reference, const WorkbookLimits&
     }
     const int row = rowNumber(QStringView(reference).mid(i), limits.maxRows);
     if (i == 0 || row == 0)
-        throw WorkbookError(QStringLiteral("单元格引用无效：“%1”").arg(reference.left(40)));
+        return {-1, -1};
     return {row - 1, int(column) - 1};
+}
+
+/// Refuses an archive two of whose members differ only in letter case or a trailing "/": a
+/// package's part names are compared without either, so one of the two is a part the workbook's
+/// writer never meant, and which of them a reader takes is chance.
+void refuseLookalikeMembers(zip_t* archive) {
+    QHash<QString, QString> byKey; // the name folded and without a trailing "/" -> the name
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* given = zip_get_name(archive, zip_uint64_t(i), 0);
+        if (!given)
+            continue;
+        const QString name = QString::fromUtf8(given);
+        QString key = name.toCaseFolded();
+        while (key.endsWith(QLatin1Char('/')))
+            key.chop(1);
+        const auto found = byKey.constFind(key);
+        if (found != byKey.constEnd())
+            throw WorkbookError(
+                QStringLiteral("工作簿中有两个成员的名字只差大小写或结尾的“/”：“%1”和“%2”")
+                    .arg(found.value(), name));
+        byKey.insert(key, name);
+    }
 }
 
 } // namespace
@@ -194,6 +239,7 @@ XlsxWorkbookReader::XlsxWorkbookReader(const QString& path, const WorkbookLimits
             QStringLiteral("工作簿不是完整的压缩文件（%1，libzip 错误 %2）").arg(why).arg(error));
     }
     try {
+        refuseLookalikeMembers(archive_);
         QString workbookPart;
         const QHash<QString, QString> root = relationships(QString());
         for (auto it = root.begin(); it != root.end(); ++it)
@@ -202,7 +248,7 @@ XlsxWorkbookReader::XlsxWorkbookReader(const QString& path, const WorkbookLimits
         if (workbookPart.isEmpty())
             throw WorkbookError(QStringLiteral("压缩文件中没有工作簿"));
         const QHash<QString, QString> parts = relationships(workbookPart);
-        PartReader xml(member(workbookPart), limits_);
+        PartReader xml(workbookPart, member(workbookPart), limits_);
         while (xml.nextElement()) {
             if (xml.name() == QLatin1String("workbookPr")) {
                 const QString flag = xml.attribute(QStringLiteral("date1904"));
@@ -268,12 +314,13 @@ QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partNam
     const QString relsName = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) +
                              QStringLiteral("_rels/") + file + QStringLiteral(".rels");
     QHash<QString, QString> byType; // "type" -> part, and "id:" + id -> part
-    PartReader xml(member(relsName), limits_);
+    PartReader xml(relsName, member(relsName), limits_);
     while (xml.nextElement()) {
         if (xml.name() != QLatin1String("Relationship") ||
             xml.attribute(QStringLiteral("TargetMode")) == QLatin1String("External"))
             continue;
-        const QString part = resolveTarget(partName, xml.attribute(QStringLiteral("Target")));
+        const QString part =
+            resolveTarget(partName, xml.attribute(QStringLiteral("Target")), xml.place());
         byType.insert(xml.attribute(QStringLiteral("Type")), part);
         byType.insert(QStringLiteral("id:") + xml.attribute(QStringLiteral("Id")), part);
     }
@@ -281,7 +328,7 @@ QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partNam
 }
 
 void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
-    PartReader xml(member(partName), limits_);
+    PartReader xml(partName, member(partName), limits_);
     while (xml.nextElement()) {
         if (xml.name() != QLatin1String("si"))
             continue;
@@ -293,7 +340,7 @@ void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
 
 void XlsxWorkbookReader::readStyles(const QString& partName) {
     QHash<int, QString> codes;
-    PartReader xml(member(partName), limits_);
+    PartReader xml(partName, member(partName), limits_);
     bool inCellXfs = false;
     while (xml.nextElement()) {
         if (xml.name() == QLatin1String("numFmt"))
@@ -315,7 +362,11 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
     if (index < 0)
         throw WorkbookError(QStringLiteral("工作簿中没有工作表：%1").arg(name));
     SheetCells cells(limits_, name);
-    PartReader xml(member(sheetParts_[index]), limits_);
+    PartReader xml(sheetParts_[index], member(sheetParts_[index]), limits_);
+    // A refusal before the cell is known names the sheet and where in its part it stands.
+    const auto refuseHere = [&](const QString& what) {
+        throw WorkbookError(QStringLiteral("工作表“%1”（%2）").arg(name, xml.place()) + what);
+    };
     int row = -1;
     int column = -1;
     while (xml.nextElement()) {
@@ -326,7 +377,7 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
             } else {
                 const int number = rowNumber(given, limits_.maxRows);
                 if (number == 0)
-                    throw WorkbookError(QStringLiteral("行号无效：“%1”").arg(given.left(40)));
+                    refuseHere(QStringLiteral("的行号无效：“%1”").arg(given.left(40)));
                 row = number - 1;
             }
             column = -1;
@@ -339,6 +390,8 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
             ++column;
         } else {
             std::tie(row, column) = cellPosition(reference, limits_);
+            if (row < 0)
+                refuseHere(QStringLiteral("的单元格引用无效：“%1”").arg(reference.left(40)));
         }
         const QString type = xml.attribute(QStringLiteral("t"));
         const int style = xml.attribute(QStringLiteral("s")).toInt();
@@ -346,9 +399,7 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
         QString inlineText;
         int depth = 1;
         while (depth > 0 && !xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::DTD)
-                throw WorkbookError(QStringLiteral("工作簿含有文档类型声明"));
+            const auto token = xml.next();
             if (token == QXmlStreamReader::StartElement) {
                 if (xml.name() == QLatin1String("v"))
                     value = xml.readElementText();
@@ -360,14 +411,16 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
                 --depth;
             }
         }
-        if (xml.hasError())
-            throw WorkbookError(QStringLiteral("工作簿的XML有误：%1").arg(xml.errorString()));
+        xml.checkError();
         QString text;
         if (type == QLatin1String("s")) {
             bool ok = false;
             const int at = value.toInt(&ok);
             if (!ok || at < 0 || at >= sharedStrings_.size())
-                throw WorkbookError(QStringLiteral("工作表引用了不存在的共享文字"));
+                throw WorkbookError(SheetCellName(name, row, column) +
+                                    QStringLiteral("引用了不存在的共享文字“%1”（共享文字共%2项）")
+                                        .arg(value.left(40))
+                                        .arg(sharedStrings_.size()));
             text = sharedStrings_[at];
         } else if (type == QLatin1String("inlineStr")) {
             text = inlineText;

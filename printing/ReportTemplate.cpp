@@ -2,6 +2,7 @@
 #include "platform/sys/FileBytes.h"
 #include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/OwnerOnlyScratch.h"
+#include "platform/sys/XmlFault.h"
 
 #include <QDir>
 #include <QXmlStreamReader>
@@ -43,19 +44,21 @@ constexpr TemplateNumberRange kLineWidth{0, 1000};
 // few hundred kilobytes.
 constexpr qint64 kMaxTemplateBytes = qint64(64) << 20;
 
+/// A number attribute of the element `where` names (the page, a band or an object, and its line).
 double number(const QXmlStreamAttributes& a, const char* name, double fallback,
-              const TemplateNumberRange& range) {
+              const TemplateNumberRange& range, const QString& where) {
     const QStringView text = a.value(QLatin1String(name));
     if (text.isEmpty())
         return fallback;
     bool ok = false;
     const double d = text.toDouble(&ok);
     if (!ok)
-        refuse(QStringLiteral("模板属性%1的值不是数字").arg(QLatin1String(name)));
+        refuse(where + QStringLiteral("的属性%1的值“%2”不是数字")
+                           .arg(QLatin1String(name), text.left(40).toString()));
     if (!std::isfinite(d) || d < range.min || d > range.max)
-        refuse(QStringLiteral("模板属性%1的值“%2”不在%3到%4之间")
-                   .arg(QLatin1String(name), text.toString(), QString::number(range.min),
-                        QString::number(range.max)));
+        refuse(where + QStringLiteral("的属性%1的值“%2”不在%3到%4之间")
+                           .arg(QLatin1String(name), text.left(40).toString(),
+                                QString::number(range.min), QString::number(range.max)));
     return d;
 }
 
@@ -91,19 +94,38 @@ const ReportBand* ReportTemplate::findBand(ReportBandKind kind) const {
 ReportTemplate ParseReportTemplate(const QByteArray& xml) {
     ReportTemplate report;
     QXmlStreamReader reader(xml);
-    if (!reader.readNextStartElement() || reader.name() != u"report")
+    // The reader's own texts are English; the operator gets the fault and its place.
+    const auto refuseDamage = [&reader, &xml] {
+        const XmlFault fault = XmlFaultOf(reader, xml);
+        refuse(QStringLiteral("报表模板文件已损坏：%1（第%2行第%3列）")
+                   .arg(fault.text)
+                   .arg(fault.line)
+                   .arg(fault.column));
+    };
+    // Qt decodes a small file whole before its first element: bytes not in its encoding stop
+    // the reader there, which is a damaged template, not another kind of file.
+    if (!reader.readNextStartElement() && XmlFaultOf(reader, xml).badEncoding)
+        refuseDamage();
+    if (reader.name() != u"report")
         refuse(QStringLiteral("不是报表模板文件"));
+    const auto line = [&reader] { return QStringLiteral("（第%1行）").arg(reader.lineNumber()); };
+    int bandCount = 0;
     while (reader.readNextStartElement()) {
         const QXmlStreamAttributes a = reader.attributes();
         if (reader.name() == u"page") {
             ReportPageSetup& p = report.page;
-            p.widthMm = number(a, "width", p.widthMm, kPaperMm);
-            p.heightMm = number(a, "height", p.heightMm, kPaperMm);
+            const QString where = QStringLiteral("页面设置") + line();
+            const auto number = [&](const char* name, double fallback,
+                                    const TemplateNumberRange& range) {
+                return arap::number(a, name, fallback, range, where);
+            };
+            p.widthMm = number("width", p.widthMm, kPaperMm);
+            p.heightMm = number("height", p.heightMm, kPaperMm);
             p.landscape = text(a, "orientation") == u"landscape";
-            p.leftMm = number(a, "left", p.leftMm, kMarginMm);
-            p.topMm = number(a, "top", p.topMm, kMarginMm);
-            p.rightMm = number(a, "right", p.rightMm, kMarginMm);
-            p.bottomMm = number(a, "bottom", p.bottomMm, kMarginMm);
+            p.leftMm = number("left", p.leftMm, kMarginMm);
+            p.topMm = number("top", p.topMm, kMarginMm);
+            p.rightMm = number("right", p.rightMm, kMarginMm);
+            p.bottomMm = number("bottom", p.bottomMm, kMarginMm);
             p.printerName = text(a, "printer");
             reader.skipCurrentElement();
         } else if (reader.name() == u"onstart") {
@@ -111,14 +133,19 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
         } else if (reader.name() == u"band") {
             ReportBand band;
             const QString kind = text(a, "kind");
+            // Bands and objects are named as the designer shows them, with their order in the
+            // template, since a damaged one's name may be empty or shared.
+            const QString bandPlace = QStringLiteral("第%1个报表区“%2”").arg(++bandCount);
             int k = 0;
             while (k < 6 && kind != QLatin1String(bandNames[k]))
                 ++k;
             if (k == 6)
-                refuse(QStringLiteral("未知的报表区“%1”").arg(kind));
+                refuse(bandPlace.arg(text(a, "name").left(40)) + line() +
+                       QStringLiteral("的类型“%1”未知").arg(kind.left(40)));
             band.kind = ReportBandKind(k);
             band.name = text(a, "name", kind);
-            band.height = number(a, "height", 0, kBandHeight);
+            const QString bandName = bandPlace.arg(band.name.left(40));
+            band.height = number(a, "height", 0, kBandHeight, bandName + line());
             band.masterKey = text(a, "masterkey");
             band.detailKey = text(a, "detailkey");
             band.visible = text(a, "visible", QStringLiteral("1")) != u"0";
@@ -126,25 +153,37 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
             while (reader.readNextStartElement()) {
                 const QXmlStreamAttributes o = reader.attributes();
                 ReportObject object;
+                object.name = text(o, "name");
+                const QString where =
+                    bandName +
+                    QStringLiteral("的第%1个对象%2")
+                        .arg(band.objects.size() + 1)
+                        .arg(object.name.isEmpty()
+                                 ? reader.name().left(40).toString()
+                                 : reader.name().left(40).toString() +
+                                       QStringLiteral("“%1”").arg(object.name.left(40))) +
+                    line();
                 int t = 0;
                 while (t < 5 && reader.name() != QLatin1String(objectNames[t]))
                     ++t;
                 if (t == 5)
-                    refuse(QStringLiteral("未知的报表对象“%1”").arg(reader.name().toString()));
+                    refuse(where + QStringLiteral("不是已知的报表对象"));
+                const auto number = [&](const char* name, double fallback,
+                                        const TemplateNumberRange& range) {
+                    return arap::number(o, name, fallback, range, where);
+                };
                 object.kind = ReportObjectKind(t);
-                object.name = text(o, "name");
-                object.geometry =
-                    QRectF(number(o, "x", 0, kPlace), number(o, "y", 0, kPlace),
-                           number(o, "width", 0, kPlace), number(o, "height", 0, kPlace));
+                object.geometry = QRectF(number("x", 0, kPlace), number("y", 0, kPlace),
+                                         number("width", 0, kPlace), number("height", 0, kPlace));
                 object.fontFamily = text(o, "font", object.fontFamily);
-                object.fontSize = number(o, "size", object.fontSize, kFontSize);
+                object.fontSize = number("size", object.fontSize, kFontSize);
                 object.bold = text(o, "bold") == u"1";
                 object.italic = text(o, "italic") == u"1";
                 object.horizontalAlign = text(o, "align", object.horizontalAlign);
                 object.verticalAlign = text(o, "valign", object.verticalAlign);
                 object.wordWrap = text(o, "wrap") == u"1";
                 object.frame = text(o, "frame");
-                object.lineWidth = number(o, "linewidth", 1, kLineWidth);
+                object.lineWidth = number("linewidth", 1, kLineWidth);
                 object.displayFormat = text(o, "format");
                 object.visible = text(o, "visible", QStringLiteral("1")) != u"0";
                 object.pictureData = QByteArray::fromBase64(text(o, "data").toLatin1());
@@ -156,16 +195,8 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
             reader.skipCurrentElement();
         }
     }
-    if (reader.hasError()) {
-        // The reader's own texts are English; the operator gets the fault and its place.
-        const QString fault = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
-                                  ? QStringLiteral("内容不完整")
-                                  : QStringLiteral("格式不对");
-        refuse(QStringLiteral("报表模板文件已损坏：%1（第%2行第%3列）")
-                   .arg(fault)
-                   .arg(reader.lineNumber())
-                   .arg(reader.columnNumber()));
-    }
+    if (reader.hasError())
+        refuseDamage();
     return report;
 }
 

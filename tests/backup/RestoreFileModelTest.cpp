@@ -1107,7 +1107,7 @@ TEST_F(RestoreTest, ATemplateThatWouldNotPrintRefusesTheRestoreAndChangesNothing
     } cases[] = {
         {"nested-brackets.fr3", "报表区MasterData的对象Deep：表达式错误 [" + QString(80, u'(') +
                                     "…]：嵌套超过100层（括号、正负号、not或函数调用）"},
-        {"nan-page-width.fr3", "模板属性width的值“nan”不在1到5000之间"},
+        {"nan-page-width.fr3", "页面设置（第3行）的属性width的值“nan”不在1到5000之间"},
         {"not-a-template.fr3", "不是报表模板文件"},
     };
     for (const auto& c : cases) {

@@ -50,18 +50,18 @@ TEST_F(HostileWorkbookTest, ReferencesPastTheSheetAreRefusedNotWrapped) {
         const char* cell;
         const char* reason;
     } cases[] = {
-        {"2", "BQMKIGOH2", "工作表的列数超过16384列"},
-        {"2", "XFE2", "工作表的列数超过16384列"},
-        {"2", "AAAAAAAAAAAAAAAAA2", "工作表的列数超过16384列"},
-        {"2", "A99999999999999999999", "工作表的行数超过1048576行"},
-        {"2", "A1048577", "工作表的行数超过1048576行"},
-        {"2", "inf", "单元格引用无效：“inf”"},
-        {"2", "nan", "单元格引用无效：“nan”"},
-        {"2", "B", "单元格引用无效：“B”"},
-        {"2", "B0", "单元格引用无效：“B0”"},
-        {"4294967298", "", "工作表的行数超过1048576行"},
-        {"nan", "", "行号无效：“nan”"},
-        {"-1", "", "行号无效：“-1”"},
+        {"2", "BQMKIGOH2", "工作表“Sheet1”第2行的列数超过16384列"},
+        {"2", "XFE2", "工作表“Sheet1”第2行的列数超过16384列"},
+        {"2", "AAAAAAAAAAAAAAAAA2", "工作表“Sheet1”第2行的列数超过16384列"},
+        {"2", "A99999999999999999999", "工作表“Sheet1”的行数超过1048576行"},
+        {"2", "A1048577", "工作表“Sheet1”的行数超过1048576行"},
+        {"2", "inf", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第208列）的单元格引用无效：“inf”"},
+        {"2", "nan", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第208列）的单元格引用无效：“nan”"},
+        {"2", "B", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第206列）的单元格引用无效：“B”"},
+        {"2", "B0", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第207列）的单元格引用无效：“B0”"},
+        {"4294967298", "", "工作表“Sheet1”的行数超过1048576行"},
+        {"nan", "", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第185列）的行号无效：“nan”"},
+        {"-1", "", "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第184列）的行号无效：“-1”"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.row) + " " + c.cell);
@@ -71,6 +71,107 @@ TEST_F(HostileWorkbookTest, ReferencesPastTheSheetAreRefusedNotWrapped) {
                                   "</row><row r=\"" + QByteArray(c.row) + "\"><c" + reference +
                                   " t=\"inlineStr\"><is><t>远处</t></is></c></row>");
         EXPECT_EQ(refusalOf(file), QString::fromUtf8(c.reason));
+    }
+}
+
+// A refusal of a workbook's XML names the part and the line and column of the fault, its kind
+// in Chinese (Qt's words after only where they tell more); one of a sheet's row or cell names
+// the sheet and the cell, or where in the sheet's part it stands.
+TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
+    const QByteArray header =
+        "\n<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>\n";
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    const struct {
+        const char* name;
+        QString member;
+        QByteArray data; ///< the member's bytes, or for `sheetData` the sheet's <sheetData>
+        const char* refusal;
+        bool sheetData;
+    } cases[] = {
+        {"bytes not in UTF-8", sheet,
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>甲\xff\xfe</t></is></c></row>",
+         "工作簿成员xl/worksheets/sheet1.xml第3行第44列的XML有误：文字的编码有误", true},
+        {"tags that do not match", sheet, header + "<row r=\"2\"><c r=\"A2\"><v>1</v></row>",
+         "工作簿成员xl/worksheets/sheet1.xml第3行第35列的XML有误：格式不对（Opening and ending tag "
+         "mismatch.）", true},
+        {"an element inside a value", sheet, header + "<row r=\"2\"><c r=\"A2\"><v>1<b/></v></c></row>",
+         "工作簿成员xl/worksheets/sheet1.xml第3行第29列的XML有误：出现了不应有的元素", true},
+        {"a sheet cut short", sheet,
+         "<?xml version=\"1.0\"?>\n<worksheet><sheetData>" + header + "<row r=\"2\"><c r=\"A2\"><v>1",
+         "工作簿成员xl/worksheets/sheet1.xml第4行第25列的XML有误：内容不完整", false},
+        {"a document type declaration", "xl/sharedStrings.xml",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE sst []><sst/>",
+         "工作簿成员xl/sharedStrings.xml第2行第17列含有文档类型声明", false},
+        {"shared strings not in UTF-8", "xl/sharedStrings.xml",
+         "<?xml version=\"1.0\"?>\n<sst>\n<si><t>乙\xc3</t></si></sst>",
+         "工作簿成员xl/sharedStrings.xml第3行第9列的XML有误：文字的编码有误", false},
+        {"a relationship out of the archive", "xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?>\n<Relationships>\n<Relationship Id=\"rId1\" "
+         "Target=\"../../outside/sheet1.xml\"/></Relationships>",
+         "工作簿成员xl/_rels/workbook.xml.rels第3行第59列的成员路径超出文件：“../../outside/sheet1.xml”",
+         false},
+        {"a relationship to a drive", "xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?>\n<Relationships>\n<Relationship Id=\"rId1\" "
+         "Target=\"C:\\x.xml\"/></Relationships>",
+         "工作簿成员xl/_rels/workbook.xml.rels第3行第43列的成员路径无效：“C:\\x.xml”", false},
+        {"a shared string past the table", sheet,
+         header + "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>7</v></c></row>",
+         "工作表“Sheet1”的单元格 B2（第2行第2列）引用了不存在的共享文字“7”（共享文字共0项）", true},
+        {"a shared string no number", sheet,
+         header + "<row r=\"2\"><c r=\"C2\" t=\"s\"><v>x</v></c></row>",
+         "工作表“Sheet1”的单元格 C2（第2行第3列）引用了不存在的共享文字“x”（共享文字共0项）", true},
+        {"a row numbered -1", sheet, header + "<row r=\"-1\"><c><v>1</v></c></row>",
+         "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第3行第12列）的行号无效：“-1”", true},
+        {"a cell named inf", sheet, header + "<row r=\"2\"><c r=\"inf\"><v>1</v></c></row>",
+         "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第3行第22列）的单元格引用无效：“inf”", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMap<QString, QByteArray> members = test::XlsxMembers(c.sheetData ? c.data : header);
+        if (!c.sheetData)
+            members[c.member] = c.data;
+        test::WriteZip(path("sheet.xlsx"), members);
+        EXPECT_EQ(refusalOf(path("sheet.xlsx")), QString::fromUtf8(c.refusal));
+    }
+    // A sheet past its cells names the sheet and the first cell past them.
+    WorkbookLimits twoCells;
+    twoCells.maxCells = 2;
+    test::WriteZip(path("cells.xlsx"),
+                   test::XlsxMembers(header + "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\">"
+                                              "<v>2</v></c></row>"));
+    try {
+        OpenWorkbook(path("cells.xlsx"), twoCells)->readSheet(QStringLiteral("Sheet1"));
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookError& error) {
+        EXPECT_EQ(error.reason(),
+                  QStringLiteral("工作表“Sheet1”中有内容的单元格超过2个（超出的第一个是单元格 B2）"));
+    }
+}
+
+// Two members whose names differ only in letter case or a trailing "/" are one part to a
+// package: the workbook is refused naming both, never read from whichever the archive lists
+// first.
+TEST_F(HostileWorkbookTest, MembersOfOneNameButForCaseOrASlashAreRefusedNamingBoth) {
+    const QByteArray cells = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const struct {
+        const char* added;
+        const char* refusal;
+    } cases[] = {
+        {"xl/worksheets/Sheet1.xml",
+         "工作簿中有两个成员的名字只差大小写或结尾的“/”：“xl/worksheets/Sheet1.xml”和“xl/"
+         "worksheets/sheet1.xml”"},
+        {"XL/STYLES.XML", "工作簿中有两个成员的名字只差大小写或结尾的“/”：“XL/STYLES.XML”和“xl/styles.xml”"},
+        {"xl/workbook.xml/",
+         "工作簿中有两个成员的名字只差大小写或结尾的“/”：“xl/workbook.xml”和“xl/workbook.xml/”"},
+        {"xl/worksheets/other.xml", "read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        QMap<QString, QByteArray> members = test::XlsxMembers(cells);
+        members[QString::fromUtf8(c.added)] = test::XlsxMembers("<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>")
+                                                  .value(QStringLiteral("xl/worksheets/sheet1.xml"));
+        test::WriteZip(path("sheet.xlsx"), members);
+        EXPECT_EQ(refusalOf(path("sheet.xlsx")), QString::fromUtf8(c.refusal));
     }
 }
 

@@ -391,7 +391,7 @@ TEST_F(WorkbookReaderTest, AnOverlongCellIsRefusedByItsRowAndColumn) {
             readFirstSheet(file, limits);
             ADD_FAILURE() << "read";
         } catch (const WorkbookError& error) {
-            EXPECT_EQ(error.reason(), QStringLiteral("单元格 C3（第3行第3列）的文字超过5个字符"));
+            EXPECT_EQ(error.reason(), QStringLiteral("工作表“Sheet1”的单元格 C3（第3行第3列）的文字超过5个字符"));
         }
         WorkbookLimits enough;
         enough.maxTextLength = int(longText.size());

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -66,9 +67,9 @@ TEST(WorkbookCorpusTest, EachHostileFileIsReadOrRefusedAsItMust) {
     } cases[] = {
         {"far-column-6000-rows.xlsx", "read:Sheet1|1|2|3|4"},
         {"one-cell-at-XFD2.xlsx", "read:Sheet1|F16384|7"},
-        {"cell-BQMKIGOH2.xlsx", "工作表的列数超过16384列"},
+        {"cell-BQMKIGOH2.xlsx", "工作表“Sheet1”第2行的列数超过16384列"},
         {"cell-reference-inf.xlsx", "单元格引用无效：“inf”"},
-        {"row-past-an-int.xlsx", "工作表的行数超过1048576行"},
+        {"row-past-an-int.xlsx", "工作表“Sheet1”的行数超过1048576行"},
         {"date-1e17.xlsx", "工作表“Sheet1”的单元格 B2（第2行第2列）是日期格式，其数值 1e+17"},
         {"date-nan.xlsx", "工作表“Sheet1”的单元格 B2（第2行第2列）的数值 nan 不是有效的数字"},
         {"archive-cut-short.xlsx", "工作簿不是完整的压缩文件（"},
@@ -151,7 +152,15 @@ void sweep(const QString& what, const QByteArray& original, std::uint32_t seed, 
         ASSERT_LT(test::PeakResidentBytes(), kMostMemory) << where.toStdString();
         if (!reading.read) {
             ++refused;
-            EXPECT_FALSE(reading.text.isEmpty()) << where.toStdString();
+            EXPECT_TRUE(test::LeadsInChinese(reading.text))
+                << where.toStdString() << ": " << reading.text.toStdString();
+            // Damaged XML is placed: the member, its line and column.
+            static const QRegularExpression placed(
+                QStringLiteral("^工作簿成员\\S+第[1-9]\\d*行第\\d+列的XML有误：\\p{Han}"));
+            if (reading.text.contains(QStringLiteral("XML"))) {
+                EXPECT_TRUE(placed.match(reading.text).hasMatch())
+                    << where.toStdString() << ": " << reading.text.toStdString();
+            }
         } else if (mutant.how.startsWith(QLatin1String("cut at ")) && cutMustFail) {
             EXPECT_FALSE(cutMustFail(mutant.how.mid(7).toLongLong()))
                 << where.toStdString() << " was read as whole";

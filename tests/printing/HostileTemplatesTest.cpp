@@ -196,20 +196,20 @@ TEST(HostileTemplateTest, NumbersNotFiniteOrOutOfRangeAreRefusedAsTheTemplateLoa
         QByteArray xml;
         QString refusal;
     } cases[] = {
-        {page("width=\"nan\""), "模板属性width的值“nan”不在1到5000之间"},
-        {page("width=\"inf\""), "模板属性width的值“inf”不在1到5000之间"},
-        {page("height=\"0\""), "模板属性height的值“0”不在1到5000之间"},
-        {page("height=\"-297\""), "模板属性height的值“-297”不在1到5000之间"},
-        {page("left=\"1e308\""), "模板属性left的值“1e308”不在0到5000之间"},
-        {page("bottom=\"-1\""), "模板属性bottom的值“-1”不在0到5000之间"},
-        {band("height=\"nan\""), "模板属性height的值“nan”不在0到100000之间"},
-        {band("height=\"1e17\""), "模板属性height的值“1e17”不在0到100000之间"},
-        {memo("x=\"2147483648\""), "模板属性x的值“2147483648”不在-100000到100000之间"},
-        {memo("y=\"-inf\""), "模板属性y的值“-inf”不在-100000到100000之间"},
-        {memo("width=\"1e308\""), "模板属性width的值“1e308”不在-100000到100000之间"},
-        {memo("size=\"0\""), "模板属性size的值“0”不在1到1000之间"},
-        {memo("size=\"nan\""), "模板属性size的值“nan”不在1到1000之间"},
-        {memo("linewidth=\"1e10\""), "模板属性linewidth的值“1e10”不在0到1000之间"},
+        {page("width=\"nan\""), "页面设置（第1行）的属性width的值“nan”不在1到5000之间"},
+        {page("width=\"inf\""), "页面设置（第1行）的属性width的值“inf”不在1到5000之间"},
+        {page("height=\"0\""), "页面设置（第1行）的属性height的值“0”不在1到5000之间"},
+        {page("height=\"-297\""), "页面设置（第1行）的属性height的值“-297”不在1到5000之间"},
+        {page("left=\"1e308\""), "页面设置（第1行）的属性left的值“1e308”不在0到5000之间"},
+        {page("bottom=\"-1\""), "页面设置（第1行）的属性bottom的值“-1”不在0到5000之间"},
+        {band("height=\"nan\""), "第1个报表区“MasterData”（第1行）的属性height的值“nan”不在0到100000之间"},
+        {band("height=\"1e17\""), "第1个报表区“MasterData”（第1行）的属性height的值“1e17”不在0到100000之间"},
+        {memo("x=\"2147483648\""), "第1个报表区“MasterData”的第1个对象memo“m”（第1行）的属性x的值“2147483648”不在-100000到100000之间"},
+        {memo("y=\"-inf\""), "第1个报表区“MasterData”的第1个对象memo“m”（第1行）的属性y的值“-inf”不在-100000到100000之间"},
+        {memo("width=\"1e308\""), "第1个报表区“MasterData”的第1个对象memo“m”（第1行）的属性width的值“1e308”不在-100000到100000之间"},
+        {memo("size=\"0\""), "第1个报表区“MasterData”的第1个对象memo“m”（第1行）的属性size的值“0”不在1到1000之间"},
+        {memo("size=\"nan\""), "第1个报表区“MasterData”的第1个对象memo“m”（第1行）的属性size的值“nan”不在1到1000之间"},
+        {memo("linewidth=\"1e10\""), "第1个报表区“MasterData”的第1个对象memo“m”（第1行）的属性linewidth的值“1e10”不在0到1000之间"},
         {page("width=\"5000\" height=\"1\" left=\"0\""), ""},
         {memo("x=\"-100000\" width=\"-20\" size=\"1000\" linewidth=\"0\""), ""},
     };
@@ -233,6 +233,46 @@ TEST(HostileTemplateTest, NumbersNotFiniteOrOutOfRangeAreRefusedAsTheTemplateLoa
               QStringLiteral("报表模板文件超过64 MB"));
 }
 
+// A refusal of a template says where in it: the page, or the band and the object by their
+// order, kind and name, and the line; a fault of the XML its kind in Chinese, Qt's own words
+// only where they tell more (which tag), never Qt's English alone.
+TEST(HostileTemplateTest, RefusalsNameTheObjectAndTheLine) {
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<report>\n"
+                            "<band kind=\"ReportTitle\" name=\"标题\" height=\"30\">\n"
+                            "<memo name=\"Title\">[1]</memo>\n</band>\n";
+    const struct {
+        QByteArray xml;
+        const char* refusal;
+    } cases[] = {
+        {head + "<band kind=\"MasterData\" name=\"明细\" height=\"20\">\n<memo name=\"a\"/>\n"
+                "<line height=\"高\"/>\n</band>\n</report>",
+         "第2个报表区“明细”的第2个对象line（第8行）的属性height的值“高”不是数字"},
+        {head + "<band kind=\"MasterData\" height=\"20\">\n<memo name=\"Memo3\" x=\"1\" "
+                "width=\"12px\"/>\n</band>\n</report>",
+         "第2个报表区“MasterData”的第1个对象memo“Memo3”（第7行）的属性width的值“12px”不是数字"},
+        {head + "<band kind=\"MasterData\" height=\"十\"/>\n</report>",
+         "第2个报表区“MasterData”（第6行）的属性height的值“十”不是数字"},
+        {head + "<page width=\"A4\"/>\n</report>", "页面设置（第6行）的属性width的值“A4”不是数字"},
+        {head + "<band kind=\"Footer\" name=\"脚\" height=\"20\"/>\n</report>",
+         "第2个报表区“脚”（第6行）的类型“Footer”未知"},
+        {head + "<band kind=\"MasterData\" height=\"20\">\n<memo/>\n<shape name=\"s\"/>\n"
+                "</band>\n</report>",
+         "第2个报表区“MasterData”的第2个对象shape“s”（第8行）不是已知的报表对象"},
+        {head + "<band kind=\"MasterData\" height=\"20\">\n<memo name=\"a\">x\xff\xfey</memo>\n"
+                "</band>\n</report>",
+         "报表模板文件已损坏：文字的编码有误（第7行第17列）"},
+        {head + "<band kind=\"MasterData\" height=\"20\">\n<memo name=\"a\">x</line>\n"
+                "</band>\n</report>",
+         "报表模板文件已损坏：格式不对（Opening and ending tag mismatch.）（第7行第23列）"},
+        {head + "<band kind=\"MasterData\" height=\"20\">\n<memo name=\"a\">x",
+         "报表模板文件已损坏：内容不完整（第7行第16列）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml.toStdString());
+        EXPECT_EQ(refusalOf([&] { ParseReportTemplate(c.xml); }), QString::fromUtf8(c.refusal));
+    }
+}
+
 // The corpus: small templates a hostile or damaged file brings, each refused with its reason at
 // the step that finds it (reading the file, or reading its expressions as a restore does before
 // it puts a template into Print), never at the print.
@@ -246,9 +286,9 @@ TEST(HostileTemplateTest, EveryFileOfTheCorpusIsRefusedWithItsReason) {
         {"minus-signs.fr3", "嵌套超过100层（括号、正负号、not或函数调用）"},
         {"nested-abs.fr3", "嵌套超过100层（括号、正负号、not或函数调用）"},
         {"nested-onstart.fr3", "开始时运行的表达式：表达式错误"},
-        {"nan-page-width.fr3", "模板属性width的值“nan”不在1到5000之间"},
-        {"huge-margins.fr3", "模板属性left的值“1e308”不在0到5000之间"},
-        {"nan-band-height.fr3", "模板属性height的值“nan”不在0到100000之间"},
+        {"nan-page-width.fr3", "的属性width的值“nan”不在1到5000之间"},
+        {"huge-margins.fr3", "的属性left的值“1e308”不在0到5000之间"},
+        {"nan-band-height.fr3", "的属性height的值“nan”不在0到100000之间"},
         {"cut-short.fr3", "报表模板文件已损坏：内容不完整"},
         {"not-a-template.fr3", "不是报表模板文件"},
     };
@@ -355,7 +395,7 @@ TEST(HostileTemplateTest, DamagedCopiesOfTheFactoryTemplatesAreRefusedOrReadSafe
                 }
             } catch (const std::runtime_error& e) {
                 ++refused;
-                EXPECT_GT(std::strlen(e.what()), 0u);
+                EXPECT_TRUE(test::LeadsInChinese(QString::fromUtf8(e.what()))) << e.what();
             }
         }
     }

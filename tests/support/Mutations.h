@@ -26,6 +26,15 @@ inline const std::array<const char*, 12>& HostileNumbers() {
     return numbers;
 }
 
+/// Whether a refusal leads with the operator's words: its first letter is Chinese, so that a
+/// library's English comes at most after it, as a detail.
+inline bool LeadsInChinese(const QString& refusal) {
+    for (const QChar c : refusal)
+        if (c.isLetter())
+            return c.script() == QChar::Script_Han;
+    return false;
+}
+
 /// Makes damaged copies of one original, the n-th copy being the same for the same seed.
 class Mutator {
 public:
