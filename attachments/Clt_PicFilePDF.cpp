@@ -31,12 +31,35 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace arap {
 
 namespace {
 
 const QSize ThumbnailSize(120, 160);
+
+/// Whether Qt PDF reads `bytes` as a document, asked of a document of its own so that the
+/// viewer's document is given only what it reads. Qt PDF of this version frees a document's
+/// load state only when the document had loaded, and loses it at the next load or close of one
+/// that failed; that state points back at its document. A document that failed is kept for the
+/// process instead, its bytes let go, so that what it holds stays in use rather than lost.
+bool PdfReads(const QByteArray& bytes) {
+    auto* document = new QPdfDocument;
+    auto* source = new QBuffer(document);
+    source->setData(bytes);
+    if (source->open(QIODevice::ReadOnly))
+        document->load(source);
+    if (document->status() == QPdfDocument::Status::Ready) {
+        delete document;
+        return true;
+    }
+    source->close();
+    source->setData(QByteArray());
+    static auto* failed = new std::vector<QPdfDocument*>;
+    failed->push_back(document);
+    return false;
+}
 
 /// Paints each page of the page model as a thumbnail with its label under it, rendering only
 /// the pages that come into view.
@@ -482,7 +505,8 @@ void TFrm_Clt_PicFilePDF::showLoaded(const QVariant& loaded) {
     }
     pdfBytes->setData(loaded.toByteArray());
     // A file that is no PDF leaves the viewer empty; nothing to tell beyond that.
-    if (pdfBytes->size() > 0 && pdfBytes->open(QIODevice::ReadOnly))
+    if (pdfBytes->size() > 0 && PdfReads(pdfBytes->data()) &&
+        pdfBytes->open(QIODevice::ReadOnly))
         pdfDocument->load(pdfBytes);
     if (pdfDocument->status() != QPdfDocument::Status::Ready) {
         pdfDocument->close();

@@ -115,6 +115,13 @@ struct Connection::Core {
     bool walHooked = false;
     std::shared_ptr<void> kept;
 
+    Core() = default;
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+    // A pool that goes with the process, its connections never given back by releaseIdle,
+    // closes them here: otherwise every handle, its statements and its log stayed open.
+    ~Core() { close(); }
+
     sqlite3_stmt* take(const QString& sql) {
         auto it = cache.find(sql);
         if (it == cache.end())

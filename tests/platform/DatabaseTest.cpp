@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "tests/support/FileMapping.h"
+#include "tests/support/SecondProgram.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sqlite3.h>
 
@@ -26,6 +29,22 @@ protected:
     QTemporaryDir dir;
     QString path;
 };
+
+/// A second program that writes a row through a pooled connection to the data file it is
+/// given, prints "written", and once it reads "quit" exits without releasing the pool.
+int writePooledAndExit(const QStringList& arguments) {
+    ConnectionDefs::add("P", arguments.value(0));
+    Connection("P").execute("insert into t(id,name) values(1,'pooled')");
+    std::printf("written\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        return 4;
+    std::exit(0);
+}
+
+const bool pooledWriterRegistered =
+    arap::test::RegisterSecondProgram("write-pooled-and-exit", &writePooledAndExit);
 } // namespace
 
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
@@ -237,4 +256,16 @@ TEST_F(DatabaseTest, PooledConnectionsAreReusedSafely) {
     ConnectionDefs::releaseIdle();
     Connection c("T");
     EXPECT_NE(c.scalar("PRAGMA cache_size").toInt(), -1234);
+}
+
+// A program that ends without releasing its pool still closes the pooled connections: the last
+// close writes the log into the file and takes it away, as nothing else would.
+TEST_F(DatabaseTest, PooledConnectionsCloseWhenTheProgramEndsWithoutReleasingThem) {
+    arap::test::SecondProgram program("write-pooled-and-exit", {path});
+    ASSERT_EQ(program.answer(), QString("written"));
+    EXPECT_TRUE(QFile::exists(path + "-wal")); // its connection is open
+    ASSERT_TRUE(program.finish());
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+    Connection c("T");
+    EXPECT_EQ(c.scalar("select name from t where id=1").toString(), QString("pooled"));
 }
