@@ -384,9 +384,15 @@ XlsWorkbookRecords typedCellsByName(const QByteArray& stream, bool sharedStringC
     }
     for (const int format : xfFormats)
         looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
-    for (const auto& [name, offset] : bounds)
-        sheets.insert(name, typedCellsOf(stream, offset, biff8, looks,
-                                         sharedStringCells ? &sharedStrings : nullptr));
+    // Each sheet is read once, however many records name it: the others share its cells.
+    QHash<qsizetype, XlsSheetRecords> read;
+    for (const auto& [name, offset] : bounds) {
+        auto found = read.constFind(offset);
+        if (found == read.cend())
+            found = read.insert(offset, typedCellsOf(stream, offset, biff8, looks,
+                                                     sharedStringCells ? &sharedStrings : nullptr));
+        sheets.insert(name, *found);
+    }
     workbook.dates1904 = looks.dates1904;
     return workbook;
 }

@@ -300,6 +300,49 @@ TEST_F(HostileWorkbookTest, XlsDatesNoDateCanHoldAreRefusedByTheirCell) {
     EXPECT_EQ(firstSheetOf(path("date.xls")).text(0, "日期"), "2023-03-15");
 }
 
+/// `stream` with `more` BOUNDSHEET records after its first, named "S1" …, each naming the first
+/// record's sheet; every sheet's offset moves on past the records put in.
+QByteArray withSheetNamedAgain(const QByteArray& stream, int more) {
+    const qsizetype bound = biffRecordAt(stream, 0x0085);
+    const qsizetype boundEnd = bound + 4 + streamU16(stream, bound + 2);
+    QByteArray added;
+    for (int i = 1; i <= more; ++i) {
+        const QByteArray name = "S" + QByteArray::number(i);
+        added += biffRecord(0x0085, stream.mid(bound + 4, 6) + char(name.size()) + '\0' + name);
+    }
+    QByteArray out = stream.left(boundEnd) + added + stream.mid(boundEnd);
+    for (qsizetype at = 0; at < boundEnd + added.size(); at += 4 + streamU16(out, at + 2)) {
+        if (streamU16(out, at) != 0x0085)
+            continue;
+        const quint32 offset = qFromLittleEndian<quint32>(out.constData() + at + 4);
+        qToLittleEndian<quint32>(offset + quint32(added.size()), out.data() + at + 4);
+    }
+    return out;
+}
+
+// A sheet named by many sheet records is read once: 12,000 records naming one sheet of 60,000
+// numbers open at the cost of the sheet's bytes (read once a record, they took some six minutes).
+TEST_F(HostileWorkbookTest, XlsSheetNamedByManyRecordsIsReadOnce) {
+    GridSheet sheet;
+    sheet.captions = {"数量"};
+    sheet.numberFormats = {""};
+    for (int r = 0; r < 60000; ++r)
+        sheet.rows.push_back({GridSheetCell{GridSheetCell::Kind::Number, {}, double(r)}});
+    const QString written = path(QStringLiteral("numbers.xls"));
+    QFile out(written);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(MakeXlsFile(sheet));
+    out.close();
+    const QString file = path(QStringLiteral("named-again.xls"));
+    WriteXlsCompoundFile(file, withSheetNamedAgain(ReadXlsWorkbookStream(written, 1 << 24), 12000));
+    const auto reader = OpenWorkbook(file);
+    ASSERT_EQ(reader->sheetNames().size(), 12001);
+    EXPECT_EQ(reader->sheetNames().last(), "S12000");
+    const MemTable table = reader->readSheet(QStringLiteral("S12000"));
+    ASSERT_EQ(table.rowCount(), 60000);
+    EXPECT_EQ(table.text(59999, "数量"), "59999");
+}
+
 // A workbook that is not a whole archive is refused in Chinese, without libzip's English.
 TEST_F(HostileWorkbookTest, AnArchiveCutShortIsRefusedInChinese) {
     const QString file = xlsx("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
