@@ -110,11 +110,19 @@ QString CellName(int row, int column) {
     return letters + QString::number(row + 1);
 }
 
+QString SheetCellPlace(const QString& sheet, int row, int column) {
+    return QStringLiteral("工作表“%1”的单元格 %2（第%3行第%4列）")
+        .arg(sheet, CellName(row, column))
+        .arg(row + 1)
+        .arg(column + 1);
+}
+
+QString TooManyCellsReason(const WorkbookLimits& limits) {
+    return QStringLiteral("工作表中有内容的单元格超过%1个").arg(limits.maxCells);
+}
+
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date) {
-    const QString cell = QStringLiteral("工作表“%1”的单元格 %2（第%3行第%4列）")
-                             .arg(sheet, CellName(row, column))
-                             .arg(row + 1)
-                             .arg(column + 1);
+    const QString cell = SheetCellPlace(sheet, row, column);
     const QString shown = QString::number(number, 'g', 15);
     if (!date || !std::isfinite(number))
         return cell + QStringLiteral("的数值 %1 不是有效的数字").arg(shown);
@@ -149,8 +157,7 @@ void SheetCells::set(int row, int column, const QString& text) {
     if (text.isEmpty())
         return;
     if (qint64(cells_.size()) >= limits_.maxCells)
-        throw WorkbookError(
-            QStringLiteral("工作表中有内容的单元格超过%1个").arg(limits_.maxCells));
+        throw WorkbookError(TooManyCellsReason(limits_));
     cells_.push_back({row, column, text});
 }
 

@@ -76,6 +76,12 @@ inline constexpr const char* kLastWorkbookDate = "9999-12-31";
 /// A cell's name as a spreadsheet shows it ("B7", "AA1") from its row and column (from 0).
 QString CellName(int row, int column);
 
+/// A cell of `sheet` as a refusal names it: the sheet, the cell, its row and its column.
+QString SheetCellPlace(const QString& sheet, int row, int column);
+
+/// The refusal of a sheet holding more cells than `limits` let it.
+QString TooManyCellsReason(const WorkbookLimits& limits);
+
 /// The refusal of a number cell of `sheet` whose number the program cannot hold: not finite, or
 /// for a `date` cell no date (WorkbookDateText).
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date);

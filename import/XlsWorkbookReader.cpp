@@ -3,9 +3,8 @@
 #include "import/XlsxWorkbookReader.h"
 
 #include <QFile>
-#include <QTemporaryDir>
+#include <QStringDecoder>
 #include <cstring>
-#include <freexl.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
@@ -19,29 +18,6 @@
 
 namespace arap {
 namespace {
-
-/// What a libfreexl step was doing when it failed, in the operator's words.
-QString freexlStep(const char* step) {
-    static const QHash<QByteArray, QString> words{
-        {"open", QStringLiteral("打开工作簿")},        {"sheets", QStringLiteral("列出工作表")},
-        {"sheet name", QStringLiteral("读取工作表名称")}, {"sheet", QStringLiteral("选择工作表")},
-        {"dimensions", QStringLiteral("读取工作表范围")}, {"cell", QStringLiteral("读取单元格")}};
-    return words.value(QByteArray(step), QString::fromLatin1(step));
-}
-
-void check(int result, const char* step) {
-    if (result != FREEXL_OK)
-        throw WorkbookError(QStringLiteral("工作簿已损坏，无法%1（libfreexl 错误 %2）")
-                                .arg(freexlStep(step))
-                                .arg(result));
-}
-
-/// Refuses a workbook libfreexl did not open: by its answer, or as damaged where it answered
-/// that it opened the file and gave no handle.
-[[noreturn]] void refuseOpen(int result) {
-    check(result, "open");
-    throw WorkbookError(QStringLiteral("工作簿已损坏，无法打开工作簿"));
-}
 
 /// Drops one reference of a libgsf object when it goes out of scope.
 struct GsfReference {
@@ -75,9 +51,6 @@ void initGsfOnce() {
     (void)done;
 }
 
-// Regular sectors hold streams of this size and more.
-constexpr qsizetype RegularStreamSize = 4096;
-
 constexpr quint16 BoundSheetRecord = 0x0085;
 constexpr quint16 EofRecord = 0x000A;
 constexpr quint16 BofRecord = 0x0809;
@@ -98,6 +71,7 @@ constexpr quint16 RkRecord = 0x027E;
 constexpr quint16 MulRkRecord = 0x00BD;
 constexpr quint16 MulBlankRecord = 0x00BE;
 constexpr quint16 RichStringRecord = 0x00D6;
+constexpr quint16 CodePageRecord = 0x0042;
 
 /// The records of a BIFF stream from one offset, read without ever leaving the stream.
 class RecordWalk {
@@ -222,19 +196,6 @@ QStringList sharedStringsOf(RecordWalk& r) {
     return strings;
 }
 
-/// A sheet's name in its BOUNDSHEET record (BIFF8: counted UTF-16 or compressed characters;
-/// older: counted 8-bit characters).
-QString boundSheetName(RecordWalk& r, bool biff8) {
-    if (r.size() < 7)
-        return {};
-    const int count = r.byteAt(6);
-    if (!biff8)
-        return QString::fromLatin1(r.bytes(7, count));
-    if (r.size() < 8)
-        return {};
-    return biff8Characters(r, 8, count);
-}
-
 QString errorText(quint8 code) {
     switch (code) {
     case 0x00:
@@ -280,49 +241,107 @@ double rkNumber(quint32 rk) {
     return rk & 1 ? value / 100 : value;
 }
 
-/// The cells of one sheet's substream, starting at its BOF record, that libfreexl reads
-/// otherwise or not at all: boolean and error cells, number cells (as their formats show them,
-/// dates included), and formulas by their cached results (numbers as number cells of the
-/// formula's format, texts, booleans, errors, the empty text); with `sharedStrings`, the cells
-/// that take their text from it as well.
-XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, bool biff8,
-                             const NumberLooks& looks, const QStringList* sharedStrings) {
+/// Texts of 8-bit characters (BIFF5) in the code page the workbook's CODEPAGE record names;
+/// Windows Western where it names none, as Excel 5 and 95 wrote them.
+class CodePageTexts {
+public:
+    /// Reads later texts in `codePage`; one this system cannot read keeps Windows Western.
+    void use(quint16 codePage) {
+        static const QHash<quint16, const char*> named{
+            {367, "US-ASCII"}, {10000, "macintosh"}, {32768, "macintosh"}, {32769, "windows-1252"}};
+        const QByteArray name = named.contains(codePage) ? QByteArray(named.value(codePage))
+                                                         : "cp" + QByteArray::number(codePage);
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid())
+            decoder_ = std::move(decoder);
+    }
+    QString text(const QByteArray& bytes) {
+        decoder_.resetState();
+        return decoder_.decode(bytes);
+    }
+
+private:
+    QStringDecoder decoder_{"windows-1252"};
+};
+
+/// What the workbook globals give every sheet's cells: how each cell format (XF) shows
+/// numbers, the date system, the shared strings and the code page of BIFF5's texts.
+struct SheetGlobals {
+    bool biff8 = true;
+    NumberLooks looks;
+    QStringList sharedStrings;
+    CodePageTexts* codePage = nullptr;
+    /// `count` characters from `offset` of the current record: BIFF8's counted characters
+    /// (their option byte just before), BIFF5's bytes in the code page.
+    QString characters(RecordWalk& r, qsizetype offset, qsizetype count) const {
+        return biff8 ? biff8Characters(r, offset, count)
+                     : codePage->text(r.bytes(offset - 1, count));
+    }
+};
+
+/// The records of a formula and its STRING record may have between them (shared formula,
+/// array and data table records).
+bool beforeFormulaText(quint16 type) {
+    return type == 0x04BC || type == 0x0221 || type == 0x0236 || type == ContinueRecord;
+}
+
+/// The cells of one sheet's substream, starting at its BOF record, named `name` in refusals:
+/// texts (labels, shared strings), boolean and error cells, number cells (as their formats show
+/// them, dates included), and formulas by their cached results (numbers as number cells of the
+/// formula's format, texts, booleans, errors, the empty text). Throws WorkbookError for a text
+/// formula whose text the sheet does not hold, and for more cells than `limits` let a sheet hold.
+XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const SheetGlobals& globals,
+                             const QString& name, const WorkbookLimits& limits) {
     XlsSheetRecords sheet;
     QHash<QPair<int, int>, QString>& cells = sheet.texts;
     RecordWalk r(stream, bof);
     if (!r.step() || r.type() != BofRecord)
         return sheet;
+    const auto held = [&] {
+        if (cells.size() + sheet.numbers.size() > limits.maxCells)
+            throw WorkbookError(TooManyCellsReason(limits));
+    };
     const auto number = [&](QPair<int, int> cell, quint16 xf, double value) {
         cells.remove(cell);
-        sheet.numbers.insert(cell, {value, looks.kind(xf)});
+        sheet.numbers.insert(cell, {value, globals.looks.kind(xf)});
+        held();
+    };
+    const auto text = [&](QPair<int, int> cell, const QString& value) {
+        sheet.numbers.remove(cell);
+        cells.insert(cell, value);
+        held();
     };
     // The cell of a formula whose text result comes in the STRING record after it (after its
     // shared-formula or array record, where it has one).
     std::optional<QPair<int, int>> awaitingText;
+    const auto textMissing = [&] {
+        throw WorkbookError(SheetCellPlace(name, awaitingText->first, awaitingText->second) +
+                            QStringLiteral("的公式结果是文字，工作簿中却没有这段文字"));
+    };
     // A chart's substream inside the sheet's (BOF to EOF) holds no cells of the sheet; the
     // sheet's own go on after it.
     for (int inner = 0; r.step() && (r.type() != EofRecord || inner > 0);) {
+        if (awaitingText && r.type() != StringRecord && !beforeFormulaText(r.type()))
+            textMissing();
         if (r.type() == BofRecord || r.type() == EofRecord || inner > 0) {
             inner += r.type() == BofRecord ? 1 : r.type() == EofRecord ? -1 : 0;
             continue;
         }
         if (r.type() == StringRecord && awaitingText) {
-            if (r.size() >= 2) {
-                const int count = r.u16At(0);
-                cells.insert(*awaitingText, !biff8          ? QString::fromLatin1(r.bytes(2, count))
-                                            : r.size() >= 3 ? biff8Characters(r, 3, count)
-                                                            : QString());
-            }
+            if (r.size() >= 2)
+                text(*awaitingText, globals.characters(r, 3, r.u16At(0)));
             awaitingText.reset();
             continue;
         }
         if (r.size() < 4)
             continue;
         const QPair<int, int> cell{r.u16At(0), r.u16At(2)};
-        if (r.type() == BoolErrRecord && r.size() >= 8) {
-            cells.insert(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
-        } else if (r.type() == SharedStringCellRecord && sharedStrings && r.size() >= 10) {
-            cells.insert(cell, sharedStrings->value(qsizetype(r.u32At(6))));
+        if ((r.type() == LabelRecord || r.type() == RichStringRecord) && r.size() >= 8) {
+            text(cell, globals.characters(r, 9, r.u16At(6)));
+        } else if (r.type() == BoolErrRecord && r.size() >= 8) {
+            text(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
+        } else if (r.type() == SharedStringCellRecord && r.size() >= 10) {
+            text(cell, globals.sharedStrings.value(qsizetype(r.u32At(6))));
         } else if (r.type() == NumberRecord && r.size() >= 14) {
             number(cell, r.u16At(4), r.doubleAt(6));
         } else if (r.type() == RkRecord && r.size() >= 10) {
@@ -331,99 +350,81 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, bool biff8
             for (qsizetype at = 4, column = cell.second; at + 6 <= r.size() - 2; at += 6, ++column)
                 number({cell.first, int(column)}, r.u16At(at), rkNumber(r.u32At(at + 2)));
         } else if (r.type() == FormulaRecord && r.size() >= 14) {
-            awaitingText.reset();
             if (r.u16At(12) != 0xFFFF) {
                 number(cell, r.u16At(4), r.doubleAt(6));
                 continue;
             }
-            sheet.numbers.remove(cell);
             switch (r.byteAt(6)) {
             case 0:
+                sheet.numbers.remove(cell);
+                cells.remove(cell);
                 awaitingText = cell;
                 break;
             case 1:
             case 2:
-                cells.insert(cell, boolOrErrorText(r.byteAt(6) == 2, r.byteAt(8)));
+                text(cell, boolOrErrorText(r.byteAt(6) == 2, r.byteAt(8)));
                 break;
             case 3:
-                cells.insert(cell, QString());
+                text(cell, QString());
                 break;
             default:
+                sheet.numbers.remove(cell);
+                cells.remove(cell);
                 break;
             }
         }
     }
+    if (awaitingText)
+        textMissing();
     return sheet;
 }
 
-/// The cells of typedCellsOf of every sheet, by the sheet names of the BOUNDSHEET records, and
-/// the date system; with `sharedStringCells`, those of the shared strings too.
-XlsWorkbookRecords typedCellsByName(const QByteArray& stream, bool sharedStringCells) {
+/// The cells of typedCellsOf of every sheet, by the sheet names of the BOUNDSHEET records in
+/// their order, and the date system.
+XlsWorkbookRecords typedCellsByName(const QByteArray& stream, const WorkbookLimits& limits) {
     XlsWorkbookRecords workbook;
     QHash<QString, XlsSheetRecords>& sheets = workbook.sheets;
     RecordWalk r(stream, 0);
     if (!r.step() || r.type() != BofRecord || r.size() < 2)
         return workbook;
-    const bool biff8 = r.u16At(0) == 0x0600;
+    CodePageTexts codePage;
+    SheetGlobals globals;
+    globals.biff8 = r.u16At(0) == 0x0600;
+    globals.codePage = &codePage;
+    const bool biff8 = globals.biff8;
     QVector<QPair<QString, qsizetype>> bounds;
-    NumberLooks looks;
     QHash<int, QString> formatCodes;
     QVector<int> xfFormats;
-    QStringList sharedStrings;
     while (r.step() && r.type() != EofRecord) {
-        if (r.type() == SharedStringsRecord && sharedStringCells)
-            sharedStrings = sharedStringsOf(r);
-        else if (r.type() == BoundSheetRecord && r.size() >= 6)
-            bounds.append({boundSheetName(r, biff8), qsizetype(r.u32At(0))});
+        if (r.type() == SharedStringsRecord)
+            globals.sharedStrings = sharedStringsOf(r);
+        else if (r.type() == CodePageRecord && r.size() >= 2)
+            codePage.use(r.u16At(0));
+        else if (r.type() == BoundSheetRecord && r.size() >= 7)
+            bounds.append({globals.characters(r, 8, r.byteAt(6)), qsizetype(r.u32At(0))});
         else if (r.type() == XfRecord && r.size() >= 4)
             xfFormats.append(r.u16At(2));
-        else if (r.type() == FormatRecord && biff8 && r.size() >= 5)
-            formatCodes.insert(r.u16At(0), biff8Characters(r, 5, r.u16At(2)));
+        else if (r.type() == FormatRecord && r.size() >= 3)
+            formatCodes.insert(r.u16At(0), biff8 ? globals.characters(r, 5, r.size() >= 5 ? r.u16At(2) : 0)
+                                                 : globals.characters(r, 4, r.byteAt(2)));
         else if (r.type() == DateModeRecord && r.size() >= 2)
-            looks.dates1904 = r.u16At(0) == 1;
+            globals.looks.dates1904 = r.u16At(0) == 1;
     }
     for (const int format : xfFormats)
-        looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
+        globals.looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
     // Each sheet is read once, however many records name it: the others share its cells.
     QHash<qsizetype, XlsSheetRecords> read;
     for (const auto& [name, offset] : bounds) {
         auto found = read.constFind(offset);
         if (found == read.cend())
-            found = read.insert(offset, typedCellsOf(stream, offset, biff8, looks,
-                                                     sharedStringCells ? &sharedStrings : nullptr));
-        sheets.insert(name, *found);
+            found = read.insert(offset, typedCellsOf(stream, offset, globals, name, limits));
+        workbook.names.append(name);
+        if (!sheets.contains(name))
+            sheets.insert(name, *found);
     }
-    workbook.dates1904 = looks.dates1904;
+    workbook.dates1904 = globals.looks.dates1904;
     return workbook;
 }
-
-/// `stream` as libfreexl reads it, for a copy that only libfreexl reads. It takes a cell of no
-/// characters (a LABEL; a shared string, which valid writers store too) for a crafted file, and
-/// answers that it opened the file while giving no handle. So every empty LABEL, the shared
-/// string table and the cells citing it become BLANK records, which libfreexl passes over
-/// whatever their length: every record keeps its place, and with it every sheet's offset. The
-/// cells citing shared strings are then read from the stream itself (typedCellsByName). A
-/// chart's substream inside a sheet's, which libfreexl refuses, becomes BLANK records too.
-QByteArray freexlReadable(QByteArray stream) {
-    RecordWalk r(stream, 0);
-    int depth = 0;
-    for (qsizetype at = 0; r.step(); at += 4 + r.size()) {
-        depth += r.type() == BofRecord ? 1 : 0;
-        const bool passedOver = depth > 1 || r.type() == SharedStringsRecord ||
-                                r.type() == SharedStringCellRecord ||
-                                (r.type() == LabelRecord && r.size() >= 8 && r.u16At(6) == 0);
-        depth -= r.type() == EofRecord && depth > 0 ? 1 : 0;
-        if (passedOver) {
-            stream[at] = char(BlankRecord & 0xFF);
-            stream[at + 1] = char(BlankRecord >> 8);
-        }
-    }
-    // Regular sectors: the zeros after the last record are no record to any BIFF reader.
-    if (stream.size() < RegularStreamSize)
-        stream.append(QByteArray(RegularStreamSize - stream.size(), '\0'));
-    return stream;
-}
-
 
 /// Whether `count` characters of a BIFF8 string from `offset` (its option byte just before)
 /// lie in the record and the CONTINUE records after it, each continuation starting with an
@@ -473,16 +474,15 @@ bool sharedStringsFit(RecordWalk& r, quint32& strings) {
     return true;
 }
 
-/// The reason libfreexl must not read `stream`, empty when it may: every record within the
-/// stream and kXlsMaxRecordBytes, every count of characters or cells within its record (and
-/// its CONTINUE records), every sheet's range within the limits and every cell within its
-/// sheet's range, every sheet's offset at a BOF record. libfreexl trusts these and reads past
-/// its buffers where they lie.
+/// The reason `stream` cannot be read, empty when it can: every record within the stream and
+/// kXlsMaxRecordBytes, every count of characters or cells within its record (and its CONTINUE
+/// records), every sheet's declared rows and columns within the limits and every cell within
+/// its sheet's range, every sheet's offset at a BOF record.
 QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
     const auto damaged = [](const QString& what, qsizetype at) {
         return QStringLiteral("工作簿已损坏：%1（工作簿数据第%2字节处）").arg(what).arg(at);
     };
-    // Every record, whatever substream it is in, since libfreexl walks them all.
+    // Every record, whatever substream it is in.
     qsizetype at = 0;
     while (at + 4 <= stream.size()) {
         const qsizetype length = quint8(stream[at + 2]) | quint8(stream[at + 3]) << 8;
@@ -548,8 +548,7 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
             break;
         }
         case SharedStringsRecord: {
-            // The copy libfreexl reads has no shared strings (freexlReadable); they are read
-            // here and must be whole.
+            // Its strings are read as the cells take them (sharedStringsOf) and must be whole.
             RecordWalk sst(stream, offset);
             sst.step();
             if (!sharedStringsFit(sst, sharedStrings))
@@ -567,12 +566,6 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
                 return QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows);
             if (columns > limits.maxColumns)
                 return QStringLiteral("工作表的列数超过%1列").arg(limits.maxColumns);
-            // libfreexl keeps a place for every cell of the range, empty or not.
-            if (rows * columns > limits.maxCells)
-                return QStringLiteral("工作表的范围（%1行×%2列）超过%3个单元格")
-                    .arg(rows)
-                    .arg(columns)
-                    .arg(limits.maxCells);
             open.last() = Substream{true, true, rows, columns};
             break;
         }
@@ -704,84 +697,25 @@ XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& 
     const QByteArray stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
     if (const QString damage = xlsDamage(stream, limits); !damage.isEmpty())
         throw WorkbookError(damage);
-    records_ = typedCellsByName(stream, true);
-    // libfreexl reads compound files of its own reading and records it trusts: it gets only a
-    // copy written here (which also reads the small writers' layouts it refuses), of records
-    // checked above.
-    copyFolder_ = std::make_unique<QTemporaryDir>();
-    if (!copyFolder_->isValid())
-        throw WorkbookError(gsfFailure("write", nullptr));
-    const QString copy = copyFolder_->filePath(QStringLiteral("workbook.xls"));
-    WriteXlsCompoundFile(copy, freexlReadable(stream));
-    const void* handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(copy).constData(), &handle);
-    if (opened != FREEXL_OK || !handle)
-        refuseOpen(opened);
-    handle_ = handle;
-    try {
-        unsigned int count = 0;
-        check(freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count), "sheets");
-        for (unsigned short i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            check(freexl_get_worksheet_name(handle_, i, &name), "sheet name");
-            sheetNames_.append(QString::fromUtf8(name));
-        }
-    } catch (...) {
-        freexl_close(handle_);
-        throw;
-    }
+    records_ = typedCellsByName(stream, limits);
 }
 
-XlsWorkbookReader::~XlsWorkbookReader() {
-    freexl_close(handle_);
-}
+XlsWorkbookReader::~XlsWorkbookReader() = default;
 
 QStringList XlsWorkbookReader::sheetNames() const {
-    return sheetNames_;
+    return records_.names;
 }
 
 MemTable XlsWorkbookReader::readSheet(const QString& name) const {
-    const qsizetype index = sheetNames_.indexOf(name);
-    if (index < 0)
+    const auto sheet = records_.sheets.constFind(name);
+    if (sheet == records_.sheets.cend())
         throw WorkbookError(QStringLiteral("工作簿中没有工作表：%1").arg(name));
-    check(freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)), "sheet");
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    check(freexl_worksheet_dimensions(handle_, &rows, &columns), "dimensions");
     SheetCells cells(limits_, name);
-    if (rows > 0 && columns > 0)
-        cells.set(int(std::min<unsigned int>(rows - 1, INT_MAX)), columns - 1, QString());
-    const XlsSheetRecords typed = records_.sheets.value(name);
-    for (auto cell = typed.texts.cbegin(); cell != typed.texts.cend(); ++cell)
+    for (auto cell = sheet->texts.cbegin(); cell != sheet->texts.cend(); ++cell)
         cells.set(cell.key().first, cell.key().second, cell.value());
-    for (auto cell = typed.numbers.cbegin(); cell != typed.numbers.cend(); ++cell)
+    for (auto cell = sheet->numbers.cbegin(); cell != sheet->numbers.cend(); ++cell)
         cells.setNumber(cell.key().first, cell.key().second, cell.value().first,
                         cell.value().second, records_.dates1904);
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            if (typed.texts.contains({int(r), int(c)}) || typed.numbers.contains({int(r), int(c)}))
-                continue;
-            FreeXL_CellValue cell;
-            check(freexl_get_cell_value(handle_, r, c, &cell), "cell");
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                cells.set(int(r), c, QString::number(cell.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cells.setNumber(int(r), c, cell.value.double_value, CellDateKind::None, false);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                cells.set(int(r), c, QString::fromUtf8(cell.value.text_value));
-                break;
-            default:
-                break;
-            }
-        }
-    }
     return cells.table();
 }
 

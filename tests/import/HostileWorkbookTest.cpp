@@ -189,9 +189,9 @@ QByteArray biffU16(quint16 v) {
     return b;
 }
 
-// Records whose counts lie about their length, cells outside their sheet's range, a range past
-// the limits: each is refused, in words, before libfreexl reads any of it (it read a label of
-// 65,535 characters 131,070 bytes past its buffer).
+// Records whose counts lie about their length, cells outside their sheet's range: each is
+// refused, in words, before any of it is read (libfreexl, which read the cells once, read a
+// label of 65,535 characters 131,070 bytes past its buffer).
 TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem) {
     const QByteArray original = exportedXlsStream(dir.path());
     const qsizetype sheetEof = original.lastIndexOf(QByteArray::fromHex("0a000000"));
@@ -245,14 +245,6 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
          [&] { return beforeSheetEnd(biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(15) +
                                                         biffU16(200))); },
          "多个单元格的记录的列数有误"},
-        {"a range of 65,536 rows and 256 columns",
-         [&] {
-             QByteArray s = original;
-             qToLittleEndian<quint32>(65536, s.data() + dimension + 8);
-             qToLittleEndian<quint16>(256, s.data() + dimension + 14);
-             return s;
-         },
-         "工作表的范围（65536行×256列）超过4000000个单元格"},
         {"a record past the stream's end",
          [&] { return original + biffRecord(0x0203, QByteArray(14, '\0')).left(10); },
          "记录超出工作簿数据的末尾"},
@@ -273,15 +265,21 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
     }
     // The stream as written reads, and so does one with a chart's substream inside the sheet's
-    // before its cells (its own cells are no cells of the sheet).
+    // before its cells (its own cells are no cells of the sheet), and a sparse one declaring
+    // 65,536 rows and 100 columns for its cells and one formatted blank cell at CV65536: a
+    // sheet costs the cells it holds, never the range it declares.
     QByteArray charted = original;
     charted.insert(dimension + 4 + streamU16(original, dimension + 2),
                    biffRecord(0x0809, QByteArray::fromHex("00062000") + QByteArray(12, '\0')) +
                        biffRecord(0x0203, biffU16(1) + biffU16(1) + biffU16(0) + QByteArray(8, '\0')) +
                        biffRecord(0x000A, {}));
-    for (const QByteArray& stream : {original, charted}) {
+    QByteArray sparse = beforeSheetEnd(biffRecord(0x0201, biffU16(65535) + biffU16(99) + biffU16(15)));
+    qToLittleEndian<quint32>(65536, sparse.data() + dimension + 8);
+    qToLittleEndian<quint16>(100, sparse.data() + dimension + 14);
+    for (const QByteArray& stream : {original, charted, sparse}) {
         WriteXlsCompoundFile(path("whole.xls"), stream);
         const MemTable table = firstSheetOf(path("whole.xls"));
+        EXPECT_EQ(table.rowCount(), 1);
         EXPECT_EQ(table.text(0, "名称"), "甲");
         EXPECT_EQ(table.text(0, "日期"), "2023-03-15");
     }
