@@ -298,6 +298,50 @@ TEST_F(HostileWorkbookTest, XlsDatesNoDateCanHoldAreRefusedByTheirCell) {
     EXPECT_EQ(firstSheetOf(path("date.xls")).text(0, "日期"), "2023-03-15");
 }
 
+// A text formula reads as the text its STRING record holds, after a shared-formula record too;
+// one whose STRING record is missing is refused naming its sheet and cell, never read as empty.
+TEST_F(HostileWorkbookTest, XlsTextFormulaWithoutItsTextIsRefusedByItsCell) {
+    const QByteArray original = exportedXlsStream(dir.path());
+    const qsizetype sheetBof = biffRecordAt(original, 0x0809, 4 + streamU16(original, 2));
+    const qsizetype dimension = biffRecordAt(original, 0x0200, sheetBof);
+    const qsizetype sheetEof = original.lastIndexOf(QByteArray::fromHex("0a000000"));
+    ASSERT_GT(dimension, 0);
+    ASSERT_GT(sheetEof, dimension);
+    // A formula at A3 whose result is a text in the STRING record after it.
+    const QByteArray formula =
+        biffRecord(0x0006, biffU16(2) + biffU16(0) + biffU16(15) + QByteArray::fromHex("0000000000") +
+                               QByteArray::fromHex("00ffff") + QByteArray(8, '\0'));
+    const QByteArray text = biffRecord(0x0207, biffU16(3) + QByteArray(1, '\0') + "P02");
+    const QByteArray shared = biffRecord(0x04BC, QByteArray(10, '\0'));
+    const QByteArray number =
+        biffRecord(0x0203, biffU16(2) + biffU16(1) + biffU16(15) + QByteArray(8, '\0'));
+    const QString missing =
+        QStringLiteral("工作表“Sheet1”的单元格 A3（第3行第1列）的公式结果是文字，工作簿中却没有这段文字");
+    const struct {
+        const char* name;
+        QByteArray records;
+        QString expected; ///< A3's text, or the refusal
+    } cases[] = {
+        {"its text after it", formula + text, "P02"},
+        {"its text after a shared formula", formula + shared + text, "P02"},
+        {"the sheet's end after it", formula, missing},
+        {"another cell after it", formula + number + text, missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray stream = original;
+        stream.insert(sheetEof, c.records);
+        qToLittleEndian<quint32>(10, stream.data() + dimension + 8);
+        const QString file = path(QStringLiteral("formula.xls"));
+        WriteXlsCompoundFile(file, stream);
+        const QString reason = refusalOf(file);
+        if (c.expected == missing)
+            EXPECT_EQ(reason, missing);
+        else
+            EXPECT_EQ(firstSheetOf(file).text(1, "名称"), c.expected) << reason.toStdString();
+    }
+}
+
 /// `stream` with `more` BOUNDSHEET records after its first, named "S1" …, each naming the first
 /// record's sheet; every sheet's offset moves on past the records put in.
 QByteArray withSheetNamedAgain(const QByteArray& stream, int more) {
