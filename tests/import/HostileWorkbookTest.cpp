@@ -177,16 +177,11 @@ qsizetype biffRecordAt(const QByteArray& stream, quint16 type, qsizetype from = 
 }
 
 QByteArray biffRecord(quint16 type, const QByteArray& body) {
-    QByteArray r(4, '\0');
-    qToLittleEndian<quint16>(type, r.data());
-    qToLittleEndian<quint16>(quint16(body.size()), r.data() + 2);
-    return r + body;
+    return test::BiffRecord(type, body);
 }
 
 QByteArray biffU16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(v, b.data());
-    return b;
+    return test::BiffU16(v);
 }
 
 // Records whose counts lie about their length, cells outside their sheet's range: each is
