@@ -142,6 +142,7 @@ public:
     void skip(qsizetype count) { at_ += count; }
     /// `count` characters of a BIFF8 string: UTF-16 (`wide`) or compressed (8-bit). A string the
     /// record cannot hold goes on in the next CONTINUE record after an option byte of its own.
+    /// Fewer where the records end first or split a wide character: the string is not whole.
     QString characters(qsizetype count, bool wide) {
         QString text;
         while (text.size() < count) {
@@ -154,6 +155,8 @@ public:
             }
             const qsizetype take =
                 std::min(count - text.size(), (r_.size() - at_) / (wide ? 2 : 1));
+            if (take == 0)
+                break; // half a wide character
             // Wide characters are read by their bytes: the record's bytes have no alignment for
             // a char16_t, nor the machine's byte order.
             if (wide)
@@ -161,7 +164,7 @@ public:
                     text += QChar(r_.u16At(at_ + 2 * i));
             else
                 text += QString::fromLatin1(r_.bytes(at_, take));
-            at_ = take > 0 ? at_ + take * (wide ? 2 : 1) : r_.size();
+            at_ += take * (wide ? 2 : 1);
         }
         return text;
     }
@@ -172,25 +175,34 @@ private:
 };
 
 /// `count` characters of a BIFF8 string from `offset` of the current record, its option byte
-/// just before them (ContinuedRead::characters).
+/// just before them (ContinuedRead::characters); the walk stands on the last record the string
+/// reaches.
 QString biff8Characters(RecordWalk& r, qsizetype offset, qsizetype count) {
-    return ContinuedRead(r, offset).characters(count, offset > 0 && (r.byteAt(offset - 1) & 1));
+    if (offset < 1 || offset > r.size())
+        return {};
+    return ContinuedRead(r, offset).characters(count, r.byteAt(offset - 1) & 1);
 }
 
 /// The strings of the shared string table whose SST record `r` stands at, read through its
-/// CONTINUE records; each string's formatting runs and phonetic text are passed over.
-QStringList sharedStringsOf(RecordWalk& r) {
-    QStringList strings;
+/// CONTINUE records, each string's formatting runs and phonetic text passed over; none when the
+/// table does not hold every string it counts whole.
+std::optional<QStringList> sharedStringsOf(RecordWalk& r) {
     if (r.size() < 8)
-        return strings;
+        return std::nullopt;
     const quint32 unique = r.u32At(4);
+    QStringList strings;
     ContinuedRead read(r, 8);
-    for (quint32 i = 0; i < unique && read.more(); ++i) {
+    for (quint32 i = 0; i < unique; ++i) {
+        if (!read.more())
+            return std::nullopt;
         const quint16 count = read.u16();
         const quint8 options = read.u8();
         const quint16 runs = options & 0x08 ? read.u16() : 0;
         const quint32 phonetic = options & 0x04 ? read.u32() : 0;
-        strings.append(read.characters(count, options & 0x01));
+        QString text = read.characters(count, options & 0x01);
+        if (text.size() != count)
+            return std::nullopt;
+        strings.append(std::move(text));
         read.skip(qsizetype(runs) * 4 + phonetic);
     }
     return strings;
@@ -241,43 +253,47 @@ double rkNumber(quint32 rk) {
     return rk & 1 ? value / 100 : value;
 }
 
-/// Texts of 8-bit characters (BIFF5) in the code page the workbook's CODEPAGE record names;
-/// Windows Western where it names none, as Excel 5 and 95 wrote them.
+/// Texts of 8-bit characters (BIFF5) in a code page.
 class CodePageTexts {
 public:
-    /// Reads later texts in `codePage`; one this system cannot read keeps Windows Western.
-    void use(quint16 codePage) {
+    explicit CodePageTexts(const QByteArray& name) : decoder_(name.constData()) {}
+    /// The name of the code page a CODEPAGE record names, as this system reads it; Windows
+    /// Western, which Excel 5 and 95 wrote without the record, for one it cannot read.
+    static QByteArray nameOf(quint16 codePage) {
         static const QHash<quint16, const char*> named{
             {367, "US-ASCII"}, {10000, "macintosh"}, {32768, "macintosh"}, {32769, "windows-1252"}};
         const QByteArray name = named.contains(codePage) ? QByteArray(named.value(codePage))
                                                          : "cp" + QByteArray::number(codePage);
-        QStringDecoder decoder(name.constData());
-        if (decoder.isValid())
-            decoder_ = std::move(decoder);
+        return QStringDecoder(name.constData()).isValid() ? name : QByteArray(kWestern);
     }
     QString text(const QByteArray& bytes) {
         decoder_.resetState();
         return decoder_.decode(bytes);
     }
 
+    static constexpr const char* kWestern = "windows-1252";
+
 private:
-    QStringDecoder decoder_{"windows-1252"};
+    QStringDecoder decoder_;
 };
 
-/// What the workbook globals give every sheet's cells: how each cell format (XF) shows
-/// numbers, the date system, the shared strings and the code page of BIFF5's texts.
+/// What the workbook globals give every sheet: its name and offset (of each BOUNDSHEET record
+/// in order), how each cell format (XF) shows numbers, the date system, the shared strings and
+/// the code page of BIFF5's texts.
 struct SheetGlobals {
     bool biff8 = true;
+    QVector<QPair<QString, qsizetype>> sheets;
     NumberLooks looks;
     QStringList sharedStrings;
-    CodePageTexts* codePage = nullptr;
-    /// `count` characters from `offset` of the current record: BIFF8's counted characters
-    /// (their option byte just before), BIFF5's bytes in the code page.
-    QString characters(RecordWalk& r, qsizetype offset, qsizetype count) const {
-        return biff8 ? biff8Characters(r, offset, count)
-                     : codePage->text(r.bytes(offset - 1, count));
-    }
+    QByteArray codePage = CodePageTexts::kWestern;
 };
+
+/// `count` characters from `offset` of the current record: BIFF8's counted characters (their
+/// option byte just before), BIFF5's bytes in the code page.
+QString recordCharacters(RecordWalk& r, qsizetype offset, qsizetype count, bool biff8,
+                         CodePageTexts& codePage) {
+    return biff8 ? biff8Characters(r, offset, count) : codePage.text(r.bytes(offset - 1, count));
+}
 
 /// The records of a formula and its STRING record may have between them (shared formula,
 /// array and data table records).
@@ -293,6 +309,10 @@ bool beforeFormulaText(quint16 type) {
 XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const SheetGlobals& globals,
                              const QString& name, const WorkbookLimits& limits) {
     XlsSheetRecords sheet;
+    CodePageTexts codePage(globals.codePage);
+    const auto characters = [&](RecordWalk& r, qsizetype offset, qsizetype count) {
+        return recordCharacters(r, offset, count, globals.biff8, codePage);
+    };
     QHash<QPair<int, int>, QString>& cells = sheet.texts;
     RecordWalk r(stream, bof);
     if (!r.step() || r.type() != BofRecord)
@@ -329,7 +349,7 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
         }
         if (r.type() == StringRecord && awaitingText) {
             if (r.size() >= 2)
-                text(*awaitingText, globals.characters(r, 3, r.u16At(0)));
+                text(*awaitingText, characters(r, 3, r.u16At(0)));
             awaitingText.reset();
             continue;
         }
@@ -337,7 +357,7 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
             continue;
         const QPair<int, int> cell{r.u16At(0), r.u16At(2)};
         if ((r.type() == LabelRecord || r.type() == RichStringRecord) && r.size() >= 8) {
-            text(cell, globals.characters(r, 9, r.u16At(6)));
+            text(cell, characters(r, 9, r.u16At(6)));
         } else if (r.type() == BoolErrRecord && r.size() >= 8) {
             text(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
         } else if (r.type() == SharedStringCellRecord && r.size() >= 10) {
@@ -379,106 +399,12 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
     return sheet;
 }
 
-/// The cells of typedCellsOf of every sheet, by the sheet names of the BOUNDSHEET records in
-/// their order, and the date system.
-XlsWorkbookRecords typedCellsByName(const QByteArray& stream, const WorkbookLimits& limits) {
-    XlsWorkbookRecords workbook;
-    QHash<QString, XlsSheetRecords>& sheets = workbook.sheets;
-    RecordWalk r(stream, 0);
-    if (!r.step() || r.type() != BofRecord || r.size() < 2)
-        return workbook;
-    CodePageTexts codePage;
-    SheetGlobals globals;
-    globals.biff8 = r.u16At(0) == 0x0600;
-    globals.codePage = &codePage;
-    const bool biff8 = globals.biff8;
-    QVector<QPair<QString, qsizetype>> bounds;
-    QHash<int, QString> formatCodes;
-    QVector<int> xfFormats;
-    while (r.step() && r.type() != EofRecord) {
-        if (r.type() == SharedStringsRecord)
-            globals.sharedStrings = sharedStringsOf(r);
-        else if (r.type() == CodePageRecord && r.size() >= 2)
-            codePage.use(r.u16At(0));
-        else if (r.type() == BoundSheetRecord && r.size() >= 7)
-            bounds.append({globals.characters(r, 8, r.byteAt(6)), qsizetype(r.u32At(0))});
-        else if (r.type() == XfRecord && r.size() >= 4)
-            xfFormats.append(r.u16At(2));
-        else if (r.type() == FormatRecord && r.size() >= 3)
-            formatCodes.insert(r.u16At(0), biff8 ? globals.characters(r, 5, r.size() >= 5 ? r.u16At(2) : 0)
-                                                 : globals.characters(r, 4, r.byteAt(2)));
-        else if (r.type() == DateModeRecord && r.size() >= 2)
-            globals.looks.dates1904 = r.u16At(0) == 1;
-    }
-    for (const int format : xfFormats)
-        globals.looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
-    // Each sheet is read once, however many records name it: the others share its cells.
-    QHash<qsizetype, XlsSheetRecords> read;
-    for (const auto& [name, offset] : bounds) {
-        auto found = read.constFind(offset);
-        if (found == read.cend())
-            found = read.insert(offset, typedCellsOf(stream, offset, globals, name, limits));
-        workbook.names.append(name);
-        if (!sheets.contains(name))
-            sheets.insert(name, *found);
-    }
-    workbook.dates1904 = globals.looks.dates1904;
-    return workbook;
-}
-
-/// Whether `count` characters of a BIFF8 string from `offset` (its option byte just before)
-/// lie in the record and the CONTINUE records after it, each continuation starting with an
-/// option byte of its own; the walk stands on the last record the string reaches.
-bool biff8StringFits(RecordWalk& r, qsizetype offset, qsizetype count) {
-    if (offset < 1 || offset > r.size())
-        return false;
-    bool wide = r.byteAt(offset - 1) & 1;
-    qsizetype at = offset;
-    while (count > 0) {
-        if (at >= r.size()) {
-            if (r.nextType() != ContinueRecord || !r.step() || r.size() < 1)
-                return false;
-            wide = r.byteAt(0) & 1;
-            at = 1;
-            continue;
-        }
-        const qsizetype take = std::min(count, (r.size() - at) / (wide ? 2 : 1));
-        if (take == 0)
-            return false; // half a wide character
-        count -= take;
-        at += take * (wide ? 2 : 1);
-    }
-    return true;
-}
-
-/// Whether the shared string table at `r` holds every string it counts, whole: their
-/// characters, formatting runs and phonetic text within the record and its CONTINUE records.
-/// Sets `strings` to the number of strings.
-bool sharedStringsFit(RecordWalk& r, quint32& strings) {
-    if (r.size() < 8)
-        return false;
-    strings = r.u32At(4);
-    ContinuedRead read(r, 8);
-    for (quint32 i = 0; i < strings; ++i) {
-        if (!read.more())
-            return false;
-        const quint16 count = read.u16();
-        const quint8 options = read.u8();
-        const quint16 runs = options & 0x08 ? read.u16() : 0;
-        const quint32 phonetic = options & 0x04 ? read.u32() : 0;
-        const QString text = read.characters(count, options & 0x01);
-        if (text.size() != count)
-            return false;
-        read.skip(qsizetype(runs) * 4 + phonetic);
-    }
-    return true;
-}
-
 /// The reason `stream` cannot be read, empty when it can: every record within the stream and
 /// kXlsMaxRecordBytes, every count of characters or cells within its record (and its CONTINUE
 /// records), every sheet's declared rows and columns within the limits and every cell within
-/// its sheet's range, every sheet's offset at a BOF record.
-QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
+/// its sheet's range, every sheet's offset at a BOF record. The same walk reads the workbook
+/// globals into `globals` as it checks them, so what is read is what was checked.
+QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits, SheetGlobals& globals) {
     const auto damaged = [](const QString& what, qsizetype at) {
         return QStringLiteral("工作簿已损坏：%1（工作簿数据第%2字节处）").arg(what).arg(at);
     };
@@ -495,8 +421,11 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
     RecordWalk first(stream, 0);
     if (!first.step() || first.type() != BofRecord || first.size() < 4)
         return QStringLiteral("工作簿已损坏：开头不是工作簿的记录");
-    const bool biff8 = first.u16At(0) == 0x0600;
-    quint32 sharedStrings = 0;
+    const bool biff8 = globals.biff8 = first.u16At(0) == 0x0600;
+    qsizetype sharedStrings = 0;
+    CodePageTexts codePage(globals.codePage);
+    QHash<int, QString> formatCodes;
+    QVector<int> xfFormats;
     // The substreams open at the current record, innermost last (a chart's inside its sheet's).
     struct Substream {
         bool sheet = false;
@@ -520,6 +449,8 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
     while (all.step()) {
         offset = all.position();
         const qsizetype size = all.size();
+        // The workbook's own substream, before its EOF: what every sheet reads by.
+        const bool inGlobals = open.size() == 1 && !open.last().sheet;
         switch (all.type()) {
         case BofRecord:
             // A chart's substream inside a sheet's is held to the sheet's range.
@@ -536,6 +467,9 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
                                     : 7 + count > size))
                 return damaged(QStringLiteral("工作表名称的长度有误"), offset);
             sheetOffsets.append(qsizetype(all.u32At(0)));
+            if (inGlobals)
+                globals.sheets.append(
+                    {recordCharacters(all, 8, count, biff8, codePage), qsizetype(all.u32At(0))});
             break;
         }
         case FormatRecord: {
@@ -545,14 +479,37 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
                 biff8 && count >= 0 ? 5 + count * ((all.byteAt(4) & 1) ? 2 : 1) : 3 + count;
             if (count <= 0 || bytes > size)
                 return damaged(QStringLiteral("数字格式的长度有误"), offset);
+            if (inGlobals)
+                formatCodes.insert(all.u16At(0),
+                                   recordCharacters(all, biff8 ? 5 : 4, count, biff8, codePage));
             break;
         }
+        case XfRecord:
+            if (inGlobals && size >= 4)
+                xfFormats.append(all.u16At(2));
+            break;
+        case DateModeRecord:
+            if (inGlobals && size >= 2)
+                globals.looks.dates1904 = all.u16At(0) == 1;
+            break;
+        case CodePageRecord:
+            if (inGlobals && size >= 2) {
+                globals.codePage = CodePageTexts::nameOf(all.u16At(0));
+                codePage = CodePageTexts(globals.codePage);
+            }
+            break;
         case SharedStringsRecord: {
             // Its strings are read as the cells take them (sharedStringsOf) and must be whole.
             RecordWalk sst(stream, offset);
             sst.step();
-            if (!sharedStringsFit(sst, sharedStrings))
+            std::optional<QStringList> strings = sharedStringsOf(sst);
+            if (!strings)
                 return damaged(QStringLiteral("共享文字表的文字长度有误"), offset);
+            // Only the workbook's own table is the cells' (one inside a sheet is none).
+            if (inGlobals) {
+                sharedStrings = strings->size();
+                globals.sharedStrings = std::move(*strings);
+            }
             break;
         }
         case DimensionRecord: {
@@ -591,7 +548,7 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
                     return damaged(QStringLiteral("单元格 %1 的文字长度超出其记录")
                                        .arg(CellName(all.u16At(0), all.u16At(2))),
                                    offset);
-            } else if (all.type() == SharedStringCellRecord && all.u32At(6) >= sharedStrings) {
+            } else if (all.type() == SharedStringCellRecord && qsizetype(all.u32At(6)) >= sharedStrings) {
                 return damaged(QStringLiteral("单元格 %1 引用了不存在的共享文字")
                                    .arg(CellName(all.u16At(0), all.u16At(2))),
                                offset);
@@ -620,7 +577,7 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
             RecordWalk string(stream, offset);
             string.step();
             if (count < 0 ||
-                (biff8 ? size < 3 || !biff8StringFits(string, 3, count) : 2 + count > size))
+                (biff8 ? biff8Characters(string, 3, count).size() != count : 2 + count > size))
                 return damaged(QStringLiteral("公式结果的文字长度有误"), offset);
             break;
         }
@@ -637,6 +594,8 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
         if (sheet < 0 || !bof.step() || bof.type() != BofRecord)
             return damaged(QStringLiteral("工作表的位置不是工作表的开头"), sheet);
     }
+    for (const int format : xfFormats)
+        globals.looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
     return {};
 }
 
@@ -692,30 +651,44 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
         throw WorkbookError(gsfFailure("write", nullptr));
 }
 
+/// The workbook stream, checked, and its globals: each sheet is read from it when it is chosen.
+struct XlsWorkbookReader::Workbook {
+    QByteArray stream;
+    SheetGlobals globals;
+};
+
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
-    : limits_(limits) {
-    const QByteArray stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
-    if (const QString damage = xlsDamage(stream, limits); !damage.isEmpty())
+    : limits_(limits), workbook_(std::make_unique<Workbook>()) {
+    workbook_->stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
+    if (const QString damage = xlsDamage(workbook_->stream, limits, workbook_->globals);
+        !damage.isEmpty())
         throw WorkbookError(damage);
-    records_ = typedCellsByName(stream, limits);
 }
 
 XlsWorkbookReader::~XlsWorkbookReader() = default;
 
 QStringList XlsWorkbookReader::sheetNames() const {
-    return records_.names;
+    QStringList names;
+    for (const auto& sheet : workbook_->globals.sheets)
+        names.append(sheet.first);
+    return names;
 }
 
 MemTable XlsWorkbookReader::readSheet(const QString& name) const {
-    const auto sheet = records_.sheets.constFind(name);
-    if (sheet == records_.sheets.cend())
+    // Of a name given twice, the first sheet's.
+    const auto& sheets = workbook_->globals.sheets;
+    const auto sheet = std::find_if(sheets.cbegin(), sheets.cend(),
+                                    [&](const auto& s) { return s.first == name; });
+    if (sheet == sheets.cend())
         throw WorkbookError(QStringLiteral("工作簿中没有工作表：%1").arg(name));
+    const XlsSheetRecords records =
+        typedCellsOf(workbook_->stream, sheet->second, workbook_->globals, name, limits_);
     SheetCells cells(limits_, name);
-    for (auto cell = sheet->texts.cbegin(); cell != sheet->texts.cend(); ++cell)
+    for (auto cell = records.texts.cbegin(); cell != records.texts.cend(); ++cell)
         cells.set(cell.key().first, cell.key().second, cell.value());
-    for (auto cell = sheet->numbers.cbegin(); cell != sheet->numbers.cend(); ++cell)
+    for (auto cell = records.numbers.cbegin(); cell != records.numbers.cend(); ++cell)
         cells.setNumber(cell.key().first, cell.key().second, cell.value().first,
-                        cell.value().second, records_.dates1904);
+                        cell.value().second, workbook_->globals.looks.dates1904);
     return cells.table();
 }
 

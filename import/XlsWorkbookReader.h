@@ -32,22 +32,15 @@ struct XlsSheetRecords {
     QHash<QPair<int, int>, QPair<double, CellDateKind>> numbers;
 };
 
-/// The records of XlsSheetRecords of every sheet by name (of a name given twice, the first
-/// sheet's), the names in workbook order, and the workbook's date system.
-struct XlsWorkbookRecords {
-    QHash<QString, XlsSheetRecords> sheets;
-    QStringList names;
-    bool dates1904 = false;
-};
-
 /// Reads .xls workbooks of Excel 5/95 (BIFF5) and 97-2003 (BIFF8) from their workbook stream
 /// (read with libgsf): texts (labels in BIFF5's code page, shared strings), number cells as
 /// their formats show them (dates included, through SheetCells::setNumber, in the workbook's
 /// date system), boolean and error cells as "TRUE"/"FALSE" and "#DIV/0!" …, and a formula as its
 /// cached result (a number or date as the cell's format shows it, a text, a boolean, an error,
 /// the empty text), as in an .xlsx. The records are checked first (a count that lies about its
-/// record, a cell outside its sheet's range, a range beyond the limits is refused); a sheet costs
-/// the cells it holds, whatever range it declares.
+/// record, a cell outside its sheet's range, a range beyond the limits is refused) in the walk
+/// that reads the workbook's globals; a sheet is read when it is chosen, at the cost of the
+/// cells it holds, whatever range it declares.
 class XlsWorkbookReader : public WorkbookReader {
 public:
     ~XlsWorkbookReader() override;
@@ -59,9 +52,9 @@ private:
     /// Opens the workbook and lists its sheets; throws WorkbookError when it cannot.
     XlsWorkbookReader(const QString& path, const WorkbookLimits& limits);
 
+    struct Workbook;
     WorkbookLimits limits_;
-    /// The cells of every sheet, read from its records as the workbook opens.
-    XlsWorkbookRecords records_;
+    std::unique_ptr<Workbook> workbook_;
 };
 
 } // namespace arap

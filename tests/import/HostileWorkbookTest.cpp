@@ -218,6 +218,16 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
          [&] { return beforeSheetEnd(biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
                                                         QByteArray::fromHex("ffffff00"))); },
          "单元格 A2 引用了不存在的共享文字"},
+        {"a shared text past the workbook's table, within a table inside the sheet",
+         [&] {
+             QByteArray strings = QByteArray::fromHex("6400000064000000");
+             for (int i = 0; i < 100; ++i)
+                 strings += biffU16(1) + QByteArray(1, '\0') + "x";
+             return beforeSheetEnd(biffRecord(0x00FC, strings) +
+                                   biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          QByteArray::fromHex("32000000")));
+         },
+         "单元格 A2 引用了不存在的共享文字"},
         {"a shared string of 65,535 characters",
          [&] {
              QByteArray s = original;
