@@ -301,22 +301,33 @@ bool beforeFormulaText(quint16 type) {
     return type == 0x04BC || type == 0x0221 || type == 0x0236 || type == ContinueRecord;
 }
 
-/// The cells of one sheet's substream, starting at its BOF record, named `name` in refusals:
-/// texts (labels, shared strings), boolean and error cells, number cells (as their formats show
-/// them, dates included), and formulas by their cached results (numbers as number cells of the
-/// formula's format, texts, booleans, errors, the empty text). Throws WorkbookError for a text
-/// formula whose text the sheet does not hold, and for more cells than `limits` let a sheet hold.
+/// The refusal of a damaged workbook: what is wrong, at which byte of the workbook stream.
+QString damagedAt(const QString& what, qsizetype at) {
+    return QStringLiteral("工作簿已损坏：%1（工作簿数据第%2字节处）").arg(what).arg(at);
+}
+
+/// The cells of one sheet's substream, starting at its BOF record, named `name` in refusals,
+/// each record checked in the walk that reads it: texts (labels, shared strings), boolean and
+/// error cells, number cells (as their formats show them, dates included), and formulas by
+/// their cached results (numbers as number cells of the formula's format, texts, booleans,
+/// errors, the empty text). Throws WorkbookError for a record whose counts lie about it, a cell
+/// outside the sheet's declared range, a declared range past the limits' rows or columns, a text
+/// formula whose text the sheet does not hold, and more cells than `limits` let a sheet hold.
 XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const SheetGlobals& globals,
                              const QString& name, const WorkbookLimits& limits) {
     XlsSheetRecords sheet;
+    const bool biff8 = globals.biff8;
     CodePageTexts codePage(globals.codePage);
     const auto characters = [&](RecordWalk& r, qsizetype offset, qsizetype count) {
-        return recordCharacters(r, offset, count, globals.biff8, codePage);
+        return recordCharacters(r, offset, count, biff8, codePage);
     };
     QHash<QPair<int, int>, QString>& cells = sheet.texts;
     RecordWalk r(stream, bof);
     if (!r.step() || r.type() != BofRecord)
         return sheet;
+    const auto damaged = [&](const QString& what) {
+        throw WorkbookError(damagedAt(what, r.position()));
+    };
     const auto held = [&] {
         if (cells.size() + sheet.numbers.size() > limits.maxCells)
             throw WorkbookError(TooManyCellsReason(limits));
@@ -331,6 +342,14 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
         cells.insert(cell, value);
         held();
     };
+    // The range the sheet's DIMENSION record declares; a cell before it is outside it.
+    std::optional<QPair<qint64, qint64>> range;
+    const auto within = [&](quint32 row, quint32 column) {
+        if (!range || row >= range->first || column >= range->second)
+            damaged(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
+                        .arg(CellName(int(std::min<quint32>(row, INT_MAX - 1)),
+                                      int(std::min<quint32>(column, INT_MAX - 1)))));
+    };
     // The cell of a formula whose text result comes in the STRING record after it (after its
     // shared-formula or array record, where it has one).
     std::optional<QPair<int, int>> awaitingText;
@@ -338,60 +357,109 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
         throw WorkbookError(SheetCellPlace(name, awaitingText->first, awaitingText->second) +
                             QStringLiteral("的公式结果是文字，工作簿中却没有这段文字"));
     };
+    static const QHash<quint16, qsizetype> least{
+        {NumberRecord, 14}, {RkRecord, 10},   {BlankRecord, 6},   {BoolErrRecord, 8},
+        {SharedStringCellRecord, 10},        {LabelRecord, 8},   {RichStringRecord, 8},
+        {FormulaRecord, 22}};
     // A chart's substream inside the sheet's (BOF to EOF) holds no cells of the sheet; the
     // sheet's own go on after it.
     for (int inner = 0; r.step() && (r.type() != EofRecord || inner > 0);) {
-        if (awaitingText && r.type() != StringRecord && !beforeFormulaText(r.type()))
+        const quint16 type = r.type();
+        const qsizetype size = r.size();
+        if (awaitingText && type != StringRecord && !beforeFormulaText(type))
             textMissing();
-        if (r.type() == BofRecord || r.type() == EofRecord || inner > 0) {
-            inner += r.type() == BofRecord ? 1 : r.type() == EofRecord ? -1 : 0;
+        if (type == BofRecord || type == EofRecord || inner > 0) {
+            inner += type == BofRecord ? 1 : type == EofRecord ? -1 : 0;
             continue;
         }
-        if (r.type() == StringRecord && awaitingText) {
-            if (r.size() >= 2)
-                text(*awaitingText, characters(r, 3, r.u16At(0)));
+        if (type == DimensionRecord) {
+            if (size < (biff8 ? 14 : 10))
+                damaged(QStringLiteral("工作表范围的记录过短"));
+            const qint64 rows = biff8 ? r.u32At(4) : r.u16At(2);
+            const qint64 columns = r.u16At(biff8 ? 10 : 6);
+            if (rows > limits.maxRows)
+                throw WorkbookError(QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows));
+            if (columns > limits.maxColumns)
+                throw WorkbookError(QStringLiteral("工作表的列数超过%1列").arg(limits.maxColumns));
+            range = {rows, columns};
+            continue;
+        }
+        if (type == StringRecord) {
+            const qsizetype count = size >= 2 ? r.u16At(0) : -1;
+            if (count < 0 || (biff8 ? size < 3 : 2 + count > size))
+                damaged(QStringLiteral("公式结果的文字长度有误"));
+            const QString value = characters(r, 3, count);
+            if (biff8 && value.size() != count)
+                damaged(QStringLiteral("公式结果的文字长度有误"));
+            if (awaitingText)
+                text(*awaitingText, value);
             awaitingText.reset();
             continue;
         }
-        if (r.size() < 4)
+        if (type == MulRkRecord || type == MulBlankRecord) {
+            const qsizetype each = type == MulRkRecord ? 6 : 2;
+            if (size < 6 || (size - 6) % each != 0)
+                damaged(QStringLiteral("多个单元格的记录长度有误"));
+            const quint16 first = r.u16At(2);
+            const quint16 last = r.u16At(size - 2);
+            if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
+                damaged(QStringLiteral("多个单元格的记录的列数有误"));
+            within(r.u16At(0), last);
+            if (type == MulRkRecord)
+                for (qsizetype at = 4, column = first; at + 6 <= size - 2; at += 6, ++column)
+                    number({r.u16At(0), int(column)}, r.u16At(at), rkNumber(r.u32At(at + 2)));
             continue;
+        }
+        if (!least.contains(type))
+            continue;
+        if (size < least.value(type) + (biff8 && type == LabelRecord ? 1 : 0))
+            damaged(QStringLiteral("单元格记录过短"));
+        within(r.u16At(0), r.u16At(2));
         const QPair<int, int> cell{r.u16At(0), r.u16At(2)};
-        if ((r.type() == LabelRecord || r.type() == RichStringRecord) && r.size() >= 8) {
-            text(cell, characters(r, 9, r.u16At(6)));
-        } else if (r.type() == BoolErrRecord && r.size() >= 8) {
+        switch (type) {
+        case LabelRecord:
+        case RichStringRecord: {
+            const qsizetype count = r.u16At(6);
+            if ((biff8 ? 9 + count * ((r.byteAt(8) & 1) ? 2 : 1) : 8 + count) > size)
+                damaged(QStringLiteral("单元格 %1 的文字长度超出其记录")
+                            .arg(CellName(cell.first, cell.second)));
+            text(cell, characters(r, 9, count));
+            break;
+        }
+        case SharedStringCellRecord:
+            if (qsizetype(r.u32At(6)) >= globals.sharedStrings.size())
+                damaged(QStringLiteral("单元格 %1 引用了不存在的共享文字")
+                            .arg(CellName(cell.first, cell.second)));
+            text(cell, globals.sharedStrings.at(qsizetype(r.u32At(6))));
+            break;
+        case BoolErrRecord:
             text(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
-        } else if (r.type() == SharedStringCellRecord && r.size() >= 10) {
-            text(cell, globals.sharedStrings.value(qsizetype(r.u32At(6))));
-        } else if (r.type() == NumberRecord && r.size() >= 14) {
+            break;
+        case NumberRecord:
             number(cell, r.u16At(4), r.doubleAt(6));
-        } else if (r.type() == RkRecord && r.size() >= 10) {
+            break;
+        case RkRecord:
             number(cell, r.u16At(4), rkNumber(r.u32At(6)));
-        } else if (r.type() == MulRkRecord && r.size() >= 6) {
-            for (qsizetype at = 4, column = cell.second; at + 6 <= r.size() - 2; at += 6, ++column)
-                number({cell.first, int(column)}, r.u16At(at), rkNumber(r.u32At(at + 2)));
-        } else if (r.type() == FormulaRecord && r.size() >= 14) {
+            break;
+        case FormulaRecord:
+            if (22 + qsizetype(r.u16At(20)) > size)
+                damaged(QStringLiteral("单元格 %1 的公式长度超出其记录")
+                            .arg(CellName(cell.first, cell.second)));
             if (r.u16At(12) != 0xFFFF) {
                 number(cell, r.u16At(4), r.doubleAt(6));
-                continue;
+                break;
             }
-            switch (r.byteAt(6)) {
-            case 0:
-                sheet.numbers.remove(cell);
-                cells.remove(cell);
+            sheet.numbers.remove(cell);
+            cells.remove(cell);
+            if (r.byteAt(6) == 0)
                 awaitingText = cell;
-                break;
-            case 1:
-            case 2:
+            else if (r.byteAt(6) == 1 || r.byteAt(6) == 2)
                 text(cell, boolOrErrorText(r.byteAt(6) == 2, r.byteAt(8)));
-                break;
-            case 3:
+            else if (r.byteAt(6) == 3)
                 text(cell, QString());
-                break;
-            default:
-                sheet.numbers.remove(cell);
-                cells.remove(cell);
-                break;
-            }
+            break;
+        default: // BLANK: a place, no text
+            break;
         }
     }
     if (awaitingText)
@@ -400,14 +468,12 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
 }
 
 /// The reason `stream` cannot be read, empty when it can: every record within the stream and
-/// kXlsMaxRecordBytes, every count of characters or cells within its record (and its CONTINUE
-/// records), every sheet's declared rows and columns within the limits and every cell within
-/// its sheet's range, every sheet's offset at a BOF record. The same walk reads the workbook
-/// globals into `globals` as it checks them, so what is read is what was checked.
+/// kXlsMaxRecordBytes, every substream ended, every count of characters in the workbook's
+/// globals within its record (and its CONTINUE records), every sheet's offset at a BOF record.
+/// The same walk reads the globals into `globals` as it checks them; each sheet's records are
+/// checked as they are read (typedCellsOf).
 QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits, SheetGlobals& globals) {
-    const auto damaged = [](const QString& what, qsizetype at) {
-        return QStringLiteral("工作簿已损坏：%1（工作簿数据第%2字节处）").arg(what).arg(at);
-    };
+    const auto damaged = damagedAt;
     // Every record, whatever substream it is in.
     qsizetype at = 0;
     while (at + 4 <= stream.size()) {
@@ -422,40 +488,23 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits, SheetG
     if (!first.step() || first.type() != BofRecord || first.size() < 4)
         return QStringLiteral("工作簿已损坏：开头不是工作簿的记录");
     const bool biff8 = globals.biff8 = first.u16At(0) == 0x0600;
-    qsizetype sharedStrings = 0;
     CodePageTexts codePage(globals.codePage);
     QHash<int, QString> formatCodes;
     QVector<int> xfFormats;
-    // The substreams open at the current record, innermost last (a chart's inside its sheet's).
-    struct Substream {
-        bool sheet = false;
-        bool dimensioned = false;
-        qint64 rows = 0, columns = 0;
-    };
-    QVector<Substream> open;
+    // The substreams open at the current record, innermost last (a chart's inside its sheet's),
+    // each whether it is a sheet's: the first is the workbook's own.
+    QVector<bool> open;
     QVector<qsizetype> sheetOffsets;
     qsizetype offset = 0; // of the current record
-    const auto cellOutside = [&](quint32 row, quint32 column) {
-        return open.isEmpty() || !open.last().sheet || !open.last().dimensioned ||
-               row >= open.last().rows || column >= open.last().columns;
-    };
-    const auto outsideReason = [&](quint32 row, quint32 column) {
-        return damaged(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
-                           .arg(CellName(int(std::min<quint32>(row, INT_MAX - 1)),
-                                         int(std::min<quint32>(column, INT_MAX - 1)))),
-                       offset);
-    };
     RecordWalk all(stream, 0);
     while (all.step()) {
         offset = all.position();
         const qsizetype size = all.size();
         // The workbook's own substream, before its EOF: what every sheet reads by.
-        const bool inGlobals = open.size() == 1 && !open.last().sheet;
+        const bool inGlobals = open.size() == 1 && !open.last();
         switch (all.type()) {
         case BofRecord:
-            // A chart's substream inside a sheet's is held to the sheet's range.
-            open.append(open.isEmpty() || !open.last().sheet ? Substream{offset > 0}
-                                                             : open.last());
+            open.append(offset > 0);
             break;
         case EofRecord:
             if (!open.isEmpty())
@@ -506,79 +555,8 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits, SheetG
             if (!strings)
                 return damaged(QStringLiteral("共享文字表的文字长度有误"), offset);
             // Only the workbook's own table is the cells' (one inside a sheet is none).
-            if (inGlobals) {
-                sharedStrings = strings->size();
+            if (inGlobals)
                 globals.sharedStrings = std::move(*strings);
-            }
-            break;
-        }
-        case DimensionRecord: {
-            if (open.isEmpty() || !open.last().sheet)
-                break;
-            if (size < (biff8 ? 14 : 10))
-                return damaged(QStringLiteral("工作表范围的记录过短"), offset);
-            const qint64 rows = biff8 ? all.u32At(4) : all.u16At(2);
-            const qint64 columns = all.u16At(biff8 ? 10 : 6);
-            if (rows > limits.maxRows)
-                return QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows);
-            if (columns > limits.maxColumns)
-                return QStringLiteral("工作表的列数超过%1列").arg(limits.maxColumns);
-            open.last() = Substream{true, true, rows, columns};
-            break;
-        }
-        case NumberRecord:
-        case RkRecord:
-        case BlankRecord:
-        case BoolErrRecord:
-        case SharedStringCellRecord:
-        case LabelRecord:
-        case RichStringRecord:
-        case FormulaRecord: {
-            static const QHash<quint16, qsizetype> least{
-                {NumberRecord, 14}, {RkRecord, 10},   {BlankRecord, 6},   {BoolErrRecord, 8},
-                {SharedStringCellRecord, 10},        {LabelRecord, 8},   {RichStringRecord, 8},
-                {FormulaRecord, 22}};
-            if (size < least.value(all.type()) + (biff8 && all.type() == LabelRecord ? 1 : 0))
-                return damaged(QStringLiteral("单元格记录过短"), offset);
-            if (cellOutside(all.u16At(0), all.u16At(2)))
-                return outsideReason(all.u16At(0), all.u16At(2));
-            if (all.type() == LabelRecord || all.type() == RichStringRecord) {
-                const qsizetype count = all.u16At(6);
-                if ((biff8 ? 9 + count * ((all.byteAt(8) & 1) ? 2 : 1) : 8 + count) > size)
-                    return damaged(QStringLiteral("单元格 %1 的文字长度超出其记录")
-                                       .arg(CellName(all.u16At(0), all.u16At(2))),
-                                   offset);
-            } else if (all.type() == SharedStringCellRecord && qsizetype(all.u32At(6)) >= sharedStrings) {
-                return damaged(QStringLiteral("单元格 %1 引用了不存在的共享文字")
-                                   .arg(CellName(all.u16At(0), all.u16At(2))),
-                               offset);
-            } else if (all.type() == FormulaRecord && 22 + qsizetype(all.u16At(20)) > size) {
-                return damaged(QStringLiteral("单元格 %1 的公式长度超出其记录")
-                                   .arg(CellName(all.u16At(0), all.u16At(2))),
-                               offset);
-            }
-            break;
-        }
-        case MulRkRecord:
-        case MulBlankRecord: {
-            const qsizetype each = all.type() == MulRkRecord ? 6 : 2;
-            if (size < 6 || (size - 6) % each != 0)
-                return damaged(QStringLiteral("多个单元格的记录长度有误"), offset);
-            const quint16 first = all.u16At(2);
-            const quint16 last = all.u16At(size - 2);
-            if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
-                return damaged(QStringLiteral("多个单元格的记录的列数有误"), offset);
-            if (cellOutside(all.u16At(0), last))
-                return outsideReason(all.u16At(0), last);
-            break;
-        }
-        case StringRecord: {
-            const qsizetype count = size >= 2 ? all.u16At(0) : -1;
-            RecordWalk string(stream, offset);
-            string.step();
-            if (count < 0 ||
-                (biff8 ? biff8Characters(string, 3, count).size() != count : 2 + count > size))
-                return damaged(QStringLiteral("公式结果的文字长度有误"), offset);
             break;
         }
         default:
@@ -586,8 +564,8 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits, SheetG
         }
     }
     if (!open.isEmpty())
-        return damaged(open.last().sheet ? QStringLiteral("工作表的记录不完整，缺少其结束记录")
-                                         : QStringLiteral("工作簿的记录不完整，缺少其结束记录"),
+        return damaged(open.last() ? QStringLiteral("工作表的记录不完整，缺少其结束记录")
+                                   : QStringLiteral("工作簿的记录不完整，缺少其结束记录"),
                        offset);
     for (const qsizetype sheet : sheetOffsets) {
         RecordWalk bof(stream, sheet);

@@ -185,8 +185,8 @@ QByteArray biffU16(quint16 v) {
 }
 
 // Records whose counts lie about their length, cells outside their sheet's range: each is
-// refused, in words, before any of it is read (libfreexl, which read the cells once, read a
-// label of 65,535 characters 131,070 bytes past its buffer).
+// refused, in words, by the walk that would read it, never read past (libfreexl, which read
+// the cells once, read a label of 65,535 characters 131,070 bytes past its buffer).
 TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem) {
     const QByteArray original = exportedXlsStream(dir.path());
     const qsizetype sheetEof = original.lastIndexOf(QByteArray::fromHex("0a000000"));
