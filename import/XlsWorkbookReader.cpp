@@ -326,7 +326,7 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
     if (!r.step() || r.type() != BofRecord)
         return sheet;
     const auto damaged = [&](const QString& what) {
-        throw WorkbookError(damagedAt(what, r.position()));
+        throw WorkbookError(damagedAt(QStringLiteral("工作表“%1”中").arg(name) + what, r.position()));
     };
     const auto held = [&] {
         if (cells.size() + sheet.numbers.size() > limits.maxCells)

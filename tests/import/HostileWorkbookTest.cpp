@@ -209,15 +209,15 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         {"a label of 65,535 characters holding 3",
          [&] { return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(0xFFFF) +
                                                         QByteArray(1, '\0') + "abc")); },
-         "单元格 A2 的文字长度超出其记录"},
+         "工作表“Sheet1”中单元格 A2 的文字长度超出其记录"},
         {"a wide label of 4 bytes for 3 characters",
          [&] { return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(3) +
                                                         QByteArray(1, '\1') + "abcd")); },
-         "单元格 A2 的文字长度超出其记录"},
+         "工作表“Sheet1”中单元格 A2 的文字长度超出其记录"},
         {"a shared text past the table",
          [&] { return beforeSheetEnd(biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
                                                         QByteArray::fromHex("ffffff00"))); },
-         "单元格 A2 引用了不存在的共享文字"},
+         "工作表“Sheet1”中单元格 A2 引用了不存在的共享文字"},
         {"a shared text past the workbook's table, within a table inside the sheet",
          [&] {
              QByteArray strings = QByteArray::fromHex("6400000064000000");
@@ -227,7 +227,7 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
                                    biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
                                                           QByteArray::fromHex("32000000")));
          },
-         "单元格 A2 引用了不存在的共享文字"},
+         "工作表“Sheet1”中单元格 A2 引用了不存在的共享文字"},
         {"a shared string of 65,535 characters",
          [&] {
              QByteArray s = original;
@@ -245,11 +245,11 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         {"a number cell outside the range",
          [&] { return beforeSheetEnd(biffRecord(0x0203, biffU16(60000) + biffU16(200) + biffU16(15) +
                                                         QByteArray(8, '\0'))); },
-         "单元格 GS60001 不在工作表声明的范围之内"},
+         "工作表“Sheet1”中单元格 GS60001 不在工作表声明的范围之内"},
         {"several cells whose columns lie",
          [&] { return beforeSheetEnd(biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(15) +
                                                         biffU16(200))); },
-         "多个单元格的记录的列数有误"},
+         "工作表“Sheet1”中多个单元格的记录的列数有误"},
         {"a record past the stream's end",
          [&] { return original + biffRecord(0x0203, QByteArray(14, '\0')).left(10); },
          "记录超出工作簿数据的末尾"},

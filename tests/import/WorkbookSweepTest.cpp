@@ -76,7 +76,7 @@ TEST(WorkbookCorpusTest, EachHostileFileIsReadOrRefusedAsItMust) {
         {"date-1e17.xlsx", "工作表“Sheet1”的单元格 B2（第2行第2列）是日期格式，其数值 1e+17"},
         {"date-nan.xlsx", "工作表“Sheet1”的单元格 B2（第2行第2列）的数值 nan 不是有效的数字"},
         {"archive-cut-short.xlsx", "工作簿不是完整的压缩文件（"},
-        {"label-65535-characters.xls", "单元格 A1 的文字长度超出其记录"},
+        {"label-65535-characters.xls", "工作表“Sheet1”中单元格 A1 的文字长度超出其记录"},
         {"sparse-range-CV65536.xls", "read:Sheet1|名称,日期|甲|2023-03-15"},
         {"formula-text-missing.xls",
          "工作表“Sheet1”的单元格 A3（第3行第1列）的公式结果是文字，工作簿中却没有这段文字"},
