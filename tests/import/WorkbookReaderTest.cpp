@@ -491,6 +491,38 @@ FreexlReading freexlReadingOf(const QString& path) {
     return reading;
 }
 
+// The .xls of LibreOffice and the program's own export read as libfreexl reads them, in every
+// cell it gives a text or a date of (libfreexl takes the empty texts SheetJS writes for a
+// crafted file, and reads no formula's result).
+TEST_F(WorkbookReaderTest, XlsOfRealWritersReadAsLibfreexlReadsThem) {
+    GridSheet exported;
+    exported.captions = {"产品编号", "名称", "日期"};
+    exported.numberFormats = {"", "", "yyyy-mm-dd"};
+    for (int r = 0; r < 3; ++r)
+        exported.rows.push_back({GridSheetCell{GridSheetCell::Kind::Text, QStringLiteral("P0%1").arg(r), 0},
+                                 GridSheetCell{GridSheetCell::Kind::Text, QStringLiteral("货品%1").arg(r), 0},
+                                 GridSheetCell{GridSheetCell::Kind::Date, {}, 45000.0 + r}});
+    QFile written(path("exported.xls"));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(MakeXlsFile(exported));
+    written.close();
+    for (const QString& file : {formulaWorkbook(), path("exported.xls")}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto reader = OpenWorkbook(file, {});
+        const MemTable table = reader->readSheet(reader->sheetNames().first());
+        const FreexlReading freexl = freexlReadingOf(file);
+        EXPECT_EQ(freexl.biff, unsigned(FREEXL_BIFF_VER_8));
+        EXPECT_EQ(freexl.sheet, reader->sheetNames().first());
+        EXPECT_GE(freexl.texts.size(), 6);
+        for (auto cell = freexl.texts.cbegin(); cell != freexl.texts.cend(); ++cell) {
+            const QString ours = cell.key().first == 0
+                                     ? table.fieldNames().value(cell.key().second)
+                                     : table.value(cell.key().first - 1, cell.key().second).toString();
+            EXPECT_EQ(ours, cell.value()) << CellName(cell.key().first, cell.key().second).toStdString();
+        }
+    }
+}
+
 // An Excel 5/95 (BIFF5) workbook reads as its writer meant it, as libfreexl reads it: labels,
 // the sheet's name and a formula's cached text in the code page of its CODEPAGE record (货品 in
 // CP936, never its bytes as Latin-1 "»õÆ·"), a number of the format "yyyy-mm-dd" as a date, in
