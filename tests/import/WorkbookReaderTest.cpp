@@ -491,6 +491,22 @@ FreexlReading freexlReadingOf(const QString& path) {
     return reading;
 }
 
+/// Expects libfreexl to read `file` as BIFF version `biff`, its first sheet named `sheet`, and
+/// at least `least` cells of it as `table` holds them (the first row its field names).
+void expectReadAsLibfreexl(const QString& file, int biff, const QString& sheet, const MemTable& table,
+                           int least) {
+    const FreexlReading freexl = freexlReadingOf(file);
+    EXPECT_EQ(freexl.biff, unsigned(biff));
+    EXPECT_EQ(freexl.sheet, sheet);
+    EXPECT_GE(freexl.texts.size(), least);
+    for (auto cell = freexl.texts.cbegin(); cell != freexl.texts.cend(); ++cell) {
+        const QString ours = cell.key().first == 0
+                                 ? table.fieldNames().value(cell.key().second)
+                                 : table.value(cell.key().first - 1, cell.key().second).toString();
+        EXPECT_EQ(ours, cell.value()) << CellName(cell.key().first, cell.key().second).toStdString();
+    }
+}
+
 // The .xls of LibreOffice and the program's own export read as libfreexl reads them, in every
 // cell it gives a text or a date of (libfreexl takes the empty texts SheetJS writes for a
 // crafted file, and reads no formula's result).
@@ -510,16 +526,7 @@ TEST_F(WorkbookReaderTest, XlsOfRealWritersReadAsLibfreexlReadsThem) {
         SCOPED_TRACE(file.toStdString());
         const auto reader = OpenWorkbook(file, {});
         const MemTable table = reader->readSheet(reader->sheetNames().first());
-        const FreexlReading freexl = freexlReadingOf(file);
-        EXPECT_EQ(freexl.biff, unsigned(FREEXL_BIFF_VER_8));
-        EXPECT_EQ(freexl.sheet, reader->sheetNames().first());
-        EXPECT_GE(freexl.texts.size(), 6);
-        for (auto cell = freexl.texts.cbegin(); cell != freexl.texts.cend(); ++cell) {
-            const QString ours = cell.key().first == 0
-                                     ? table.fieldNames().value(cell.key().second)
-                                     : table.value(cell.key().first - 1, cell.key().second).toString();
-            EXPECT_EQ(ours, cell.value()) << CellName(cell.key().first, cell.key().second).toStdString();
-        }
+        expectReadAsLibfreexl(file, FREEXL_BIFF_VER_8, reader->sheetNames().first(), table, 6);
     }
 }
 
@@ -554,17 +561,7 @@ TEST_F(WorkbookReaderTest, Biff5WorkbooksReadAsTheirWriterMeantAndAsLibfreexlRea
         EXPECT_EQ(table.text(0, "名称"), "货品");
         EXPECT_EQ(table.text(0, "日期"), dates1904 ? "2027-03-16" : "2023-03-15");
         EXPECT_EQ(table.text(0, "结果"), "货品");
-
-        const FreexlReading freexl = freexlReadingOf(file);
-        EXPECT_EQ(freexl.biff, unsigned(FREEXL_BIFF_VER_5));
-        EXPECT_EQ(freexl.sheet, reader->sheetNames().first());
-        EXPECT_GE(freexl.texts.size(), 5);
-        for (auto cell = freexl.texts.cbegin(); cell != freexl.texts.cend(); ++cell) {
-            const QString ours = cell.key().first == 0
-                                     ? table.fieldNames().value(cell.key().second)
-                                     : table.value(cell.key().first - 1, cell.key().second).toString();
-            EXPECT_EQ(ours, cell.value()) << CellName(cell.key().first, cell.key().second).toStdString();
-        }
+        expectReadAsLibfreexl(file, FREEXL_BIFF_VER_5, reader->sheetNames().first(), table, 5);
     }
 }
 
