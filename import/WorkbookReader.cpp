@@ -117,6 +117,13 @@ QString SheetCellName(const QString& sheet, int row, int column) {
         .arg(column + 1);
 }
 
+QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, int row, int column) {
+    return QStringLiteral("工作表“%1”中有内容的单元格超过%2个（超出的第一个是单元格 %3）")
+        .arg(sheet)
+        .arg(limits.maxCells)
+        .arg(CellName(row, column));
+}
+
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date) {
     const QString cell = SheetCellName(sheet, row, column);
     const QString shown = QString::number(number, 'g', 15);
@@ -156,10 +163,7 @@ void SheetCells::set(int row, int column, const QString& text) {
     if (text.isEmpty())
         return;
     if (qint64(cells_.size()) >= limits_.maxCells)
-        throw WorkbookError(QStringLiteral("工作表“%1”中有内容的单元格超过%2个（超出的第一个是单元格 %3）")
-                                .arg(sheet_)
-                                .arg(limits_.maxCells)
-                                .arg(CellName(row, column)));
+        throw WorkbookError(TooManyCellsReason(limits_, sheet_, row, column));
     cells_.push_back({row, column, text});
 }
 

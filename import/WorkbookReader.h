@@ -80,6 +80,10 @@ QString CellName(int row, int column);
 /// ("工作表“Sheet1”的单元格 B7（第7行第2列）").
 QString SheetCellName(const QString& sheet, int row, int column);
 
+/// The refusal of `sheet` holding more cells than `limits` let it, naming the first cell past
+/// the limit.
+QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, int row, int column);
+
 /// The refusal of a number cell of `sheet` whose number the program cannot hold: not finite, or
 /// for a `date` cell no date (WorkbookDateText).
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date);

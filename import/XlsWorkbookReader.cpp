@@ -3,9 +3,8 @@
 #include "import/XlsxWorkbookReader.h"
 
 #include <QFile>
-#include <QTemporaryDir>
+#include <QStringDecoder>
 #include <cstring>
-#include <freexl.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
@@ -19,29 +18,6 @@
 
 namespace arap {
 namespace {
-
-/// What a libfreexl step was doing when it failed, in the operator's words.
-QString freexlStep(const char* step) {
-    static const QHash<QByteArray, QString> words{
-        {"open", QStringLiteral("打开工作簿")},        {"sheets", QStringLiteral("列出工作表")},
-        {"sheet name", QStringLiteral("读取工作表名称")}, {"sheet", QStringLiteral("选择工作表")},
-        {"dimensions", QStringLiteral("读取工作表范围")}, {"cell", QStringLiteral("读取单元格")}};
-    return words.value(QByteArray(step), QString::fromLatin1(step));
-}
-
-void check(int result, const char* step) {
-    if (result != FREEXL_OK)
-        throw WorkbookError(QStringLiteral("工作簿已损坏，无法%1（libfreexl 错误 %2）")
-                                .arg(freexlStep(step))
-                                .arg(result));
-}
-
-/// Refuses a workbook libfreexl did not open: by its answer, or as damaged where it answered
-/// that it opened the file and gave no handle.
-[[noreturn]] void refuseOpen(int result) {
-    check(result, "open");
-    throw WorkbookError(QStringLiteral("工作簿已损坏，无法打开工作簿"));
-}
 
 /// Drops one reference of a libgsf object when it goes out of scope.
 struct GsfReference {
@@ -75,9 +51,6 @@ void initGsfOnce() {
     (void)done;
 }
 
-// Regular sectors hold streams of this size and more.
-constexpr qsizetype RegularStreamSize = 4096;
-
 constexpr quint16 BoundSheetRecord = 0x0085;
 constexpr quint16 EofRecord = 0x000A;
 constexpr quint16 BofRecord = 0x0809;
@@ -98,6 +71,7 @@ constexpr quint16 RkRecord = 0x027E;
 constexpr quint16 MulRkRecord = 0x00BD;
 constexpr quint16 MulBlankRecord = 0x00BE;
 constexpr quint16 RichStringRecord = 0x00D6;
+constexpr quint16 CodePageRecord = 0x0042;
 
 /// The records of a BIFF stream from one offset, read without ever leaving the stream.
 class RecordWalk {
@@ -168,6 +142,7 @@ public:
     void skip(qsizetype count) { at_ += count; }
     /// `count` characters of a BIFF8 string: UTF-16 (`wide`) or compressed (8-bit). A string the
     /// record cannot hold goes on in the next CONTINUE record after an option byte of its own.
+    /// Fewer where the records end first or split a wide character: the string is not whole.
     QString characters(qsizetype count, bool wide) {
         QString text;
         while (text.size() < count) {
@@ -180,6 +155,8 @@ public:
             }
             const qsizetype take =
                 std::min(count - text.size(), (r_.size() - at_) / (wide ? 2 : 1));
+            if (take == 0)
+                break; // half a wide character
             // Wide characters are read by their bytes: the record's bytes have no alignment for
             // a char16_t, nor the machine's byte order.
             if (wide)
@@ -187,7 +164,7 @@ public:
                     text += QChar(r_.u16At(at_ + 2 * i));
             else
                 text += QString::fromLatin1(r_.bytes(at_, take));
-            at_ = take > 0 ? at_ + take * (wide ? 2 : 1) : r_.size();
+            at_ += take * (wide ? 2 : 1);
         }
         return text;
     }
@@ -198,41 +175,37 @@ private:
 };
 
 /// `count` characters of a BIFF8 string from `offset` of the current record, its option byte
-/// just before them (ContinuedRead::characters).
+/// just before them (ContinuedRead::characters); the walk stands on the last record the string
+/// reaches.
 QString biff8Characters(RecordWalk& r, qsizetype offset, qsizetype count) {
-    return ContinuedRead(r, offset).characters(count, offset > 0 && (r.byteAt(offset - 1) & 1));
+    if (offset < 1 || offset > r.size())
+        return {};
+    return ContinuedRead(r, offset).characters(count, r.byteAt(offset - 1) & 1);
 }
 
 /// The strings of the shared string table whose SST record `r` stands at, read through its
-/// CONTINUE records; each string's formatting runs and phonetic text are passed over.
-QStringList sharedStringsOf(RecordWalk& r) {
-    QStringList strings;
+/// CONTINUE records, each string's formatting runs and phonetic text passed over; none when the
+/// table does not hold every string it counts whole.
+std::optional<QStringList> sharedStringsOf(RecordWalk& r) {
     if (r.size() < 8)
-        return strings;
+        return std::nullopt;
     const quint32 unique = r.u32At(4);
+    QStringList strings;
     ContinuedRead read(r, 8);
-    for (quint32 i = 0; i < unique && read.more(); ++i) {
+    for (quint32 i = 0; i < unique; ++i) {
+        if (!read.more())
+            return std::nullopt;
         const quint16 count = read.u16();
         const quint8 options = read.u8();
         const quint16 runs = options & 0x08 ? read.u16() : 0;
         const quint32 phonetic = options & 0x04 ? read.u32() : 0;
-        strings.append(read.characters(count, options & 0x01));
+        QString text = read.characters(count, options & 0x01);
+        if (text.size() != count)
+            return std::nullopt;
+        strings.append(std::move(text));
         read.skip(qsizetype(runs) * 4 + phonetic);
     }
     return strings;
-}
-
-/// A sheet's name in its BOUNDSHEET record (BIFF8: counted UTF-16 or compressed characters;
-/// older: counted 8-bit characters).
-QString boundSheetName(RecordWalk& r, bool biff8) {
-    if (r.size() < 7)
-        return {};
-    const int count = r.byteAt(6);
-    if (!biff8)
-        return QString::fromLatin1(r.bytes(7, count));
-    if (r.size() < 8)
-        return {};
-    return biff8Characters(r, 8, count);
 }
 
 QString errorText(quint8 code) {
@@ -280,203 +253,228 @@ double rkNumber(quint32 rk) {
     return rk & 1 ? value / 100 : value;
 }
 
-/// The cells of one sheet's substream, starting at its BOF record, that libfreexl reads
-/// otherwise or not at all: boolean and error cells, number cells (as their formats show them,
-/// dates included), and formulas by their cached results (numbers as number cells of the
-/// formula's format, texts, booleans, errors, the empty text); with `sharedStrings`, the cells
-/// that take their text from it as well.
-XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, bool biff8,
-                             const NumberLooks& looks, const QStringList* sharedStrings) {
+/// Texts of 8-bit characters (BIFF5) in a code page.
+class CodePageTexts {
+public:
+    explicit CodePageTexts(const QByteArray& name) : decoder_(name.constData()) {}
+    /// The name of the code page a CODEPAGE record names, as this system reads it; Windows
+    /// Western, which Excel 5 and 95 wrote without the record, for one it cannot read.
+    static QByteArray nameOf(quint16 codePage) {
+        static const QHash<quint16, const char*> named{
+            {367, "US-ASCII"}, {10000, "macintosh"}, {32768, "macintosh"}, {32769, "windows-1252"}};
+        const QByteArray name = named.contains(codePage) ? QByteArray(named.value(codePage))
+                                                         : "cp" + QByteArray::number(codePage);
+        return QStringDecoder(name.constData()).isValid() ? name : QByteArray(kWestern);
+    }
+    QString text(const QByteArray& bytes) {
+        decoder_.resetState();
+        return decoder_.decode(bytes);
+    }
+
+    static constexpr const char* kWestern = "windows-1252";
+
+private:
+    QStringDecoder decoder_;
+};
+
+/// What the workbook globals give every sheet: its name and offset (of each BOUNDSHEET record
+/// in order), how each cell format (XF) shows numbers, the date system, the shared strings and
+/// the code page of BIFF5's texts.
+struct SheetGlobals {
+    bool biff8 = true;
+    QVector<QPair<QString, qsizetype>> sheets;
+    NumberLooks looks;
+    QStringList sharedStrings;
+    QByteArray codePage = CodePageTexts::kWestern;
+};
+
+/// `count` characters from `offset` of the current record: BIFF8's counted characters (their
+/// option byte just before), BIFF5's bytes in the code page.
+QString recordCharacters(RecordWalk& r, qsizetype offset, qsizetype count, bool biff8,
+                         CodePageTexts& codePage) {
+    return biff8 ? biff8Characters(r, offset, count) : codePage.text(r.bytes(offset - 1, count));
+}
+
+/// The records of a formula and its STRING record may have between them (shared formula,
+/// array and data table records).
+bool beforeFormulaText(quint16 type) {
+    return type == 0x04BC || type == 0x0221 || type == 0x0236 || type == ContinueRecord;
+}
+
+/// The refusal of a damaged workbook: what is wrong, at which byte of the workbook stream.
+QString damagedAt(const QString& what, qsizetype at) {
+    return QStringLiteral("工作簿已损坏：%1（工作簿数据第%2字节处）").arg(what).arg(at);
+}
+
+/// The cells of one sheet's substream, starting at its BOF record, named `name` in refusals,
+/// each record checked in the walk that reads it: texts (labels, shared strings), boolean and
+/// error cells, number cells (as their formats show them, dates included), and formulas by
+/// their cached results (numbers as number cells of the formula's format, texts, booleans,
+/// errors, the empty text). Throws WorkbookError for a record whose counts lie about it, a cell
+/// outside the sheet's declared range, a declared range past the limits' rows or columns, a text
+/// formula whose text the sheet does not hold, and more cells than `limits` let a sheet hold.
+XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const SheetGlobals& globals,
+                             const QString& name, const WorkbookLimits& limits) {
     XlsSheetRecords sheet;
+    const bool biff8 = globals.biff8;
+    CodePageTexts codePage(globals.codePage);
+    const auto characters = [&](RecordWalk& r, qsizetype offset, qsizetype count) {
+        return recordCharacters(r, offset, count, biff8, codePage);
+    };
     QHash<QPair<int, int>, QString>& cells = sheet.texts;
     RecordWalk r(stream, bof);
     if (!r.step() || r.type() != BofRecord)
         return sheet;
+    const auto damaged = [&](const QString& what) {
+        throw WorkbookError(damagedAt(QStringLiteral("工作表“%1”中").arg(name) + what, r.position()));
+    };
+    const auto held = [&](QPair<int, int> cell) {
+        if (cells.size() + sheet.numbers.size() > limits.maxCells)
+            throw WorkbookError(TooManyCellsReason(limits, name, cell.first, cell.second));
+    };
     const auto number = [&](QPair<int, int> cell, quint16 xf, double value) {
         cells.remove(cell);
-        sheet.numbers.insert(cell, {value, looks.kind(xf)});
+        sheet.numbers.insert(cell, {value, globals.looks.kind(xf)});
+        held(cell);
+    };
+    const auto text = [&](QPair<int, int> cell, const QString& value) {
+        sheet.numbers.remove(cell);
+        cells.insert(cell, value);
+        held(cell);
+    };
+    // The range the sheet's DIMENSION record declares; a cell before it is outside it.
+    std::optional<QPair<qint64, qint64>> range;
+    const auto within = [&](quint32 row, quint32 column) {
+        if (!range || row >= range->first || column >= range->second)
+            damaged(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
+                        .arg(CellName(int(std::min<quint32>(row, INT_MAX - 1)),
+                                      int(std::min<quint32>(column, INT_MAX - 1)))));
     };
     // The cell of a formula whose text result comes in the STRING record after it (after its
     // shared-formula or array record, where it has one).
     std::optional<QPair<int, int>> awaitingText;
+    const auto textMissing = [&] {
+        throw WorkbookError(SheetCellName(name, awaitingText->first, awaitingText->second) +
+                            QStringLiteral("的公式结果是文字，工作簿中却没有这段文字"));
+    };
+    static const QHash<quint16, qsizetype> least{
+        {NumberRecord, 14}, {RkRecord, 10},   {BlankRecord, 6},   {BoolErrRecord, 8},
+        {SharedStringCellRecord, 10},        {LabelRecord, 8},   {RichStringRecord, 8},
+        {FormulaRecord, 22}};
     // A chart's substream inside the sheet's (BOF to EOF) holds no cells of the sheet; the
     // sheet's own go on after it.
     for (int inner = 0; r.step() && (r.type() != EofRecord || inner > 0);) {
-        if (r.type() == BofRecord || r.type() == EofRecord || inner > 0) {
-            inner += r.type() == BofRecord ? 1 : r.type() == EofRecord ? -1 : 0;
+        const quint16 type = r.type();
+        const qsizetype size = r.size();
+        if (awaitingText && type != StringRecord && !beforeFormulaText(type))
+            textMissing();
+        if (type == BofRecord || type == EofRecord || inner > 0) {
+            inner += type == BofRecord ? 1 : type == EofRecord ? -1 : 0;
             continue;
         }
-        if (r.type() == StringRecord && awaitingText) {
-            if (r.size() >= 2) {
-                const int count = r.u16At(0);
-                cells.insert(*awaitingText, !biff8          ? QString::fromLatin1(r.bytes(2, count))
-                                            : r.size() >= 3 ? biff8Characters(r, 3, count)
-                                                            : QString());
-            }
+        if (type == DimensionRecord) {
+            if (size < (biff8 ? 14 : 10))
+                damaged(QStringLiteral("工作表范围的记录过短"));
+            const qint64 rows = biff8 ? r.u32At(4) : r.u16At(2);
+            const qint64 columns = r.u16At(biff8 ? 10 : 6);
+            if (rows > limits.maxRows)
+                throw WorkbookError(QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows));
+            if (columns > limits.maxColumns)
+                throw WorkbookError(QStringLiteral("工作表的列数超过%1列").arg(limits.maxColumns));
+            range = {rows, columns};
+            continue;
+        }
+        if (type == StringRecord) {
+            const qsizetype count = size >= 2 ? r.u16At(0) : -1;
+            if (count < 0 || (biff8 ? size < 3 : 2 + count > size))
+                damaged(QStringLiteral("公式结果的文字长度有误"));
+            const QString value = characters(r, 3, count);
+            if (biff8 && value.size() != count)
+                damaged(QStringLiteral("公式结果的文字长度有误"));
+            if (awaitingText)
+                text(*awaitingText, value);
             awaitingText.reset();
             continue;
         }
-        if (r.size() < 4)
+        if (type == MulRkRecord || type == MulBlankRecord) {
+            const qsizetype each = type == MulRkRecord ? 6 : 2;
+            if (size < 6 || (size - 6) % each != 0)
+                damaged(QStringLiteral("多个单元格的记录长度有误"));
+            const quint16 first = r.u16At(2);
+            const quint16 last = r.u16At(size - 2);
+            if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
+                damaged(QStringLiteral("多个单元格的记录的列数有误"));
+            within(r.u16At(0), last);
+            if (type == MulRkRecord)
+                for (qsizetype at = 4, column = first; at + 6 <= size - 2; at += 6, ++column)
+                    number({r.u16At(0), int(column)}, r.u16At(at), rkNumber(r.u32At(at + 2)));
             continue;
+        }
+        if (!least.contains(type))
+            continue;
+        if (size < least.value(type) + (biff8 && type == LabelRecord ? 1 : 0))
+            damaged(QStringLiteral("单元格记录过短"));
+        within(r.u16At(0), r.u16At(2));
         const QPair<int, int> cell{r.u16At(0), r.u16At(2)};
-        if (r.type() == BoolErrRecord && r.size() >= 8) {
-            cells.insert(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
-        } else if (r.type() == SharedStringCellRecord && sharedStrings && r.size() >= 10) {
-            cells.insert(cell, sharedStrings->value(qsizetype(r.u32At(6))));
-        } else if (r.type() == NumberRecord && r.size() >= 14) {
+        switch (type) {
+        case LabelRecord:
+        case RichStringRecord: {
+            const qsizetype count = r.u16At(6);
+            if ((biff8 ? 9 + count * ((r.byteAt(8) & 1) ? 2 : 1) : 8 + count) > size)
+                damaged(QStringLiteral("单元格 %1 的文字长度超出其记录")
+                            .arg(CellName(cell.first, cell.second)));
+            text(cell, characters(r, 9, count));
+            break;
+        }
+        case SharedStringCellRecord:
+            if (qsizetype(r.u32At(6)) >= globals.sharedStrings.size())
+                damaged(QStringLiteral("单元格 %1 引用了不存在的共享文字")
+                            .arg(CellName(cell.first, cell.second)));
+            text(cell, globals.sharedStrings.at(qsizetype(r.u32At(6))));
+            break;
+        case BoolErrRecord:
+            text(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
+            break;
+        case NumberRecord:
             number(cell, r.u16At(4), r.doubleAt(6));
-        } else if (r.type() == RkRecord && r.size() >= 10) {
+            break;
+        case RkRecord:
             number(cell, r.u16At(4), rkNumber(r.u32At(6)));
-        } else if (r.type() == MulRkRecord && r.size() >= 6) {
-            for (qsizetype at = 4, column = cell.second; at + 6 <= r.size() - 2; at += 6, ++column)
-                number({cell.first, int(column)}, r.u16At(at), rkNumber(r.u32At(at + 2)));
-        } else if (r.type() == FormulaRecord && r.size() >= 14) {
-            awaitingText.reset();
+            break;
+        case FormulaRecord:
+            if (22 + qsizetype(r.u16At(20)) > size)
+                damaged(QStringLiteral("单元格 %1 的公式长度超出其记录")
+                            .arg(CellName(cell.first, cell.second)));
             if (r.u16At(12) != 0xFFFF) {
                 number(cell, r.u16At(4), r.doubleAt(6));
-                continue;
+                break;
             }
             sheet.numbers.remove(cell);
-            switch (r.byteAt(6)) {
-            case 0:
+            cells.remove(cell);
+            if (r.byteAt(6) == 0)
                 awaitingText = cell;
-                break;
-            case 1:
-            case 2:
-                cells.insert(cell, boolOrErrorText(r.byteAt(6) == 2, r.byteAt(8)));
-                break;
-            case 3:
-                cells.insert(cell, QString());
-                break;
-            default:
-                break;
-            }
+            else if (r.byteAt(6) == 1 || r.byteAt(6) == 2)
+                text(cell, boolOrErrorText(r.byteAt(6) == 2, r.byteAt(8)));
+            else if (r.byteAt(6) == 3)
+                text(cell, QString());
+            break;
+        default: // BLANK: a place, no text
+            break;
         }
     }
+    if (awaitingText)
+        textMissing();
     return sheet;
 }
 
-/// The cells of typedCellsOf of every sheet, by the sheet names of the BOUNDSHEET records, and
-/// the date system; with `sharedStringCells`, those of the shared strings too.
-XlsWorkbookRecords typedCellsByName(const QByteArray& stream, bool sharedStringCells) {
-    XlsWorkbookRecords workbook;
-    QHash<QString, XlsSheetRecords>& sheets = workbook.sheets;
-    RecordWalk r(stream, 0);
-    if (!r.step() || r.type() != BofRecord || r.size() < 2)
-        return workbook;
-    const bool biff8 = r.u16At(0) == 0x0600;
-    QVector<QPair<QString, qsizetype>> bounds;
-    NumberLooks looks;
-    QHash<int, QString> formatCodes;
-    QVector<int> xfFormats;
-    QStringList sharedStrings;
-    while (r.step() && r.type() != EofRecord) {
-        if (r.type() == SharedStringsRecord && sharedStringCells)
-            sharedStrings = sharedStringsOf(r);
-        else if (r.type() == BoundSheetRecord && r.size() >= 6)
-            bounds.append({boundSheetName(r, biff8), qsizetype(r.u32At(0))});
-        else if (r.type() == XfRecord && r.size() >= 4)
-            xfFormats.append(r.u16At(2));
-        else if (r.type() == FormatRecord && biff8 && r.size() >= 5)
-            formatCodes.insert(r.u16At(0), biff8Characters(r, 5, r.u16At(2)));
-        else if (r.type() == DateModeRecord && r.size() >= 2)
-            looks.dates1904 = r.u16At(0) == 1;
-    }
-    for (const int format : xfFormats)
-        looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
-    for (const auto& [name, offset] : bounds)
-        sheets.insert(name, typedCellsOf(stream, offset, biff8, looks,
-                                         sharedStringCells ? &sharedStrings : nullptr));
-    workbook.dates1904 = looks.dates1904;
-    return workbook;
-}
-
-/// `stream` as libfreexl reads it, for a copy that only libfreexl reads. It takes a cell of no
-/// characters (a LABEL; a shared string, which valid writers store too) for a crafted file, and
-/// answers that it opened the file while giving no handle. So every empty LABEL, the shared
-/// string table and the cells citing it become BLANK records, which libfreexl passes over
-/// whatever their length: every record keeps its place, and with it every sheet's offset. The
-/// cells citing shared strings are then read from the stream itself (typedCellsByName). A
-/// chart's substream inside a sheet's, which libfreexl refuses, becomes BLANK records too.
-QByteArray freexlReadable(QByteArray stream) {
-    RecordWalk r(stream, 0);
-    int depth = 0;
-    for (qsizetype at = 0; r.step(); at += 4 + r.size()) {
-        depth += r.type() == BofRecord ? 1 : 0;
-        const bool passedOver = depth > 1 || r.type() == SharedStringsRecord ||
-                                r.type() == SharedStringCellRecord ||
-                                (r.type() == LabelRecord && r.size() >= 8 && r.u16At(6) == 0);
-        depth -= r.type() == EofRecord && depth > 0 ? 1 : 0;
-        if (passedOver) {
-            stream[at] = char(BlankRecord & 0xFF);
-            stream[at + 1] = char(BlankRecord >> 8);
-        }
-    }
-    // Regular sectors: the zeros after the last record are no record to any BIFF reader.
-    if (stream.size() < RegularStreamSize)
-        stream.append(QByteArray(RegularStreamSize - stream.size(), '\0'));
-    return stream;
-}
-
-
-/// Whether `count` characters of a BIFF8 string from `offset` (its option byte just before)
-/// lie in the record and the CONTINUE records after it, each continuation starting with an
-/// option byte of its own; the walk stands on the last record the string reaches.
-bool biff8StringFits(RecordWalk& r, qsizetype offset, qsizetype count) {
-    if (offset < 1 || offset > r.size())
-        return false;
-    bool wide = r.byteAt(offset - 1) & 1;
-    qsizetype at = offset;
-    while (count > 0) {
-        if (at >= r.size()) {
-            if (r.nextType() != ContinueRecord || !r.step() || r.size() < 1)
-                return false;
-            wide = r.byteAt(0) & 1;
-            at = 1;
-            continue;
-        }
-        const qsizetype take = std::min(count, (r.size() - at) / (wide ? 2 : 1));
-        if (take == 0)
-            return false; // half a wide character
-        count -= take;
-        at += take * (wide ? 2 : 1);
-    }
-    return true;
-}
-
-/// Whether the shared string table at `r` holds every string it counts, whole: their
-/// characters, formatting runs and phonetic text within the record and its CONTINUE records.
-/// Sets `strings` to the number of strings.
-bool sharedStringsFit(RecordWalk& r, quint32& strings) {
-    if (r.size() < 8)
-        return false;
-    strings = r.u32At(4);
-    ContinuedRead read(r, 8);
-    for (quint32 i = 0; i < strings; ++i) {
-        if (!read.more())
-            return false;
-        const quint16 count = read.u16();
-        const quint8 options = read.u8();
-        const quint16 runs = options & 0x08 ? read.u16() : 0;
-        const quint32 phonetic = options & 0x04 ? read.u32() : 0;
-        const QString text = read.characters(count, options & 0x01);
-        if (text.size() != count)
-            return false;
-        read.skip(qsizetype(runs) * 4 + phonetic);
-    }
-    return true;
-}
-
-/// The reason libfreexl must not read `stream`, empty when it may: every record within the
-/// stream and kXlsMaxRecordBytes, every count of characters or cells within its record (and
-/// its CONTINUE records), every sheet's range within the limits and every cell within its
-/// sheet's range, every sheet's offset at a BOF record. libfreexl trusts these and reads past
-/// its buffers where they lie.
-QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
-    const auto damaged = [](const QString& what, qsizetype at) {
-        return QStringLiteral("工作簿已损坏：%1（工作簿数据第%2字节处）").arg(what).arg(at);
-    };
-    // Every record, whatever substream it is in, since libfreexl walks them all.
+/// The reason `stream` cannot be read, empty when it can: every record within the stream and
+/// kXlsMaxRecordBytes, every substream ended, every count of characters in the workbook's
+/// globals within its record (and its CONTINUE records), every sheet's offset at a BOF record.
+/// The same walk reads the globals into `globals` as it checks them; each sheet's records are
+/// checked as they are read (typedCellsOf).
+QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits, SheetGlobals& globals) {
+    const auto damaged = damagedAt;
+    // Every record, whatever substream it is in.
     qsizetype at = 0;
     while (at + 4 <= stream.size()) {
         const qsizetype length = quint8(stream[at + 2]) | quint8(stream[at + 3]) << 8;
@@ -489,36 +487,24 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
     RecordWalk first(stream, 0);
     if (!first.step() || first.type() != BofRecord || first.size() < 4)
         return QStringLiteral("工作簿已损坏：开头不是工作簿的记录");
-    const bool biff8 = first.u16At(0) == 0x0600;
-    quint32 sharedStrings = 0;
-    // The substreams open at the current record, innermost last (a chart's inside its sheet's).
-    struct Substream {
-        bool sheet = false;
-        bool dimensioned = false;
-        qint64 rows = 0, columns = 0;
-    };
-    QVector<Substream> open;
+    const bool biff8 = globals.biff8 = first.u16At(0) == 0x0600;
+    CodePageTexts codePage(globals.codePage);
+    QHash<int, QString> formatCodes;
+    QVector<int> xfFormats;
+    // The substreams open at the current record, innermost last (a chart's inside its sheet's),
+    // each whether it is a sheet's: the first is the workbook's own.
+    QVector<bool> open;
     QVector<qsizetype> sheetOffsets;
     qsizetype offset = 0; // of the current record
-    const auto cellOutside = [&](quint32 row, quint32 column) {
-        return open.isEmpty() || !open.last().sheet || !open.last().dimensioned ||
-               row >= open.last().rows || column >= open.last().columns;
-    };
-    const auto outsideReason = [&](quint32 row, quint32 column) {
-        return damaged(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
-                           .arg(CellName(int(std::min<quint32>(row, INT_MAX - 1)),
-                                         int(std::min<quint32>(column, INT_MAX - 1)))),
-                       offset);
-    };
     RecordWalk all(stream, 0);
     while (all.step()) {
         offset = all.position();
         const qsizetype size = all.size();
+        // The workbook's own substream, before its EOF: what every sheet reads by.
+        const bool inGlobals = open.size() == 1 && !open.last();
         switch (all.type()) {
         case BofRecord:
-            // A chart's substream inside a sheet's is held to the sheet's range.
-            open.append(open.isEmpty() || !open.last().sheet ? Substream{offset > 0}
-                                                             : open.last());
+            open.append(offset > 0);
             break;
         case EofRecord:
             if (!open.isEmpty())
@@ -530,6 +516,9 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
                                     : 7 + count > size))
                 return damaged(QStringLiteral("工作表名称的长度有误"), offset);
             sheetOffsets.append(qsizetype(all.u32At(0)));
+            if (inGlobals)
+                globals.sheets.append(
+                    {recordCharacters(all, 8, count, biff8, codePage), qsizetype(all.u32At(0))});
             break;
         }
         case FormatRecord: {
@@ -539,90 +528,35 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
                 biff8 && count >= 0 ? 5 + count * ((all.byteAt(4) & 1) ? 2 : 1) : 3 + count;
             if (count <= 0 || bytes > size)
                 return damaged(QStringLiteral("数字格式的长度有误"), offset);
+            if (inGlobals)
+                formatCodes.insert(all.u16At(0),
+                                   recordCharacters(all, biff8 ? 5 : 4, count, biff8, codePage));
             break;
         }
-        case SharedStringsRecord: {
-            // The copy libfreexl reads has no shared strings (freexlReadable); they are read
-            // here and must be whole.
-            RecordWalk sst(stream, offset);
-            sst.step();
-            if (!sharedStringsFit(sst, sharedStrings))
-                return damaged(QStringLiteral("共享文字表的文字长度有误"), offset);
+        case XfRecord:
+            if (inGlobals && size >= 4)
+                xfFormats.append(all.u16At(2));
             break;
-        }
-        case DimensionRecord: {
-            if (open.isEmpty() || !open.last().sheet)
-                break;
-            if (size < (biff8 ? 14 : 10))
-                return damaged(QStringLiteral("工作表范围的记录过短"), offset);
-            const qint64 rows = biff8 ? all.u32At(4) : all.u16At(2);
-            const qint64 columns = all.u16At(biff8 ? 10 : 6);
-            if (rows > limits.maxRows)
-                return QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows);
-            if (columns > limits.maxColumns)
-                return QStringLiteral("工作表的列数超过%1列").arg(limits.maxColumns);
-            // libfreexl keeps a place for every cell of the range, empty or not.
-            if (rows * columns > limits.maxCells)
-                return QStringLiteral("工作表的范围（%1行×%2列）超过%3个单元格")
-                    .arg(rows)
-                    .arg(columns)
-                    .arg(limits.maxCells);
-            open.last() = Substream{true, true, rows, columns};
+        case DateModeRecord:
+            if (inGlobals && size >= 2)
+                globals.looks.dates1904 = all.u16At(0) == 1;
             break;
-        }
-        case NumberRecord:
-        case RkRecord:
-        case BlankRecord:
-        case BoolErrRecord:
-        case SharedStringCellRecord:
-        case LabelRecord:
-        case RichStringRecord:
-        case FormulaRecord: {
-            static const QHash<quint16, qsizetype> least{
-                {NumberRecord, 14}, {RkRecord, 10},   {BlankRecord, 6},   {BoolErrRecord, 8},
-                {SharedStringCellRecord, 10},        {LabelRecord, 8},   {RichStringRecord, 8},
-                {FormulaRecord, 22}};
-            if (size < least.value(all.type()) + (biff8 && all.type() == LabelRecord ? 1 : 0))
-                return damaged(QStringLiteral("单元格记录过短"), offset);
-            if (cellOutside(all.u16At(0), all.u16At(2)))
-                return outsideReason(all.u16At(0), all.u16At(2));
-            if (all.type() == LabelRecord || all.type() == RichStringRecord) {
-                const qsizetype count = all.u16At(6);
-                if ((biff8 ? 9 + count * ((all.byteAt(8) & 1) ? 2 : 1) : 8 + count) > size)
-                    return damaged(QStringLiteral("单元格 %1 的文字长度超出其记录")
-                                       .arg(CellName(all.u16At(0), all.u16At(2))),
-                                   offset);
-            } else if (all.type() == SharedStringCellRecord && all.u32At(6) >= sharedStrings) {
-                return damaged(QStringLiteral("单元格 %1 引用了不存在的共享文字")
-                                   .arg(CellName(all.u16At(0), all.u16At(2))),
-                               offset);
-            } else if (all.type() == FormulaRecord && 22 + qsizetype(all.u16At(20)) > size) {
-                return damaged(QStringLiteral("单元格 %1 的公式长度超出其记录")
-                                   .arg(CellName(all.u16At(0), all.u16At(2))),
-                               offset);
+        case CodePageRecord:
+            if (inGlobals && size >= 2) {
+                globals.codePage = CodePageTexts::nameOf(all.u16At(0));
+                codePage = CodePageTexts(globals.codePage);
             }
             break;
-        }
-        case MulRkRecord:
-        case MulBlankRecord: {
-            const qsizetype each = all.type() == MulRkRecord ? 6 : 2;
-            if (size < 6 || (size - 6) % each != 0)
-                return damaged(QStringLiteral("多个单元格的记录长度有误"), offset);
-            const quint16 first = all.u16At(2);
-            const quint16 last = all.u16At(size - 2);
-            if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
-                return damaged(QStringLiteral("多个单元格的记录的列数有误"), offset);
-            if (cellOutside(all.u16At(0), last))
-                return outsideReason(all.u16At(0), last);
-            break;
-        }
-        case StringRecord: {
-            const qsizetype count = size >= 2 ? all.u16At(0) : -1;
-            RecordWalk string(stream, offset);
-            string.step();
-            if (count < 0 ||
-                (biff8 ? size < 3 || !biff8StringFits(string, 3, count) : 2 + count > size))
-                return damaged(QStringLiteral("公式结果的文字长度有误"), offset);
+        case SharedStringsRecord: {
+            // Its strings are read as the cells take them (sharedStringsOf) and must be whole.
+            RecordWalk sst(stream, offset);
+            sst.step();
+            std::optional<QStringList> strings = sharedStringsOf(sst);
+            if (!strings)
+                return damaged(QStringLiteral("共享文字表的文字长度有误"), offset);
+            // Only the workbook's own table is the cells' (one inside a sheet is none).
+            if (inGlobals)
+                globals.sharedStrings = std::move(*strings);
             break;
         }
         default:
@@ -630,14 +564,16 @@ QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits) {
         }
     }
     if (!open.isEmpty())
-        return damaged(open.last().sheet ? QStringLiteral("工作表的记录不完整，缺少其结束记录")
-                                         : QStringLiteral("工作簿的记录不完整，缺少其结束记录"),
+        return damaged(open.last() ? QStringLiteral("工作表的记录不完整，缺少其结束记录")
+                                   : QStringLiteral("工作簿的记录不完整，缺少其结束记录"),
                        offset);
     for (const qsizetype sheet : sheetOffsets) {
         RecordWalk bof(stream, sheet);
         if (sheet < 0 || !bof.step() || bof.type() != BofRecord)
             return damaged(QStringLiteral("工作表的位置不是工作表的开头"), sheet);
     }
+    for (const int format : xfFormats)
+        globals.looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
     return {};
 }
 
@@ -693,89 +629,44 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
         throw WorkbookError(gsfFailure("write", nullptr));
 }
 
+/// The workbook stream, checked, and its globals: each sheet is read from it when it is chosen.
+struct XlsWorkbookReader::Workbook {
+    QByteArray stream;
+    SheetGlobals globals;
+};
+
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
-    : limits_(limits) {
-    const QByteArray stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
-    if (const QString damage = xlsDamage(stream, limits); !damage.isEmpty())
+    : limits_(limits), workbook_(std::make_unique<Workbook>()) {
+    workbook_->stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
+    if (const QString damage = xlsDamage(workbook_->stream, limits, workbook_->globals);
+        !damage.isEmpty())
         throw WorkbookError(damage);
-    records_ = typedCellsByName(stream, true);
-    // libfreexl reads compound files of its own reading and records it trusts: it gets only a
-    // copy written here (which also reads the small writers' layouts it refuses), of records
-    // checked above.
-    copyFolder_ = std::make_unique<QTemporaryDir>();
-    if (!copyFolder_->isValid())
-        throw WorkbookError(gsfFailure("write", nullptr));
-    const QString copy = copyFolder_->filePath(QStringLiteral("workbook.xls"));
-    WriteXlsCompoundFile(copy, freexlReadable(stream));
-    const void* handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(copy).constData(), &handle);
-    if (opened != FREEXL_OK || !handle)
-        refuseOpen(opened);
-    handle_ = handle;
-    try {
-        unsigned int count = 0;
-        check(freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count), "sheets");
-        for (unsigned short i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            check(freexl_get_worksheet_name(handle_, i, &name), "sheet name");
-            sheetNames_.append(QString::fromUtf8(name));
-        }
-    } catch (...) {
-        freexl_close(handle_);
-        throw;
-    }
 }
 
-XlsWorkbookReader::~XlsWorkbookReader() {
-    freexl_close(handle_);
-}
+XlsWorkbookReader::~XlsWorkbookReader() = default;
 
 QStringList XlsWorkbookReader::sheetNames() const {
-    return sheetNames_;
+    QStringList names;
+    for (const auto& sheet : workbook_->globals.sheets)
+        names.append(sheet.first);
+    return names;
 }
 
 MemTable XlsWorkbookReader::readSheet(const QString& name) const {
-    const qsizetype index = sheetNames_.indexOf(name);
-    if (index < 0)
+    // Of a name given twice, the first sheet's.
+    const auto& sheets = workbook_->globals.sheets;
+    const auto sheet = std::find_if(sheets.cbegin(), sheets.cend(),
+                                    [&](const auto& s) { return s.first == name; });
+    if (sheet == sheets.cend())
         throw WorkbookError(QStringLiteral("工作簿中没有工作表：%1").arg(name));
-    check(freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)), "sheet");
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    check(freexl_worksheet_dimensions(handle_, &rows, &columns), "dimensions");
+    const XlsSheetRecords records =
+        typedCellsOf(workbook_->stream, sheet->second, workbook_->globals, name, limits_);
     SheetCells cells(limits_, name);
-    if (rows > 0 && columns > 0)
-        cells.set(int(std::min<unsigned int>(rows - 1, INT_MAX)), columns - 1, QString());
-    const XlsSheetRecords typed = records_.sheets.value(name);
-    for (auto cell = typed.texts.cbegin(); cell != typed.texts.cend(); ++cell)
+    for (auto cell = records.texts.cbegin(); cell != records.texts.cend(); ++cell)
         cells.set(cell.key().first, cell.key().second, cell.value());
-    for (auto cell = typed.numbers.cbegin(); cell != typed.numbers.cend(); ++cell)
+    for (auto cell = records.numbers.cbegin(); cell != records.numbers.cend(); ++cell)
         cells.setNumber(cell.key().first, cell.key().second, cell.value().first,
-                        cell.value().second, records_.dates1904);
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            if (typed.texts.contains({int(r), int(c)}) || typed.numbers.contains({int(r), int(c)}))
-                continue;
-            FreeXL_CellValue cell;
-            check(freexl_get_cell_value(handle_, r, c, &cell), "cell");
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                cells.set(int(r), c, QString::number(cell.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cells.setNumber(int(r), c, cell.value.double_value, CellDateKind::None, false);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                cells.set(int(r), c, QString::fromUtf8(cell.value.text_value));
-                break;
-            default:
-                break;
-            }
-        }
-    }
+                        cell.value().second, workbook_->globals.looks.dates1904);
     return cells.table();
 }
 

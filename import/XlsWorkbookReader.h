@@ -7,12 +7,10 @@
 #include <QPair>
 #include <memory>
 
-class QTemporaryDir;
-
 namespace arap {
 
 /// The longest record a BIFF workbook stream may hold (BIFF8's own bound: 8,224 bytes of body);
-/// a longer one is refused before libfreexl sees it. What else an .xls must keep is
+/// a longer one is refused. What else an .xls must keep is
 /// WorkbookLimits (import/WorkbookReader.h), the bounds of every workbook reader.
 inline constexpr qsizetype kXlsMaxRecordBytes = 8224;
 
@@ -34,21 +32,15 @@ struct XlsSheetRecords {
     QHash<QPair<int, int>, QPair<double, CellDateKind>> numbers;
 };
 
-/// The records of XlsSheetRecords of every sheet by name, and the workbook's date system.
-struct XlsWorkbookRecords {
-    QHash<QString, XlsSheetRecords> sheets;
-    bool dates1904 = false;
-};
-
-/// Reads .xls (BIFF) workbooks: texts through libfreexl, and from the workbook stream itself
-/// what libfreexl does not tell apart or does not read: number cells (as their formats show
-/// them, dates included, through SheetCells::setNumber), boolean and error cells (which it gives
-/// as numbers) as "TRUE"/"FALSE" and "#DIV/0!" …, the shared strings, and a formula as its
+/// Reads .xls workbooks of Excel 5/95 (BIFF5) and 97-2003 (BIFF8) from their workbook stream
+/// (read with libgsf): texts (labels in BIFF5's code page, shared strings), number cells as
+/// their formats show them (dates included, through SheetCells::setNumber, in the workbook's
+/// date system), boolean and error cells as "TRUE"/"FALSE" and "#DIV/0!" …, and a formula as its
 /// cached result (a number or date as the cell's format shows it, a text, a boolean, an error,
-/// the empty text), as in an .xlsx. libfreexl never reads the file itself: libgsf reads its
-/// workbook stream, whose records are checked first (a count that lies about its record, a cell
-/// outside its sheet's range, a range beyond the limits is refused), and libfreexl reads a copy
-/// holding that stream alone, in regular sectors, in the records it reads safely.
+/// the empty text), as in an .xlsx. The records are checked first (a count that lies about its
+/// record, a cell outside its sheet's range, a range beyond the limits is refused) in the walk
+/// that reads the workbook's globals; a sheet is read when it is chosen, at the cost of the
+/// cells it holds, whatever range it declares.
 class XlsWorkbookReader : public WorkbookReader {
 public:
     ~XlsWorkbookReader() override;
@@ -60,12 +52,9 @@ private:
     /// Opens the workbook and lists its sheets; throws WorkbookError when it cannot.
     XlsWorkbookReader(const QString& path, const WorkbookLimits& limits);
 
+    struct Workbook;
     WorkbookLimits limits_;
-    const void* handle_ = nullptr;
-    QStringList sheetNames_;
-    /// The cells read from each sheet's records rather than through libfreexl.
-    XlsWorkbookRecords records_;
-    std::unique_ptr<QTemporaryDir> copyFolder_;
+    std::unique_ptr<Workbook> workbook_;
 };
 
 } // namespace arap

@@ -278,21 +278,16 @@ qsizetype biffRecordAt(const QByteArray& stream, quint16 type, qsizetype from = 
 }
 
 QByteArray biffRecord(quint16 type, const QByteArray& body) {
-    QByteArray r(4, '\0');
-    qToLittleEndian<quint16>(type, r.data());
-    qToLittleEndian<quint16>(quint16(body.size()), r.data() + 2);
-    return r + body;
+    return test::BiffRecord(type, body);
 }
 
 QByteArray biffU16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian<quint16>(v, b.data());
-    return b;
+    return test::BiffU16(v);
 }
 
-// Records whose counts lie about their length, cells outside their sheet's range, a range past
-// the limits: each is refused, in words, before libfreexl reads any of it (it read a label of
-// 65,535 characters 131,070 bytes past its buffer).
+// Records whose counts lie about their length, cells outside their sheet's range: each is
+// refused, in words, by the walk that would read it, never read past (libfreexl, which read
+// the cells once, read a label of 65,535 characters 131,070 bytes past its buffer).
 TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem) {
     const QByteArray original = exportedXlsStream(dir.path());
     const qsizetype sheetEof = original.lastIndexOf(QByteArray::fromHex("0a000000"));
@@ -315,15 +310,25 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         {"a label of 65,535 characters holding 3",
          [&] { return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(0xFFFF) +
                                                         QByteArray(1, '\0') + "abc")); },
-         "单元格 A2 的文字长度超出其记录"},
+         "工作表“Sheet1”中单元格 A2 的文字长度超出其记录"},
         {"a wide label of 4 bytes for 3 characters",
          [&] { return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(3) +
                                                         QByteArray(1, '\1') + "abcd")); },
-         "单元格 A2 的文字长度超出其记录"},
+         "工作表“Sheet1”中单元格 A2 的文字长度超出其记录"},
         {"a shared text past the table",
          [&] { return beforeSheetEnd(biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
                                                         QByteArray::fromHex("ffffff00"))); },
-         "单元格 A2 引用了不存在的共享文字"},
+         "工作表“Sheet1”中单元格 A2 引用了不存在的共享文字"},
+        {"a shared text past the workbook's table, within a table inside the sheet",
+         [&] {
+             QByteArray strings = QByteArray::fromHex("6400000064000000");
+             for (int i = 0; i < 100; ++i)
+                 strings += biffU16(1) + QByteArray(1, '\0') + "x";
+             return beforeSheetEnd(biffRecord(0x00FC, strings) +
+                                   biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          QByteArray::fromHex("32000000")));
+         },
+         "工作表“Sheet1”中单元格 A2 引用了不存在的共享文字"},
         {"a shared string of 65,535 characters",
          [&] {
              QByteArray s = original;
@@ -341,19 +346,11 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         {"a number cell outside the range",
          [&] { return beforeSheetEnd(biffRecord(0x0203, biffU16(60000) + biffU16(200) + biffU16(15) +
                                                         QByteArray(8, '\0'))); },
-         "单元格 GS60001 不在工作表声明的范围之内"},
+         "工作表“Sheet1”中单元格 GS60001 不在工作表声明的范围之内"},
         {"several cells whose columns lie",
          [&] { return beforeSheetEnd(biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(15) +
                                                         biffU16(200))); },
-         "多个单元格的记录的列数有误"},
-        {"a range of 65,536 rows and 256 columns",
-         [&] {
-             QByteArray s = original;
-             qToLittleEndian<quint32>(65536, s.data() + dimension + 8);
-             qToLittleEndian<quint16>(256, s.data() + dimension + 14);
-             return s;
-         },
-         "工作表的范围（65536行×256列）超过4000000个单元格"},
+         "工作表“Sheet1”中多个单元格的记录的列数有误"},
         {"a record past the stream's end",
          [&] { return original + biffRecord(0x0203, QByteArray(14, '\0')).left(10); },
          "记录超出工作簿数据的末尾"},
@@ -374,15 +371,21 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
     }
     // The stream as written reads, and so does one with a chart's substream inside the sheet's
-    // before its cells (its own cells are no cells of the sheet).
+    // before its cells (its own cells are no cells of the sheet), and a sparse one declaring
+    // 65,536 rows and 100 columns for its cells and one formatted blank cell at CV65536: a
+    // sheet costs the cells it holds, never the range it declares.
     QByteArray charted = original;
     charted.insert(dimension + 4 + streamU16(original, dimension + 2),
                    biffRecord(0x0809, QByteArray::fromHex("00062000") + QByteArray(12, '\0')) +
                        biffRecord(0x0203, biffU16(1) + biffU16(1) + biffU16(0) + QByteArray(8, '\0')) +
                        biffRecord(0x000A, {}));
-    for (const QByteArray& stream : {original, charted}) {
+    QByteArray sparse = beforeSheetEnd(biffRecord(0x0201, biffU16(65535) + biffU16(99) + biffU16(15)));
+    qToLittleEndian<quint32>(65536, sparse.data() + dimension + 8);
+    qToLittleEndian<quint16>(100, sparse.data() + dimension + 14);
+    for (const QByteArray& stream : {original, charted, sparse}) {
         WriteXlsCompoundFile(path("whole.xls"), stream);
         const MemTable table = firstSheetOf(path("whole.xls"));
+        EXPECT_EQ(table.rowCount(), 1);
         EXPECT_EQ(table.text(0, "名称"), "甲");
         EXPECT_EQ(table.text(0, "日期"), "2023-03-15");
     }
@@ -399,6 +402,93 @@ TEST_F(HostileWorkbookTest, XlsDatesNoDateCanHoldAreRefusedByTheirCell) {
     }
     WriteXlsCompoundFile(path("date.xls"), exportedXlsStream(dir.path(), 45000));
     EXPECT_EQ(firstSheetOf(path("date.xls")).text(0, "日期"), "2023-03-15");
+}
+
+// A text formula reads as the text its STRING record holds, after a shared-formula record too;
+// one whose STRING record is missing is refused naming its sheet and cell, never read as empty.
+TEST_F(HostileWorkbookTest, XlsTextFormulaWithoutItsTextIsRefusedByItsCell) {
+    const QByteArray original = exportedXlsStream(dir.path());
+    const qsizetype sheetBof = biffRecordAt(original, 0x0809, 4 + streamU16(original, 2));
+    const qsizetype dimension = biffRecordAt(original, 0x0200, sheetBof);
+    const qsizetype sheetEof = original.lastIndexOf(QByteArray::fromHex("0a000000"));
+    ASSERT_GT(dimension, 0);
+    ASSERT_GT(sheetEof, dimension);
+    // A formula at A3 whose result is a text in the STRING record after it.
+    const QByteArray formula =
+        biffRecord(0x0006, biffU16(2) + biffU16(0) + biffU16(15) + QByteArray::fromHex("0000000000") +
+                               QByteArray::fromHex("00ffff") + QByteArray(8, '\0'));
+    const QByteArray text = biffRecord(0x0207, biffU16(3) + QByteArray(1, '\0') + "P02");
+    const QByteArray shared = biffRecord(0x04BC, QByteArray(10, '\0'));
+    const QByteArray number =
+        biffRecord(0x0203, biffU16(2) + biffU16(1) + biffU16(15) + QByteArray(8, '\0'));
+    const QString missing =
+        QStringLiteral("工作表“Sheet1”的单元格 A3（第3行第1列）的公式结果是文字，工作簿中却没有这段文字");
+    const struct {
+        const char* name;
+        QByteArray records;
+        QString expected; ///< A3's text, or the refusal
+    } cases[] = {
+        {"its text after it", formula + text, "P02"},
+        {"its text after a shared formula", formula + shared + text, "P02"},
+        {"the sheet's end after it", formula, missing},
+        {"another cell after it", formula + number + text, missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray stream = original;
+        stream.insert(sheetEof, c.records);
+        qToLittleEndian<quint32>(10, stream.data() + dimension + 8);
+        const QString file = path(QStringLiteral("formula.xls"));
+        WriteXlsCompoundFile(file, stream);
+        const QString reason = refusalOf(file);
+        if (c.expected == missing)
+            EXPECT_EQ(reason, missing);
+        else
+            EXPECT_EQ(firstSheetOf(file).text(1, "名称"), c.expected) << reason.toStdString();
+    }
+}
+
+/// `stream` with `more` BOUNDSHEET records after its first, named "S1" …, each naming the first
+/// record's sheet; every sheet's offset moves on past the records put in.
+QByteArray withSheetNamedAgain(const QByteArray& stream, int more) {
+    const qsizetype bound = biffRecordAt(stream, 0x0085);
+    const qsizetype boundEnd = bound + 4 + streamU16(stream, bound + 2);
+    QByteArray added;
+    for (int i = 1; i <= more; ++i) {
+        const QByteArray name = "S" + QByteArray::number(i);
+        added += biffRecord(0x0085, stream.mid(bound + 4, 6) + char(name.size()) + '\0' + name);
+    }
+    QByteArray out = stream.left(boundEnd) + added + stream.mid(boundEnd);
+    for (qsizetype at = 0; at < boundEnd + added.size(); at += 4 + streamU16(out, at + 2)) {
+        if (streamU16(out, at) != 0x0085)
+            continue;
+        const quint32 offset = qFromLittleEndian<quint32>(out.constData() + at + 4);
+        qToLittleEndian<quint32>(offset + quint32(added.size()), out.data() + at + 4);
+    }
+    return out;
+}
+
+// A sheet named by many sheet records is read once: 12,000 records naming one sheet of 60,000
+// numbers open at the cost of the sheet's bytes (read once a record, they took some six minutes).
+TEST_F(HostileWorkbookTest, XlsSheetNamedByManyRecordsIsReadOnce) {
+    GridSheet sheet;
+    sheet.captions = {"数量"};
+    sheet.numberFormats = {""};
+    for (int r = 0; r < 60000; ++r)
+        sheet.rows.push_back({GridSheetCell{GridSheetCell::Kind::Number, {}, double(r)}});
+    const QString written = path(QStringLiteral("numbers.xls"));
+    QFile out(written);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(MakeXlsFile(sheet));
+    out.close();
+    const QString file = path(QStringLiteral("named-again.xls"));
+    WriteXlsCompoundFile(file, withSheetNamedAgain(ReadXlsWorkbookStream(written, 1 << 24), 12000));
+    const auto reader = OpenWorkbook(file);
+    ASSERT_EQ(reader->sheetNames().size(), 12001);
+    EXPECT_EQ(reader->sheetNames().last(), "S12000");
+    const MemTable table = reader->readSheet(QStringLiteral("S12000"));
+    ASSERT_EQ(table.rowCount(), 60000);
+    EXPECT_EQ(table.text(59999, "数量"), "59999");
 }
 
 // A workbook that is not a whole archive is refused in Chinese, without libzip's English.

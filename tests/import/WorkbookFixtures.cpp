@@ -1,6 +1,8 @@
 #include "WorkbookFixtures.h"
 
 #include <QFile>
+#include <QtEndian>
+#include <cstring>
 #include <stdexcept>
 #include <zip.h>
 
@@ -138,6 +140,69 @@ QVector<BadWorkbook> BadWorkbooks() {
              f.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0'));
          }},
     };
+}
+
+QByteArray BiffRecord(quint16 type, const QByteArray& body) {
+    QByteArray r(4, '\0');
+    qToLittleEndian<quint16>(type, r.data());
+    qToLittleEndian<quint16>(quint16(body.size()), r.data() + 2);
+    return r + body;
+}
+
+QByteArray BiffU16(quint16 value) {
+    QByteArray b(2, '\0');
+    qToLittleEndian<quint16>(value, b.data());
+    return b;
+}
+
+QByteArray Biff5Workbook(const QByteArray& sheetName, const QVector<Biff5Cell>& cells,
+                         quint16 codePage, bool dates1904) {
+    const auto bof = [](quint16 kind) {
+        return BiffRecord(0x0809, BiffU16(0x0500) + BiffU16(kind) + BiffU16(0x0DBB) + BiffU16(0x07CC));
+    };
+    const auto counted = [](const QByteArray& bytes, bool wide) {
+        return (wide ? BiffU16(quint16(bytes.size())) : QByteArray(1, char(bytes.size()))) + bytes;
+    };
+    QByteArray sheet = bof(0x0010);
+    int rows = 0, columns = 0;
+    for (const Biff5Cell& c : cells) {
+        rows = std::max(rows, c.row + 1);
+        columns = std::max(columns, c.column + 1);
+    }
+    sheet += BiffRecord(0x0200, BiffU16(0) + BiffU16(quint16(rows)) + BiffU16(0) +
+                                    BiffU16(quint16(columns)) + BiffU16(0));
+    for (const Biff5Cell& c : cells) {
+        const QByteArray place = BiffU16(quint16(c.row)) + BiffU16(quint16(c.column));
+        QByteArray number(8, '\0');
+        std::memcpy(number.data(), &c.number, 8);
+        if (c.formula)
+            sheet += BiffRecord(0x0006, place + BiffU16(15) + QByteArray(6, '\0') +
+                                            QByteArray::fromHex("ffff") + QByteArray(8, '\0')) +
+                     BiffRecord(0x0207, counted(c.text, true));
+        else if (!c.text.isNull())
+            sheet += BiffRecord(0x0204, place + BiffU16(15) + counted(c.text, true));
+        else
+            sheet += BiffRecord(0x0203, place + BiffU16(c.date ? 16 : 15) + number);
+    }
+    sheet += BiffRecord(0x000A, {});
+    // An XF of BIFF5: font, format, type and the rest of its 16 bytes.
+    const auto xf = [](quint16 format, bool style) {
+        return BiffRecord(0x00E0, BiffU16(0) + BiffU16(format) + BiffU16(style ? 0xFFF5 : 0x0001) +
+                                      QByteArray(10, '\0'));
+    };
+    QByteArray globals = bof(0x0005) + BiffRecord(0x0042, BiffU16(codePage)) +
+                         BiffRecord(0x0022, BiffU16(dates1904 ? 1 : 0)) +
+                         BiffRecord(0x041E, BiffU16(164) + counted("yyyy-mm-dd", false));
+    for (int i = 0; i < 15; ++i)
+        globals += xf(0, true);
+    globals += xf(0, false) + xf(164, false);
+    const qsizetype boundSize = 4 + 6 + 1 + sheetName.size();
+    const qsizetype sheetAt = globals.size() + boundSize + 4; // after the globals' EOF
+    QByteArray offset(4, '\0');
+    qToLittleEndian<quint32>(quint32(sheetAt), offset.data());
+    globals += BiffRecord(0x0085, offset + QByteArray(2, '\0') + counted(sheetName, false)) +
+               BiffRecord(0x000A, {});
+    return globals + sheet;
 }
 
 } // namespace arap::test

@@ -27,4 +27,25 @@ struct BadWorkbook {
 /// the last column, a date no date can hold, a text file named .xlsx, a damaged .xls.
 QVector<BadWorkbook> BadWorkbooks();
 
+/// A BIFF record of `type` around `body`, and a little-endian 16-bit number for a body.
+QByteArray BiffRecord(quint16 type, const QByteArray& body);
+QByteArray BiffU16(quint16 value);
+
+/// A cell of Biff5Workbook: a label (`text`), a number of cell format (XF) 15 or, `date`, of the
+/// format "yyyy-mm-dd", or a formula whose cached result is the text `text` (`formula`).
+struct Biff5Cell {
+    int row, column;
+    QByteArray text; ///< in the workbook's code page
+    double number = 0;
+    bool date = false;
+    bool formula = false;
+};
+
+/// The workbook stream of an Excel 5/95 (BIFF5) workbook of one sheet named `sheetName`, as Excel
+/// writes it: a CODEPAGE record of `codePage`, the 1904 date system where `dates1904`, a FORMAT
+/// record "yyyy-mm-dd" (164) and the XF records of the cells (15 general, 16 of that format).
+/// Texts are bytes in the code page.
+QByteArray Biff5Workbook(const QByteArray& sheetName, const QVector<Biff5Cell>& cells,
+                         quint16 codePage, bool dates1904 = false);
+
 } // namespace arap::test

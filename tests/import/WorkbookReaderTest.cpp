@@ -6,10 +6,12 @@
 #include "tests/support/AsAnotherUser.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <freexl.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -452,6 +454,114 @@ TEST_F(WorkbookReaderTest, AnUnreadableWorkbookIsRefusedWithTheSystemsReason) {
             &failure);
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         EXPECT_EQ(reason, QString::fromUtf8(c.reason));
+    }
+}
+
+/// What libfreexl reads of the first sheet of an .xls: its BIFF version, the sheet's name and
+/// the text of every cell it gives one (texts and dates).
+struct FreexlReading {
+    unsigned int biff = 0;
+    QString sheet;
+    QMap<QPair<int, int>, QString> texts;
+};
+
+FreexlReading freexlReadingOf(const QString& path) {
+    FreexlReading reading;
+    const void* handle = nullptr;
+    EXPECT_EQ(freexl_open(QFile::encodeName(path).constData(), &handle), FREEXL_OK);
+    if (!handle)
+        return reading;
+    freexl_get_info(handle, FREEXL_BIFF_VERSION, &reading.biff);
+    const char* name = nullptr;
+    EXPECT_EQ(freexl_get_worksheet_name(handle, 0, &name), FREEXL_OK);
+    reading.sheet = QString::fromUtf8(name);
+    EXPECT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    freexl_worksheet_dimensions(handle, &rows, &columns);
+    for (unsigned int r = 0; r < rows; ++r)
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue cell;
+            EXPECT_EQ(freexl_get_cell_value(handle, r, c, &cell), FREEXL_OK);
+            if (cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT ||
+                cell.type == FREEXL_CELL_DATE)
+                reading.texts.insert({int(r), int(c)}, QString::fromUtf8(cell.value.text_value));
+        }
+    freexl_close(handle);
+    return reading;
+}
+
+/// Expects libfreexl to read `file` as BIFF version `biff`, its first sheet named `sheet`, and
+/// at least `least` cells of it as `table` holds them (the first row its field names).
+void expectReadAsLibfreexl(const QString& file, int biff, const QString& sheet, const MemTable& table,
+                           int least) {
+    const FreexlReading freexl = freexlReadingOf(file);
+    EXPECT_EQ(freexl.biff, unsigned(biff));
+    EXPECT_EQ(freexl.sheet, sheet);
+    EXPECT_GE(freexl.texts.size(), least);
+    for (auto cell = freexl.texts.cbegin(); cell != freexl.texts.cend(); ++cell) {
+        const QString ours = cell.key().first == 0
+                                 ? table.fieldNames().value(cell.key().second)
+                                 : table.value(cell.key().first - 1, cell.key().second).toString();
+        EXPECT_EQ(ours, cell.value()) << CellName(cell.key().first, cell.key().second).toStdString();
+    }
+}
+
+// The .xls of LibreOffice and the program's own export read as libfreexl reads them, in every
+// cell it gives a text or a date of (libfreexl takes the empty texts SheetJS writes for a
+// crafted file, and reads no formula's result).
+TEST_F(WorkbookReaderTest, XlsOfRealWritersReadAsLibfreexlReadsThem) {
+    GridSheet exported;
+    exported.captions = {"产品编号", "名称", "日期"};
+    exported.numberFormats = {"", "", "yyyy-mm-dd"};
+    for (int r = 0; r < 3; ++r)
+        exported.rows.push_back({GridSheetCell{GridSheetCell::Kind::Text, QStringLiteral("P0%1").arg(r), 0},
+                                 GridSheetCell{GridSheetCell::Kind::Text, QStringLiteral("货品%1").arg(r), 0},
+                                 GridSheetCell{GridSheetCell::Kind::Date, {}, 45000.0 + r}});
+    QFile written(path("exported.xls"));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(MakeXlsFile(exported));
+    written.close();
+    for (const QString& file : {formulaWorkbook(), path("exported.xls")}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto reader = OpenWorkbook(file, {});
+        const MemTable table = reader->readSheet(reader->sheetNames().first());
+        expectReadAsLibfreexl(file, FREEXL_BIFF_VER_8, reader->sheetNames().first(), table, 6);
+    }
+}
+
+// An Excel 5/95 (BIFF5) workbook reads as its writer meant it, as libfreexl reads it: labels,
+// the sheet's name and a formula's cached text in the code page of its CODEPAGE record (货品 in
+// CP936, never its bytes as Latin-1 "»õÆ·"), a number of the format "yyyy-mm-dd" as a date, in
+// either date system.
+TEST_F(WorkbookReaderTest, Biff5WorkbooksReadAsTheirWriterMeantAndAsLibfreexlReads) {
+    QStringEncoder gbk("GBK");
+    const auto cp936 = [&](const QString& text) { return QByteArray(gbk.encode(text)); };
+    ASSERT_EQ(cp936(QStringLiteral("货品")), QByteArray::fromHex("bbf5c6b7"));
+    const QVector<test::Biff5Cell> cells{
+        {0, 0, cp936(QStringLiteral("名称"))},
+        {0, 1, cp936(QStringLiteral("日期"))},
+        {0, 2, cp936(QStringLiteral("结果"))},
+        {1, 0, cp936(QStringLiteral("货品"))},
+        {1, 1, {}, 45000, true},
+        {1, 2, cp936(QStringLiteral("货品")), 0, false, true},
+    };
+    for (const bool dates1904 : {false, true}) {
+        SCOPED_TRACE(dates1904 ? "1904" : "1900");
+        const QString file = path(QStringLiteral("biff5.xls"));
+        // In regular sectors, which libfreexl reads.
+        WriteXlsCompoundFile(file, test::Biff5Workbook(cp936(QStringLiteral("货品表")), cells, 936,
+                                                       dates1904) +
+                                       QByteArray(4096, '\0'));
+        const auto reader = OpenWorkbook(file, {});
+        ASSERT_EQ(reader->sheetNames(), QStringList{QStringLiteral("货品表")});
+        const MemTable table = reader->readSheet(reader->sheetNames().first());
+        EXPECT_EQ(table.fieldNames(), QStringList({"名称", "日期", "结果"}));
+        ASSERT_EQ(table.rowCount(), 1);
+        EXPECT_EQ(table.text(0, "名称"), "货品");
+        EXPECT_EQ(table.text(0, "日期"), dates1904 ? "2027-03-16" : "2023-03-15");
+        EXPECT_EQ(table.text(0, "结果"), "货品");
+        expectReadAsLibfreexl(file, FREEXL_BIFF_VER_5, reader->sheetNames().first(), table, 5);
     }
 }
 

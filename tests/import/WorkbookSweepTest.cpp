@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -58,8 +59,11 @@ Reading readWhole(const QString& path) {
 }
 
 // The corpus: the smallest file of each kind of damage the readers once failed on, kept in the
-// test tree (the .xlsx written by Python's zipfile, the .xls a copy of products-sheetjs.xls
-// with one LABEL's count raised to 65,535), each read as it holds or refused with its reason.
+// test tree (the .xlsx written by Python's zipfile; label-65535-characters.xls a copy of
+// products-sheetjs.xls with one LABEL's count raised to 65,535; the other .xls the program's own
+// export of one row, its range declared 65,536 rows by 100 columns around a blank cell at
+// CV65536, or with a text formula at A3 and no STRING record after it), each read as it holds
+// or refused with its reason.
 TEST(WorkbookCorpusTest, EachHostileFileIsReadOrRefusedAsItMust) {
     const struct {
         const char* file;
@@ -73,7 +77,10 @@ TEST(WorkbookCorpusTest, EachHostileFileIsReadOrRefusedAsItMust) {
         {"date-1e17.xlsx", "工作表“Sheet1”的单元格 B2（第2行第2列）是日期格式，其数值 1e+17"},
         {"date-nan.xlsx", "工作表“Sheet1”的单元格 B2（第2行第2列）的数值 nan 不是有效的数字"},
         {"archive-cut-short.xlsx", "工作簿不是完整的压缩文件（"},
-        {"label-65535-characters.xls", "单元格 A1 的文字长度超出其记录"},
+        {"label-65535-characters.xls", "工作表“Sheet1”中单元格 A1 的文字长度超出其记录"},
+        {"sparse-range-CV65536.xls", "read:Sheet1|名称,日期|甲|2023-03-15"},
+        {"formula-text-missing.xls",
+         "工作表“Sheet1”的单元格 A3（第3行第1列）的公式结果是文字，工作簿中却没有这段文字"},
     };
     const QStringList kept = QDir(kWorkbooks + "/hostile").entryList(QDir::Files);
     EXPECT_EQ(kept.size(), int(std::size(cases))) << "every kept file has its case";
@@ -177,15 +184,26 @@ protected:
     QTemporaryDir dir;
 };
 
-/// The .xls originals: the fixtures of real writers (LibreOffice, SheetJS) and the program's own
-/// export.
+/// The .xls originals: the fixtures of real writers (LibreOffice, SheetJS), the program's own
+/// export, and an Excel 5/95 workbook of CP936 texts, a date and a text formula.
 QVector<QPair<QString, QByteArray>> xlsOriginals(const QString& folder) {
     QVector<QPair<QString, QByteArray>> originals;
     for (const char* name : {"formulas.xls", "partners-sheetjs.xls", "products-sheetjs.xls",
                              "products-sheetjs-sst.xls"})
         originals.append({QString::fromLatin1(name), fileBytes(kWorkbooks + "/" + name)});
     originals.append({QStringLiteral("exported.xls"), MakeXlsFile(exportedSheet())});
-    (void)folder;
+    QStringEncoder gbk("GBK");
+    const auto cp936 = [&](const char* text) { return QByteArray(gbk.encode(QString::fromUtf8(text))); };
+    const QString biff5 = folder + "/biff5.xls";
+    WriteXlsCompoundFile(biff5, test::Biff5Workbook(cp936("货品表"),
+                                                    {{0, 0, cp936("名称")},
+                                                     {0, 1, cp936("日期")},
+                                                     {0, 2, cp936("结果")},
+                                                     {1, 0, cp936("货品")},
+                                                     {1, 1, {}, 45000, true},
+                                                     {1, 2, cp936("可乐"), 0, false, true}},
+                                                    936));
+    originals.append({QStringLiteral("biff5.xls"), fileBytes(biff5)});
     return originals;
 }
 
