@@ -21,10 +21,20 @@ struct EarlierSample {
     const char* current;
 };
 
+/// Every sample a version before FactorySamplesDataVersion delivered. When a sample changes, the
+/// fingerprint of the one it replaces joins them.
 const EarlierSample EarlierSamples[] = {
     // The first samples, whose digit places began at 佰万.
     {"37471aee0b6673e9279a106b765a1dd09f5a446a413a6674dbc13b2563eb48c3", "Sample_Sale_S.fr3"},
     {"4b5af0749f0977a864bb42fe1c20d79f6f42a8597672f2bc87350107e7044056", "Sample_Charge_S.fr3"},
+    // The digit places from 千万以上 down, lines of one height sorted by code, no discount.
+    {"c18437d35b4dc2cd9e7ceaf1fffc8310abdf364043d8fe48a6395586d1b1a3e7", "Sample_Sale_S.fr3"},
+    {"b46c46e82187b3c0e08f8d474ff4d2390eb835facc7942ca3483bc0d37a52059", "Sample_Charge_S.fr3"},
+    // Growing lines in the order typed with the discount, no loss amount.
+    {"ccd2a1fd0f23f884b5bc9c60090a8a86b73d8705ebca5d578b863dbbffd26c89", "Sample_Sale_S.fr3"},
+    // The loss amount; the receipt's sample of the growing lines. Their remark did not wrap.
+    {"95b049711f30fbc06eb690e23ce62c0c142d3efc51d489d956ff15039addf215", "Sample_Sale_S.fr3"},
+    {"cd49f7e616186ff69339de0b92217bc2cd0736d04d51a21fcbf24ed7cb182657", "Sample_Charge_S.fr3"},
 };
 
 const char FactorySamples[] = ":/factory/files/Print_bak/";
@@ -82,6 +92,13 @@ void replace(const QString& path, const QString& sample) {
 }
 
 } // namespace
+
+QStringList EarlierFactorySampleFingerprints() {
+    QStringList fingerprints;
+    for (const EarlierSample& sample : EarlierSamples)
+        fingerprints << QString::fromLatin1(sample.sha256);
+    return fingerprints;
+}
 
 void RefreshFactoryTemplates(db::Connection& data, const QString& programFolder) {
     if (programFolder.isEmpty())

@@ -13,6 +13,9 @@
 
 namespace arap {
 
+static_assert(FactorySamplesDataVersion <= DataVersion,
+              "the factory samples come with a version the program upgrades to");
+
 namespace {
 
 /// The stored bill templates that are earlier factory samples, made current, in the program
@@ -89,14 +92,12 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {17, "150_code_writes.sql"},
     {17, "165_partner_bill_writes.sql"},
     // The bill a REPLACE removes, counted as a write of its partner's bills and taken out of the
-    // side counts and the bill-number indexes; and the templates that are the first factory
-    // samples, whose digit places stopped at 佰万, made current. The counts, the indexes and
-    // the sums the partners kept before may have missed such a write: the counts and indexes
-    // are made again from the bills by version 22's steps, which no step between writes, and
-    // the upgrade sums every partner afresh.
+    // side counts and the bill-number indexes. The counts, the indexes and the sums the
+    // partners kept before may have missed such a write: the counts and indexes are made again
+    // from the bills by version 22's steps, which no step between writes, and the upgrade sums
+    // every partner afresh.
     {18, "166_partner_bill_replaces.sql"},
     {18, "176_replaced_rows.sql"},
-    {18, nullptr, nullptr, &refreshFactoryTemplates},
     // The blocks of codes numbering read and the codes every writer changed, so that a code
     // after another program's change reads only the blocks it touched.
     {19, "151_code_blocks.sql"},
@@ -123,6 +124,10 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // The operation log's rows counted by its triggers, so that the system log's page of the
     // whole log reads the count; counted afresh from the log.
     {23, "180_log_count.sql"},
+    // The stored templates that are any earlier factory sample made current: the bills' remark
+    // wraps in a growing band (and a folder of versions 18 to 23 gets the growing lines in the
+    // order typed, the discount and the loss amount its samples lacked).
+    {FactorySamplesDataVersion, nullptr, nullptr, &refreshFactoryTemplates},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides
@@ -228,6 +233,23 @@ int DataVersionAddingColumn(const QString& table, const QString& column) {
             column.compare(QLatin1String(later.column), Qt::CaseInsensitive) == 0)
             return later.version;
     return column.compare(RowVersionColumn, Qt::CaseInsensitive) == 0 ? RowVersionDataVersion : 0;
+}
+
+QString NewerDataFileRefusal(db::Connection& data) {
+    if (!data.hasTable(QStringLiteral("xt_accountset")))
+        return {};
+    bool numeric = false;
+    const int stored = data.scalar(QStringLiteral("select cfgvalues from xt_accountset where "
+                                                  "typeflag=1 and cfgkey='dbver'"))
+                           .toString()
+                           .trimmed()
+                           .toInt(&numeric);
+    if (!numeric || stored <= DataVersion)
+        return {};
+    return QStringLiteral("数据文件的版本（%1）高于本软件的数据版本（%2），本软件不能打开它！"
+                          "请使用新版本的软件。")
+        .arg(stored)
+        .arg(DataVersion);
 }
 
 void ApplyUpgradeScripts() {

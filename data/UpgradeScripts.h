@@ -2,6 +2,9 @@
 #include <QString>
 
 namespace arap {
+namespace db {
+class Connection;
+}
 
 /// The data version whose upgrade adds the column `table`.`column` (names in any letter case) to
 /// the business data file, for the columns added after the tables were made: a file of an
@@ -14,9 +17,9 @@ int DataVersionAddingColumn(const QString& table, const QString& column);
 /// is below DataVersion, two passes run over the versions from the stored one plus 1 up to
 /// DataVersion. The first pass runs, for each version, the program's own steps of that version
 /// first (factory scripts of the data file, listed in UpgradeScripts.cpp and read from the
-/// program's resources, so the factory tool and the upgrade run the same SQL; version 18 also
-/// replaces the stored templates of ProgramFolder that are the first factory samples,
-/// RefreshFactoryTemplates, whose failure fails the first pass), then the
+/// program's resources, so the factory tool and the upgrade run the same SQL;
+/// FactorySamplesDataVersion also replaces the stored templates of ProgramFolder that are any
+/// earlier factory sample, RefreshFactoryTemplates, whose failure fails the first pass), then the
 /// yes-flagged rows of `detaildb` in the upgrade file of that version; the second pass runs the
 /// no-flagged rows. Rows run in ascending recid within a version; empty contents are skipped.
 /// The stored version is read, and both passes and the new version are committed, in one
@@ -41,5 +44,11 @@ int DataVersionAddingColumn(const QString& table, const QString& column);
 /// upgrade is due. Runs on any thread; opens its own
 /// connections.
 void ApplyUpgradeScripts();
+
+/// The refusal of a business data file whose stored data version is above DataVersion, naming
+/// both versions: a program must not write a file a newer program made, whose schema it does
+/// not know. Empty for a file of this version or an earlier one, or one without a whole number
+/// as its version (the upgrade logs that). Reads only; throws db::DbError when it cannot read.
+QString NewerDataFileRefusal(db::Connection& data);
 
 } // namespace arap

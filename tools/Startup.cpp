@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "data/SelectBuilder.h"
 #include "data/SessionState.h"
+#include "data/UpgradeScripts.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -95,19 +96,26 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
         return 0;
     }
 
+    QString newer;
     try {
         // Opening writes nothing to a file without a schema; a file without the program's own
-        // tables (empty, damaged, foreign) ends the start here and stays as it was.
+        // tables (empty, damaged, foreign) ends the start here and stays as it was, and so does
+        // a file of a newer data version, before the login's upgrade and log rows.
         db::Connection test(PoolDataDef);
         for (const char* table : {"xt_tablekey", "xt_userinfo", "aa_staff"})
             if (!test.hasTable(QString::fromLatin1(table)))
                 throw db::DbError(QStringLiteral("不是本程序的数据文件"));
+        newer = NewerDataFileRefusal(test);
     } catch (const db::NotSafeToShare& e) {
         // A share the program folder lies on that two computers cannot use safely.
         steps.showMessage(DbFailureText(e));
         return 0;
     } catch (...) {
         steps.showMessage(QStringLiteral("当前操作系统未安装数据库引擎！"));
+        return 0;
+    }
+    if (!newer.isEmpty()) {
+        steps.showMessage(newer);
         return 0;
     }
 

@@ -31,7 +31,8 @@ inline const QString WaitDataFilesOnShareText =
 
 /// The program's start-up sequence: globals, single instance, data files, file-manager entry,
 /// on a network share the data files' journal (behind a wait box from its start), data module,
-/// test connection, login, company prompt, main window, message loop. From a
+/// test connection (a data file of a newer data version than the program's is refused there,
+/// unwritten), login, company prompt, main window, message loop. From a
 /// successful login until it returns, the data files' folder is held shared (DataFolderLock),
 /// so that no other program compacts, repairs or restores the data file meanwhile. Every way
 /// out returns 0.

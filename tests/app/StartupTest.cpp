@@ -326,6 +326,34 @@ TEST_F(StartupTest, ADamagedDataFileEndsWithTheEngineMessage) {
     }
 }
 
+// A data file that a newer program brought to a later data version ends the start before the
+// login, naming both versions, and is left byte for byte as it was: this program knows neither
+// its schema nor its triggers and must write nothing into it.
+TEST_F(StartupTest, ADataFileOfANewerVersionEndsTheStartNamingBothVersionsUnwritten) {
+    ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
+    const QString path = dir.path() + "/TP_datacfg27.1.db";
+    db::Connection::openFile(path)->execute(
+        "update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
+        {QString::number(DataVersion + 1)});
+    const auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    Recorder r;
+    r.loginSucceeds = true;
+    EXPECT_EQ(RunStartup(dir.path(), r.steps()), 0);
+    EXPECT_EQ(r.messages, QStringList{QStringLiteral("数据文件的版本（%1）高于本软件的数据版本（%2），"
+                                                     "本软件不能打开它！请使用新版本的软件。")
+                                          .arg(DataVersion + 1)
+                                          .arg(DataVersion)});
+    EXPECT_EQ(r.logins, 0);
+    EXPECT_EQ(r.mainWindows, 0);
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+}
+
 TEST(CompanyPrompt, OnlyForAdministratorsWithTheFactoryName) {
     EXPECT_TRUE(CompanyPromptDue("管理员权限", "禾朗应收应付管理软件用户"));
     EXPECT_TRUE(CompanyPromptDue("管理员权限", "某禾朗"));

@@ -2,6 +2,7 @@
 #include "data/Balances.h"
 #include "data/BillNumbering.h"
 #include "data/FactoryFolder.h"
+#include "data/FactoryTemplates.h"
 #include "data/Globals.h"
 #include "data/NewBillTotals.h"
 #include "platform/db/Database.h"
@@ -9,6 +10,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/RowVersions.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -722,10 +724,19 @@ bool WriteTemplateBytes(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-/// The first factory samples (their digit places stop at 佰万), as the folders made by the
-/// first versions hold them.
+/// A factory sample an earlier version delivered, as the folders made by it hold it: the first
+/// samples (their digit places stop at 佰万) are "Sample_Sale.fr3" and "Sample_Charge.fr3", the
+/// later ones "Sample_Sale_2.fr3" … in the order they came.
 QByteArray FirstFactorySample(const char* name) {
     return TemplateBytes(QStringLiteral(ARAP_TEST_DATA_DIR "/earlier_samples/") + name);
+}
+
+QString Fingerprint(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QByteArray CurrentSample(const char* name) {
+    return TemplateBytes(QStringLiteral(":/factory/files/Print_bak/") + name);
 }
 
 } // namespace
@@ -838,6 +849,106 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
     ApplyUpgradeScripts();
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
     check();
+}
+
+// A folder of any earlier version holds the samples it was made with, or those an upgrade gave
+// it: the upgrade to the samples' version replaces every stored template (of Print/ that a style
+// names, and of Print_bak/, which 新增样式 and 恢复默认 copy) that is byte for byte any earlier
+// sample by the current one, keeping the old one beside it, and leaves the template a user
+// changed as it was; the folder's other files stay.
+TEST_F(UpgradeScriptsTest, AFolderOfEveryEarlierVersionGetsTheCurrentSamplesAndKeepsTheUsersOwn) {
+    const char* const sales[] = {"Sample_Sale.fr3", "Sample_Sale_2.fr3", "Sample_Sale_3.fr3",
+                                 "Sample_Sale_4.fr3"};
+    const char* const charges[] = {"Sample_Charge.fr3", "Sample_Charge_2.fr3",
+                                   "Sample_Charge_3.fr3"};
+    for (int made = 0; made < int(std::size(sales)); ++made) {
+        const QByteArray sale = FirstFactorySample(sales[made]),
+                         charge = FirstFactorySample(charges[std::min(made, 2)]);
+        SCOPED_TRACE(sales[made]);
+        ASSERT_TRUE(sale.startsWith("<?xml") && charge.startsWith("<?xml"));
+        QByteArray edited = charge;
+        edited.replace("备注：", "附言：");
+        ASSERT_NE(edited, charge);
+        for (const QString folder : {"Print", "Print_bak"})
+            for (const QString& old : QDir(path(folder)).entryList({"*.old*"}, QDir::Files))
+                ASSERT_TRUE(QFile::remove(path(folder + '/' + old)));
+        const struct {
+            const char* file;
+            QByteArray before;
+            const char* current; // the factory sample it becomes; nullptr: it stays as it was
+        } templates[] = {
+            {"Print/ss_sale_s1.fr3", sale, "Sample_Sale_S.fr3"},
+            {"Print/ss_sale_f1.fr3", sale, "Sample_Sale_F.fr3"},
+            {"Print/ss_charge_s1.fr3", charge, "Sample_Charge_S.fr3"},
+            {"Print/ss_charge_f1.fr3", edited, nullptr},
+            {"Print_bak/Sample_Sale_S.fr3", sale, "Sample_Sale_S.fr3"},
+            {"Print_bak/Sample_Sale_F.fr3", sale, "Sample_Sale_F.fr3"},
+            {"Print_bak/Sample_Charge_S.fr3", charge, "Sample_Charge_S.fr3"},
+            {"Print_bak/Sample_Charge_F.fr3", charge, "Sample_Charge_F.fr3"},
+        };
+        for (const auto& t : templates)
+            ASSERT_TRUE(WriteTemplateBytes(path(t.file), t.before)) << t.file;
+        setStoredVersion(QString::number(FactorySamplesDataVersion - 1));
+        ApplyUpgradeScripts();
+        EXPECT_TRUE(test::ErrorLogLines().isEmpty())
+            << test::ErrorLogLines().join('\n').toStdString();
+        EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+        for (const auto& t : templates) {
+            SCOPED_TRACE(t.file);
+            EXPECT_EQ(TemplateBytes(path(t.file)), t.current ? CurrentSample(t.current) : t.before);
+            QString copy = t.file;
+            copy.replace(".fr3", ".old.fr3");
+            EXPECT_EQ(TemplateBytes(path(copy)), t.current ? t.before : "(missing)");
+        }
+        EXPECT_EQ(QDir(path("Print")).entryList(QDir::Files).size(), 4 + 3);
+        EXPECT_EQ(QDir(path("Print_bak")).entryList(QDir::Files).size(), 4 + 4);
+    }
+}
+
+// The fingerprints of the current factory samples, and the data version that brings them: a
+// sample that changes without the fingerprint of the one it replaces joining the earlier ones,
+// and without a new data version whose upgrade refreshes the stored templates, leaves every
+// folder made before with the old sample, which 新增样式 and 恢复默认 then copy on. Every
+// earlier sample is kept in tests/data/earlier_samples/, for the upgrade's test above.
+TEST_F(UpgradeScriptsTest, EveryChangeOfAFactorySampleKeepsTheFingerprintOfTheOneItReplaces) {
+    const int samplesVersion = 24;
+    const struct {
+        const char* sample;
+        const char* sha256;
+    } current[] = {
+        {"Sample_Sale_S.fr3", "f44786242ded0d3f6118f456fd277333a6d8fb45c8c3473afaafc4b379b91c3c"},
+        {"Sample_Sale_F.fr3", "f44786242ded0d3f6118f456fd277333a6d8fb45c8c3473afaafc4b379b91c3c"},
+        {"Sample_Charge_S.fr3", "7c8c35bd1f53ea57b3c840d34e31bb12fe8d20970f95fddd501ae080287662a1"},
+        {"Sample_Charge_F.fr3", "7c8c35bd1f53ea57b3c840d34e31bb12fe8d20970f95fddd501ae080287662a1"},
+    };
+    const QStringList earlier = EarlierFactorySampleFingerprints();
+    for (const auto& c : current) {
+        SCOPED_TRACE(c.sample);
+        const QString actual = Fingerprint(CurrentSample(c.sample));
+        if (actual != QLatin1String(c.sha256))
+            ADD_FAILURE() << "factory/files/Print_bak/" << c.sample << " changed: "
+                          << (earlier.contains(QLatin1String(c.sha256))
+                                  ? ""
+                                  : std::string("add the fingerprint of the sample it replaces, ") +
+                                        c.sha256 +
+                                        ", to EarlierSamples (data/FactoryTemplates.cpp) and its "
+                                        "file to tests/data/earlier_samples/, ")
+                          << "raise DataVersion, make FactorySamplesDataVersion that version, and "
+                             "record "
+                          << actual.toStdString() << " and the version here";
+        EXPECT_FALSE(earlier.contains(actual))
+            << "a current sample listed as an earlier one is replaced at every upgrade";
+    }
+    EXPECT_EQ(FactorySamplesDataVersion, samplesVersion)
+        << "the upgrade that brings the current samples refreshes the stored templates";
+    QStringList kept;
+    const QDir samples(QStringLiteral(ARAP_TEST_DATA_DIR "/earlier_samples"));
+    for (const QString& file : samples.entryList({"*.fr3"}, QDir::Files))
+        kept << Fingerprint(TemplateBytes(samples.filePath(file)));
+    QStringList listed = earlier;
+    kept.sort();
+    listed.sort();
+    EXPECT_EQ(kept, listed) << "every earlier sample is kept for the upgrade's test, and known";
 }
 
 // A file of version 17 keeps its partners' sums against the count of their bills' writes

@@ -57,6 +57,23 @@ protected:
             << source.errorString().toStdString() << target.errorString().toStdString();
         target.write(source.readAll());
     }
+    /// Prints bill `bill` of `table` on a copy of the factory sample `file` under the new style
+    /// `style` of kind `flag`, into the PDF `pdf`, a copy of which is kept in the shot folder to
+    /// be looked at as "<shot>-<file>.pdf" (the runs under other locales write the same).
+    BillPrintOutcome printOnSample(const char* file, int flag, const char* table, qint64 bill,
+                                   int style, const QString& pdf, const char* shot) {
+        copySample(file, file);
+        addStyle(style, file, flag);
+        BillPrintOutcome out = run({.billTable = table, .billKey = bill, .printcfgid = style});
+        if (!out.refusal.isEmpty())
+            return out;
+        ExportReportPdf(out.prepared, pdf);
+        const QString kept = test::ShotFolder(QStringLiteral("printing")) + '/' +
+                             QString::fromUtf8(shot) + '-' + QString::fromUtf8(file) + ".pdf";
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
+        return out;
+    }
     BillPrintOutcome run(BillPrintJob job) {
         db::Connection c(PoolDataDef);
         return PrepareBillPrint(c, job, {folder(), "禾朗公司", "张三"});
@@ -444,20 +461,11 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryLinesTextsWholeInItsCellInTyp
     int style = 960;
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.file);
-        copySample(k.file, k.file);
-        addStyle(style, k.file, k.flag);
+        const QString pdf = dir.filePath(QString::fromUtf8(k.file) + ".pdf");
         const BillPrintOutcome out =
-            run({.billTable = k.table, .billKey = k.bill, .printcfgid = style++});
+            printOnSample(k.file, k.flag, k.table, k.bill, style++, pdf, "long-lines");
         ASSERT_TRUE(out.refusal.isEmpty()) << out.refusal.toStdString();
         EXPECT_GT(out.prepared.pages.size(), 1) << "the longest lines fill more than a page";
-        const QString pdf = dir.filePath(QString::fromUtf8(k.file) + ".pdf");
-        ExportReportPdf(out.prepared, pdf);
-        // A copy is kept in the shot folder to be looked at (long-lines-Sample_Sale_S.fr3.pdf …);
-        // the runs under other locales beside this one write the same.
-        const QString kept = test::ShotFolder(QStringLiteral("printing")) + "/long-lines-" +
-                             QString::fromUtf8(k.file) + ".pdf";
-        QFile::remove(kept);
-        QFile::copy(pdf, kept);
         // A viewer names the file by the bill it holds.
         QString failure;
         EXPECT_EQ(test::PdfTitle(pdf, &failure),
@@ -520,6 +528,68 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryLinesTextsWholeInItsCellInTyp
             }
         }
         EXPECT_EQ(printedCodes, typed) << "the lines in the order typed";
+    }
+}
+
+// A bill's remark prints whole on the factory templates of every kind: the longest a bill
+// holds (255 characters) wraps inside its memo, which grows down with the summary band, beside
+// the digit places, and the page footer still follows.
+TEST_F(BillPrintingTest, FactoryTemplatesPrintALongRemarkWholeBelowTheLines) {
+    db::Connection c(PoolDataDef);
+    const QString remark = longText(QStringLiteral("送货至三号仓库，共10盏，用"), 255);
+    for (int i = 0; i < 7; ++i) {
+        const QString code = QStringLiteral("P%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        c.execute("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,price,disc,"
+                  "newprice,amt) values(?,70,?,?,2,1.25,1,1.25,2.5)",
+                  {700 + i, code, QStringLiteral("产品%1").arg(i + 1)});
+        c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt,j_y_amt) "
+                  "values(?,?,0,5,2.5,0)",
+                  {710 + i, code});
+        c.execute("insert into ss_chargedetail(chargedetailid,chargeid,saleid,d_amt) "
+                  "values(?,80,?,2.5)",
+                  {700 + i, 710 + i});
+    }
+    c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt,m_remark) "
+              "values(70,'YS070',0,5,17.5,?)",
+              {remark});
+    c.execute("insert into ss_charge(chargeid,billcode,billtype,companyid,t_amt,m_remark) "
+              "values(80,'SK080',0,5,17.5,?)",
+              {remark});
+    const struct {
+        const char* file;
+        int flag;
+        const char* table;
+        qint64 bill;
+    } kinds[] = {{"Sample_Sale_S.fr3", 0, "ss_sale", 70},
+                 {"Sample_Sale_F.fr3", 1, "ss_sale", 70},
+                 {"Sample_Charge_S.fr3", 2, "ss_charge", 80},
+                 {"Sample_Charge_F.fr3", 3, "ss_charge", 80}};
+    QTemporaryDir dir;
+    int style = 970;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.file);
+        const QString pdf = dir.filePath(QString::fromUtf8(k.file) + ".pdf");
+        const BillPrintOutcome out =
+            printOnSample(k.file, k.flag, k.table, k.bill, style++, pdf, "long-remark");
+        ASSERT_TRUE(out.refusal.isEmpty()) << out.refusal.toStdString();
+        ASSERT_EQ(out.prepared.pages.size(), 1);
+        QString failure;
+        const QVector<test::PdfWord> words = test::PdfWords(pdf, &failure);
+        ASSERT_FALSE(words.isEmpty()) << failure.toStdString();
+        const double point = 72.0 / 96;
+        const ReportObject *printed = nullptr, *footer = nullptr;
+        for (const ReportObject& item : out.prepared.pages.first().items) {
+            if (item.name == u"Remark")
+                printed = &item;
+            if (item.name == u"Operator")
+                footer = &item;
+        }
+        ASSERT_TRUE(printed && footer);
+        EXPECT_EQ(printed->text, QStringLiteral("备注：") + remark);
+        const QRectF box(printed->geometry.topLeft() * point, printed->geometry.size() * point);
+        EXPECT_EQ(test::ReadInsideBox(words, 1, box), withoutSpaces(printed->text));
+        EXPECT_GT(printed->geometry.height(), 40) << "the memo grew with its text";
+        EXPECT_LE(printed->geometry.bottom(), footer->geometry.top());
     }
 }
 
