@@ -65,6 +65,9 @@ void moveAbove(QBoxLayout& layout, int split, ScrollingPart& part) {
             contents->addItem(item);
         }
     }
+    // As in a grid, the part takes all the room the commands leave.
+    for (int i = 0; i < layout.count(); ++i)
+        layout.setStretch(i, 0);
     layout.insertWidget(0, &part, 1);
 }
 
@@ -121,6 +124,10 @@ void moveAbove(QGridLayout& grid, int split, ScrollingPart& part) {
             contents->addItem(item, r, c, rows, columns, item->alignment());
         }
     }
+    // The part takes all the room the commands leave: a stretch below them, which kept the
+    // dialog's contents together at its top, would take half of it.
+    for (int r = split; r < grid.rowCount(); ++r)
+        grid.setRowStretch(r, 0);
     grid.addWidget(&part, 0, 0, 1, grid.columnCount());
     grid.setRowStretch(0, 1);
 }

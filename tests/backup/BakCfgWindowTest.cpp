@@ -144,6 +144,11 @@ TEST_F(BakCfgWindowTest, OnALaptopScreenSaveAndExitStayInSight) {
     QCoreApplication::processEvents();
     EXPECT_LE(shown.frameGeometry().height(), laptop->availableGeometry().height());
     auto* scroller = shown.findChild<QScrollArea*>(QStringLiteral("DialogScroller"));
+    // What scrolls takes all the room the buttons and the links under them leave: none of it
+    // lies empty below them.
+    auto* save = test::Part<QPushButton>(&shown, "BitBtn1");
+    EXPECT_LT(shown.height() - save->mapTo(&shown, QPoint(0, save->height())).y(),
+              2 * save->height());
     for (const char* name : {"BitBtn1", "BitBtn2"}) {
         SCOPED_TRACE(name);
         auto* button = test::Part<QPushButton>(&shown, name);
