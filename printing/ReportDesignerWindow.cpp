@@ -10,6 +10,7 @@
 #include "app/ui/WidgetNames.h"
 #include "data/ErrorLog.h"
 #include "data/Rights.h"
+#include "platform/ribbon/Ribbon.h"
 #include "platform/sys/PictureFile.h"
 #include "printing/BillPrinting.h"
 #include "printing/PR_PrintCfgListModel.h"
@@ -277,6 +278,8 @@ void ReportDesignerWindow::buildCommands(QVBoxLayout* layout) {
         bands->addAction(ReportBandCaption(ReportBandKind(kind)), this,
                          [this, kind] { addBand(kind); });
     add->setMenu(bands);
+    add->ensurePolished();
+    add->setMinimumWidth(add->sizeHint().width() + MenuArrowRoom(*add));
     button("RemoveBandButton", QStringLiteral("删除报表区"), [this] { removeBand(); });
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("DesignerHint"));

@@ -11,11 +11,16 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace arap {
 
@@ -98,6 +103,36 @@ void openAt(QFileDialog& dialog, const QString& at) {
     dialog.selectFile(place.fileName());
 }
 
+/// Widens the size and date columns of `dialog`'s detail list to what they show, as the rows
+/// and their details come in: Qt sizes them for short samples of its own ("128.88 GB",
+/// "10/29/81 02:02PM"), narrower than the sizes and dates the locale writes, which it then cuts.
+/// A column the operator made wider stays so.
+void showSizesAndDatesWhole(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list || !list->model())
+        return;
+    auto* widen = new QTimer(list);
+    widen->setSingleShot(true);
+    widen->setInterval(0);
+    QObject::connect(widen, &QTimer::timeout, list, [list] {
+        QHeaderView* header = list->header();
+        const QAbstractItemView& view = *list;
+        for (const int column : {1, 3}) {
+            const int needed = std::max(view.sizeHintForColumn(column),
+                                        header->sectionSizeHint(column));
+            if (column < header->count() && needed > header->sectionSize(column))
+                header->resizeSection(column, needed);
+        }
+    });
+    QAbstractItemModel* rows = list->model();
+    const auto later = [widen] { widen->start(); };
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, widen, later);
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, widen, later);
+    QObject::connect(rows, &QAbstractItemModel::layoutChanged, widen, later);
+    QObject::connect(rows, &QAbstractItemModel::modelReset, widen, later);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, widen, later);
+}
+
 } // namespace
 
 QString FileDialogStartFolder() {
@@ -151,6 +186,7 @@ ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
             &dialog, &QFileDialog::filterSelected, &dialog,
             [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
     }
+    showSizesAndDatesWhole(dialog);
     openAt(dialog, request.at);
     if (RunModal(dialog) != QDialog::Accepted)
         return {};

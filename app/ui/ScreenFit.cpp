@@ -6,9 +6,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace arap {
 
@@ -32,25 +36,26 @@ void scrollContents(QDialog& dialog) {
     scroller->show();
 }
 
-/// Moves every item of `dialog`'s box layout above its button box (its last item) into a part
-/// that scrolls, in their place, so that the buttons stay below it in sight. False, and nothing
-/// moved, where the dialog is not laid out so (a message box, a file dialog) or already scrolls.
-bool scrollAboveButtons(QDialog& dialog) {
-    auto* layout = qobject_cast<QBoxLayout*>(dialog.layout());
-    if (!layout || layout->count() < 2 ||
-        !qobject_cast<QDialogButtonBox*>(layout->itemAt(layout->count() - 1)->widget()) ||
-        dialog.findChild<QScrollArea*>(QStringLiteral("DialogScroller"),
-                                       Qt::FindDirectChildrenOnly))
-        return false;
-    auto* part = new ScrollingPart(dialog, &dialog);
-    part->setObjectName(QStringLiteral("DialogScroller"));
-    auto* contents = new QBoxLayout(layout->direction(), part->contents());
+/// A push button or a button box, or a layout that holds one: a row of the dialog's commands.
+bool holdsCommands(QLayoutItem* item) {
+    if (QWidget* widget = item->widget())
+        return qobject_cast<QPushButton*>(widget) || qobject_cast<QDialogButtonBox*>(widget);
+    if (QLayout* inner = item->layout()) {
+        for (int i = 0; i < inner->count(); ++i)
+            if (holdsCommands(inner->itemAt(i)))
+                return true;
+    }
+    return false;
+}
+
+/// Moves the items of a box `layout` before `split` into `part`, in their place.
+void moveAbove(QBoxLayout& layout, int split, ScrollingPart& part) {
+    auto* contents = new QBoxLayout(layout.direction(), part.contents());
     contents->setContentsMargins(0, 0, 0, 0);
-    contents->setSpacing(layout->spacing());
-    // The widgets stay in the dialog's window, so the order Tab takes them in stays Qt's.
-    while (layout->count() > 1) {
-        const int stretch = layout->stretch(0);
-        QLayoutItem* item = layout->takeAt(0);
+    contents->setSpacing(layout.spacing());
+    for (int moved = 0; moved < split; ++moved) {
+        const int stretch = layout.stretch(0);
+        QLayoutItem* item = layout.takeAt(0);
         if (QWidget* widget = item->widget()) {
             contents->addWidget(widget, stretch, item->alignment());
             delete item;
@@ -60,7 +65,107 @@ bool scrollAboveButtons(QDialog& dialog) {
             contents->addItem(item);
         }
     }
-    layout->insertWidget(0, part, 1);
+    // As in a grid, the part takes all the room the commands leave.
+    for (int i = 0; i < layout.count(); ++i)
+        layout.setStretch(i, 0);
+    layout.insertWidget(0, &part, 1);
+}
+
+/// The row of `grid` its commands begin at: the top of the lowest item holding a button, where
+/// no item above reaches into it; -1 where there is no such row with something above it.
+int commandRow(QGridLayout& grid) {
+    int row = -1;
+    for (int i = 0; i < grid.count(); ++i) {
+        int r = 0, c = 0, rows = 0, columns = 0;
+        grid.getItemPosition(i, &r, &c, &rows, &columns);
+        if (holdsCommands(grid.itemAt(i)))
+            row = std::max(row, r);
+    }
+    if (row <= 0)
+        return -1;
+    for (int i = 0; i < grid.count(); ++i) {
+        int r = 0, c = 0, rows = 0, columns = 0;
+        grid.getItemPosition(i, &r, &c, &rows, &columns);
+        if (r < row && r + rows > row)
+            return -1;
+    }
+    return row;
+}
+
+/// Moves the items of `grid` above row `split` into `part`, on the same rows and columns of a
+/// grid of its own, and puts the part in their place.
+void moveAbove(QGridLayout& grid, int split, ScrollingPart& part) {
+    auto* contents = new QGridLayout(part.contents());
+    contents->setContentsMargins(0, 0, 0, 0);
+    contents->setHorizontalSpacing(grid.horizontalSpacing());
+    contents->setVerticalSpacing(grid.verticalSpacing());
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        contents->setColumnStretch(c, grid.columnStretch(c));
+        contents->setColumnMinimumWidth(c, grid.columnMinimumWidth(c));
+    }
+    for (int r = 0; r < split; ++r) {
+        contents->setRowStretch(r, grid.rowStretch(r));
+        contents->setRowMinimumHeight(r, grid.rowMinimumHeight(r));
+        grid.setRowStretch(r, 0);
+        grid.setRowMinimumHeight(r, 0);
+    }
+    for (int i = grid.count() - 1; i >= 0; --i) {
+        int r = 0, c = 0, rows = 0, columns = 0;
+        grid.getItemPosition(i, &r, &c, &rows, &columns);
+        if (r >= split)
+            continue;
+        QLayoutItem* item = grid.takeAt(i);
+        if (QWidget* widget = item->widget()) {
+            contents->addWidget(widget, r, c, rows, columns, item->alignment());
+            delete item;
+        } else if (QLayout* inner = item->layout()) {
+            contents->addLayout(inner, r, c, rows, columns, item->alignment());
+        } else {
+            contents->addItem(item, r, c, rows, columns, item->alignment());
+        }
+    }
+    // The part takes all the room the commands leave: a stretch below them, which kept the
+    // dialog's contents together at its top, would take half of it.
+    for (int r = split; r < grid.rowCount(); ++r)
+        grid.setRowStretch(r, 0);
+    grid.addWidget(&part, 0, 0, 1, grid.columnCount());
+    grid.setRowStretch(0, 1);
+}
+
+/// Moves what lies above the row of `dialog`'s commands (its buttons) into a part that scrolls,
+/// in their place, so that the commands stay below it in sight: in a box layout the items before
+/// the last that holds a button (`buttonBoxOnly`: only where that last item is a button box, as
+/// Qt builds its dialogs), in a grid the rows above the lowest holding one. False, and nothing
+/// moved, where the dialog is not laid out so (a message box, a file dialog) or already scrolls.
+bool scrollAboveCommands(QDialog& dialog, bool buttonBoxOnly) {
+    QLayout* layout = dialog.layout();
+    if (!layout || dialog.findChild<QScrollArea*>(QStringLiteral("DialogScroller"),
+                                                  Qt::FindDirectChildrenOnly))
+        return false;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    auto* grid = qobject_cast<QGridLayout*>(layout);
+    int split = -1;
+    if (box && buttonBoxOnly) {
+        if (box->count() >= 2 &&
+            qobject_cast<QDialogButtonBox*>(box->itemAt(box->count() - 1)->widget()))
+            split = box->count() - 1;
+    } else if (box) {
+        for (int i = box->count() - 1; i > 0 && split < 0; --i)
+            if (holdsCommands(box->itemAt(i)))
+                split = i;
+    } else if (grid && !buttonBoxOnly) {
+        split = commandRow(*grid);
+    }
+    if (split <= 0)
+        return false;
+    // A dialog of the program may be wider than a small screen too; Qt's never are.
+    auto* part = new ScrollingPart(dialog, &dialog, !buttonBoxOnly);
+    part->setObjectName(QStringLiteral("DialogScroller"));
+    // The widgets stay in the dialog's window, so the order Tab takes them in stays Qt's.
+    if (box)
+        moveAbove(*box, split, *part);
+    else
+        moveAbove(*grid, split, *part);
     return true;
 }
 
@@ -164,11 +269,17 @@ private:
         const bool fixed = dialog_.minimumSize() == dialog_.maximumSize();
         const bool scrolls = dialog_.findChild<QScrollArea*>(QStringLiteral("DialogScroller"),
                                                              Qt::FindDirectChildrenOnly);
-        if (!scrolls && (needed.width() > room.width() || needed.height() > room.height()))
+        // What lies above the commands scrolls, the commands stay in sight below it; a dialog
+        // with no row of commands scrolls whole.
+        if (!scrolls && (needed.width() > room.width() || needed.height() > room.height()) &&
+            !scrollAboveCommands(dialog_, false))
             scrollContents(dialog_);
-        else if (dialog_.width() <= room.width() && dialog_.height() <= room.height())
+        else if (dialog_.width() <= room.width() && dialog_.height() <= room.height() &&
+                 (fixed || (dialog_.width() >= needed.width() && dialog_.height() >= needed.height())))
             return;
-        const QSize size = dialog_.size().boundedTo(room);
+        // A sizeable dialog given less than its layout needs (a size set beside a least size of
+        // its own, which the layout then leaves alone) grows to the need within the room.
+        const QSize size = (fixed ? dialog_.size() : dialog_.size().expandedTo(needed)).boundedTo(room);
         if (fixed) {
             dialog_.setFixedSize(size);
         } else {
@@ -198,7 +309,7 @@ void FitToScreen(QDialog& dialog) {
 }
 
 bool FitBuiltDialogToScreen(QDialog& dialog) {
-    if (!scrollAboveButtons(dialog))
+    if (!scrollAboveCommands(dialog, true))
         return false;
     new ScreenFit(dialog, true);
     for (QDialog* child : dialog.findChildren<QDialog*>(Qt::FindDirectChildrenOnly))

@@ -14,7 +14,8 @@ int ScrollingWidth(const QScrollArea& area) {
     return needed + area.verticalScrollBar()->sizeHint().width() + 2 * area.frameWidth();
 }
 
-ScrollingPart::ScrollingPart(QWidget& window, QWidget* parent) : QScrollArea(parent) {
+ScrollingPart::ScrollingPart(QWidget& window, QWidget* parent, bool across)
+    : QScrollArea(parent), across_(across) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
@@ -30,7 +31,7 @@ ScrollingPart::ScrollingPart(QWidget& window, QWidget* parent) : QScrollArea(par
 
 QSize ScrollingPart::minimumSizeHint() const {
     const int neededHeight = std::max(widget()->minimumSizeHint().height(), 0);
-    return {ScrollingWidth(*this),
+    return {across_ ? QScrollArea::minimumSizeHint().width() : ScrollingWidth(*this),
             std::min(neededHeight, QScrollArea::minimumSizeHint().height()) + 2 * frameWidth()};
 }
 

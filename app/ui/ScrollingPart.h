@@ -15,10 +15,11 @@ int ScrollingWidth(const QScrollArea& area);
 /// grid among them grows). It asks for the width its contents need with a scroll bar beside them
 /// (ScrollingWidth), so that it never scrolls across, and for no more height than a scroll bar's;
 /// it takes no focus of its own and follows the keys inside `window` as the window area does (only
-/// a box the keys stay in moves it: FollowKeysInside).
+/// a box the keys stay in moves it: FollowKeysInside). A part made to scroll `across` too asks for
+/// no width of its own, for a window narrower than its contents need (a dialog on a small screen).
 class ScrollingPart : public QScrollArea {
 public:
-    ScrollingPart(QWidget& window, QWidget* parent);
+    ScrollingPart(QWidget& window, QWidget* parent, bool across = false);
 
     QWidget* contents() const { return widget(); }
 
@@ -30,6 +31,9 @@ protected:
     /// that takes them into sight.
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const bool across_;
 };
 
 } // namespace arap

@@ -3,8 +3,10 @@
 #include "platform/sys/ProgramFont.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +15,8 @@
 #include <QProxyStyle>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -234,7 +238,7 @@ public:
         // As the tool button measures itself, with the caption as drawn.
         const QFontMetrics metrics = fontMetrics();
         QSize text = metrics.size(Qt::TextShowMnemonic, option.text);
-        text.rwidth() += metrics.horizontalAdvance(QLatin1Char(' ')) * 2;
+        text.rwidth() += metrics.horizontalAdvance(QLatin1Char(' ')) * 2 + MenuArrowRoom(*this);
         const int width = std::max(option.iconSize.width(), text.width());
         const int height = option.iconSize.height() + 4 + text.height();
         option.rect.setSize({width, height});
@@ -267,6 +271,19 @@ private:
 
     bool wrapped_ = false;
 };
+
+int MenuArrowRoom(const QToolButton& button) {
+    if (!button.menu() || button.popupMode() != QToolButton::InstantPopup)
+        return 0;
+    QStyleOptionToolButton option;
+    option.initFrom(&button);
+    // A style sheet's style answers 0 where its rules give the arrow no size, and then draws
+    // the application style's arrow.
+    const int arrow =
+        std::max(button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, &button),
+                 QApplication::style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option));
+    return 2 * arrow;
+}
 
 QString Ribbon::applicationItemDescription(const QAction* action) {
     return action ? action->property(kDescriptionProperty).toString() : QString();
@@ -675,26 +692,78 @@ QList<QStringList> Ribbon::groupCaptions(int tab) const {
     return captions;
 }
 
+namespace {
+
+/// A glyph icon drawn afresh for every size and pixel ratio asked of it, so that it stays sharp
+/// on a screen at 125 % or 150 % as at 100 % and 200 %, instead of shrunk from one drawing.
+class GlyphIconEngine : public QIconEngine {
+public:
+    GlyphIconEngine(QString glyph, QColor color, int size)
+        : glyph_(std::move(glyph)), color_(std::move(color)), size_(size) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, drawn(rect.size() * ratio, ratio, mode));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        return drawn(size, 1.0, mode);
+    }
+    /// Qt asks with the size in the screen's pixels.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State,
+                         qreal scale) override {
+        return drawn(size, scale, mode);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+    QIconEngine* clone() const override { return new GlyphIconEngine(glyph_, color_, size_); }
+
+private:
+    /// The icon `pixels` wide in the screen's pixels, for a screen of pixel ratio `ratio`.
+    QPixmap drawn(const QSize& pixels, qreal ratio, QIcon::Mode mode) const {
+        const int side = std::min(pixels.width(), pixels.height());
+        if (side <= 0)
+            return {};
+        QPixmap pixmap(side, side);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        // Laid out at the icon's own size, scaled to the side asked for.
+        const qreal scale = side / ratio / size_;
+        p.scale(scale, scale);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(1, 1, size_ - 2, size_ - 2), size_ / 5.0, size_ / 5.0);
+        QLinearGradient fill(0, 0, 0, size_);
+        fill.setColorAt(0, color_.lighter(125));
+        fill.setColorAt(1, color_);
+        p.fillPath(path, fill);
+        QFont font = ribbonFont();
+        font.setPixelSize(size_ * 11 / 20);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, size_, size_), Qt::AlignCenter, glyph_);
+        p.end();
+        if (mode != QIcon::Disabled)
+            return pixmap;
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option);
+    }
+
+private:
+    const QString glyph_;
+    const QColor color_;
+    const int size_;
+};
+
+} // namespace
+
 QIcon Ribbon::glyphIcon(const QString& glyph, const QColor& color, int size) {
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2.0);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
-    QLinearGradient fill(0, 0, 0, size);
-    fill.setColorAt(0, color.lighter(125));
-    fill.setColorAt(1, color);
-    p.fillPath(path, fill);
-    QFont font = ribbonFont();
-    font.setPixelSize(size * 11 / 20);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
-    p.end();
-    return QIcon(pixmap);
+    return QIcon(new GlyphIconEngine(glyph, color, size));
 }
 
 } // namespace arap

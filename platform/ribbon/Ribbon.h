@@ -14,6 +14,12 @@ class QHBoxLayout;
 
 namespace arap {
 
+/// The width a tool button that opens its menu at once needs beside its caption for the menu's
+/// arrow: the style draws the arrow at the button's lower right corner, inside the width it asks
+/// for its caption, and centres the caption, so as much again goes on the left. 0 for a button
+/// with no such menu.
+int MenuArrowRoom(const QToolButton& button);
+
 /// A small ribbon: an application button with its menu, and tabs that hold groups of large
 /// tool buttons. Each caption shows whole: where a tab's buttons would not fit its width with
 /// their captions on one line, they take two lines (broken between two-character words), and

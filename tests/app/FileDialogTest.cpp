@@ -7,6 +7,7 @@
 #include "platform/sys/Paths.h"
 #include "tests/support/DocumentsFolder.h"
 #include "tests/support/LocksHeld.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -23,6 +24,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <utility>
 
 using namespace arap;
 
@@ -341,6 +343,62 @@ TEST_F(FileDialogTest, ItAnswersWhatWasChosen) {
             EXPECT_EQ(chosen.filter, c.filter);
         }
     }
+}
+
+// In the detail view every file's size and date of change show whole ("59.25 KiB", not
+// "59.…KiB"), at the locale's length, however the dialog was sized.
+TEST_F(FileDialogTest, TheDetailsShowEverySizeAndDateWhole) {
+    const QString shown = path("体积");
+    ASSERT_TRUE(QDir().mkpath(shown));
+    for (const auto& [name, bytes] : {std::pair{"小.txt", 12}, std::pair{"中.zip", 60672},
+                                      std::pair{"大.bin", 3 * 1024 * 1024 + 4321}}) {
+        QFile file(shown + "/" + QString::fromUtf8(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+    }
+    QStringList cut;
+    bool details = false;
+    int turnsAfter = -1;
+    test::UiScript look([&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        auto* list = test::Part<QTreeView>(dialog, "treeView");
+        if (!std::exchange(details, true))
+            test::Part<QToolButton>(dialog, "detailModeButton")->click();
+        QAbstractItemModel* rows = list->model();
+        const QModelIndex root = list->rootIndex();
+        const auto text = [&](int row, int column) {
+            return rows->index(row, column, root).data().toString();
+        };
+        if (turnsAfter < 0) {
+            // The sizes and dates come in from Qt's gathering thread.
+            if (rows->rowCount(root) < 3)
+                return false;
+            for (int row = 0; row < rows->rowCount(root); ++row)
+                if (text(row, 1).isEmpty() || text(row, 3).isEmpty())
+                    return false;
+            turnsAfter = 0;
+        }
+        if (++turnsAfter < 5)
+            return false;
+        test::PaintedTexts drawn;
+        list->viewport()->render(&drawn);
+        QStringList texts;
+        for (const test::PaintedTexts::Piece& piece : drawn.pieces())
+            texts << piece.text;
+        for (int row = 0; row < rows->rowCount(root); ++row)
+            for (const int column : {1, 3})
+                if (!texts.contains(text(row, column)))
+                    cut << text(row, column);
+        if (!cut.isEmpty())
+            cut << "drawn: " + texts.join('|');
+        dialog->reject();
+        return true;
+    });
+    RunFileDialog(nullptr, {.mode = FileDialogMode::OpenFile, .at = shown});
+    ASSERT_TRUE(look.finished());
+    EXPECT_EQ(cut, QStringList{});
 }
 
 } // namespace

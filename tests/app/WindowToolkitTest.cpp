@@ -325,9 +325,10 @@ TEST_F(WindowToolkitTest, ADialogLargerThanItsScreenScrollsItsContents) {
          true},
         {"fits", {.border = DialogBorder::Fixed, .fixedSize = {352, 301}}, 3, 1, false},
     };
-    const QRect area = screenNamed("Small")->availableGeometry();
+    for (const char* screen : {"Small", "Laptop"}) {
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " on " + screen);
+        const QRect area = screenNamed(screen)->availableGeometry();
         QWidget owner;
         owner.setGeometry(QRect(area.topLeft(), QSize(300, 200)));
         owner.show();
@@ -348,16 +349,24 @@ TEST_F(WindowToolkitTest, ADialogLargerThanItsScreenScrollsItsContents) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
-        EXPECT_EQ(dialog.findChild<QScrollArea*>(QStringLiteral("DialogScroller")) != nullptr,
-                  c.scrolls);
+        auto* scroller = dialog.findChild<QScrollArea*>(QStringLiteral("DialogScroller"));
+        // Whether the laptop's room takes a dialog whole depends on the scale.
+        if (QByteArray(screen) == "Small") {
+            EXPECT_EQ(scroller != nullptr, c.scrolls);
+        }
         EXPECT_LE(dialog.frameGeometry().width(), area.width());
         EXPECT_LE(dialog.frameGeometry().height(), area.height());
+        // The command stays below what scrolls, in sight before anything is scrolled.
+        EXPECT_FALSE(scroller && scroller->isAncestorOf(save));
+        EXPECT_TRUE(dialog.rect().contains(QRect(save->mapTo(&dialog, QPoint(0, 0)), save->size())))
+            << save->mapTo(&dialog, QPoint(0, 0)).y() << " in " << dialog.height();
         QStringList out;
         EXPECT_TRUE(test::ProcessUntil([&] {
             out = test::ControlsOutOfSight(dialog);
             return out.isEmpty();
         })) << out.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(save->window(), &dialog);
+    }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/backup/BackupTestSupport.h"
 #include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
@@ -21,9 +22,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -121,6 +125,41 @@ TEST_F(BakCfgWindowTest, NoControlOverlapsAnotherOrRunsOffTheWindow) {
         placed.append({w->objectName(), at});
     }
     EXPECT_GE(test::Part<QPushButton>(window, "BitBtn1")->height(), 40);
+}
+
+// On an office laptop's screen (1366 x 768) at 125 % and 150 % the window is taller than the
+// room: what lies above 保存 and 退出 scrolls, the two stay in sight below it without a scroll.
+TEST_F(BakCfgWindowTest, OnALaptopScreenSaveAndExitStayInSight) {
+    QScreen* laptop = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == QStringLiteral("Laptop"))
+            laptop = s;
+    ASSERT_NE(laptop, nullptr) << "the tests' screens are missing";
+    QWidget owner;
+    owner.setGeometry(QRect(laptop->availableGeometry().topLeft(), QSize(300, 200)));
+    owner.show();
+    TFrm_Clt_BakCfg shown(&owner);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    QCoreApplication::processEvents();
+    EXPECT_LE(shown.frameGeometry().height(), laptop->availableGeometry().height());
+    auto* scroller = shown.findChild<QScrollArea*>(QStringLiteral("DialogScroller"));
+    // What scrolls takes all the room the buttons and the links under them leave: none of it
+    // lies empty below them.
+    auto* save = test::Part<QPushButton>(&shown, "BitBtn1");
+    EXPECT_LT(shown.height() - save->mapTo(&shown, QPoint(0, save->height())).y(),
+              2 * save->height());
+    for (const char* name : {"BitBtn1", "BitBtn2"}) {
+        SCOPED_TRACE(name);
+        auto* button = test::Part<QPushButton>(&shown, name);
+        EXPECT_FALSE(scroller && scroller->isAncestorOf(button));
+        EXPECT_TRUE(
+            shown.rect().contains(QRect(button->mapTo(&shown, QPoint(0, 0)), button->size())))
+            << button->mapTo(&shown, QPoint(0, 0)).y() << " in " << shown.height();
+    }
+    if (qEnvironmentVariableIsSet("ARAP_SHOT_FOLDER"))
+        shown.grab().save(test::ShotFolder(QStringLiteral("backup")) +
+                          QStringLiteral("/backup-settings-on-a-laptop.png"));
 }
 
 TEST_F(BakCfgWindowTest, SaveWritesTheFieldsAndCloses) {

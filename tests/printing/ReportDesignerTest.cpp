@@ -17,6 +17,7 @@
 #include "printing/ReportPreviewWindow.h"
 #include "tests/printing/FiguresInBoxes.h"
 #include "tests/printing/PrintStyleRows.h"
+#include "tests/support/MenuArrowClear.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/LocksHeld.h"
 #include "tests/support/ModeWatch.h"
@@ -831,6 +832,9 @@ TEST_F(ReportDesignerTest, OnA1366By768ScreenEveryHandleLiesInTheView) {
     auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
     auto* page = test::Part<QScrollArea>(window, "DesignerPage");
     EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << "the page is wider than its view";
+    // The band menu's arrow beside its caption, not over it.
+    EXPECT_EQ(test::MenuArrowOverCaption(*test::Part<QToolButton>(window, "AddBandButton")),
+              QString());
     for (int b = 0; b < model.report().bands.size(); ++b)
         for (int o = 0; o < model.report().bands.at(b).objects.size(); ++o) {
             SCOPED_TRACE(model.report().bands.at(b).objects.at(o).name.toStdString());

@@ -27,6 +27,7 @@
 #include "shell/XT_WarnList.h"
 #include "shell/XT_Welcome.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/MenuArrowClear.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/PythonPeer.h"
@@ -1246,6 +1247,9 @@ TEST_F(MainWindowTest, AtItsSmallestTheWindowFitsAndEveryRibbonCaptionIsWhole) {
                 EXPECT_LE(line.box.width(), button->width() + 0.5) << line.text.toStdString();
             }
             EXPECT_EQ(text, button->text());
+            if (button->menu()) {
+                EXPECT_EQ(test::MenuArrowOverCaption(*button), QString());
+            }
         }
     }
 }

@@ -28,14 +28,16 @@ namespace {
 const char* const kNetworkShareVariable = "ARAP_TEST_NETWORK_SHARE";
 
 /// The offscreen platform's screens: a desktop screen as primary, and beside it a small one, as
-/// a laptop panel at 200 % scaling leaves to the windows, for the tests of windows that must fit.
+/// a laptop panel at 200 % scaling leaves to the windows, and an office laptop's 1366 x 768
+/// (1093 x 614 at 125 %), for the tests of windows that must fit.
 void useTestScreens(const QString& folder) {
     QFile config(folder + "/screens.json");
     if (!config.open(QIODevice::WriteOnly))
         return;
     config.write(R"({"screens": [
         {"name": "Desktop", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96},
-        {"name": "Small", "x": 1600, "y": 0, "width": 640, "height": 400, "logicalDpi": 96}
+        {"name": "Small", "x": 1600, "y": 0, "width": 640, "height": 400, "logicalDpi": 96},
+        {"name": "Laptop", "x": 2240, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96}
     ]})");
     config.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit());
