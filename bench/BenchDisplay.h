@@ -8,6 +8,13 @@
 
 namespace arap::bench {
 
+/// Shows the windows offscreen unless the run names a platform of its own (QT_QPA_PLATFORM); before
+/// the QApplication.
+inline void OffscreenUnlessNamed() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 /// The size of the desktop a window goal is timed on besides offscreen: the screen the program
 /// is measured on, where its bill windows fill the main window.
 constexpr int DesktopWidth = 1600;

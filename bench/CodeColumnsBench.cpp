@@ -191,8 +191,8 @@ bool goals(int rows, int rounds, bool onDesktop) {
 int main(int argc, char** argv) {
     const bool desktopRun = argc > 1 && std::strcmp(argv[1], "--on-desktop") == 0;
     // Offscreen, but for the run on a desktop display.
-    if (!desktopRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!desktopRun)
+        OffscreenUnlessNamed();
     QApplication app(argc, argv);
     const int first = desktopRun ? 2 : 1;
     const int rows = argc > first ? std::atoi(argv[first]) : 1000000;

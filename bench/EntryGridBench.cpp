@@ -10,6 +10,7 @@
 //
 // Usage: EntryGridBench [turns=5]
 #include "app/ui/MessageBoxes.h"
+#include "bench/BenchDisplay.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
@@ -173,20 +174,16 @@ bool goals(int turns, bool dayTwo) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    OffscreenUnlessNamed();
     QApplication app(argc, argv);
     const int turns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    QTemporaryDir dir;
-    const QString file = MakeFilledFolder(dir, fill);
-    if (file.isEmpty())
+    FilledProgram program(fill);
+    if (program.file.isEmpty())
         return 1;
-    TClt_DM1 dm;
-    actAsAdministrator();
     bool passed = true;
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
-            ExitLikeTheProgram(dm);
+            ExitLikeTheProgram(*program.dm);
         passed = goals(turns, dayTwo) && passed;
     }
     return passed ? 0 : 1;

@@ -2,6 +2,7 @@
 // photograph of many colours (palette and dithering) and a scan of black text on white (few
 // colours, kept exactly).
 //   scripts/bench GifFileBench
+#include "bench/BenchDisplay.h"
 #include "platform/export/GifFile.h"
 #include "tests/support/MadeUpPhotograph.h"
 
@@ -41,8 +42,7 @@ BENCHMARK_CAPTURE(BM_Gif, text, Text)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenUnlessNamed();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 // it as a ratio to filling the table itself from a statement. Then shows a list of 10,000
 // partners, every third with a remark of several lines, with rows of one height and with rows
 // that grow to their text (measured as they come into view, or all at once).
+#include "bench/BenchDisplay.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -216,8 +217,7 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

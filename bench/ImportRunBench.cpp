@@ -792,8 +792,8 @@ int main(int argc, char** argv) {
     SetUpProcessMemory();
     const bool desktopRun = argc > 3 && std::strcmp(argv[1], "--window-on-desktop") == 0;
     // The wizard's goal runs offscreen, but for its run on a desktop display.
-    if (!desktopRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!desktopRun)
+        bench::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     if (desktopRun)
         windowOnDesktop(QString::fromLocal8Bit(argv[2]), std::strcmp(argv[3], "day-two") == 0);

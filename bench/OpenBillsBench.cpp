@@ -351,8 +351,8 @@ int main(int argc, char** argv) {
     SetUpProcessMemory();
     const bool desktopRun = argc > 3 && std::strcmp(argv[1], "--pick-on-desktop") == 0;
     // Offscreen, but for the run on a desktop display.
-    if (!desktopRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!desktopRun)
+        OffscreenUnlessNamed();
     QApplication app(argc, argv);
     if (desktopRun)
         pickOnDesktop(QString::fromLocal8Bit(argv[2]), std::strcmp(argv[3], "day-two") == 0);
@@ -363,17 +363,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: OpenBillsBench goals|allocate|pick\n");
         return 2;
     }
-    QTemporaryDir dir;
-    const QString file = MakeFilledFolder(dir, fill);
-    if (file.isEmpty())
+    FilledProgram program(fill);
+    if (program.file.isEmpty())
         return 1;
-    TClt_DM1 dm;
-    actAsAdministrator();
     if (pick) {
-        sqlite3* raw = OpenRaw(file);
+        sqlite3* raw = OpenRaw(program.file);
         bool passed = pickInWindowGoal(false, raw);
         sqlite3_close(raw);
-        passed = pickOnDesktopGoal(dir, false) && passed;
+        passed = pickOnDesktopGoal(program.dir, false) && passed;
         return passed ? 0 : 1;
     }
     if (allocate) {
@@ -385,20 +382,20 @@ int main(int argc, char** argv) {
     bool passed = true;
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
-            ExitLikeTheProgram(dm);
+            ExitLikeTheProgram(*program.dm);
         passed = pickGoal(dayTwo) && passed;
         // The anchors run on the file as the program left it.
         {
-            sqlite3* raw = OpenRaw(file);
+            sqlite3* raw = OpenRaw(program.file);
             passed = manyOpenPickGoal(dayTwo, raw) && passed;
             sqlite3_close(raw);
         }
         {
-            sqlite3* raw = OpenRaw(file);
+            sqlite3* raw = OpenRaw(program.file);
             passed = pickInWindowGoal(dayTwo, raw) && passed;
             sqlite3_close(raw);
         }
-        passed = pickOnDesktopGoal(dir, dayTwo) && passed;
+        passed = pickOnDesktopGoal(program.dir, dayTwo) && passed;
         passed = allocationGoal(dayTwo) && passed;
         passed = allocationWorkGoal(dayTwo) && passed;
         passed = receiptSaveGoals(dayTwo) && passed;

@@ -1110,8 +1110,7 @@ int goals(int bills, int stored) {
 
 int main(int argc, char** argv) {
     // The receipt goals save in the receipt window.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "goals")
         return goals(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::atoi(argv[3]) : 200000);

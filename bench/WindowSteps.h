@@ -1,6 +1,8 @@
 #pragma once
 // A window goal's steps as its operator takes them: keys typed where the keyboard sends them,
 // each step waited for as the program's own event loop waits, the operator who works.
+#include "bench/BenchFolder.h"
+#include "data/Clt_DM2.h"
 #include "data/SessionState.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace arap::bench {
 
@@ -67,5 +70,20 @@ inline void actAsAdministrator() {
     EditSession().OperatorName = QStringLiteral("管理员");
     EditSession().OperatorRole = QStringLiteral("管理员权限");
 }
+
+/// A filled program folder (MakeFilledFolder in a temporary folder) with its data module open
+/// and the factory administrator at work: where a window goal runs.
+struct FilledProgram {
+    explicit FilledProgram(const std::function<QString(const QString& file)>& fill)
+        : file(MakeFilledFolder(dir, fill)) {
+        if (file.isEmpty())
+            return;
+        dm.emplace();
+        actAsAdministrator();
+    }
+    QTemporaryDir dir;
+    QString file; ///< the business data file; empty when the factory tool failed
+    std::optional<TClt_DM1> dm;
+};
 
 } // namespace arap::bench

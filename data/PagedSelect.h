@@ -23,9 +23,8 @@ int PageCountOf(int records, int pageSize);
 
 /// The key ranges a read of every row goes in where PlanKeyRangeParts (data/PageByKey.h) allows:
 /// a part for each core this process may run on, at most four. Each part has its reader, and
-/// the threads making the rows (MemTable::fillFrom) run beside them: on four cores the system
-/// log's million rows took 1.0 to 1.3 times the statement raw read in three or four key
-/// ranges, where one reader took 1.4 to 1.7 times.
+/// the threads making the rows (MemTable::fillFrom) run beside them, since one reader stepping
+/// the statement and copying each row is the floor of the read.
 int PartsOfAWholeRead();
 
 /// Reads rows of the business data file into `target`, replacing its structure, rows and index.

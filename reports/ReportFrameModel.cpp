@@ -253,14 +253,12 @@ QString ReportFrameModel::PrintTitle(const QString& companyName) const {
 
 ReportKind NamedReportKind(const QString& caption, const QString& button,
                            const QString& browseRight, const QString& exportRight) {
-    ReportKind k;
-    k.caption = caption;
-    k.button = button;
-    k.gridName = caption;
-    k.module = caption;
-    k.browseRight = browseRight;
-    k.exportRight = exportRight;
-    return k;
+    return {.caption = caption,
+            .button = button,
+            .gridName = caption,
+            .module = caption,
+            .browseRight = browseRight,
+            .exportRight = exportRight};
 }
 
 QVector<GridImageComboItem> BillTypeComboItems() {

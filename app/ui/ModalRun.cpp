@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #ifdef ARAP_CHECK_MODAL_RUNS
@@ -113,8 +114,7 @@ public:
                 runs.closesHeld.push_back(widget);
                 continue;
             }
-            QMetaObject::invokeMethod(
-                widget.data(), [widget] { askCloseAgain(widget); }, Qt::QueuedConnection);
+            againFromTheLoop(widget, askCloseAgain);
         }
         std::vector<QPointer<QObject>> deletions;
         std::swap(deletions, runs.deletionsHeld);
@@ -124,8 +124,7 @@ public:
             if (deletionHeld(object))
                 runs.deletionsHeld.push_back(object);
             else
-                QMetaObject::invokeMethod(
-                    object.data(), [object] { postDeletionAgain(object); }, Qt::QueuedConnection);
+                againFromTheLoop(object, postDeletionAgain);
         }
     }
 
@@ -135,39 +134,43 @@ public:
     /// a close asked while one of them is up waits for it as for any run.
     static void giveBackAfterWork() {
         ModalRuns& runs = modalRuns();
-        std::vector<QPointer<QWidget>> closes;
-        std::swap(closes, runs.closesAfterWork);
-        for (const QPointer<QWidget>& widget : closes)
+        for (const QPointer<QWidget>& widget : std::exchange(runs.closesAfterWork, {}))
             if (widget)
-                QMetaObject::invokeMethod(
-                    widget.data(), [widget] { askCloseAgain(widget); }, Qt::QueuedConnection);
-        std::vector<QPointer<QObject>> deletions;
-        std::swap(deletions, runs.deletionsAfterWork);
-        for (const QPointer<QObject>& object : deletions)
+                againFromTheLoop(widget, askCloseAgain);
+        for (const QPointer<QObject>& object : std::exchange(runs.deletionsAfterWork, {}))
             if (object)
-                QMetaObject::invokeMethod(
-                    object.data(), [object] { postDeletionAgain(object); }, Qt::QueuedConnection);
+                againFromTheLoop(object, postDeletionAgain);
     }
 
 private:
+    /// Asks `again` for `item` from the event loop, once the step under way has returned.
+    template <class T>
+    static void againFromTheLoop(const QPointer<T>& item, void (*again)(const QPointer<T>&)) {
+        QMetaObject::invokeMethod(
+            item.data(), [item, again] { again(item); }, Qt::QueuedConnection);
+    }
+
     static void askCloseAgain(const QPointer<QWidget>& widget) {
-        if (!widget)
-            return;
-        if (WaitBoxUpOver(widget)) {
-            addOnce(modalRuns().closesAfterWork, widget.data());
-            return;
-        }
-        widget->close();
+        againUnlessUnderWork(widget, &ModalRuns::closesAfterWork, [](QWidget& w) { w.close(); });
     }
 
     static void postDeletionAgain(const QPointer<QObject>& object) {
-        if (!object)
+        againUnlessUnderWork(object, &ModalRuns::deletionsAfterWork,
+                             [](QObject& o) { o.deleteLater(); });
+    }
+
+    /// Does `again` on `item` still there, unless a wait box is up over it: then it waits in
+    /// `afterWork` for the work behind the box.
+    template <class T, class Again>
+    static void againUnlessUnderWork(const QPointer<T>& item,
+                                     std::vector<QPointer<T>> ModalRuns::*afterWork, Again again) {
+        if (!item)
             return;
-        if (WaitBoxUpOver(object)) {
-            addOnce(modalRuns().deletionsAfterWork, object.data());
+        if (WaitBoxUpOver(item)) {
+            addOnce(modalRuns().*afterWork, item.data());
             return;
         }
-        object->deleteLater();
+        again(*item);
     }
 
 protected:

@@ -161,8 +161,7 @@ void GridModel::resetRows(bool keepSelection, const std::function<void()>& chang
     invalidateSummaries();
     // The footer is summed in the step that shows the rows, as their groups and the groups'
     // summaries are: a load's last step runs behind its wait box, where its first paint after
-    // the box went would walk them all (some 150 ms at 500,000 rows) with nothing on screen to
-    // say why.
+    // the box went would walk them all with nothing on screen to say why.
     if (!isHeld() && table_ && hasFooter()) {
         const GridFooterSums now = footerSums();
         const auto fits = [&](const GridFooterSums& sums) {

@@ -187,29 +187,26 @@ private:
 
 namespace {
 
-/// Makes the rows of a large result on threads of their own while the reading threads step on:
-/// each reader copies its rows as the database holds them (RowBatch) and hands the batches over;
-/// there each value becomes a QVariant in its batch's place among the LoadedValues, kMakers
-/// batches at a time, and the batches made are appended in the order they were read, each row's
-/// array a view of its values. Making the values (a text's conversion and its block, the room
-/// for the values and the pages the system faults in for them) costs a
-/// quarter to a half of reading them through SQLite, which it would otherwise come on top of
-/// (the bill view's 59 columns over 600,000 due bills: 1.4 GB of rows), and for a result of few
-/// columns (the operation log's eight) as much as the reading: one thread making them left the
-/// reader waiting. The rows are appended to `rows` and seen by `typing`, which the readers do
-/// not touch until finish(). Batches come back empty for the next rows, so the memory under way
-/// stays that of kBatchesUnderWay batches.
+/// Makes the rows of a large result on threads of their own while the reading threads step on: each
+/// reader copies its rows as the database holds them (RowBatch) and hands the batches over; there
+/// each value becomes a QVariant in its batch's place among the LoadedValues, kMakers batches at a
+/// time, and the batches made are appended in the order they were read, each row's array a view of
+/// its values. Making the values (a text's conversion and its block, the room for the values and
+/// the pages the system faults in for them) costs a good part of reading them through SQLite, which
+/// it would otherwise come on top of, and for a result of few columns as much as the reading, so
+/// more than one thread makes them. The rows are appended to `rows` and seen by `typing`, which the
+/// readers do not touch until finish(). Batches come back empty for the next rows, so the memory
+/// under way stays that of kBatchesUnderWay batches.
 ///
 /// A result read in parts (fillFrom's statements side by side) has a reader a part: the calling
 /// thread reads the first, a thread of its own each other one, and the rows of a part follow all
 /// of the part before. A batch's place among the LoadedValues is the order it was handed over
 /// in, whichever part it is of.
 ///
-/// A batch handed over wakes one thread, and a batch made wakes the readers only when one waits
-/// for one: waking every thread at each batch, 4,000 times for a million rows, had them take the
-/// cores from the readers and from each other on a busy machine. Once the last row is read, the
-/// calling thread makes the batches no thread has taken itself rather than wait for one to be
-/// woken.
+/// A batch handed over wakes one thread, and a batch made wakes the readers only when one waits for
+/// one, so that on a busy machine the threads do not take the cores from the readers and from each
+/// other. Once the last row is read, the calling thread makes the batches no thread has taken
+/// itself rather than wait for one to be woken.
 class RowMaker {
 public:
     /// Starts the threads, the readers of every part but the first included; throws
@@ -766,11 +763,10 @@ void MemTable::rebuildVisible() {
 }
 
 void SpareRows::keep(MemTable&& table) {
-    // The arrays kept before stay beside the table's, up to the bound. In their place, a table
-    // of fewer rows than the last (a receipt's 10,000 lines after a partner's 50,000) freed the
-    // rest and asked for a trim, both running beside the save the operator starts next: its
-    // statements took half again as long. A table that leaves no arrays (a new bill's empty
-    // lines, rows a copy still shares) leaves those kept before alike.
+    // The arrays kept before stay beside the table's, up to the bound: a table of fewer rows than
+    // the last would otherwise free the rest and ask for a trim, both beside the save the operator
+    // starts next. A table that leaves no arrays (a new bill's empty lines, rows a copy still
+    // shares) leaves those kept before alike.
     bool rowsLeft = false;
     // Rows the table shares with a copy of it stay with the copy.
     if (table.rows_.isDetached()) {
