@@ -1065,11 +1065,14 @@ TEST_F(RestoreTest, DamagedCopiesOfABackupAreRefusedOrUnpackWhole) {
     test::ResetPeakResident();
     const qint64 before = test::PeakResidentBytes();
     int unpacked = 0, refused = 0;
+    test::CpuBound cpu;
     for (int n = 0; n < kCopies; ++n) {
         const test::Mutant m = mutate(n);
-        SCOPED_TRACE(QStringLiteral("copy %1: %2").arg(n).arg(m.how).toStdString());
+        const QString input = QStringLiteral("copy %1: %2").arg(n).arg(m.how);
+        SCOPED_TRACE(input.toStdString());
         writeFile("mutant.zip", m.bytes);
-        const RestoreVerification v = VerifyBackupFile(path("mutant.zip"), folder());
+        RestoreVerification v;
+        cpu.weigh(input, [&] { v = VerifyBackupFile(path("mutant.zip"), folder()); });
         if (v.message.isEmpty()) {
             ++unpacked;
             for (const RestoreEntry& e : v.entries)
