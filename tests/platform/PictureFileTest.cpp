@@ -27,7 +27,9 @@ const char* const wholePictures[] = {"small.png", "small.jpg", "small.gif", "sma
                                      "small.tif"};
 
 // The corpus: small pictures made by ImageMagick, and damaged copies of them whose headers
-// claim 65535 or 100000 pixels a side, or whose pixel data is cut or flipped.
+// claim 65535 or 100000 pixels a side, or whose pixel data is cut or flipped. An MNG tells no
+// size before it is decoded: one claiming 6000×5008 (30,048,000 pixels, past the bound but
+// within what its decoder is let allocate) is decoded, then refused by its size.
 TEST(PictureFile, TheCorpusIsReadWholeOrRefusedWithItsReason) {
     const struct {
         const char* name;
@@ -38,6 +40,8 @@ TEST(PictureFile, TheCorpusIsReadWholeOrRefusedWithItsReason) {
         {"small.gif", "24x16"},
         {"small.bmp", "24x16"},
         {"small.tif", "24x16"},
+        {"small.mng", "24x16"},
+        {"decoded-past-bound.mng", "图片超过3000万像素"},
         {"huge-header.png", "图片超过3000万像素"},
         {"huge-header.jpg", "图片超过3000万像素"},
         {"huge-header.gif", "图片超过3000万像素"},
@@ -60,6 +64,26 @@ TEST(PictureFile, TheCorpusIsReadWholeOrRefusedWithItsReason) {
         EXPECT_EQ(told(ReadPicture(path, &why), why), QString::fromUtf8(c.told));
         why.clear();
         EXPECT_EQ(told(ReadPictureBytes(bytes, &why), why), QString::fromUtf8(c.told));
+    }
+}
+
+// A picture of a format that tells no size before decoding is stopped by its decoder at the
+// bound, not by the decoder's own larger one: an MNG claiming 6400×5000 (122 MB decoded) is
+// refused without its pixels ever being held.
+TEST(PictureFile, AFormatThatTellsNoSizeIsStoppedByItsDecoderAtTheBound) {
+    const QByteArray bytes = corpusBytes("past-decoder-bound.mng");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("past-decoder-bound.mng"));
+    ASSERT_TRUE(writeFile(path, bytes));
+    ASSERT_FALSE(ReadPictureBytes(corpusBytes("small.mng")).isNull()); // the decoder loaded
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "file" : "bytes");
+        test::ResetPeakResident();
+        const qint64 before = test::PeakResidentBytes();
+        QString why;
+        EXPECT_TRUE((fromFile ? ReadPicture(path, &why) : ReadPictureBytes(bytes, &why)).isNull());
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
     }
 }
 
