@@ -253,6 +253,9 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
              return s;
          },
          "工作表的范围（65536行×256列）超过4000000个单元格"},
+        {"a record longer than any the format writes",
+         [&] { return beforeSheetEnd(biffRecord(0x0867, QByteArray(9000, '\0'))); },
+         "记录长度9000字节超过8224字节"},
         {"a record past the stream's end",
          [&] { return original + biffRecord(0x0203, QByteArray(14, '\0')).left(10); },
          "记录超出工作簿数据的末尾"},
