@@ -323,11 +323,15 @@ TEST_F(BackupMailTest, DamagedConversationsEndSentOnlyWhenTheMailWasTaken) {
     s.mail.replyTimeoutSeconds = 10;
     QStringList results;
     int sent = 0;
+    // The client's own work a conversation; its waits for the server are the time-outs' to bound.
+    test::CpuBound cpu;
     for (int n = 0; n < kConversations; ++n) {
-        SCOPED_TRACE(QStringLiteral("conversation %1: %2").arg(n).arg(hows.at(n)).toStdString());
+        const QString input = QStringLiteral("conversation %1: %2").arg(n).arg(hows.at(n));
+        SCOPED_TRACE(input.toStdString());
         QElapsedTimer took;
         took.start();
-        const QString result = SendBackupMail(s, {}, 0);
+        QString result;
+        cpu.weigh(input, [&] { result = SendBackupMail(s, {}, 0); });
         EXPECT_LT(took.elapsed(), 30000) << "a conversation did not end within its bounds";
         results << result;
         if (result.isEmpty()) {

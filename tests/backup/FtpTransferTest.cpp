@@ -395,9 +395,13 @@ TEST_F(FtpTransferTest, DamagedConversationsEndWithTheListingOrAReason) {
     test::ResetPeakResident();
     const qint64 before = test::PeakResidentBytes();
     int listed = 0, refused = 0;
+    // The client's own work a conversation; its waits for the server are the time-outs' to bound.
+    test::CpuBound cpu;
     for (int n = 0; n < kConversations; ++n) {
-        SCOPED_TRACE(QStringLiteral("conversation %1: %2").arg(n).arg(hows.at(n)).toStdString());
-        const QString outcome = listingOf(s_.ftp, server.port(), s_.caBundle, limits);
+        const QString input = QStringLiteral("conversation %1: %2").arg(n).arg(hows.at(n));
+        SCOPED_TRACE(input.toStdString());
+        QString outcome;
+        cpu.weigh(input, [&] { outcome = listingOf(s_.ftp, server.port(), s_.caBundle, limits); });
         if (outcome.startsWith('!')) {
             ++refused;
             EXPECT_GT(outcome.size(), 1);

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -313,6 +314,24 @@ TEST_F(RestoreTest, ArchivesThatWouldUnpackTooMuchAreRefusedBeforeAnythingIsWrit
     roomy.keepFree = 0;
     ArchiveLimits fullDisk;
     fullDisk.keepFree = qint64(1) << 60;
+    // Bytes that pack no smaller, so that only the size bounds stop them.
+    const auto unpackable = [](qsizetype size, std::uint32_t seed) {
+        std::mt19937 rng(seed);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& byte : bytes)
+            byte = char(rng());
+        return bytes;
+    };
+    test::ForgeArchive(path("three.zip"), {{"a.bak", "1"}, {"b.bak", "2"}, {"c.fr3", "3"}});
+    test::ForgeArchive(path("large.zip"), {{"large.bak", unpackable(2 << 20, 1)}});
+    test::ForgeArchive(path("two.zip"),
+                       {{"a.bak", unpackable(1 << 20, 2)}, {"b.bak", unpackable(1 << 20, 3)}});
+    ArchiveLimits twoEntries = roomy;
+    twoEntries.maxEntries = 2;
+    ArchiveLimits oneMegabyte = roomy;
+    oneMegabyte.maxEntrySize = oneMegabyte.maxTotalSize = 1 << 20;
+    ArchiveLimits oneAndAHalf = roomy;
+    oneAndAHalf.maxTotalSize = 3 << 19;
     const struct {
         const char* what;
         QString archive;
@@ -321,6 +340,9 @@ TEST_F(RestoreTest, ArchivesThatWouldUnpackTooMuchAreRefusedBeforeAnythingIsWrit
     } cases[] = {
         {"expansion", path("bomb.zip"), roomy, "压缩文件解压后的大小异常：67108864 字节"},
         {"full disk", path("backup.zip"), fullDisk, "磁盘空间不足！"},
+        {"entries", path("three.zip"), twoEntries, "压缩文件的项数过多！"},
+        {"entry", path("large.zip"), oneMegabyte, "压缩项过大：large.bak"},
+        {"total", path("two.zip"), oneAndAHalf, "压缩项过大：b.bak"},
     };
     for (const auto& c : cases) {
         const RestoreVerification v = VerifyBackupFile(c.archive, folder(), c.limits);
@@ -1173,11 +1195,14 @@ TEST_F(RestoreTest, DamagedCopiesOfABackupAreRefusedOrUnpackWhole) {
     test::ResetPeakResident();
     const qint64 before = test::PeakResidentBytes();
     int unpacked = 0, refused = 0;
+    test::CpuBound cpu;
     for (int n = 0; n < kCopies; ++n) {
         const test::Mutant m = mutate(n);
-        SCOPED_TRACE(QStringLiteral("copy %1: %2").arg(n).arg(m.how).toStdString());
+        const QString input = QStringLiteral("copy %1: %2").arg(n).arg(m.how);
+        SCOPED_TRACE(input.toStdString());
         writeFile("mutant.zip", m.bytes);
-        const RestoreVerification v = VerifyBackupFile(path("mutant.zip"), folder());
+        RestoreVerification v;
+        cpu.weigh(input, [&] { v = VerifyBackupFile(path("mutant.zip"), folder()); });
         if (v.message.isEmpty()) {
             ++unpacked;
             for (const RestoreEntry& e : v.entries)

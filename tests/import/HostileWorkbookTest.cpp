@@ -351,6 +351,9 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
          [&] { return beforeSheetEnd(biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(15) +
                                                         biffU16(200))); },
          "工作表“Sheet1”中多个单元格的记录的列数有误"},
+        {"a record longer than any the format writes",
+         [&] { return beforeSheetEnd(biffRecord(0x0867, QByteArray(9000, '\0'))); },
+         "记录长度9000字节超过8224字节"},
         {"a record past the stream's end",
          [&] { return original + biffRecord(0x0203, QByteArray(14, '\0')).left(10); },
          "记录超出工作簿数据的末尾"},

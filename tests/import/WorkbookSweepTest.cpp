@@ -1,8 +1,8 @@
 // The workbook readers' corpus and their mutation sweep: the damaged and hostile files kept in
 // tests/import/workbooks/hostile each read or refused as they must, and thousands of seeded
 // mutants of real workbooks (the .xls fixtures, the program's own .xls and .xlsx exports), each
-// read or refused in words, none crashing, hanging (ctest's timeout), taking more than 1 GB, or
-// read as whole when it was cut short.
+// read or refused in words, none crashing, taking more than the sweep's CPU time an input
+// (`test::CpuBound`) or more than 1 GB, or read as whole when it was cut short.
 #include "WorkbookFixtures.h"
 #include "import/WorkbookReader.h"
 #include "import/XlsWorkbookReader.h"
@@ -135,7 +135,8 @@ QMap<QString, QByteArray> zipMembers(const QString& path) {
 constexpr qint64 kMostMemory = 1024LL * 1024 * 1024;
 
 /// Sweeps `count` mutants of `original` made by `seed`: each written by `write` to `path` and
-/// read whole. Fails on more memory than kMostMemory, and on a mutant cut short (the Mutator's
+/// read whole. Fails on more memory than kMostMemory or more CPU time than `test::CpuBound`
+/// allows, and on a mutant cut short (the Mutator's
 /// "cut at") that `cutMustFail` says was damaged and that was read as whole.
 /// A deeper sweep on demand: ARAP_SWEEP_SEED adds to every seed, ARAP_SWEEP_TIMES multiplies
 /// every count (both unset in CI).
@@ -145,17 +146,19 @@ void sweep(const QString& what, const QByteArray& original, std::uint32_t seed, 
     seed += std::uint32_t(qEnvironmentVariableIntValue("ARAP_SWEEP_SEED"));
     count *= std::max(1, qEnvironmentVariableIntValue("ARAP_SWEEP_TIMES"));
     const test::Mutator mutate(original, seed);
+    test::CpuBound cpu;
     int refused = 0;
     for (int n = 0; n < count; ++n) {
         const test::Mutant mutant = mutate(n);
         write(mutant.bytes);
-        test::ResetPeakResident();
-        const Reading reading = readWhole(path);
         const QString where = QStringLiteral("%1, seed %2, mutant %3 (%4)")
                                   .arg(what)
                                   .arg(seed)
                                   .arg(n)
                                   .arg(mutant.how);
+        test::ResetPeakResident();
+        Reading reading;
+        ASSERT_TRUE(cpu.weigh(where, [&] { reading = readWhole(path); }));
         ASSERT_LT(test::PeakResidentBytes(), kMostMemory) << where.toStdString();
         if (!reading.read) {
             ++refused;

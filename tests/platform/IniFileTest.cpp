@@ -136,7 +136,7 @@ TEST(IniFile, AnUnchangedFileIsParsedOnceWhateverReadsItAndAChangeIsSeen) {
 
 // Thousands of damaged copies of a config.ini the program wrote (flipped bytes, cuts, numbers no
 // int holds, deep runs of brackets): every read answers, a whole number only when the text is
-// one, within a bound of memory.
+// one, within a bound of memory and of CPU time a copy.
 TEST(IniFile, DamagedCopiesOfAWrittenFileAreReadSafely) {
     constexpr int kCopies = 3000;
     QTemporaryDir dir;
@@ -154,9 +154,11 @@ TEST(IniFile, DamagedCopiesOfAWrittenFileAreReadSafely) {
     arap::test::ResetPeakResident();
     const qint64 before = arap::test::PeakResidentBytes();
     const int parsesBefore = IniFile::parseCount();
+    arap::test::CpuBound cpu;
     for (int n = 0; n < kCopies; ++n) {
         const arap::test::Mutant m = mutate(n);
-        SCOPED_TRACE(QStringLiteral("copy %1: %2").arg(n).arg(m.how).toStdString());
+        const QString input = QStringLiteral("copy %1: %2").arg(n).arg(m.how);
+        SCOPED_TRACE(input.toStdString());
         // The parse of a file is kept while it seems unchanged: each copy gets a time of its own.
         const QString path = dir.path() + QStringLiteral("/mutant.ini");
         QFile f(path);
@@ -165,6 +167,7 @@ TEST(IniFile, DamagedCopiesOfAWrittenFileAreReadSafely) {
         ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(n),
                                   QFileDevice::FileModificationTime));
         f.close();
+        cpu.begin(input);
         const IniFile ini = IniFile::Load(path);
         for (const char* section : {"Other", "Bak_Cfg", "Login", "Grid"})
             for (const QString& key : ini.sectionKeys(section)) {
@@ -177,6 +180,7 @@ TEST(IniFile, DamagedCopiesOfAWrittenFileAreReadSafely) {
                     EXPECT_EQ(value, -12345) << "read as a whole number: " << text.toStdString();
                 }
             }
+        cpu.end();
     }
     EXPECT_EQ(IniFile::parseCount() - parsesBefore, kCopies) << "every copy is read";
     // AddressSanitizer keeps what is freed for a while: a bound both builds keep.

@@ -367,6 +367,7 @@ TEST(HostileTemplateTest, DamagedCopiesOfTheFactoryTemplatesAreRefusedOrReadSafe
     test::ResetPeakResident();
     const qint64 before = test::PeakResidentBytes();
     int read = 0, refused = 0, drawn = 0;
+    test::CpuBound cpu;
     for (int f = 0; f < originals.size(); ++f) {
         const QByteArray original = readHostileFile(originals.at(f));
         const qsizetype end = original.indexOf("</report>");
@@ -374,11 +375,12 @@ TEST(HostileTemplateTest, DamagedCopiesOfTheFactoryTemplatesAreRefusedOrReadSafe
         const test::Mutator mutate(original, 1320u + std::uint32_t(f));
         for (int n = 0; n < kCopiesEach; ++n) {
             const test::Mutant m = mutate(n);
-            SCOPED_TRACE(QStringLiteral("%1 copy %2: %3")
-                             .arg(QFileInfo(originals.at(f)).fileName())
-                             .arg(n)
-                             .arg(m.how)
-                             .toStdString());
+            const QString input = QStringLiteral("%1 copy %2: %3")
+                                      .arg(QFileInfo(originals.at(f)).fileName())
+                                      .arg(n)
+                                      .arg(m.how);
+            SCOPED_TRACE(input.toStdString());
+            cpu.begin(input);
             try {
                 const ReportTemplate t = ParseReportTemplate(m.bytes);
                 CheckReportExpressions(t);
@@ -397,6 +399,7 @@ TEST(HostileTemplateTest, DamagedCopiesOfTheFactoryTemplatesAreRefusedOrReadSafe
                 ++refused;
                 EXPECT_TRUE(test::LeadsInChinese(QString::fromUtf8(e.what()))) << e.what();
             }
+            cpu.end();
         }
     }
     EXPECT_LT(test::PeakResidentBytes() - before, kMemoryBound);

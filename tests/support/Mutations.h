@@ -5,10 +5,19 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <pthread.h>
 #include <random>
+#include <thread>
+#include <time.h>
 
 namespace arap::test {
 
@@ -148,5 +157,112 @@ inline void ResetPeakResident() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
+
+/// The CPU time the thread of `clock` (a thread's CPU clock) has used, in seconds.
+inline double CpuSecondsOf(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+/// The most CPU time one input of a sweep may cost the thread that reads it: far above what any
+/// input of the sweeps costs (milliseconds, a few hundred for a picture near its bound, more
+/// under the sanitizers), far below a hang. CPU time, not the clock on the wall: a busy machine
+/// or a server's time-out slows a reading without making it cost more.
+inline constexpr double kSweepCpuSecondsPerInput = 10;
+
+/// Bounds the CPU time of each input of a sweep, as the thread that made the bound reads it.
+/// A reading that never ends would never be weighed after it, so a watcher reads the reading
+/// thread's CPU clock while it reads and, past the bound, names the input on the error output and
+/// ends the test program (or calls `overrun`, for the bound's own test); an input that ends past
+/// the bound between two looks fails the test naming it.
+class CpuBound {
+public:
+    using Overrun = std::function<void(const QString& input, double seconds)>;
+
+    explicit CpuBound(double mostSeconds = kSweepCpuSecondsPerInput, Overrun overrun = {})
+        : mostSeconds_(mostSeconds), overrun_(std::move(overrun)) {
+        pthread_getcpuclockid(pthread_self(), &clock_);
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~CpuBound() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        watcher_.join();
+    }
+    CpuBound(const CpuBound&) = delete;
+    CpuBound& operator=(const CpuBound&) = delete;
+
+    /// Starts weighing `input`, named as the sweep would make it again (seed, number, damage).
+    void begin(const QString& input) {
+        std::lock_guard lock(mutex_);
+        input_ = input;
+        started_ = CpuSecondsOf(clock_);
+        reading_ = true;
+        changed_.notify_all();
+    }
+
+    /// Ends the input begun; false, and a failure naming the input, when it cost more than the
+    /// bound.
+    bool end() {
+        const double spent = CpuSecondsOf(clock_);
+        QString input;
+        double started = 0;
+        {
+            std::lock_guard lock(mutex_);
+            reading_ = false;
+            input = input_;
+            started = started_;
+        }
+        if (spent - started <= mostSeconds_)
+            return true;
+        ADD_FAILURE() << input.toStdString() << " took " << spent - started
+                      << " s of CPU, more than the sweep's " << mostSeconds_ << " s an input";
+        return false;
+    }
+
+    /// Weighs `read` as the input `input`; false when it cost more than the bound.
+    template <typename Read> bool weigh(const QString& input, Read&& read) {
+        begin(input);
+        std::forward<Read>(read)();
+        return end();
+    }
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            changed_.wait_for(lock, std::chrono::milliseconds(50));
+            if (!reading_)
+                continue;
+            const double seconds = CpuSecondsOf(clock_) - started_;
+            if (seconds <= mostSeconds_)
+                continue;
+            reading_ = false;
+            if (overrun_) {
+                overrun_(input_, seconds);
+                continue;
+            }
+            std::fprintf(stderr, "%s has taken %.1f s of CPU, more than the sweep's %.1f s an input\n",
+                         input_.toLocal8Bit().constData(), seconds, mostSeconds_);
+            std::fflush(stderr);
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
+
+    const double mostSeconds_;
+    const Overrun overrun_;
+    clockid_t clock_{};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    QString input_;
+    double started_ = 0;
+    bool reading_ = false;
+    bool stopping_ = false;
+    std::thread watcher_;
+};
 
 } // namespace arap::test
