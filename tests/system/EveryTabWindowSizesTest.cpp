@@ -357,10 +357,11 @@ TEST_F(EveryTabWindowSizesTest, EveryBillAndReportWindowKeepsItsTitleAndButtonsI
 // buttons, looked at before anything is scrolled; the header is what gives way.
 TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsALineOfItsGridBeforeAnythingScrolls) {
     test::StoreABillOfEachSide();
-    dm_->GridDataFontSize = 16;
     test::MessageBoxAnswerer boxes;
     main_ = test::StartSmallestMainWindow();
     ASSERT_NE(main_, nullptr);
+    // The main window reads the stored settings as it starts; the grids read this as they open.
+    Clt_DM1->GridDataFontSize = 16;
     QWidget* area = main_->mdiArea->viewport();
     for (const char* command :
          {"B_Y_YSKD", "B_Y_YFKD", "B_Y_SKKD", "B_Y_FKKD", "B_Y_KPDJ", "B_Y_SPDJ"}) {
@@ -392,7 +393,7 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsALineOfItsGridBeforeAnythin
             << where << ": " << lines.height() << " of a line of " << line << " shown";
         closeTab(tab);
     }
-    dm_->GridDataFontSize = 9;
+    Clt_DM1->GridDataFontSize = 9;
 }
 
 // Every window the ribbon opens as a tab, in the smallest main window: the main window's frame
