@@ -138,16 +138,19 @@ void BillFrame::buildBase() {
     billTitle->setFont(titleFont);
     page->addWidget(billTitle);
 
-    // Where the window is lower than the bill needs, its header and lines scroll between the
-    // title and the buttons, which stay in sight.
-    auto* body = new ScrollingPart(*this, this);
-    body->setObjectName(QStringLiteral("BillBody"));
-    page->addWidget(body, 1);
-    QWidget* lines = body->contents();
-    auto* column = new QVBoxLayout(lines);
+    // Where the window is lower than the bill needs, its header scrolls in its own part
+    // between the title and the lines, and gives way first: the lines keep their caption row,
+    // one whole line and the 合计 row in sight with the buttons, the header what is left.
+    auto* header = new ScrollingPart(*this, this);
+    header->setObjectName(QStringLiteral("BillBody"));
+    page->addWidget(header);
+    // At its least it shows a row of boxes, not the scroll area's default of several.
+    header->setMinimumHeight(QLineEdit().sizeHint().height());
+    auto* column = new QVBoxLayout(header->contents());
     column->setContentsMargins(0, 0, 0, 0);
+    QWidget* lines = this;
 
-    GridPanel1 = new QWidget(lines);
+    GridPanel1 = new QWidget(header->contents());
     GridPanel1->setObjectName(QStringLiteral("GridPanel1"));
     headerGrid = new QGridLayout(GridPanel1);
     headerGrid->setContentsMargins(0, 0, 0, 0);
@@ -174,7 +177,7 @@ void BillFrame::buildBase() {
         hints->addWidget(l);
     }
     hints->addStretch();
-    column->addLayout(hints);
+    page->addLayout(hints);
 
     detailGrid = new DataGrid(lines);
     detailGrid->setObjectName(QStringLiteral("cxGrid2"));
@@ -189,7 +192,7 @@ void BillFrame::buildBase() {
     // line and the header show what a save stores; texts wait in the line's edit, which Esc
     // cancels.
     detailGrid->setImmediatePost(GridImmediatePost::NumberCells);
-    column->addWidget(detailGrid, 1);
+    page->addWidget(detailGrid, 1);
     connect(detailGrid, &DataGrid::rowPosted, this, &BillFrame::lineRowPosted);
 
     auto* lineBar = new QHBoxLayout;

@@ -9,9 +9,9 @@ namespace arap {
 int ScrollingWidth(const QScrollArea& area);
 
 /// The part of a window that scrolls where the window is lower than the part's layout needs,
-/// while the window's parts around it stay in sight: a bill's title above it and its buttons
-/// below, a report's command button under its conditions. Its widgets are children of
-/// `contents()`, whose layout they are placed in; where there is room they take all of it (a
+/// while the window's parts around it stay in sight: a bill's title above its header, its lines
+/// and buttons below, a report's command button under its conditions. Its widgets are children
+/// of `contents()`, whose layout they are placed in; where there is room they take all of it (a
 /// grid among them grows). It asks for the width its contents need with a scroll bar beside them
 /// (ScrollingWidth), so that it never scrolls across, and for no more height than a scroll bar's;
 /// it takes no focus of its own and follows the keys inside `window` as the window area does (only

@@ -4,6 +4,10 @@
 // of its buttons comes into sight, by the keyboard where it takes the focus, and so do its totals
 // rows and a line of each grid.
 #include "app/ui/WorkArea.h"
+#include "bills/BillFrame.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridView.h"
+#include "tests/bills/BillFrameDriver.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/db/Database.h"
 #include "shell/MainCommands.h"
@@ -17,6 +21,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -344,6 +350,50 @@ TEST_F(EveryTabWindowSizesTest, EveryBillAndReportWindowKeepsItsTitleAndButtonsI
             closeTab(tab);
         }
     }
+}
+
+// Every bill entry window as it opens in the smallest main window at the largest grid font, a
+// partner picked: its lines' caption row, one whole line and the 合计 row in sight with its
+// buttons, looked at before anything is scrolled; the header is what gives way.
+TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsALineOfItsGridBeforeAnythingScrolls) {
+    test::StoreABillOfEachSide();
+    test::MessageBoxAnswerer boxes;
+    main_ = test::StartSmallestMainWindow();
+    ASSERT_NE(main_, nullptr);
+    // The main window reads the stored settings as it starts; the grids read this as they open.
+    Clt_DM1->GridDataFontSize = 16;
+    QWidget* area = main_->mdiArea->viewport();
+    for (const char* command :
+         {"B_Y_YSKD", "B_Y_YFKD", "B_Y_SKKD", "B_Y_FKKD", "B_Y_KPDJ", "B_Y_SPDJ"}) {
+        QMdiSubWindow* tab = openTab(QString::fromLatin1(command));
+        ASSERT_NE(tab, nullptr) << command;
+        auto* frame = tab->findChild<BillFrame*>();
+        ASSERT_NE(frame, nullptr) << command;
+        test::PickPartnerRow(*frame, 0);
+        WaitForWorkers();
+        QApplication::processEvents();
+        const std::string where = tab->windowTitle().toStdString();
+        ASSERT_FALSE(test::Part<QLineEdit>(*frame, "Box_Company")->text().isEmpty()) << where;
+        EXPECT_EQ(main_->mdiArea->verticalScrollBar()->value(), 0) << where;
+        EXPECT_EQ(TitleAndButtonsOutOfSight(*tab, {"BitBtn4", "BitBtn1", "BitBtn3"}),
+                  QStringList())
+            << where;
+        auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+        QTableView* view = grid->view();
+        const auto whole = [&](const QWidget& w) { return ShownOf(w, *area) == w.rect(); };
+        EXPECT_TRUE(whole(*view->horizontalHeader())) << where << ": caption row";
+        const GridFooter* footer = grid->findChild<GridFooter*>();
+        ASSERT_NE(footer, nullptr) << where;
+        EXPECT_TRUE(whole(*footer)) << where << ": 合计 row at "
+                                    << footer->mapTo(area, QPoint(0, 0)).y() << " of "
+                                    << area->height();
+        const int line = view->model()->rowCount() > 0 ? view->rowHeight(0) : grid->rowHeight();
+        const QRect lines = ShownOf(*view->viewport(), *area);
+        EXPECT_TRUE(lines.top() == 0 && lines.height() >= line)
+            << where << ": " << lines.height() << " of a line of " << line << " shown";
+        closeTab(tab);
+    }
+    Clt_DM1->GridDataFontSize = 9;
 }
 
 // Every window the ribbon opens as a tab, in the smallest main window: the main window's frame
