@@ -2,7 +2,8 @@
 // every window shares their meaning. Each rule below is tried in this order, so what comes first
 // is plain to see:
 //
-//   a window under a wait box       keys held back, shortcuts kept quiet      (WaitBoxHoldsKey)
+//   a window whose work runs        keys and clicks held back, shortcuts kept quiet, from
+//   behind its wait box             the work's start, box on screen or not  (WaitBoxHoldsInput)
 //   a command's key while a number  the box takes what was typed as on leaving it; a number out
 //   or date box, or a grid's        of range, or digits that make no date, are refused there and
 //   number cell, has the keys       the command does not run                 (refusedByTypedValue)
@@ -98,7 +99,7 @@ protected:
             readyForScreen(watched);
             return false;
         }
-        if (WaitBoxHoldsKey(watched, event))
+        if (WaitBoxHoldsInput(watched, event))
             return true;
         if (event->type() == QEvent::Shortcut && refusedByTypedValue())
             return true;

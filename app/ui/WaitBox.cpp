@@ -286,22 +286,77 @@ bool TFrm_WaitLoading1::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-bool WaitBoxHoldsKey(QObject* watched, QEvent* event) {
+namespace {
+/// Input a window waiting for its work holds back: keys (and their shortcut overrides) and the
+/// mouse's presses, releases, double clicks, wheel turns and context menus.
+bool isHeldInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// A press the operator meant to act: a key that is more than a modifier, or a mouse button.
+bool meantToAct(const QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        return true;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return false;
+    default:
+        return !key->isAutoRepeat();
+    }
+}
+} // namespace
+
+bool WaitBoxHoldsInput(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
-        type != QEvent::KeyRelease)
+    if (!isHeldInput(type))
         return false;
     // A click below may close a box and so change the registry: walk a copy of it.
     const QList<QPointer<TFrm_WaitLoading1>> boxes = registry();
     for (const QPointer<TFrm_WaitLoading1>& box : boxes) {
-        if (!box || !box->isVisible() || !box->covers(watched))
+        if (!box || !box->covers(watched))
             continue;
+        const bool onScreen = box->isVisible();
+        if (onScreen) {
+            // The shade takes the mouse itself; the box's close button stays the way out.
+            if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
+                type != QEvent::KeyRelease)
+                continue;
+        } else {
+            // A box not on screen (its close button hid it, or its window is not shown yet)
+            // holds its window from the moment the work starts just the same, but not a box
+            // of another window raised over it (a question the work asks).
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            if (!widget || widget->window() != box->parentWidget()->window())
+                continue;
+            // Nothing on screen says why the press does nothing: the beep does.
+            if (meantToAct(event))
+                QApplication::beep();
+        }
         // Accepting the override keeps menu and ribbon shortcuts of the covered window quiet.
         if (type == QEvent::ShortcutOverride)
             event->accept();
         // The window's own Esc (its reject()) would end the wait its own way, or not at all:
         // the box's button is the one way out of a wait, whichever key or click asks for it.
-        else if (type == QEvent::KeyPress && box->cancels() &&
+        else if (onScreen && type == QEvent::KeyPress && box->cancels() &&
                  isPlainEscape(*static_cast<QKeyEvent*>(event)))
             box->SpeedButton1Click();
         return true;

@@ -36,11 +36,14 @@ void OfferWaitBoxCancel(QWidget* owner, std::function<void()> cancel);
 /// runs (shown, or hidden by its close button). GUI thread.
 bool WaitBoxUpOver(const QObject* object);
 
-/// Whether a wait box on screen holds back `event`, a key event (or its shortcut override) for
-/// `watched`: the window a box covers takes no keys while it waits. Esc on a box whose work can
-/// be cancelled (OfferWaitBoxCancel) presses the box's close button, and is held back as well.
-/// The program's key router asks it before any key has a meaning.
-bool WaitBoxHoldsKey(QObject* watched, QEvent* event);
+/// Whether a wait box holds back `event`, a key event (or its shortcut override) or a click,
+/// wheel turn or context menu for `watched`: the window a box covers takes no input while its
+/// work runs, from the moment the work starts, whether the box is on screen or not (hidden by its
+/// close button, or its window not yet shown); held input is dropped, as it would act on a
+/// window the work is still changing, and a press held while no box is on screen beeps. Esc on a
+/// box whose work can be cancelled (OfferWaitBoxCancel) presses the box's close button, and is
+/// held back as well. The program's key router asks it before any input has a meaning.
+bool WaitBoxHoldsInput(QObject* watched, QEvent* event);
 
 /// The spinning sector ring of the wait box.
 class WaitActivityIndicator : public QWidget {
@@ -97,7 +100,7 @@ private:
     void fitBoxToSmallOwner(const QSize& ownerSize);
     void layoutBox();
     bool covers(QObject* object) const;
-    friend bool WaitBoxHoldsKey(QObject* watched, QEvent* event);
+    friend bool WaitBoxHoldsInput(QObject* watched, QEvent* event);
 
     QPointer<QWidget> owner_;
     QPointer<QWidget> focusBefore_;

@@ -1,4 +1,6 @@
 #include "app/ui/WaitBox.h"
+#include "app/ui/BehindWaitBox.h"
+#include "data/Worker.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/Globals.h"
 #include "tests/support/UiDriver.h"
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace arap;
 
@@ -198,22 +202,34 @@ TEST(WaitBox, HidingIsHarmlessAndTheCloseButtonOnlyHides) {
     EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
 }
 
-TEST(WaitBox, ShadeTakesClicksKeysAndShortcutsOfTheCoveredWindow) {
+namespace {
+/// A window of a box, a command button and a Ctrl+S shortcut, counting what they ran.
+struct CommandWindow {
+    CommandWindow() {
+        auto* layout = new QVBoxLayout(&owner);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++saved; });
+        save.setShortcut(QKeySequence("Ctrl+S"));
+        save.setShortcutContext(Qt::WindowShortcut);
+        owner.addAction(&save);
+        QObject::connect(&save, &QAction::triggered, [this] { ++triggered; });
+        owner.resize(600, 400);
+        owner.show();
+        QApplication::setActiveWindow(&owner);
+    }
     QWidget owner;
-    auto* layout = new QVBoxLayout(&owner);
-    auto* edit = new QLineEdit;
-    auto* button = new QPushButton("保存");
-    layout->addWidget(edit);
-    layout->addWidget(button);
-    int triggered = 0;
+    QLineEdit* edit = new QLineEdit;
+    QPushButton* button = new QPushButton("保存");
     QAction save;
-    save.setShortcut(QKeySequence("Ctrl+S"));
-    save.setShortcutContext(Qt::WindowShortcut);
-    owner.addAction(&save);
-    QObject::connect(&save, &QAction::triggered, [&] { ++triggered; });
-    owner.resize(600, 400);
-    owner.show();
-    QApplication::setActiveWindow(&owner);
+    int saved = 0;
+    int triggered = 0;
+};
+} // namespace
+
+TEST(WaitBox, ShadeTakesClicksKeysAndShortcutsOfTheCoveredWindow) {
+    CommandWindow window;
+    auto& [owner, edit, button, save, saved, triggered] = window;
     edit->setFocus();
 
     ShowWaitOverlay(&owner, true, WaitSaveText);
@@ -233,6 +249,52 @@ TEST(WaitBox, ShadeTakesClicksKeysAndShortcutsOfTheCoveredWindow) {
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), QString("abc"));
     EXPECT_EQ(triggered, 1);
+}
+
+// Work behind a window's wait box holds the window from the moment it starts, not only while the
+// box is on screen: with the box hidden by its close button, a click on a command (press and
+// release apart), Enter on it, typing and a shortcut all do nothing until the work has ended,
+// and then act again.
+TEST(WaitBox, WorkRunningHoldsTheWindowWhetherItsBoxIsOnScreenOrNot) {
+    CommandWindow window;
+    auto& [owner, edit, button, save, saved, triggered] = window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+
+    std::atomic<bool> release = false;
+    bool done = false;
+    RunBehindWaitBox(
+        &owner, WaitSaveText, WorkerFailureCode,
+        [&release] {
+            release.wait(false);
+            return true;
+        },
+        [&](bool) { done = true; });
+    ASSERT_NE(WaitOverlayOf(&owner), nullptr);
+    WaitOverlayOf(&owner)->SpeedButton1Click();
+    ASSERT_FALSE(WaitOverlayOf(&owner)->isVisible());
+
+    const QPoint onButton = button->rect().center();
+    ASSERT_EQ(owner.childAt(button->mapTo(&owner, onButton)), button);
+    QTest::mousePress(button, Qt::LeftButton, {}, onButton);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, onButton);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    edit->setFocus();
+    QTest::keyClicks(edit, "abc");
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(triggered, 0);
+    EXPECT_EQ(edit->text(), QString());
+
+    release = true;
+    release.notify_all();
+    ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
+    EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
+    QTest::mousePress(button, Qt::LeftButton, {}, onButton);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, onButton);
+    QTest::keyClicks(edit, "abc");
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(edit->text(), QString("abc"));
 }
 
 // Esc, sent to the widget with the keys, ends a wait that can be cancelled exactly as the box's

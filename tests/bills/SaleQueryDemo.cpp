@@ -90,7 +90,7 @@ protected:
     void listEveryBill(TFrm_SS_SaleQuery1& query) {
         auto* tree = query.findChild<QTreeWidget*>("TreeView1");
         QKeyEvent probe(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
-        ASSERT_TRUE(test::ProcessUntil([&] { return !WaitBoxHoldsKey(tree, &probe); }));
+        ASSERT_TRUE(test::ProcessUntil([&] { return !WaitBoxHoldsInput(tree, &probe); }));
         main_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
         tree->setFocus();

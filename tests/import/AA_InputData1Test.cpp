@@ -1,6 +1,7 @@
 #include "data/Worker.h"
 #include "import/AA_InputData1.h"
 #include "WorkbookFixtures.h"
+#include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/Globals.h"
 #include "import/ImportWindows.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace arap {
 namespace {
@@ -76,6 +78,41 @@ protected:
         const QString path = dir.filePath("products.xlsx");
         test::WriteZip(path, test::XlsxMembers(data));
         return path;
+    }
+    /// Shows `wizard` and waits (bounded) for it to have the keys.
+    static bool showWizard(TFrm_AA_InputData1& wizard) {
+        wizard.show();
+        return QTest::qWaitForWindowActive(&wizard);
+    }
+    /// Once the next file dialog's name box has the keys, replaces its text by `typed` and calls
+    /// `press` with that box and the dialog outside the step, so that a box the dialog runs meets
+    /// the next one; `press` sets `pressed`, which ends the script. `other` sees every other
+    /// modal window first and answers whether it took it.
+    static std::unique_ptr<test::UiScript>
+    typeIntoFileDialog(const QString& typed, bool& pressed,
+                       std::function<void(QLineEdit*, QPointer<QFileDialog>)> press,
+                       std::function<bool(QWidget*)> other = {}) {
+        auto done = std::make_shared<bool>(false);
+        return std::make_unique<test::UiScript>([=, &pressed] {
+            if (pressed)
+                return true;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (other && other(modal))
+                return false;
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (*done || !dialog || !dialog->isVisible())
+                return false;
+            auto* name = test::Part<QLineEdit>(dialog, "fileNameEdit");
+            if (!name->hasFocus())
+                return false;
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            test::TypeText(typed);
+            *done = true;
+            QTimer::singleShot(0, name, [press, name, dialog = QPointer<QFileDialog>(dialog)] {
+                press(name, dialog);
+            });
+            return false;
+        });
     }
     QTemporaryDir dir;
 };
@@ -176,8 +213,7 @@ TEST_F(WizardTest, AMissingWorkbookTypedIntoTheDialogIsTheWizardsToRefuse) {
     test::DocumentsFolder documents;
     test::MessageBoxAnswerer answers;
     TFrm_AA_InputData1 wizard(nullptr, 0);
-    wizard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    ASSERT_TRUE(showWizard(wizard));
     const QString chosen = productWorkbook();
     wizard.chooseWorkbook(chosen);
     WaitForWorkers(); // the workbook is read behind the wait box
@@ -186,43 +222,77 @@ TEST_F(WizardTest, AMissingWorkbookTypedIntoTheDialogIsTheWizardsToRefuse) {
 
     // What the dialog did with the name itself: a box of its own, or it stayed open.
     QStringList refusedByTheDialog;
-    bool typed = false, pressed = false;
-    test::UiScript type([&] {
-        if (pressed)
-            return true;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            refusedByTheDialog << box->text();
-            box->done(QMessageBox::Ok);
-            return false;
-        }
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (typed || !dialog || !dialog->isVisible())
-            return false;
-        auto* name = test::Part<QLineEdit>(dialog, "fileNameEdit");
-        if (!name->hasFocus())
-            return false;
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-        test::TypeText("缺少的账本.xlsx");
-        typed = true;
-        // Pressed outside this step, so that a box the dialog runs meets the next one.
-        QTimer::singleShot(0, name, [&, name, dialog = QPointer<QFileDialog>(dialog)] {
+    bool pressed = false;
+    const auto type = typeIntoFileDialog(
+        "缺少的账本.xlsx", pressed,
+        [&](QLineEdit* name, QPointer<QFileDialog> dialog) {
             QTest::keyClick(name, Qt::Key_Return);
             if (dialog && dialog->isVisible()) {
                 refusedByTheDialog << "stayed open";
                 dialog->reject();
             }
             pressed = true;
+        },
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box) {
+                refusedByTheDialog << box->text();
+                box->done(QMessageBox::Ok);
+            }
+            return box != nullptr;
         });
-        return false;
-    });
     QTest::mouseClick(test::Part<QPushButton>(wizard, "SpeedButton1"), Qt::LeftButton);
-    ASSERT_TRUE(test::ProcessUntil([&] { return type.finished(); }));
+    ASSERT_TRUE(test::ProcessUntil([&] { return type->finished(); }));
     EXPECT_EQ(refusedByTheDialog, QStringList());
     EXPECT_EQ(answers.texts, QStringList{"您要导入的文件不存在，请重新选择！"});
     EXPECT_EQ(path->text(), chosen);
     EXPECT_EQ(wizard.focusWidget(), path);
     EXPECT_EQ(test::Part<QComboBox>(wizard, "Box_Sheet")->currentText(), "Sheet1");
+}
+
+// Enter twice in quick succession after naming a workbook in the file dialog: the first chooses
+// it, the second reaches the wizard while its sheets are still being read. It waits for them
+// (or does nothing): the sheets are listed and no "choose a sheet" refusal comes.
+TEST_F(WizardTest, ASecondEnterWhileTheSheetsAreReadWaitsForThem) {
+    test::DocumentsFolder documents;
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    ASSERT_TRUE(showWizard(wizard));
+    const QString chosen = productWorkbook();
+    bool pressed = false;
+    const auto type = typeIntoFileDialog(chosen, pressed, [&](QLineEdit* name, QPointer<QFileDialog>) {
+        QTest::keyClick(name, Qt::Key_Return);
+        // The second press comes to whichever widget has the keys once the dialog has gone.
+        QTimer::singleShot(0, &wizard, [&] {
+            QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : wizard.focusWidget();
+            QTest::keyClick(keys ? keys : &wizard, Qt::Key_Return);
+            pressed = true;
+        });
+    });
+    QTest::mouseClick(test::Part<QPushButton>(wizard, "SpeedButton1"), Qt::LeftButton);
+    ASSERT_TRUE(test::ProcessUntil([&] { return type->finished(); }));
+    ASSERT_TRUE(test::ProcessUntil([&] { return !wizard.busy(); }));
+    EXPECT_EQ(answers.texts, QStringList());
+    EXPECT_EQ(test::Part<QComboBox>(wizard, "Box_Sheet")->currentText(), "Sheet1");
+    EXPECT_EQ(test::Part<QLineEdit>(wizard, "Edit1")->text(), chosen);
+
+    // So it is with the wait box hidden by its close button: a click on 下一步 and Enter on it,
+    // given in a fresh wizard before the read's end can reach it, are held back too.
+    TFrm_AA_InputData1 fresh(nullptr, 0);
+    ASSERT_TRUE(showWizard(fresh));
+    auto* next = test::Part<QPushButton>(fresh, "BitBtn2");
+    fresh.chooseWorkbook(chosen);
+    ASSERT_NE(WaitOverlayOf(&fresh), nullptr);
+    WaitOverlayOf(&fresh)->SpeedButton1Click();
+    QTest::mousePress(next, Qt::LeftButton, {}, next->rect().center());
+    QTest::mouseRelease(next, Qt::LeftButton, {}, next->rect().center());
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Return);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !fresh.busy(); }));
+    EXPECT_EQ(answers.texts, QStringList());
+    EXPECT_EQ(test::Part<QComboBox>(fresh, "Box_Sheet")->currentText(), "Sheet1");
+    EXPECT_EQ(test::Part<QTabWidget>(fresh, "PageControl1")->currentIndex(), 0);
 }
 
 // The wizard opens at three quarters of the work area of the screen it opens on, never below
