@@ -1,5 +1,8 @@
 #pragma once
 #include "platform/grid/GridTypes.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QHash>
 
 #include <QString>
 #include <QVector>
@@ -29,5 +32,14 @@ QString DrawnWidthEstimate(const QString& column);
 /// How many of the widest codes by DrawnWidthEstimate a grid measures in its own font: enough
 /// that codes of narrow and wide letters of about the same estimate all come along.
 inline constexpr int WidestCodeCandidates = 16;
+
+/// How wide `code` is drawn, in the units of DrawnWidthEstimate and by the same reckoning, for
+/// codes held in memory.
+int DrawnWidthWeight(QStringView code);
+
+/// Adds to `codes` (by field) the WidestCodeCandidates texts drawn widest (DrawnWidthWeight) of
+/// each of its fields among the rows of `rows`, so that a grid that receives the rows sizes its
+/// code columns for them too (DataGrid::setCodesToReceive). Fields `rows` lacks are left alone.
+void AddWidestCodesOf(const MemTable& rows, QHash<QString, QStringList>& codes);
 
 } // namespace arap

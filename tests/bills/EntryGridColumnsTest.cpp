@@ -74,6 +74,9 @@ struct LineKind {
     /// The line and the field of the cell the operator then clicks.
     int line;
     const char* beside;
+    /// Whether the lines come in with the pick, bearing codes of their own, which the grid
+    /// sizes its columns for as it takes them; lines entered one by one move no column.
+    bool loaded = false;
 };
 
 /// The second product, whose 规格型号 is wider, picked into the second line of a receivable bill;
@@ -92,9 +95,9 @@ std::vector<LineKind> LineKinds() {
          },
          1, "price"},
         {"收款开单", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
-         [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt"},
+         [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt", true},
         {"开票", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
-         [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt"},
+         [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt", true},
     };
 }
 
@@ -109,7 +112,9 @@ std::unique_ptr<BillFrame> ShownFrame(const LineKind& kind, QSize size) {
 }
 
 // Each kind of line: every column stays where it was as the lines are entered, a click aimed at
-// the cell beside the code in the line lands in it, and every code shows whole.
+// the cell beside the code in the line lands in it, and every code shows whole; the partner's
+// lines a receipt and an invoice load show each bill number that fits in the view on one line,
+// the long one too.
 TEST_F(EntryGridColumnsTest, AWiderCodePickedIntoALineMovesNoColumn) {
     for (const LineKind& c : LineKinds()) {
         SCOPED_TRACE(c.kind);
@@ -123,12 +128,14 @@ TEST_F(EntryGridColumnsTest, AWiderCodePickedIntoALineMovesNoColumn) {
         ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
         ASSERT_GT(frame->FDM_Detail1.rowCount(), c.line);
         view->viewport()->repaint();
-        EXPECT_EQ(ColumnPlaces(*grid).join(", ").toStdString(), before.join(", ").toStdString());
+        if (!c.loaded) {
+            EXPECT_EQ(ColumnPlaces(*grid).join(", ").toStdString(),
+                      before.join(", ").toStdString());
+        }
         for (int col = 0; col < grid->model()->columnCount(); ++col)
             if (grid->model()->column(col).noBreak && !view->isColumnHidden(col)) {
-                EXPECT_EQ(
-                    test::TextsCutIn(*grid, col, test::TextLines::Wrapped).join(", ").toStdString(),
-                    "");
+                const auto lines = c.loaded ? test::TextLines::One : test::TextLines::Wrapped;
+                EXPECT_EQ(test::TextsCutIn(*grid, col, lines).join(", ").toStdString(), "");
             }
 
         const int beside = grid->model()->columnOfField(QString::fromLatin1(c.beside));
