@@ -3,6 +3,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -26,14 +28,41 @@ QVector<GridColumnSpec> WithCodeColumnsMarked(QVector<GridColumnSpec> columns) {
     return columns;
 }
 
+namespace {
+
+/// What a character of each class weighs beyond its share by characters and bytes: the wide and
+/// narrow Latin letters and marks, a digit being as wide as the rest.
+const struct {
+    int extra;
+    const char* characters;
+} DrawnWidthClasses[] = {
+    {5, "Wm"}, {3, "Mw"}, {1, "ABCDEFGHJKLNOPQRSTUVXYZ"}, {-5, "Iijl.,:;|!"}, {-4, "frt -/()[]"},
+};
+
+} // namespace
+
 QString DrawnWidthEstimate(const QString& column) {
-    return QStringLiteral("(length(%1) + length(CAST(%1 AS BLOB)))").arg(column);
+    QString estimate = QStringLiteral("(7 * length(%1) + 3 * length(CAST(%1 AS BLOB))").arg(column);
+    for (const auto& [extra, characters] : DrawnWidthClasses) {
+        QString without = column;
+        for (const char* c = characters; *c; ++c)
+            without = QStringLiteral("replace(%1,'%2','')").arg(without, QString(QLatin1Char(*c)));
+        estimate += QStringLiteral(" %1 %2 * (length(%3) - length(%4))")
+                        .arg(extra > 0 ? QLatin1Char('+') : QLatin1Char('-'))
+                        .arg(std::abs(extra))
+                        .arg(column, without);
+    }
+    return estimate + QLatin1Char(')');
 }
 
 int DrawnWidthWeight(QStringView code) {
-    // As the estimate reckons: characters plus UTF-8 bytes.
     const QString text = code.toString();
-    return int(text.toUcs4().size() + text.toUtf8().size());
+    int weight = 7 * int(text.toUcs4().size()) + 3 * int(text.toUtf8().size());
+    for (const QChar c : text)
+        for (const auto& [extra, characters] : DrawnWidthClasses)
+            if (c.unicode() > 0 && c.unicode() < 0x80 && std::strchr(characters, char(c.unicode())))
+                weight += extra;
+    return weight;
 }
 
 void AddWidestCodesOf(const MemTable& rows, QHash<QString, QStringList>& codes) {
