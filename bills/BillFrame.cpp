@@ -12,6 +12,7 @@
 #include "app/ui/StoredRight.h"
 #include "app/ui/WaitBox.h"
 #include "data/ChangePacking.h"
+#include "data/CodeColumns.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
@@ -82,6 +83,8 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
 struct DetailLoad {
     GridLayoutRows layout;
     QHash<QString, QStringList> codes;
+    /// The widest codes of the lines read (and copied), for the same fields.
+    QHash<QString, QStringList> loadedCodes;
     QStringList lineRemarks;
     std::optional<MemTable> lines;
     MemTable copied;
@@ -507,6 +510,11 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
                 load.lines = profile.readBillLines(billId);
             if (copyLines > 0)
                 load.copied = profile.readBillLines(copyLines);
+            for (auto it = load.codes.cbegin(); it != load.codes.cend(); ++it)
+                load.loadedCodes.insert(it.key(), {});
+            if (load.lines)
+                AddWidestCodesOf(*load.lines, load.loadedCodes);
+            AddWidestCodesOf(load.copied, load.loadedCodes);
             return load;
         },
         [this, generation](DetailLoad load) {
@@ -522,6 +530,7 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
                     c.field.compare(QLatin1String("d_remark"), Qt::CaseInsensitive) == 0)
                     c.comboItems = load.lineRemarks;
             detailGrid->setCodesToReceive(std::move(load.codes));
+            detailGrid->setCodesLoaded(std::move(load.loadedCodes));
             detailGrid->setColumns(columns);
             if (load.lines)
                 takeLoadedLines(*load.lines);

@@ -7,6 +7,7 @@
 #include "app/ui/ModalRun.h"
 #include "app/ui/NumberEdit.h"
 #include "bills/SS_SelBill1.h"
+#include "data/CodeColumns.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/NumberFormats.h"
@@ -469,6 +470,7 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
         std::optional<double> amount; // the bill amount that follows the new lines
         double total = 0;
         GridFooterSums footer;
+        QHash<QString, QStringList> codes; // the widest bill numbers of the lines
     };
     // The partner's open bills are read and turned into lines on the worker of large tables,
     // over a copy of the lines that replaces them once done, behind the wait box; the amount
@@ -477,10 +479,16 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
     RunOnWorker(
         this, [this](bool on) { hold(on, WaitLoadText); }, QStringLiteral("A_10000"),
         [lines = FDM_Detail1, partnerId, billType = BillType, byHand, settings = lineSettings(),
-         totalBefore = linesTotal_, footer = detailGrid->footerSums()]() mutable {
+         totalBefore = linesTotal_, footer = detailGrid->footerSums(),
+         codeFields = detailGrid->codesToReceive().keys()]() mutable {
             Rebuilt r;
             try {
                 r.hasOpenBills = RebuildOffsetLines(lines, partnerId, billType, byHand, settings);
+                // The partner's bills may bear numbers the numbering never made (an import,
+                // an older folder): the grid sizes its columns for them as it takes them.
+                for (const QString& field : codeFields)
+                    r.codes.insert(field, {});
+                AddWidestCodesOf(lines, r.codes);
                 r.read = true;
                 r.amount = AmountFollowingLines(totalBefore, lines, settings.pointAmt);
                 r.total = r.amount ? OffsetLinesTotal(lines) : totalBefore;
@@ -498,6 +506,7 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
             if (r.read) {
                 takeLines(r.lines);
                 detailGrid->refresh(r.footer);
+                detailGrid->setCodesLoaded(std::move(r.codes));
                 if (!Allocating) {
                     if (r.amount)
                         setHeaderAmount(*r.amount);

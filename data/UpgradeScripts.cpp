@@ -124,6 +124,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // The operation log's rows counted by its triggers, so that the system log's page of the
     // whole log reads the count; counted afresh from the log.
     {23, "180_log_count.sql"},
+    // The products' codes by an estimate of their drawn width that weighs wide and narrow Latin
+    // letters as drawn, in place of the one that weighed every letter as a digit.
+    {24, "181_drawn_code_widths.sql"},
     // The stored templates that are any earlier factory sample made current: the bills' remark
     // wraps in a growing band (and a folder of versions 18 to 23 gets the growing lines in the
     // order typed, the discount and the loss amount its samples lacked).

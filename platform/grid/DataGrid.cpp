@@ -184,6 +184,13 @@ void DataGrid::setCodesToReceive(QHash<QString, QStringList> codes) {
         applyColumnGeometry();
 }
 
+void DataGrid::setCodesLoaded(QHash<QString, QStringList> codes) {
+    codesLoaded_ = std::move(codes);
+    cellWidths_.clear();
+    if (sizesByTexts())
+        applyColumnGeometry();
+}
+
 QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
                                         const QVector<int>& widths, int available) const {
     // The row's name: the columns kept in view at the left, else the first text column.
@@ -432,8 +439,9 @@ bool DataGrid::measureRowsInView(int from, int to) {
             }
         };
         if (entry && fresh && cols[c].noBreak)
-            for (const QString& code : codesToReceive_.value(cols[c].field))
-                take(code);
+            for (const auto* codes : {&codesToReceive_, &codesLoaded_})
+                for (const QString& code : codes->value(cols[c].field))
+                    take(code);
         for (int v = first; v < end; ++v) {
             if (model_->rowKind(v) != GridModel::RowKind::Data)
                 continue;

@@ -73,6 +73,11 @@ public:
     /// operator's hand; a longer code wraps whole in its cell. A grid that only shows rows
     /// measures the rows in view instead.
     void setCodesToReceive(QHash<QString, QStringList> codes);
+    const QHash<QString, QStringList>& codesToReceive() const { return codesToReceive_; }
+    /// The widest codes of the rows the window has just loaded into an entry grid (by field),
+    /// which a load keeps no column for: measured as the codes to receive are, in place of those
+    /// of the rows loaded before, so that a loaded code that fits in the view shows on one line.
+    void setCodesLoaded(QHash<QString, QStringList> codes);
     const QVector<GridColumnSpec>& columns() const;
     GridModel* model() const { return model_; }
     QTableView* view() const;
@@ -401,6 +406,8 @@ private:
     QVector<int> cellWidths_;
     /// The codes of setCodesToReceive, by field.
     QHash<QString, QStringList> codesToReceive_;
+    /// The codes of setCodesLoaded, by field.
+    QHash<QString, QStringList> codesLoaded_;
     /// Whether an entry grid has measured the rows it shows as it opened (measureRowsInView).
     bool entryRowsMeasured_ = false;
     /// Whether the window told the codes its columns may receive (setCodesToReceive).

@@ -19,6 +19,8 @@
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -74,6 +76,9 @@ struct LineKind {
     /// The line and the field of the cell the operator then clicks.
     int line;
     const char* beside;
+    /// Whether the lines come in with the pick, bearing codes of their own, which the grid
+    /// sizes its columns for as it takes them; lines entered one by one move no column.
+    bool loaded = false;
 };
 
 /// The second product, whose 规格型号 is wider, picked into the second line of a receivable bill;
@@ -92,9 +97,9 @@ std::vector<LineKind> LineKinds() {
          },
          1, "price"},
         {"收款开单", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
-         [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt"},
+         [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt", true},
         {"开票", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
-         [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt"},
+         [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt", true},
     };
 }
 
@@ -109,7 +114,9 @@ std::unique_ptr<BillFrame> ShownFrame(const LineKind& kind, QSize size) {
 }
 
 // Each kind of line: every column stays where it was as the lines are entered, a click aimed at
-// the cell beside the code in the line lands in it, and every code shows whole.
+// the cell beside the code in the line lands in it, and every code shows whole; the partner's
+// lines a receipt and an invoice load show each bill number that fits in the view on one line,
+// the long one too.
 TEST_F(EntryGridColumnsTest, AWiderCodePickedIntoALineMovesNoColumn) {
     for (const LineKind& c : LineKinds()) {
         SCOPED_TRACE(c.kind);
@@ -123,12 +130,14 @@ TEST_F(EntryGridColumnsTest, AWiderCodePickedIntoALineMovesNoColumn) {
         ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
         ASSERT_GT(frame->FDM_Detail1.rowCount(), c.line);
         view->viewport()->repaint();
-        EXPECT_EQ(ColumnPlaces(*grid).join(", ").toStdString(), before.join(", ").toStdString());
+        if (!c.loaded) {
+            EXPECT_EQ(ColumnPlaces(*grid).join(", ").toStdString(),
+                      before.join(", ").toStdString());
+        }
         for (int col = 0; col < grid->model()->columnCount(); ++col)
             if (grid->model()->column(col).noBreak && !view->isColumnHidden(col)) {
-                EXPECT_EQ(
-                    test::TextsCutIn(*grid, col, test::TextLines::Wrapped).join(", ").toStdString(),
-                    "");
+                const auto lines = c.loaded ? test::TextLines::One : test::TextLines::Wrapped;
+                EXPECT_EQ(test::TextsCutIn(*grid, col, lines).join(", ").toStdString(), "");
             }
 
         const int beside = grid->model()->columnOfField(QString::fromLatin1(c.beside));
@@ -192,8 +201,9 @@ TEST_F(EntryGridColumnsTest, AWiderDrawnCodeOfFewerCharactersMovesNoCell) {
                 .arg(field, DrawnWidthEstimate(field))
                 .arg(WidestCodeCandidates),
             "aa_goods");
-        EXPECT_EQ(plan.join('|'), QStringLiteral("SCAN aa_goods USING INDEX idx_aa_goods_%1_width")
-                                      .arg(field));
+        EXPECT_EQ(
+            plan.join('|'),
+            QStringLiteral("SCAN aa_goods USING INDEX idx_aa_goods_%1_drawn_width").arg(field));
     }
     EXPECT_TRUE(ReadProductCodesToReceive(0, false, {})
                     .value(QStringLiteral("goodsmodal"))
@@ -230,6 +240,71 @@ TEST_F(EntryGridColumnsTest, AWiderDrawnCodeOfFewerCharactersMovesNoCell) {
             ASSERT_GE(model, 0);
             EXPECT_EQ(test::TextsCutIn(*grid, model).join(", ").toStdString(), "");
         }
+}
+
+// Codes ranked by how wide they are drawn: the estimate SQLite orders by (and its index) and the
+// weight held codes are ranked by agree, and each code of a pair drawn wider in the grid's font
+// weighs more: wide and narrow Latin letters, digits, ideographs and full-width forms.
+TEST_F(EntryGridColumnsTest, CodesRankByHowWideTheyAreDrawn) {
+    const QFontMetricsF face(QApplication::font());
+    const struct {
+        const char* wider;
+        const char* narrower;
+    } pairs[] = {
+        {"WWWWWWWWWWWW", "1111111111111"},    {"MMMMMMMMMM", "000000000000"},
+        {"mwmwmwmwmw", "2222222222222"},      {"ABCDEFGHKLNOPQ", "12345678901234"},
+        {"12345678", "iiiiiiiiiiiii"},        {"12345678", "l.l.l.l.l.l.l."},
+        {"12345678", "f-r/t-f/r-t-f"},        {"螺栓螺母垫片弹簧", "123456789012"},
+        {"ＡＢＣＤＥＦＧＨ", "123456789012"},
+    };
+    for (const auto& [wider, narrower] : pairs) {
+        SCOPED_TRACE(QStringLiteral("%1 > %2")
+                         .arg(QString::fromUtf8(wider), QString::fromUtf8(narrower))
+                         .toStdString());
+        const QString w = QString::fromUtf8(wider);
+        const QString n = QString::fromUtf8(narrower);
+        ASSERT_GT(face.horizontalAdvance(w), face.horizontalAdvance(n)) << "the pair as drawn";
+        EXPECT_GT(DrawnWidthWeight(w), DrawnWidthWeight(n));
+        for (const QString& code : {w, n}) {
+            const QString estimate = DrawnWidthEstimate(QStringLiteral("x"));
+            EXPECT_EQ(
+                conn->scalar(QStringLiteral("select %1 from (select ? as x)").arg(estimate), {code})
+                    .toInt(),
+                DrawnWidthWeight(code))
+                << code.toStdString();
+        }
+    }
+}
+
+// Twelve W's beside twenty products whose 规格型号 is thirteen digits, more characters but
+// narrower: the widest drawn is among the codes a bill window measures, and picked into a line
+// of 应收开单 it shows whole on one line.
+TEST_F(EntryGridColumnsTest, TheWidestDrawnCodeIsMeasuredBesideManyLongerOnes) {
+    const QString wide = QStringLiteral("WWWWWWWWWWWW");
+    conn->execute("delete from aa_goods");
+    for (int i = 0; i < 20; ++i)
+        conn->execute("insert into aa_goods(goodsid,name,tablecode,goodsmodal,unit_name,sprice) "
+                      "values(?,'螺钉',?,?,'个',1)",
+                      {10 + i, QStringLiteral("Q%1").arg(10 + i),
+                       QStringLiteral("%1").arg(1000000000000LL + i)});
+    conn->execute("insert into aa_goods(goodsid,name,tablecode,goodsmodal,unit_name,sprice) "
+                  "values(40,'垫片','Q40',?,'个',1)",
+                  {wide});
+    EXPECT_TRUE(
+        ReadProductCodesToReceive(0, false, {}).value(QStringLiteral("goodsmodal")).contains(wide));
+    std::unique_ptr<BillFrame> frame = ShownFrame(LineKinds().front(), QSize(1100, 700));
+    auto& sale = static_cast<TFrm_SS_SaleInfo1&>(*frame);
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    grid->view()->viewport()->repaint();
+    PickProduct(sale, 10);
+    sale.SpBtAddClick();
+    PickProduct(sale, 40);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    grid->view()->viewport()->repaint();
+    const int model = grid->model()->columnOfField(QStringLiteral("goodsmodal"));
+    ASSERT_GE(model, 0);
+    EXPECT_EQ(test::TextsCutIn(*grid, model).join(", ").toStdString(), "");
 }
 
 // Pictures of each kind's frame once its lines are entered (应收开单 with two products of different

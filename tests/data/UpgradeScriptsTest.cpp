@@ -993,19 +993,29 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileGetsTheChangesOfThePartnersSums)
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
 
-// A version-22 file gets the indexes of the products' codes by drawn width, which then answer
-// the widest codes of a bill window.
-TEST_F(UpgradeScriptsTest, AVersionTwentyTwoFileGetsTheIndexesOfTheCodesByDrawnWidth) {
-    const QStringList widths = scriptIndexes({"180_code_widths.sql"});
+// A version-22 file, and a version-23 file with the indexes of the estimate that weighed every
+// Latin letter as a digit, end with the indexes of the products' codes by drawn width that weigh
+// wide and narrow letters, and none of the earlier ones.
+TEST_F(UpgradeScriptsTest, AVersionTwentyTwoOrTwentyThreeFileGetsTheIndexesOfTheCodesByDrawnWidth) {
+    const QStringList earlier = scriptIndexes({"180_code_widths.sql"});
+    const QStringList widths = scriptIndexes({"181_drawn_code_widths.sql"});
+    ASSERT_EQ(earlier.size(), 3);
     ASSERT_EQ(widths.size(), 3);
-    {
-        db::Connection c(PoolDataDef);
-        for (const QString& index : widths)
-            c.execute("drop index " + index);
+    for (const char* version : {"22", "23"}) {
+        SCOPED_TRACE(version);
+        {
+            db::Connection c(PoolDataDef);
+            for (const QString& index : widths)
+                c.execute("drop index if exists " + index);
+            if (QLatin1String(version) == QLatin1String("23"))
+                RunFactoryScript(c, QStringLiteral("datacfg"),
+                                 QStringLiteral("180_code_widths.sql"));
+        }
+        setStoredVersion(version);
+        ApplyUpgradeScripts();
+        EXPECT_EQ(presentIndexes(widths), widths);
+        EXPECT_EQ(presentIndexes(earlier), QStringList());
+        EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+        EXPECT_TRUE(test::ErrorLogLines().isEmpty());
     }
-    setStoredVersion("22");
-    ApplyUpgradeScripts();
-    EXPECT_EQ(presentIndexes(widths), widths);
-    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
-    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }

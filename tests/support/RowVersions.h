@@ -75,14 +75,16 @@ inline void StripBackupFolderBirthTimes(db::Connection& connection) {
 
 /// A data file as data version 22 made it: the operation log's rows counted by nothing
 /// (factory/datacfg/180_log_count.sql) and no index of the products' codes by their drawn width
-/// (180_code_widths.sql).
+/// (180_code_widths.sql, 181_drawn_code_widths.sql).
 inline void MakeDataVersionTwentyTwo(db::Connection& connection) {
-    for (const char* index : {"idx_aa_goods_tablecode_width", "idx_aa_goods_goodsmodal_width",
-                              "idx_aa_goods_barcode_width"})
+    for (const char* index :
+         {"idx_aa_goods_tablecode_width", "idx_aa_goods_goodsmodal_width",
+          "idx_aa_goods_barcode_width", "idx_aa_goods_tablecode_drawn_width",
+          "idx_aa_goods_goodsmodal_drawn_width", "idx_aa_goods_barcode_drawn_width"})
         connection.execute(QStringLiteral("drop index if exists ") + QLatin1String(index));
-    for (const char* trigger : {"xt_log_rowcount_note", "xt_log_rowcount_move_note",
-                                "xt_log_rowcount_added", "xt_log_rowcount_moved",
-                                "xt_log_rowcount_delete"})
+    for (const char* trigger :
+         {"xt_log_rowcount_note", "xt_log_rowcount_move_note", "xt_log_rowcount_added",
+          "xt_log_rowcount_moved", "xt_log_rowcount_delete"})
         connection.execute(QStringLiteral("drop trigger if exists ") + QLatin1String(trigger));
     connection.execute("drop table if exists xt_rowcount");
 }
