@@ -37,7 +37,7 @@ void useTestScreens(const QString& folder) {
     config.write(R"({"screens": [
         {"name": "Desktop", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96},
         {"name": "Small", "x": 1600, "y": 0, "width": 640, "height": 400, "logicalDpi": 96},
-        {"name": "Laptop", "x": 2240, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96}
+        {"name": "Laptop", "x": 0, "y": 1000, "width": 1366, "height": 768, "logicalDpi": 96}
     ]})");
     config.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit());
