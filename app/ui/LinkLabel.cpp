@@ -27,23 +27,24 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != label_)
             return QObject::eventFilter(watched, event);
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only a mouse event is one: the cast waits for the type.
+        const auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (mouse->button() != Qt::LeftButton)
+            if (mouse()->button() != Qt::LeftButton)
                 break;
             pressed_ = true;
             return true;
         case QEvent::MouseButtonDblClick:
-            if (mouse->button() != Qt::LeftButton)
+            if (mouse()->button() != Qt::LeftButton)
                 break;
             pressed_ = false;
             return true;
         case QEvent::MouseButtonRelease: {
-            if (mouse->button() != Qt::LeftButton)
+            if (mouse()->button() != Qt::LeftButton)
                 break;
             const bool clicked =
-                std::exchange(pressed_, false) && label_->rect().contains(mouse->position().toPoint());
+                std::exchange(pressed_, false) && label_->rect().contains(mouse()->position().toPoint());
             if (clicked)
                 click_();
             return true;
