@@ -3,6 +3,7 @@
 #include "import/XlsxWorkbookReader.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <cstring>
 #include <gsf/gsf-infile-msole.h>
@@ -73,19 +74,29 @@ constexpr quint16 MulBlankRecord = 0x00BE;
 constexpr quint16 RichStringRecord = 0x00D6;
 constexpr quint16 CodePageRecord = 0x0042;
 
-/// The records of a BIFF stream from one offset, read without ever leaving the stream.
+/// The refusal of a damaged workbook: what is wrong, at which byte of the workbook stream.
+QString damagedAt(const QString& what, qsizetype at) {
+    return QStringLiteral("工作簿已损坏：%1（工作簿数据第%2字节处）").arg(what).arg(at);
+}
+
+/// The records of a BIFF stream from one offset, each checked as the walk steps onto it: a
+/// record longer than kXlsMaxRecordBytes or running past the stream's end is refused there,
+/// named by the place the walk is in (a sheet, once it is in one) and its byte.
 class RecordWalk {
 public:
     RecordWalk(const QByteArray& stream, qsizetype at) : s_(stream), next_(at) {}
-    /// Moves to the next record; false at the end of the stream.
+    /// Moves to the next record; false where the stream has no room for another record head.
     bool step() {
         if (next_ < 0 || next_ + 4 > s_.size())
             return false;
-        type_ = u16(next_);
-        const quint16 length = u16(next_ + 2);
-        body_ = next_ + 4;
-        if (body_ + length > s_.size())
-            return false;
+        const qsizetype at = next_;
+        const quint16 length = u16(at + 2);
+        if (length > kXlsMaxRecordBytes)
+            refuse(QStringLiteral("记录长度%1字节超过%2字节").arg(length).arg(kXlsMaxRecordBytes), at);
+        if (at + 4 + length > s_.size())
+            refuse(QStringLiteral("记录超出工作簿数据的末尾"), at);
+        type_ = u16(at);
+        body_ = at + 4;
         size_ = length;
         next_ = body_ + length;
         return true;
@@ -98,65 +109,134 @@ public:
     qsizetype position() const { return body_ - 4; }
     quint8 byteAt(qsizetype offset) const { return quint8(s_[body_ + offset]); }
     quint16 u16At(qsizetype offset) const { return u16(body_ + offset); }
-    quint32 u32At(qsizetype offset) const {
-        return u16(body_ + offset) | quint32(u16(body_ + offset + 2)) << 16;
-    }
-    double doubleAt(qsizetype offset) const {
-        const quint64 bits = u32At(offset) | quint64(u32At(offset + 4)) << 32;
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
     QByteArray bytes(qsizetype offset, qsizetype count) const {
         return s_.mid(body_ + offset, count);
     }
+    /// The words that name where the walk is in its refusals ("工作表“…”中"), empty outside
+    /// any sheet.
+    void setPlace(const QString& place) { place_ = place; }
+    /// Refuses the workbook for `what` at the current record.
+    [[noreturn]] void refuse(const QString& what) const { refuse(what, position()); }
 
 private:
+    [[noreturn]] void refuse(const QString& what, qsizetype at) const {
+        throw WorkbookError(damagedAt(place_ + what, at));
+    }
     quint16 u16(qsizetype at) const { return quint8(s_[at]) | quint16(quint8(s_[at + 1])) << 8; }
 
     const QByteArray& s_;
     qsizetype next_;
-    qsizetype body_ = 0;
+    qsizetype body_ = 4;
     qsizetype size_ = 0;
     quint16 type_ = 0;
+    QString place_;
 };
 
-/// A place in a record whose contents go on in the CONTINUE records after it; reading past the
-/// last of them gives zeros and the empty text.
-class ContinuedRead {
+/// Texts of 8-bit characters (BIFF5) in a code page.
+class CodePageTexts {
 public:
-    ContinuedRead(RecordWalk& r, qsizetype at) : r_(r), at_(at) {}
-    /// False once the record and its continuations end before this place.
+    explicit CodePageTexts(const QByteArray& name) : decoder_(name.constData()) {}
+    /// The name of the code page a CODEPAGE record names, as this system reads it; Windows
+    /// Western, which Excel 5 and 95 wrote without the record, for one it cannot read.
+    static QByteArray nameOf(quint16 codePage) {
+        static const QHash<quint16, const char*> named{
+            {367, "US-ASCII"}, {10000, "macintosh"}, {32768, "macintosh"}, {32769, "windows-1252"}};
+        const QByteArray name = named.contains(codePage) ? QByteArray(named.value(codePage))
+                                                         : "cp" + QByteArray::number(codePage);
+        return QStringDecoder(name.constData()).isValid() ? name : QByteArray(kWestern);
+    }
+    QString text(const QByteArray& bytes) {
+        decoder_.resetState();
+        return decoder_.decode(bytes);
+    }
+
+    static constexpr const char* kWestern = "windows-1252";
+
+private:
+    QStringDecoder decoder_;
+};
+
+/// The fields of the walk's current record, read in order, each checked as it is read: one the
+/// record does not hold (nor, where the record may go on, the CONTINUE records after it) is
+/// refused with `what` at the record the walk stands on. The only reading of a record's
+/// fields, so what is checked is what is read.
+class FieldRead {
+public:
+    /// From `at` of the current record; `continued` where the record's fields go on in the
+    /// CONTINUE records after it (the walk then moves onto each as it is reached).
+    FieldRead(RecordWalk& r, qsizetype at, bool continued, QString what)
+        : r_(r), at_(at), continued_(continued), what(std::move(what)) {}
+    /// Whether a byte is left to read, moving on into the next CONTINUE record where the
+    /// current one is read to its end.
     bool more() {
         while (at_ >= r_.size()) {
-            const qsizetype beyond = at_ - r_.size();
-            if (r_.nextType() != ContinueRecord || !r_.step())
+            if (!continued_ || r_.nextType() != ContinueRecord)
                 return false;
-            at_ = beyond;
+            at_ -= r_.size();
+            r_.step();
         }
         return true;
     }
-    quint8 u8() { return more() ? r_.byteAt(at_++) : 0; }
-    quint16 u16() { return u8() | quint16(u8()) << 8; }
-    quint32 u32() { return u16() | quint32(u16()) << 16; }
-    void skip(qsizetype count) { at_ += count; }
-    /// `count` characters of a BIFF8 string: UTF-16 (`wide`) or compressed (8-bit). A string the
-    /// record cannot hold goes on in the next CONTINUE record after an option byte of its own.
-    /// Fewer where the records end first or split a wide character: the string is not whole.
+    /// Refuses the workbook for the field being read, at the record the walk stands on.
+    [[noreturn]] void refuse() const {
+        r_.refuse(cell ? QStringLiteral("单元格 %1 ").arg(CellName(cell->first, cell->second)) + what
+                       : what);
+    }
+    quint8 u8() {
+        if (!more())
+            refuse();
+        return r_.byteAt(at_++);
+    }
+    // Each half read before the next: the operands of | are in no order of their own.
+    quint16 u16() {
+        const quint16 low = u8();
+        return low | quint16(u8()) << 8;
+    }
+    quint32 u32() {
+        const quint32 low = u16();
+        return low | quint32(u16()) << 16;
+    }
+    quint64 u64() {
+        const quint64 low = u32();
+        return low | quint64(u32()) << 32;
+    }
+    /// Passes over `count` bytes the record must hold.
+    void skip(qsizetype count) {
+        at_ += count;
+        if (!more() && at_ > r_.size())
+            refuse();
+    }
+    /// `count` characters: BIFF8's option byte and its characters (characters()), or
+    /// BIFF5's bytes in `codePage`.
+    QString text(qsizetype count, bool biff8, CodePageTexts& codePage) {
+        if (biff8) {
+            const bool wide = u8() & 1;
+            return characters(count, wide);
+        }
+        if (count > 0 && (!more() || at_ + count > r_.size()))
+            refuse();
+        const QString text = codePage.text(r_.bytes(at_, count));
+        at_ += count;
+        return text;
+    }
+    /// `count` characters of a BIFF8 string: UTF-16 (`wide`) or compressed (8-bit). A string
+    /// the record cannot hold goes on in the next CONTINUE record after an option byte of its
+    /// own, where the record may go on.
     QString characters(qsizetype count, bool wide) {
         QString text;
         while (text.size() < count) {
             if (at_ >= r_.size()) {
-                if (r_.nextType() != ContinueRecord || !r_.step() || r_.size() < 1)
-                    break;
-                wide = r_.byteAt(0) & 1;
-                at_ = 1;
+                if (!continued_ || r_.nextType() != ContinueRecord)
+                    refuse();
+                r_.step();
+                at_ = 0;
+                wide = u8() & 1;
                 continue;
             }
             const qsizetype take =
                 std::min(count - text.size(), (r_.size() - at_) / (wide ? 2 : 1));
             if (take == 0)
-                break; // half a wide character
+                refuse(); // half a wide character
             // Wide characters are read by their bytes: the record's bytes have no alignment for
             // a char16_t, nor the machine's byte order.
             if (wide)
@@ -172,41 +252,14 @@ public:
 private:
     RecordWalk& r_;
     qsizetype at_;
+    bool continued_;
+
+public:
+    /// The refusal of a field the record does not hold, after the name of `cell` where a
+    /// reader has set it once it has read where the cell is.
+    QString what;
+    std::optional<QPair<int, int>> cell;
 };
-
-/// `count` characters of a BIFF8 string from `offset` of the current record, its option byte
-/// just before them (ContinuedRead::characters); the walk stands on the last record the string
-/// reaches.
-QString biff8Characters(RecordWalk& r, qsizetype offset, qsizetype count) {
-    if (offset < 1 || offset > r.size())
-        return {};
-    return ContinuedRead(r, offset).characters(count, r.byteAt(offset - 1) & 1);
-}
-
-/// The strings of the shared string table whose SST record `r` stands at, read through its
-/// CONTINUE records, each string's formatting runs and phonetic text passed over; none when the
-/// table does not hold every string it counts whole.
-std::optional<QStringList> sharedStringsOf(RecordWalk& r) {
-    if (r.size() < 8)
-        return std::nullopt;
-    const quint32 unique = r.u32At(4);
-    QStringList strings;
-    ContinuedRead read(r, 8);
-    for (quint32 i = 0; i < unique; ++i) {
-        if (!read.more())
-            return std::nullopt;
-        const quint16 count = read.u16();
-        const quint8 options = read.u8();
-        const quint16 runs = options & 0x08 ? read.u16() : 0;
-        const quint32 phonetic = options & 0x04 ? read.u32() : 0;
-        QString text = read.characters(count, options & 0x01);
-        if (text.size() != count)
-            return std::nullopt;
-        strings.append(std::move(text));
-        read.skip(qsizetype(runs) * 4 + phonetic);
-    }
-    return strings;
-}
 
 QString errorText(quint8 code) {
     switch (code) {
@@ -253,29 +306,6 @@ double rkNumber(quint32 rk) {
     return rk & 1 ? value / 100 : value;
 }
 
-/// Texts of 8-bit characters (BIFF5) in a code page.
-class CodePageTexts {
-public:
-    explicit CodePageTexts(const QByteArray& name) : decoder_(name.constData()) {}
-    /// The name of the code page a CODEPAGE record names, as this system reads it; Windows
-    /// Western, which Excel 5 and 95 wrote without the record, for one it cannot read.
-    static QByteArray nameOf(quint16 codePage) {
-        static const QHash<quint16, const char*> named{
-            {367, "US-ASCII"}, {10000, "macintosh"}, {32768, "macintosh"}, {32769, "windows-1252"}};
-        const QByteArray name = named.contains(codePage) ? QByteArray(named.value(codePage))
-                                                         : "cp" + QByteArray::number(codePage);
-        return QStringDecoder(name.constData()).isValid() ? name : QByteArray(kWestern);
-    }
-    QString text(const QByteArray& bytes) {
-        decoder_.resetState();
-        return decoder_.decode(bytes);
-    }
-
-    static constexpr const char* kWestern = "windows-1252";
-
-private:
-    QStringDecoder decoder_;
-};
 
 /// What the workbook globals give every sheet: its name and offset (of each BOUNDSHEET record
 /// in order), how each cell format (XF) shows numbers, the date system, the shared strings and
@@ -288,11 +318,15 @@ struct SheetGlobals {
     QByteArray codePage = CodePageTexts::kWestern;
 };
 
-/// `count` characters from `offset` of the current record: BIFF8's counted characters (their
-/// option byte just before), BIFF5's bytes in the code page.
-QString recordCharacters(RecordWalk& r, qsizetype offset, qsizetype count, bool biff8,
-                         CodePageTexts& codePage) {
-    return biff8 ? biff8Characters(r, offset, count) : codePage.text(r.bytes(offset - 1, count));
+double doubleOf(quint64 bits) {
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+/// The words that name a sheet in the refusals of its records.
+QString sheetPlace(const QString& name) {
+    return QStringLiteral("工作表“%1”中").arg(name);
 }
 
 /// The records of a formula and its STRING record may have between them (shared formula,
@@ -301,33 +335,43 @@ bool beforeFormulaText(quint16 type) {
     return type == 0x04BC || type == 0x0221 || type == 0x0236 || type == ContinueRecord;
 }
 
-/// The refusal of a damaged workbook: what is wrong, at which byte of the workbook stream.
-QString damagedAt(const QString& what, qsizetype at) {
-    return QStringLiteral("工作簿已损坏：%1（工作簿数据第%2字节处）").arg(what).arg(at);
+/// The strings of the shared string table whose SST record the walk stands at, read through
+/// its CONTINUE records (the walk is left on the last it reaches), each string's formatting
+/// runs and phonetic text passed over; refused where the table does not hold every string it
+/// counts whole.
+QStringList sharedStringsOf(RecordWalk& r) {
+    FieldRead read(r, 0, true, QStringLiteral("共享文字表的文字长度有误"));
+    read.u32(); // the cells that take them
+    const quint32 unique = read.u32();
+    QStringList strings;
+    for (quint32 i = 0; i < unique; ++i) {
+        const quint16 count = read.u16();
+        const quint8 options = read.u8();
+        const quint16 runs = options & 0x08 ? read.u16() : 0;
+        const quint32 phonetic = options & 0x04 ? read.u32() : 0;
+        strings.append(read.characters(count, options & 0x01));
+        read.skip(qsizetype(runs) * 4 + phonetic);
+    }
+    return strings;
 }
 
-/// The cells of one sheet's substream, starting at its BOF record, named `name` in refusals,
-/// each record checked in the walk that reads it: texts (labels, shared strings), boolean and
-/// error cells, number cells (as their formats show them, dates included), and formulas by
-/// their cached results (numbers as number cells of the formula's format, texts, booleans,
-/// errors, the empty text). Throws WorkbookError for a record whose counts lie about it, a cell
-/// outside the sheet's declared range, a declared range past the limits' rows or columns, a text
-/// formula whose text the sheet does not hold, and more cells than `limits` let a sheet hold.
+/// The cells of one sheet's substream, starting at its BOF record (one the workbook's walk
+/// found a substream at), named `name` in refusals, each record's fields checked as they are
+/// read (FieldRead): texts (labels, shared strings), boolean and error cells, number cells (as
+/// their formats show them, dates included), and formulas by their cached results (numbers as
+/// number cells of the formula's format, texts, booleans, errors, the empty text). Throws
+/// WorkbookError for a record whose counts lie about it, a cell outside the sheet's declared
+/// range, a declared range past the limits' rows or columns, a text formula whose text the
+/// sheet does not hold, and more cells than `limits` let a sheet hold.
 XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const SheetGlobals& globals,
                              const QString& name, const WorkbookLimits& limits) {
     XlsSheetRecords sheet;
     const bool biff8 = globals.biff8;
     CodePageTexts codePage(globals.codePage);
-    const auto characters = [&](RecordWalk& r, qsizetype offset, qsizetype count) {
-        return recordCharacters(r, offset, count, biff8, codePage);
-    };
     QHash<QPair<int, int>, QString>& cells = sheet.texts;
     RecordWalk r(stream, bof);
-    if (!r.step() || r.type() != BofRecord)
-        return sheet;
-    const auto damaged = [&](const QString& what) {
-        throw WorkbookError(damagedAt(QStringLiteral("工作表“%1”中").arg(name) + what, r.position()));
-    };
+    r.setPlace(sheetPlace(name));
+    r.step();
     const auto held = [&](QPair<int, int> cell) {
         if (cells.size() + sheet.numbers.size() > limits.maxCells)
             throw WorkbookError(TooManyCellsReason(limits, name, cell.first, cell.second));
@@ -346,9 +390,9 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
     std::optional<QPair<qint64, qint64>> range;
     const auto within = [&](quint32 row, quint32 column) {
         if (!range || row >= range->first || column >= range->second)
-            damaged(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
-                        .arg(CellName(int(std::min<quint32>(row, INT_MAX - 1)),
-                                      int(std::min<quint32>(column, INT_MAX - 1)))));
+            r.refuse(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
+                         .arg(CellName(int(std::min<quint32>(row, INT_MAX - 1)),
+                                       int(std::min<quint32>(column, INT_MAX - 1)))));
     };
     // The cell of a formula whose text result comes in the STRING record after it (after its
     // shared-formula or array record, where it has one).
@@ -357,15 +401,14 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
         throw WorkbookError(SheetCellName(name, awaitingText->first, awaitingText->second) +
                             QStringLiteral("的公式结果是文字，工作簿中却没有这段文字"));
     };
-    static const QHash<quint16, qsizetype> least{
-        {NumberRecord, 14}, {RkRecord, 10},   {BlankRecord, 6},   {BoolErrRecord, 8},
-        {SharedStringCellRecord, 10},        {LabelRecord, 8},   {RichStringRecord, 8},
-        {FormulaRecord, 22}};
     // A chart's substream inside the sheet's (BOF to EOF) holds no cells of the sheet; the
     // sheet's own go on after it.
-    for (int inner = 0; r.step() && (r.type() != EofRecord || inner > 0);) {
+    for (int inner = 0;;) {
+        if (!r.step())
+            r.refuse(QStringLiteral("工作表的记录不完整，缺少其结束记录"));
         const quint16 type = r.type();
-        const qsizetype size = r.size();
+        if (type == EofRecord && inner == 0)
+            break;
         if (awaitingText && type != StringRecord && !beforeFormulaText(type))
             textMissing();
         if (type == BofRecord || type == EofRecord || inner > 0) {
@@ -373,10 +416,18 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
             continue;
         }
         if (type == DimensionRecord) {
-            if (size < (biff8 ? 14 : 10))
-                damaged(QStringLiteral("工作表范围的记录过短"));
-            const qint64 rows = biff8 ? r.u32At(4) : r.u16At(2);
-            const qint64 columns = r.u16At(biff8 ? 10 : 6);
+            FieldRead f(r, 0, false, QStringLiteral("工作表范围的记录过短"));
+            qint64 rows = 0;
+            if (biff8) {
+                f.u32();
+                rows = f.u32();
+            } else {
+                f.u16();
+                rows = f.u16();
+            }
+            f.u16();
+            const qint64 columns = f.u16();
+            f.skip(2);
             if (rows > limits.maxRows)
                 throw WorkbookError(QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows));
             if (columns > limits.maxColumns)
@@ -385,79 +436,107 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
             continue;
         }
         if (type == StringRecord) {
-            const qsizetype count = size >= 2 ? r.u16At(0) : -1;
-            if (count < 0 || (biff8 ? size < 3 : 2 + count > size))
-                damaged(QStringLiteral("公式结果的文字长度有误"));
-            const QString value = characters(r, 3, count);
-            if (biff8 && value.size() != count)
-                damaged(QStringLiteral("公式结果的文字长度有误"));
+            FieldRead f(r, 0, true, QStringLiteral("公式结果的文字长度有误"));
+            const quint16 count = f.u16();
+            const QString value = f.text(count, biff8, codePage);
             if (awaitingText)
                 text(*awaitingText, value);
             awaitingText.reset();
             continue;
         }
         if (type == MulRkRecord || type == MulBlankRecord) {
+            const qsizetype size = r.size();
             const qsizetype each = type == MulRkRecord ? 6 : 2;
             if (size < 6 || (size - 6) % each != 0)
-                damaged(QStringLiteral("多个单元格的记录长度有误"));
-            const quint16 first = r.u16At(2);
+                r.refuse(QStringLiteral("多个单元格的记录长度有误"));
             const quint16 last = r.u16At(size - 2);
+            FieldRead f(r, 0, false, QStringLiteral("多个单元格的记录长度有误"));
+            const quint16 row = f.u16();
+            const quint16 first = f.u16();
             if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
-                damaged(QStringLiteral("多个单元格的记录的列数有误"));
-            within(r.u16At(0), last);
+                r.refuse(QStringLiteral("多个单元格的记录的列数有误"));
+            within(row, last);
             if (type == MulRkRecord)
-                for (qsizetype at = 4, column = first; at + 6 <= size - 2; at += 6, ++column)
-                    number({r.u16At(0), int(column)}, r.u16At(at), rkNumber(r.u32At(at + 2)));
+                for (int column = first; column <= last; ++column) {
+                    const quint16 xf = f.u16();
+                    number({row, column}, xf, rkNumber(f.u32()));
+                }
             continue;
         }
-        if (!least.contains(type))
+        switch (type) {
+        case LabelRecord:
+        case RichStringRecord:
+        case SharedStringCellRecord:
+        case BoolErrRecord:
+        case NumberRecord:
+        case RkRecord:
+        case FormulaRecord:
+        case BlankRecord:
+            break;
+        default:
             continue;
-        if (size < least.value(type) + (biff8 && type == LabelRecord ? 1 : 0))
-            damaged(QStringLiteral("单元格记录过短"));
-        within(r.u16At(0), r.u16At(2));
-        const QPair<int, int> cell{r.u16At(0), r.u16At(2)};
+        }
+        FieldRead f(r, 0, false, QStringLiteral("单元格记录过短"));
+        const quint16 row = f.u16();
+        const quint16 column = f.u16();
+        const quint16 xf = f.u16();
+        within(row, column);
+        const QPair<int, int> cell{row, column};
+        const auto refusingAs = [&](const QString& what) {
+            f.cell = cell;
+            f.what = what;
+        };
         switch (type) {
         case LabelRecord:
         case RichStringRecord: {
-            const qsizetype count = r.u16At(6);
-            if ((biff8 ? 9 + count * ((r.byteAt(8) & 1) ? 2 : 1) : 8 + count) > size)
-                damaged(QStringLiteral("单元格 %1 的文字长度超出其记录")
-                            .arg(CellName(cell.first, cell.second)));
-            text(cell, characters(r, 9, count));
+            const quint16 count = f.u16();
+            refusingAs(QStringLiteral("的文字长度超出其记录"));
+            text(cell, f.text(count, biff8, codePage));
             break;
         }
-        case SharedStringCellRecord:
-            if (qsizetype(r.u32At(6)) >= globals.sharedStrings.size())
-                damaged(QStringLiteral("单元格 %1 引用了不存在的共享文字")
-                            .arg(CellName(cell.first, cell.second)));
-            text(cell, globals.sharedStrings.at(qsizetype(r.u32At(6))));
+        case SharedStringCellRecord: {
+            const quint32 index = f.u32();
+            if (qsizetype(index) >= globals.sharedStrings.size())
+                r.refuse(QStringLiteral("单元格 %1 引用了不存在的共享文字").arg(CellName(row, column)));
+            text(cell, globals.sharedStrings.at(qsizetype(index)));
             break;
-        case BoolErrRecord:
-            text(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
+        }
+        case BoolErrRecord: {
+            const quint8 value = f.u8();
+            text(cell, boolOrErrorText(f.u8(), value));
             break;
+        }
         case NumberRecord:
-            number(cell, r.u16At(4), r.doubleAt(6));
+            number(cell, xf, doubleOf(f.u64()));
             break;
         case RkRecord:
-            number(cell, r.u16At(4), rkNumber(r.u32At(6)));
+            number(cell, xf, rkNumber(f.u32()));
             break;
-        case FormulaRecord:
-            if (22 + qsizetype(r.u16At(20)) > size)
-                damaged(QStringLiteral("单元格 %1 的公式长度超出其记录")
-                            .arg(CellName(cell.first, cell.second)));
-            if (r.u16At(12) != 0xFFFF) {
-                number(cell, r.u16At(4), r.doubleAt(6));
+        case FormulaRecord: {
+            // The cached result: a number, or (its last two bytes 0xFFFF) its kind in its first
+            // byte and a boolean's or error's value in its third.
+            const quint64 result = f.u64();
+            f.u16(); // when it is calculated
+            f.u32(); // a cache of its own
+            const quint16 tokens = f.u16();
+            refusingAs(QStringLiteral("的公式长度超出其记录"));
+            f.skip(tokens);
+            if (result >> 48 != 0xFFFF) {
+                number(cell, xf, doubleOf(result));
                 break;
             }
             sheet.numbers.remove(cell);
             cells.remove(cell);
-            if (r.byteAt(6) == 0)
+            const quint8 kind = result & 0xFF;
+            const quint8 value = (result >> 16) & 0xFF;
+            if (kind == 0)
                 awaitingText = cell;
-            else if (r.byteAt(6) == 1 || r.byteAt(6) == 2)
-                text(cell, boolOrErrorText(r.byteAt(6) == 2, r.byteAt(8)));
-            else if (r.byteAt(6) == 3)
+            else if (kind == 1 || kind == 2)
+                text(cell, boolOrErrorText(kind == 2, value));
+            else if (kind == 3)
                 text(cell, QString());
             break;
+        }
         default: // BLANK: a place, no text
             break;
         }
@@ -467,114 +546,106 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
     return sheet;
 }
 
-/// The reason `stream` cannot be read, empty when it can: every record within the stream and
-/// kXlsMaxRecordBytes, every substream ended, every count of characters in the workbook's
-/// globals within its record (and its CONTINUE records), every sheet's offset at a BOF record.
-/// The same walk reads the globals into `globals` as it checks them; each sheet's records are
-/// checked as they are read (typedCellsOf).
-QString xlsDamage(const QByteArray& stream, const WorkbookLimits& limits, SheetGlobals& globals) {
-    const auto damaged = damagedAt;
-    // Every record, whatever substream it is in.
-    qsizetype at = 0;
-    while (at + 4 <= stream.size()) {
-        const qsizetype length = quint8(stream[at + 2]) | quint8(stream[at + 3]) << 8;
-        if (length > kXlsMaxRecordBytes)
-            return damaged(QStringLiteral("记录长度%1字节超过%2字节").arg(length).arg(kXlsMaxRecordBytes), at);
-        if (at + 4 + length > stream.size())
-            return damaged(QStringLiteral("记录超出工作簿数据的末尾"), at);
-        at += 4 + length;
-    }
-    RecordWalk first(stream, 0);
-    if (!first.step() || first.type() != BofRecord || first.size() < 4)
-        return QStringLiteral("工作簿已损坏：开头不是工作簿的记录");
-    const bool biff8 = globals.biff8 = first.u16At(0) == 0x0600;
+/// The one walk of the whole workbook stream at its opening: every record checked as the walk
+/// steps onto it (RecordWalk), the workbook's globals (its own substream, before its EOF) read
+/// into what every sheet reads by, each field checked as it is read (FieldRead); every
+/// substream ended, and every sheet's offset the start of a substream of its own. A sheet's
+/// cells are read, and their records' fields checked, by the walk of that sheet when it is
+/// chosen (typedCellsOf). Throws WorkbookError for what it refuses.
+SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
+    SheetGlobals globals;
+    RecordWalk all(stream, 0);
+    if (!all.step() || all.type() != BofRecord || all.size() < 4)
+        throw WorkbookError(QStringLiteral("工作簿已损坏：开头不是工作簿的记录"));
+    const bool biff8 = globals.biff8 = all.u16At(0) == 0x0600;
     CodePageTexts codePage(globals.codePage);
     QHash<int, QString> formatCodes;
     QVector<int> xfFormats;
-    // The substreams open at the current record, innermost last (a chart's inside its sheet's),
-    // each whether it is a sheet's: the first is the workbook's own.
-    QVector<bool> open;
-    QVector<qsizetype> sheetOffsets;
-    qsizetype offset = 0; // of the current record
-    RecordWalk all(stream, 0);
+    // How deep in substreams the walk is (a chart's inside its sheet's), and whether the
+    // outermost is the workbook's own.
+    int depth = 1;
+    bool inWorkbooks = true;
+    // Where each outermost substream after the workbook's starts, and the first name of each
+    // sheet's offset.
+    QSet<qsizetype> starts;
+    QHash<qsizetype, QString> names;
+    QString sheetName;
     while (all.step()) {
-        offset = all.position();
-        const qsizetype size = all.size();
-        // The workbook's own substream, before its EOF: what every sheet reads by.
-        const bool inGlobals = open.size() == 1 && !open.last();
+        const bool inGlobals = depth == 1 && inWorkbooks;
         switch (all.type()) {
         case BofRecord:
-            open.append(offset > 0);
+            if (depth++ == 0) {
+                inWorkbooks = false;
+                starts.insert(all.position());
+                sheetName = names.value(all.position());
+                all.setPlace(sheetName.isNull() ? QString() : sheetPlace(sheetName));
+            }
             break;
         case EofRecord:
-            if (!open.isEmpty())
-                open.removeLast();
+            if (depth > 0 && --depth == 0)
+                all.setPlace({});
             break;
-        case BoundSheetRecord: {
-            const qsizetype count = size >= 7 ? all.byteAt(6) : -1;
-            if (count < 0 || (biff8 ? size < 8 || 8 + count * ((all.byteAt(7) & 1) ? 2 : 1) > size
-                                    : 7 + count > size))
-                return damaged(QStringLiteral("工作表名称的长度有误"), offset);
-            sheetOffsets.append(qsizetype(all.u32At(0)));
-            if (inGlobals)
-                globals.sheets.append(
-                    {recordCharacters(all, 8, count, biff8, codePage), qsizetype(all.u32At(0))});
+        case BoundSheetRecord:
+            if (inGlobals) {
+                FieldRead f(all, 0, false, QStringLiteral("工作表名称的长度有误"));
+                const qsizetype offset = f.u32();
+                f.u16(); // visible or not, and the kind of sheet
+                const quint8 count = f.u8();
+                const QString name = f.text(count, biff8, codePage);
+                globals.sheets.append({name, offset});
+                names.insert(offset, names.value(offset, name));
+            }
             break;
-        }
-        case FormatRecord: {
-            const qsizetype count = biff8 ? (size >= 5 ? all.u16At(2) : -1)
-                                          : (size >= 3 ? all.byteAt(2) : -1);
-            const qsizetype bytes =
-                biff8 && count >= 0 ? 5 + count * ((all.byteAt(4) & 1) ? 2 : 1) : 3 + count;
-            if (count <= 0 || bytes > size)
-                return damaged(QStringLiteral("数字格式的长度有误"), offset);
-            if (inGlobals)
-                formatCodes.insert(all.u16At(0),
-                                   recordCharacters(all, biff8 ? 5 : 4, count, biff8, codePage));
+        case FormatRecord:
+            if (inGlobals) {
+                FieldRead f(all, 0, false, QStringLiteral("数字格式的长度有误"));
+                const quint16 index = f.u16();
+                const quint16 count = biff8 ? f.u16() : f.u8();
+                if (count == 0)
+                    f.refuse();
+                formatCodes.insert(index, f.text(count, biff8, codePage));
+            }
             break;
-        }
         case XfRecord:
-            if (inGlobals && size >= 4)
-                xfFormats.append(all.u16At(2));
+            if (inGlobals) {
+                FieldRead f(all, 0, false, QStringLiteral("单元格格式的记录过短"));
+                f.u16(); // its font
+                xfFormats.append(f.u16());
+            }
             break;
         case DateModeRecord:
-            if (inGlobals && size >= 2)
-                globals.looks.dates1904 = all.u16At(0) == 1;
+            if (inGlobals)
+                globals.looks.dates1904 =
+                    FieldRead(all, 0, false, QStringLiteral("日期系统的记录过短")).u16() == 1;
             break;
         case CodePageRecord:
-            if (inGlobals && size >= 2) {
-                globals.codePage = CodePageTexts::nameOf(all.u16At(0));
+            if (inGlobals) {
+                globals.codePage = CodePageTexts::nameOf(
+                    FieldRead(all, 0, false, QStringLiteral("代码页的记录过短")).u16());
                 codePage = CodePageTexts(globals.codePage);
             }
             break;
-        case SharedStringsRecord: {
-            // Its strings are read as the cells take them (sharedStringsOf) and must be whole.
-            RecordWalk sst(stream, offset);
-            sst.step();
-            std::optional<QStringList> strings = sharedStringsOf(sst);
-            if (!strings)
-                return damaged(QStringLiteral("共享文字表的文字长度有误"), offset);
+        case SharedStringsRecord:
             // Only the workbook's own table is the cells' (one inside a sheet is none).
             if (inGlobals)
-                globals.sharedStrings = std::move(*strings);
+                globals.sharedStrings = sharedStringsOf(all);
             break;
-        }
         default:
             break;
         }
     }
-    if (!open.isEmpty())
-        return damaged(open.last() ? QStringLiteral("工作表的记录不完整，缺少其结束记录")
-                                   : QStringLiteral("工作簿的记录不完整，缺少其结束记录"),
-                       offset);
-    for (const qsizetype sheet : sheetOffsets) {
-        RecordWalk bof(stream, sheet);
-        if (sheet < 0 || !bof.step() || bof.type() != BofRecord)
-            return damaged(QStringLiteral("工作表的位置不是工作表的开头"), sheet);
-    }
+    if (depth > 0)
+        throw WorkbookError(damagedAt(
+            inWorkbooks ? QStringLiteral("工作簿的记录不完整，缺少其结束记录")
+                        : (sheetName.isNull() ? QStringLiteral("工作表") : QStringLiteral("工作表“%1”").arg(sheetName)) +
+                              QStringLiteral("的记录不完整，缺少其结束记录"),
+            all.position()));
+    for (const auto& sheet : std::as_const(globals.sheets))
+        if (!starts.contains(sheet.second))
+            throw WorkbookError(damagedAt(QStringLiteral("工作表的位置不是工作表的开头"), sheet.second));
     for (const int format : xfFormats)
         globals.looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
-    return {};
+    return globals;
 }
 
 } // namespace
@@ -638,9 +709,7 @@ struct XlsWorkbookReader::Workbook {
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
     : limits_(limits), workbook_(std::make_unique<Workbook>()) {
     workbook_->stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
-    if (const QString damage = xlsDamage(workbook_->stream, limits, workbook_->globals);
-        !damage.isEmpty())
-        throw WorkbookError(damage);
+    workbook_->globals = workbookGlobalsOf(workbook_->stream);
 }
 
 XlsWorkbookReader::~XlsWorkbookReader() = default;

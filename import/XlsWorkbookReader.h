@@ -37,10 +37,12 @@ struct XlsSheetRecords {
 /// their formats show them (dates included, through SheetCells::setNumber, in the workbook's
 /// date system), boolean and error cells as "TRUE"/"FALSE" and "#DIV/0!" …, and a formula as its
 /// cached result (a number or date as the cell's format shows it, a text, a boolean, an error,
-/// the empty text), as in an .xlsx. The records are checked first (a count that lies about its
-/// record, a cell outside its sheet's range, a range beyond the limits is refused) in the walk
-/// that reads the workbook's globals; a sheet is read when it is chosen, at the cost of the
-/// cells it holds, whatever range it declares.
+/// the empty text), as in an .xlsx. Each record is checked by the walk that reads it, where it
+/// reads it (a record past the stream or the format's length, a count that lies about its
+/// record, a cell outside its sheet's range, a range beyond the limits is refused there): one
+/// walk of the whole stream at the opening steps over every record and reads the workbook's
+/// globals; a sheet is read when it is chosen, by one walk of its own records, at the cost of
+/// the cells it holds, whatever range it declares, however many sheet records name it.
 class XlsWorkbookReader : public WorkbookReader {
 public:
     ~XlsWorkbookReader() override;

@@ -285,6 +285,29 @@ QByteArray biffU16(quint16 v) {
     return test::BiffU16(v);
 }
 
+/// `stream` with the record at `at` replaced by `records`, every sheet's offset past it moved
+/// on by what that adds.
+QByteArray withRecordReplaced(const QByteArray& stream, qsizetype at, const QByteArray& records) {
+    const qsizetype moved = records.size() - (4 + streamU16(stream, at + 2));
+    QByteArray out = stream.left(at) + records + stream.mid(at + 4 + streamU16(stream, at + 2));
+    for (qsizetype r = 0; r + 4 <= out.size(); r += 4 + streamU16(out, r + 2)) {
+        const quint32 offset = qFromLittleEndian<quint32>(out.constData() + r + 4);
+        if (streamU16(out, r) == 0x0085 && offset > at)
+            qToLittleEndian<quint32>(quint32(offset + moved), out.data() + r + 4);
+    }
+    return out;
+}
+
+/// `stream` with the last two bytes of its shared string table (the SST record at `sst`, its
+/// last string wide) moved into a CONTINUE record after it, behind the option byte of a wide
+/// string: `kept` of them (1 leaves half a character).
+QByteArray sstContinued(const QByteArray& stream, qsizetype sst, int kept) {
+    const QByteArray body = stream.mid(sst + 4, streamU16(stream, sst + 2));
+    return withRecordReplaced(stream, sst,
+                              biffRecord(0x00FC, body.chopped(2)) +
+                                  biffRecord(0x003C, QByteArray(1, '\1') + body.right(2).left(kept)));
+}
+
 // Records whose counts lie about their length, cells outside their sheet's range: each is
 // refused, in words, by the walk that would read it, never read past (libfreexl, which read
 // the cells once, read a label of 65,535 characters 131,070 bytes past its buffer).
@@ -353,7 +376,7 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
          "工作表“Sheet1”中多个单元格的记录的列数有误"},
         {"a record longer than any the format writes",
          [&] { return beforeSheetEnd(biffRecord(0x0867, QByteArray(9000, '\0'))); },
-         "记录长度9000字节超过8224字节"},
+         "工作表“Sheet1”中记录长度9000字节超过8224字节"},
         {"a record past the stream's end",
          [&] { return original + biffRecord(0x0203, QByteArray(14, '\0')).left(10); },
          "记录超出工作簿数据的末尾"},
@@ -365,6 +388,55 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
              return s;
          },
          "工作表的位置不是工作表的开头"},
+        // Bytes that look like a sheet's start inside another record are no sheet: a sheet
+        // read from there read records no walk of the workbook had checked, and read as empty.
+        {"a sheet at bytes inside another record",
+         [&] {
+             QByteArray s = original;
+             s.insert(sheetEof + 4, biffRecord(0x0867, biffRecord(0x0809, original.mid(sheetBof + 4, 16))));
+             qToLittleEndian<quint32>(quint32(sheetEof + 8), s.data() + biffRecordAt(s, 0x0085) + 4);
+             return s;
+         },
+         "工作表的位置不是工作表的开头"},
+        {"a sheet inside another sheet's records",
+         [&] {
+             QByteArray s = original;
+             const QByteArray bof = biffRecord(0x0809, original.mid(sheetBof + 4, 16));
+             s.insert(sheetEof, bof + biffRecord(0x000A, {}));
+             qToLittleEndian<quint32>(quint32(sheetEof), s.data() + biffRecordAt(s, 0x0085) + 4);
+             return s;
+         },
+         "工作表的位置不是工作表的开头"},
+        // A string whose count runs past its record is refused by the one reading of it, named
+        // by its sheet where it is in one.
+        {"a sheet's name longer than its record",
+         [&] {
+             QByteArray s = original;
+             s[biffRecordAt(s, 0x0085) + 4 + 6] = char(200);
+             return s;
+         },
+         "工作簿已损坏：工作表名称的长度有误"},
+        {"a number format longer than its record",
+         [&] {
+             QByteArray s = original;
+             qToLittleEndian<quint16>(300, s.data() + biffRecordAt(s, 0x041E) + 4 + 2);
+             return s;
+         },
+         "工作簿已损坏：数字格式的长度有误"},
+        {"a formula's text longer than its records",
+         [&] {
+             return beforeSheetEnd(biffRecord(0x0207, biffU16(3) + QByteArray(1, '\1') + "abcd") +
+                                   biffRecord(0x003C, QByteArray(1, '\1') + "e"));
+         },
+         "工作簿已损坏：工作表“Sheet1”中公式结果的文字长度有误"},
+        {"a shared string whose continuation holds half a character",
+         [&] { return sstContinued(original, sst, 1); }, "工作簿已损坏：共享文字表的文字长度有误"},
+        {"a cell format of no number format",
+         [&] {
+             const qsizetype xf = biffRecordAt(original, 0x00E0);
+             return withRecordReplaced(original, xf, biffRecord(0x00E0, QByteArray(1, '\0')));
+         },
+         "工作簿已损坏：单元格格式的记录过短"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,7 +457,9 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
     QByteArray sparse = beforeSheetEnd(biffRecord(0x0201, biffU16(65535) + biffU16(99) + biffU16(15)));
     qToLittleEndian<quint32>(65536, sparse.data() + dimension + 8);
     qToLittleEndian<quint16>(100, sparse.data() + dimension + 14);
-    for (const QByteArray& stream : {original, charted, sparse}) {
+    // And one whose shared strings' last goes on in a CONTINUE record, after an option byte.
+    const QByteArray continued = sstContinued(original, sst, 2);
+    for (const QByteArray& stream : {original, charted, sparse, continued}) {
         WriteXlsCompoundFile(path("whole.xls"), stream);
         const MemTable table = firstSheetOf(path("whole.xls"));
         EXPECT_EQ(table.rowCount(), 1);

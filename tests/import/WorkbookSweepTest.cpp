@@ -62,8 +62,9 @@ Reading readWhole(const QString& path) {
 // test tree (the .xlsx written by Python's zipfile; label-65535-characters.xls a copy of
 // products-sheetjs.xls with one LABEL's count raised to 65,535; the other .xls the program's own
 // export of one row, its range declared 65,536 rows by 100 columns around a blank cell at
-// CV65536, or with a text formula at A3 and no STRING record after it), each read as it holds
-// or refused with its reason.
+// CV65536, or with a text formula at A3 and no STRING record after it, or whose sheet record
+// points at bytes like a sheet's start inside another record after the sheet), each read as it
+// holds or refused with its reason.
 TEST(WorkbookCorpusTest, EachHostileFileIsReadOrRefusedAsItMust) {
     const struct {
         const char* file;
@@ -81,6 +82,7 @@ TEST(WorkbookCorpusTest, EachHostileFileIsReadOrRefusedAsItMust) {
         {"sparse-range-CV65536.xls", "read:Sheet1|名称,日期|甲|2023-03-15"},
         {"formula-text-missing.xls",
          "工作表“Sheet1”的单元格 A3（第3行第1列）的公式结果是文字，工作簿中却没有这段文字"},
+        {"sheet-inside-another-record.xls", "工作簿已损坏：工作表的位置不是工作表的开头"},
     };
     const QStringList kept = QDir(kWorkbooks + "/hostile").entryList(QDir::Files);
     EXPECT_EQ(kept.size(), int(std::size(cases))) << "every kept file has its case";
