@@ -181,7 +181,8 @@ QStringList CellPlaces(DataGrid& grid) {
 // Codes of their own widths as drawn: eight products whose 规格型号 is thirteen digits, and one
 // whose 规格型号 is twelve ideographs, fewer characters but wider. Picked into 应收开单 in either
 // order, at 1100 x 700 and at the smallest size, no column moves, no row grows and every code
-// shows on one line; the widest are read from their indexes, not from every product.
+// shows whole: on one line at 1100 x 700, wrapped at the smallest size, where the columns typed
+// into beside it leave it less; the widest are read from their indexes, not from every product.
 TEST_F(EntryGridColumnsTest, AWiderDrawnCodeOfFewerCharactersMovesNoCell) {
     const QString digits = QStringLiteral("1111111111111");
     const QString ideographs = QStringLiteral("不锈钢加长型六角螺栓垫片");
@@ -238,7 +239,9 @@ TEST_F(EntryGridColumnsTest, AWiderDrawnCodeOfFewerCharactersMovesNoCell) {
             EXPECT_EQ(grid->view()->rowHeight(1), grid->view()->rowHeight(0));
             const int model = grid->model()->columnOfField(QStringLiteral("goodsmodal"));
             ASSERT_GE(model, 0);
-            EXPECT_EQ(test::TextsCutIn(*grid, model).join(", ").toStdString(), "");
+            const auto lines =
+                size.width() < 1000 ? test::TextLines::Wrapped : test::TextLines::One;
+            EXPECT_EQ(test::TextsCutIn(*grid, model, lines).join(", ").toStdString(), "");
         }
 }
 

@@ -5,12 +5,15 @@
 // rows and a line of each grid.
 #include "app/ui/WorkArea.h"
 #include "bills/BillFrame.h"
+#include "bills/SS_SaleInfo1.h"
+#include "platform/grid/CellText.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/db/Database.h"
 #include "shell/MainCommands.h"
+#include "tests/support/CodeCells.h"
 #include "tests/support/ControlsInSight.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/WindowSweep.h"
@@ -393,6 +396,118 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsALineOfItsGridBeforeAnythin
             << where << ": " << lines.height() << " of a line of " << line << " shown";
         closeTab(tab);
     }
+    Clt_DM1->GridDataFontSize = 9;
+}
+
+// Every bill entry window beside a code of 300 characters stored in the products or in its
+// partner's bills, on a line (the product picked into a product line, the partner's bills brought
+// by its pick): the columns the operator types into show whole inside the grid's view before it
+// scrolls across, at the smallest main window at grid fonts 9 and 16 and at 1366 x 768 at font
+// 16, wherever the other columns up to them leave four ideographs for each code; where they leave
+// less, the codes give way to that. The code shows whole, wrapped in its cell.
+TEST_F(EveryTabWindowSizesTest, EveryEntryWindowKeepsItsTypedColumnsInSightBesideALongCode) {
+    test::StoreABillOfEachSide();
+    QString code;
+    while (code.size() < 300)
+        code += QStringLiteral("LONG-CODE-%1/").arg(code.size(), 3, 10, QChar('0'));
+    code.truncate(300);
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("update aa_goods set tablecode=? where goodsid=100", {code});
+        c.execute("update ss_sale set btax=1, billcode=? || saleid", {code.left(297)});
+    }
+    const QStringList products{"qty", "price", "amt"};
+    const struct {
+        const char* command;
+        QStringList typed;
+    } windows[] = {
+        {"B_Y_YSKD", products},  {"B_Y_YFKD", products}, {"B_Y_SKKD", {"d_amt"}},
+        {"B_Y_FKKD", {"d_amt"}}, {"B_Y_KPDJ", {"d_amt"}}, {"B_Y_SPDJ", {"d_amt"}},
+    };
+    test::MessageBoxAnswerer boxes;
+    main_ = test::StartMainWindow();
+    ASSERT_NE(main_, nullptr);
+    int inSight = 0;
+    for (const auto& [asked, font] : {std::pair{QSize(835, 500), 9}, std::pair{QSize(835, 500), 16},
+                                      std::pair{QSize(1366, 768), 16}}) {
+        const QSize size = CappedToWorkArea(asked, *main_);
+        main_->resize(size);
+        ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
+        Clt_DM1->GridDataFontSize = font;
+        for (const auto& window : windows) {
+            QMdiSubWindow* tab = openTab(QString::fromLatin1(window.command));
+            ASSERT_NE(tab, nullptr) << window.command;
+            auto* frame = tab->findChild<BillFrame*>();
+            ASSERT_NE(frame, nullptr) << window.command;
+            const std::string where = QStringLiteral("%1x%2 font %3 %4")
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(font)
+                                          .arg(tab->windowTitle())
+                                          .toStdString();
+            test::PickPartnerRow(*frame, 0);
+            if (auto* sale = dynamic_cast<TFrm_SS_SaleInfo1*>(frame)) {
+                sale->GoodsCodePopupInit();
+                test::PickListRow(*frame, 0);
+            }
+            WaitForWorkers();
+            ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); })) << where;
+            auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+            const GridModel* model = grid->model();
+            QTableView* view = grid->view();
+            ASSERT_GT(model->rowCount(), 0) << where;
+            view->viewport()->repaint();
+            QApplication::processEvents();
+            // What the columns up to the last typed one leave beside four ideographs a code.
+            int last = -1;
+            for (const QString& field : window.typed)
+                last = std::max(last, model->columnOfField(field));
+            ASSERT_GE(last, 0) << where;
+            const int least = IdeographsWide(grid->styles().content.font, 4);
+            int room = view->viewport()->width();
+            QVector<int> codesBefore;
+            for (int c = 0; c <= last; ++c) {
+                if (view->isColumnHidden(c))
+                    continue;
+                if (model->column(c).noBreak)
+                    codesBefore << c;
+                room -= model->column(c).noBreak ? least : view->columnWidth(c);
+            }
+            ASSERT_FALSE(codesBefore.isEmpty()) << where;
+            if (room >= 0) {
+                ++inSight;
+                EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << where;
+                for (const QString& field : window.typed) {
+                    const int c = model->columnOfField(field);
+                    const QRect cell = view->visualRect(model->index(0, c));
+                    EXPECT_TRUE(cell.left() >= 0 && cell.right() < view->viewport()->width() &&
+                                cell.width() > 0)
+                        << where << ": " << model->column(c).caption.toStdString() << " at "
+                        << cell.left() << "+" << cell.width() << " of "
+                        << view->viewport()->width();
+                }
+            } else {
+                for (const int c : codesBefore)
+                    EXPECT_LE(view->columnWidth(c), least)
+                        << where << ": " << model->column(c).caption.toStdString() << " beside "
+                        << -room << " px too many";
+            }
+            int longCodes = 0;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (!model->column(c).noBreak || view->isColumnHidden(c))
+                    continue;
+                for (int row = 0; row < frame->FDM_Detail1.rowCount(); ++row)
+                    longCodes += model->displayText(row, c).size() >= 297;
+                EXPECT_EQ(test::TextsCutInTheirWholeCells(*grid, c).join(", ").toStdString(), "")
+                    << where;
+            }
+            EXPECT_GT(longCodes, 0) << where << ": no line bears the long code";
+            closeTab(tab);
+        }
+    }
+    // The smallest main window at font 9 leaves room, and so, on the desktop's screen at scale 1
+    // (which has room for 1366 x 768), does 1366 x 768 at font 16.
+    EXPECT_EQ(inSight, main_->devicePixelRatio() == 1 ? 12 : 6);
     Clt_DM1->GridDataFontSize = 9;
 }
 
