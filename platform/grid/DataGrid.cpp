@@ -234,7 +234,9 @@ QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
         if (model_->column(shownColumns[at]).noBreak)
             bounds[at] = room(at, shown);
     // The codes before the last typed column share what the other columns up to it leave, the
-    // narrowest first, so that a code needing less than its share leaves the rest to the others.
+    // narrowest first, so that a code needing less than its share leaves the rest to the others;
+    // where those columns leave too little for the typed ones to show at all, the codes keep
+    // their room, the view scrolling across to the typed columns anyway.
     int lastTyped = -1;
     for (int at = 0; at < shownColumns.size(); ++at)
         if (typedColumns_.contains(model_->column(shownColumns[at]).field, Qt::CaseInsensitive))
@@ -251,6 +253,11 @@ QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
                      [&](int a, int b) { return std::min(widths[a], bounds[a]) <
                                                 std::min(widths[b], bounds[b]); });
     const int codeLeast = IdeographsWide(styles().content.font, kLeastCodeCharacters);
+    int leastOfCodes = 0;
+    for (const int at : codes)
+        leastOfCodes += std::min({widths[at], bounds[at], codeLeast});
+    if (leastOfCodes > left)
+        return bounds;
     for (qsizetype k = 0; k < codes.size(); ++k) {
         const int at = codes[k];
         const int share = std::max(codeLeast, left / int(codes.size() - k));

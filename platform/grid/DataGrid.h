@@ -81,8 +81,9 @@ public:
     /// The columns the operator types a line's figures into (by field; none by default): the
     /// code columns before the last of them share what the columns up to it leave of the view,
     /// so that those stay in sight before the view scrolls across and a longer code wraps whole
-    /// in its cell. Where the columns beside the codes leave less than four ideographs a code,
-    /// the codes take that and the view scrolls across.
+    /// in its cell, never narrower than four ideographs. Where the other columns leave less than
+    /// that, the typed columns cannot show beside the codes at all: the codes keep their widths
+    /// and the view scrolls across to them.
     void setTypedColumns(QStringList fields);
     const QVector<GridColumnSpec>& columns() const;
     GridModel* model() const { return model_; }
@@ -358,9 +359,9 @@ private:
     /// The most each shown column (model columns `shownColumns`, at their own `widths`) may take:
     /// a code column what the view `available` wide leaves beside the row's name (the columns
     /// kept in view, else the first text column) and the widest figure column, and, before the
-    /// last typed column (setTypedColumns), its share of what the other columns up to it leave;
-    /// never less than six ideographs, nor, before a typed column, than four; any other column
-    /// no bound (INT_MAX).
+    /// last typed column (setTypedColumns), its share of what the other columns up to it leave
+    /// where that lets them show; never less than six ideographs, nor, before a typed column,
+    /// than four; any other column no bound (INT_MAX).
     QVector<int> codeColumnBounds(const QVector<int>& shownColumns, const QVector<int>& widths,
                                   int available) const;
     /// The shown columns (model columns), the widths their specs give and the least each may
