@@ -380,6 +380,7 @@ void BillFrame::ApplyBillType() {
     MasterGridName = profile_.masterGridName;
     DetailGridName = profile_.detailGridName;
     KeepDraggedColumnWidths(*detailGrid, DetailGridName);
+    detailGrid->setTypedColumns(profile_.typedLineFields);
     // A kind without a print right (invoices) prints nothing and shows no print choice.
     const bool printable = !profile_.rightPrint.isEmpty();
     for (QWidget* w :

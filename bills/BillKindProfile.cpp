@@ -43,6 +43,7 @@ BillKindProfile SaleProfile(int billType) {
                          ? QStringLiteral("该单位存在预开发票：%1，是否自动抵扣本次应收款的发票")
                          : QStringLiteral("该单位存在预收发票：%1，是否自动抵扣本次应付款的发票");
     p.linesCaption = QStringLiteral("以下为产品明细（非必选）↓");
+    p.typedLineFields = {QStringLiteral("qty"), QStringLiteral("price"), QStringLiteral("amt")};
     p.copiesBills = true;
     p.readStoredBill = &ReadStoredBill;
     // Both sides keep their lines in the same table.
@@ -80,6 +81,7 @@ BillKindProfile ChargeProfile(int billType) {
                                  : QStringLiteral("导出付款单信息到粘贴板");
     p.partnerFilter = receipt ? QStringLiteral("khflag=1") : QStringLiteral("csflag=1");
     p.linesCaption = QStringLiteral("以下为冲抵明细（非必选）↓");
+    p.typedLineFields = {QStringLiteral("d_amt")};
     p.methodCaption = receipt ? QStringLiteral("收款方式：") : QStringLiteral("付款方式：");
     p.accountCaption = receipt ? QStringLiteral("收款账户：") : QStringLiteral("付款账户：");
     p.allocateCaption =
@@ -118,6 +120,7 @@ BillKindProfile InvoiceProfile(int billType) {
                                 : QStringLiteral("导出收票单信息到粘贴板");
     p.partnerFilter = issued ? QStringLiteral("khflag=1") : QStringLiteral("csflag=1");
     p.linesCaption = QStringLiteral("以下为冲抵明细（非必选）↓");
+    p.typedLineFields = {QStringLiteral("d_amt")};
     p.allocateCaption =
         issued ? QStringLiteral("自动分配本次开票金额") : QStringLiteral("自动分配本次收票金额");
     p.remainderCaption = issued ? QStringLiteral("预开金额：") : QStringLiteral("预收金额：");

@@ -62,6 +62,9 @@ struct BillKindProfile {
 
     /// The caption above the lines ("以下为产品明细（非必选）↓").
     QString linesCaption;
+    /// The line fields the operator types figures into, which a long code before them must
+    /// leave in sight (DataGrid::setTypedColumns).
+    QStringList typedLineFields;
     /// Captions of the settlement method and account boxes and of the allocation button (kinds
     /// with offset lines).
     QString methodCaption;

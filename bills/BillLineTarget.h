@@ -39,6 +39,9 @@ class OffsetLineTarget : public virtual BillLineTarget {
 public:
     /// Whether a line cites bill `saleid`; when one does, the first such line becomes current.
     virtual bool hasLineFor(qint64 saleid) = 0;
+    /// The picker has handed over the rows picked (some may have been taken before it broke
+    /// off): the lines they became may bear numbers the frame has not sized its columns for.
+    virtual void pickedLinesTaken() {}
 };
 
 /// The product lines of a receivable or payable bill frame.

@@ -486,9 +486,7 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
                 r.hasOpenBills = RebuildOffsetLines(lines, partnerId, billType, byHand, settings);
                 // The partner's bills may bear numbers the numbering never made (an import,
                 // an older folder): the grid sizes its columns for them as it takes them.
-                for (const QString& field : codeFields)
-                    r.codes.insert(field, {});
-                AddWidestCodesOf(lines, r.codes);
+                r.codes = WidestCodesOf(lines, codeFields);
                 r.read = true;
                 r.amount = AmountFollowingLines(totalBefore, lines, settings.pointAmt);
                 r.total = r.amount ? OffsetLinesTotal(lines) : totalBefore;
@@ -548,6 +546,10 @@ void OffsetBillFrame::keepForNextLines(MemTable&& lines) {
     // table.
     StartWorker([lines = std::move(lines)]() mutable { SpareRows::keep(std::move(lines)); },
                 WorkerLane::LargeTables);
+}
+
+void OffsetBillFrame::pickedLinesTaken() {
+    detailGrid->setCodesLoaded(WidestCodesOf(FDM_Detail1, detailGrid->codesToReceive().keys()));
 }
 
 bool OffsetBillFrame::hasLineFor(qint64 saleid) {

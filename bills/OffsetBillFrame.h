@@ -52,6 +52,9 @@ public:
     void RebuildLinesOfPartner(int partnerId);
 
     bool hasLineFor(qint64 saleid) override;
+    /// Sizes the code columns for the bill numbers of the lines, the picked ones among them, as
+    /// for the lines a partner pick loads.
+    void pickedLinesTaken() override;
 
     /// The lines go to the worker of large tables, where they serve its next table (takeLines).
     ~OffsetBillFrame() override;

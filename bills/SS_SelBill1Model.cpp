@@ -110,7 +110,7 @@ LineValues SS_SelBill1Model::offsetLineOf(const MemTable& bills, int row) const 
 
 PickHandOverResult SS_SelBill1Model::handOver(const MemTable& bills, const QVector<int>& pickedRows,
                                               OffsetLineTarget& target) const {
-    return HandOverPickedRows(
+    PickHandOverResult result = HandOverPickedRows(
         pickedRows, target,
         [&](int row) {
             if (row < 0 || row >= bills.rowCount())
@@ -122,6 +122,8 @@ PickHandOverResult SS_SelBill1Model::handOver(const MemTable& bills, const QVect
             target.postLine();
         },
         SelBillFailureCode);
+    target.pickedLinesTaken();
+    return result;
 }
 
 void SelBillCellRule(const GridCellContext& cell, GridCellStyle& style) {

@@ -85,4 +85,12 @@ void AddWidestCodesOf(const MemTable& rows, QHash<QString, QStringList>& codes) 
     }
 }
 
+QHash<QString, QStringList> WidestCodesOf(const MemTable& rows, const QList<QString>& fields) {
+    QHash<QString, QStringList> codes;
+    for (const QString& field : fields)
+        codes.insert(field, {});
+    AddWidestCodesOf(rows, codes);
+    return codes;
+}
+
 } // namespace arap

@@ -44,4 +44,8 @@ int DrawnWidthWeight(QStringView code);
 /// code columns for them too (DataGrid::setCodesToReceive). Fields `rows` lacks are left alone.
 void AddWidestCodesOf(const MemTable& rows, QHash<QString, QStringList>& codes);
 
+/// The WidestCodeCandidates texts drawn widest of each of `fields` among the rows of `rows`, by
+/// field (none for a field `rows` lacks), as AddWidestCodesOf adds them.
+QHash<QString, QStringList> WidestCodesOf(const MemTable& rows, const QList<QString>& fields);
+
 } // namespace arap

@@ -29,6 +29,9 @@ namespace {
 /// The ideographs a column beside a grid's codes keeps on a line: a 往来单位 such as 禾朗贸易 or
 /// a date such as 2026-12-30 whole.
 constexpr int kLeastWordCharacters = 6;
+/// The ideographs a code column before the typed columns keeps on a line where the view is
+/// short of room: a caption such as 产品编号 or 应收单号 on one line.
+constexpr int kLeastCodeCharacters = 4;
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent)
@@ -191,6 +194,12 @@ void DataGrid::setCodesLoaded(QHash<QString, QStringList> codes) {
         applyColumnGeometry();
 }
 
+void DataGrid::setTypedColumns(QStringList fields) {
+    typedColumns_ = std::move(fields);
+    if (sizesByTexts())
+        applyColumnGeometry();
+}
+
 QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
                                         const QVector<int>& widths, int available) const {
     // The row's name: the columns kept in view at the left, else the first text column.
@@ -224,6 +233,37 @@ QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
     for (int at = 0; at < shownColumns.size(); ++at)
         if (model_->column(shownColumns[at]).noBreak)
             bounds[at] = room(at, shown);
+    // The codes before the last typed column share what the other columns up to it leave, the
+    // narrowest first, so that a code needing less than its share leaves the rest to the others;
+    // where those columns leave too little for the typed ones to show at all, the codes keep
+    // their room, the view scrolling across to the typed columns anyway.
+    int lastTyped = -1;
+    for (int at = 0; at < shownColumns.size(); ++at)
+        if (typedColumns_.contains(model_->column(shownColumns[at]).field, Qt::CaseInsensitive))
+            lastTyped = at;
+    QVector<int> codes;
+    int left = available;
+    for (int at = 0; at <= lastTyped; ++at) {
+        if (model_->column(shownColumns[at]).noBreak)
+            codes << at;
+        else
+            left -= widths[at];
+    }
+    std::stable_sort(codes.begin(), codes.end(),
+                     [&](int a, int b) { return std::min(widths[a], bounds[a]) <
+                                                std::min(widths[b], bounds[b]); });
+    const int codeLeast = IdeographsWide(styles().content.font, kLeastCodeCharacters);
+    int leastOfCodes = 0;
+    for (const int at : codes)
+        leastOfCodes += std::min({widths[at], bounds[at], codeLeast});
+    if (leastOfCodes > left)
+        return bounds;
+    for (qsizetype k = 0; k < codes.size(); ++k) {
+        const int at = codes[k];
+        const int share = std::max(codeLeast, left / int(codes.size() - k));
+        bounds[at] = std::min(bounds[at], share);
+        left -= std::min(widths[at], bounds[at]);
+    }
     return bounds;
 }
 

@@ -78,6 +78,13 @@ public:
     /// which a load keeps no column for: measured as the codes to receive are, in place of those
     /// of the rows loaded before, so that a loaded code that fits in the view shows on one line.
     void setCodesLoaded(QHash<QString, QStringList> codes);
+    /// The columns the operator types a line's figures into (by field; none by default): the
+    /// code columns before the last of them share what the columns up to it leave of the view,
+    /// so that those stay in sight before the view scrolls across and a longer code wraps whole
+    /// in its cell, never narrower than four ideographs. Where the other columns leave less than
+    /// that, the typed columns cannot show beside the codes at all: the codes keep their widths
+    /// and the view scrolls across to them.
+    void setTypedColumns(QStringList fields);
     const QVector<GridColumnSpec>& columns() const;
     GridModel* model() const { return model_; }
     QTableView* view() const;
@@ -351,8 +358,10 @@ private:
                                 int to = std::numeric_limits<int>::max());
     /// The most each shown column (model columns `shownColumns`, at their own `widths`) may take:
     /// a code column what the view `available` wide leaves beside the row's name (the columns
-    /// kept in view, else the first text column) and the widest figure column, never less than
-    /// six ideographs; any other column no bound (INT_MAX).
+    /// kept in view, else the first text column) and the widest figure column, and, before the
+    /// last typed column (setTypedColumns), its share of what the other columns up to it leave
+    /// where that lets them show; never less than six ideographs, nor, before a typed column,
+    /// than four; any other column no bound (INT_MAX).
     QVector<int> codeColumnBounds(const QVector<int>& shownColumns, const QVector<int>& widths,
                                   int available) const;
     /// The shown columns (model columns), the widths their specs give and the least each may
@@ -408,6 +417,8 @@ private:
     QHash<QString, QStringList> codesToReceive_;
     /// The codes of setCodesLoaded, by field.
     QHash<QString, QStringList> codesLoaded_;
+    /// The fields of setTypedColumns.
+    QStringList typedColumns_;
     /// Whether an entry grid has measured the rows it shows as it opened (measureRowsInView).
     bool entryRowsMeasured_ = false;
     /// Whether the window told the codes its columns may receive (setCodesToReceive).

@@ -6,6 +6,7 @@
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SaleInfo3.h"
+#include "bills/SS_SelBill1.h"
 #include "data/CodeColumns.h"
 #include "data/SessionState.h"
 #include "masterdata/AA_TwoQuery.h"
@@ -81,9 +82,31 @@ struct LineKind {
     bool loaded = false;
 };
 
+/// Picks the partner into `frame` with the open bills chosen by hand: its picker opens on the
+/// partner's open bills, every one is ticked and taken, and the picker closes.
+void PickPartnerAndBillsByHand(BillFrame& frame) {
+    EditSession().handselbill = true;
+    bool taken = false;
+    test::UiScript script([&] {
+        auto* picker = qobject_cast<TFrm_SS_SelBill1*>(QApplication::activeModalWidget());
+        if (!picker || picker->grid()->isHeld() || picker->rows().rowCount() == 0)
+            return false;
+        for (int r = 0; r < picker->rows().rowCount(); ++r)
+            picker->grid()->setRowSelected(r, true);
+        picker->ToolButton1Click();
+        if (picker->isVisible())
+            picker->close();
+        taken = true;
+        return true;
+    });
+    test::PickPartnerRow(frame, 0);
+    EditSession().handselbill = false;
+    EXPECT_TRUE(taken) << "no open-bill picker";
+}
+
 /// The second product, whose 规格型号 is wider, picked into the second line of a receivable bill;
 /// a partner picked into a receipt and an invoice, which brings its open bills, one numbered
-/// longer than the numbering makes.
+/// longer than the numbering makes, or opens their picker, from which the operator takes them.
 std::vector<LineKind> LineKinds() {
     return {
         {"应收开单", [] { return std::make_unique<TFrm_SS_SaleInfo1>(0, 0); },
@@ -100,6 +123,10 @@ std::vector<LineKind> LineKinds() {
          [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt", true},
         {"开票", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
          [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt", true},
+        {"收款开单, bills chosen by hand", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
+         &PickPartnerAndBillsByHand, 1, "d_amt", true},
+        {"开票, bills chosen by hand", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
+         &PickPartnerAndBillsByHand, 1, "d_amt", true},
     };
 }
 
@@ -115,8 +142,8 @@ std::unique_ptr<BillFrame> ShownFrame(const LineKind& kind, QSize size) {
 
 // Each kind of line: every column stays where it was as the lines are entered, a click aimed at
 // the cell beside the code in the line lands in it, and every code shows whole; the partner's
-// lines a receipt and an invoice load show each bill number that fits in the view on one line,
-// the long one too.
+// lines a receipt and an invoice load, or that the operator takes from their picker, show each
+// bill number that fits in the view on one line, the long one too.
 TEST_F(EntryGridColumnsTest, AWiderCodePickedIntoALineMovesNoColumn) {
     for (const LineKind& c : LineKinds()) {
         SCOPED_TRACE(c.kind);
@@ -181,7 +208,8 @@ QStringList CellPlaces(DataGrid& grid) {
 // Codes of their own widths as drawn: eight products whose 规格型号 is thirteen digits, and one
 // whose 规格型号 is twelve ideographs, fewer characters but wider. Picked into 应收开单 in either
 // order, at 1100 x 700 and at the smallest size, no column moves, no row grows and every code
-// shows on one line; the widest are read from their indexes, not from every product.
+// shows whole: on one line at 1100 x 700, wrapped at the smallest size, where the columns typed
+// into beside it leave it less; the widest are read from their indexes, not from every product.
 TEST_F(EntryGridColumnsTest, AWiderDrawnCodeOfFewerCharactersMovesNoCell) {
     const QString digits = QStringLiteral("1111111111111");
     const QString ideographs = QStringLiteral("不锈钢加长型六角螺栓垫片");
@@ -238,7 +266,9 @@ TEST_F(EntryGridColumnsTest, AWiderDrawnCodeOfFewerCharactersMovesNoCell) {
             EXPECT_EQ(grid->view()->rowHeight(1), grid->view()->rowHeight(0));
             const int model = grid->model()->columnOfField(QStringLiteral("goodsmodal"));
             ASSERT_GE(model, 0);
-            EXPECT_EQ(test::TextsCutIn(*grid, model).join(", ").toStdString(), "");
+            const auto lines =
+                size.width() < 1000 ? test::TextLines::Wrapped : test::TextLines::One;
+            EXPECT_EQ(test::TextsCutIn(*grid, model, lines).join(", ").toStdString(), "");
         }
 }
 

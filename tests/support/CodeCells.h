@@ -5,8 +5,11 @@
 #include "platform/grid/GridModel.h"
 #include "tests/support/PaintedTexts.h"
 
+#include <QAbstractItemDelegate>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOptionViewItem>
 #include <QStringList>
 #include <QTableView>
 
@@ -82,6 +85,42 @@ inline QStringList TextsCutIn(DataGrid& grid, int c, TextLines lines = TextLines
     }
     view->horizontalScrollBar()->setValue(across);
     view->verticalScrollBar()->setValue(down);
+    return out;
+}
+
+/// The texts of `grid`'s column `c` that it does not paint whole, each character in order on the
+/// lines it wraps onto, inside their cells as tall as their rows have grown, however little of
+/// a cell the view shows (a cell taller than the view): each cell is painted alone by the view's
+/// delegate. Named as TextsCutIn names them.
+inline QStringList TextsCutInTheirWholeCells(DataGrid& grid, int c) {
+    QStringList out;
+    QTableView* view = grid.view();
+    const GridModel* model = grid.model();
+    for (int v = 0; v < model->rowCount(); ++v) {
+        if (model->rowKind(v) != GridModel::RowKind::Data)
+            continue;
+        const QModelIndex index = model->index(v, c);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, view->columnWidth(c), view->rowHeight(v));
+        PaintedTexts painted(option.rect.size() + QSize(1, 1));
+        {
+            QPainter painter(&painted);
+            view->itemDelegateForIndex(index)->paint(&painter, option, index);
+        }
+        const QString text = model->displayText(model->tableRow(v), c);
+        QString drawn;
+        bool inside = true;
+        for (const PaintedTexts::Line& line : painted.linesIn(QRectF(option.rect))) {
+            drawn += line.text;
+            inside = inside &&
+                     QRectF(option.rect).adjusted(-0.5, -0.5, 0.5, 0.5).contains(line.box);
+        }
+        if (drawn != text || !inside)
+            out << QStringLiteral("%1 “%2” (drawn “%3” in %4x%5)")
+                       .arg(model->column(c).caption, text, drawn)
+                       .arg(option.rect.width())
+                       .arg(option.rect.height());
+    }
     return out;
 }
 

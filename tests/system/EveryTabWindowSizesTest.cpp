@@ -5,12 +5,15 @@
 // rows and a line of each grid.
 #include "app/ui/WorkArea.h"
 #include "bills/BillFrame.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/grid/GridView.h"
-#include "tests/bills/BillFrameDriver.h"
+#include "bills/SS_SaleInfo1.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/db/Database.h"
+#include "platform/grid/CellText.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridView.h"
 #include "shell/MainCommands.h"
+#include "tests/bills/BillFrameDriver.h"
+#include "tests/support/CodeCells.h"
 #include "tests/support/ControlsInSight.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/WindowSweep.h"
@@ -22,10 +25,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QTableView>
 #include <QTest>
 
 #include <algorithm>
@@ -69,6 +72,34 @@ void ExpectModalKeepsToTheScreen(QWidget& modal, const QString& name) {
 QString WindowName(const QString& openedBy, const QWidget& window) {
     return openedBy + QStringLiteral(" (") + window.windowTitle() + QStringLiteral(")");
 }
+
+/// Stores a code of 300 characters as the product's 产品编号 and, ending in the bill's key, as the
+/// number of each stored bill, taxed, over StoreABillOfEachSide; answers the code.
+QString StoreALongCode() {
+    test::StoreABillOfEachSide();
+    QString code;
+    while (code.size() < 300)
+        code += QStringLiteral("LONG-CODE-%1/").arg(code.size(), 3, 10, QChar('0'));
+    code.truncate(300);
+    db::Connection c(PoolDataDef);
+    c.execute("update aa_goods set tablecode=? where goodsid=100", {code});
+    c.execute("update ss_sale set btax=1, billcode=? || saleid", {code.left(297)});
+    return code;
+}
+
+/// The entry windows' commands and the line fields each types figures into.
+struct EntryWindow {
+    const char* command;
+    QStringList typed;
+};
+const QStringList kProductFigures{"qty", "price", "amt"};
+const EntryWindow kEntryWindows[] = {
+    {"B_Y_YSKD", kProductFigures}, {"B_Y_YFKD", kProductFigures}, {"B_Y_SKKD", {"d_amt"}},
+    {"B_Y_FKKD", {"d_amt"}},       {"B_Y_KPDJ", {"d_amt"}},       {"B_Y_SPDJ", {"d_amt"}},
+};
+/// The main window's sizes and grid fonts the entry windows are looked at in.
+const std::pair<QSize, int> kEntryLooks[] = {
+    {QSize(835, 500), 9}, {QSize(835, 500), 16}, {QSize(1366, 768), 16}};
 
 class EveryTabWindowSizesTest : public test::EveryTabWindowTest {
 protected:
@@ -154,6 +185,51 @@ protected:
             EXPECT_TRUE(activateMain()) << name.toStdString();
         }
         return opened;
+    }
+
+    /// Opens the entry window of `command` as a tab and picks its partner, and into a product
+    /// line the product: its lines bear the long code (StoreALongCode).
+    QMdiSubWindow* openWithALongCodeLine(const char* command) {
+        QMdiSubWindow* tab = openTab(QString::fromLatin1(command));
+        auto* frame = tab ? tab->findChild<BillFrame*>() : nullptr;
+        if (!frame) {
+            ADD_FAILURE() << command << " opened no bill";
+            return tab;
+        }
+        test::PickPartnerRow(*frame, 0);
+        if (auto* sale = dynamic_cast<TFrm_SS_SaleInfo1*>(frame)) {
+            sale->GoodsCodePopupInit();
+            test::PickListRow(*frame, 0);
+        }
+        WaitForWorkers();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); })) << command;
+        return tab;
+    }
+
+    /// With the long code stored (StoreALongCode), opens each entry window with a line bearing
+    /// it (openWithALongCodeLine) in the main window at each size and grid font of kEntryLooks,
+    /// hands it to `look` with the size asked for and the font, and closes it.
+    void lookAtEachEntryWindowWithALongCode(
+        const std::function<void(const EntryWindow&, QSize asked, int font, QMdiSubWindow&)>&
+            look) {
+        StoreALongCode();
+        test::MessageBoxAnswerer boxes;
+        main_ = test::StartMainWindow();
+        ASSERT_NE(main_, nullptr);
+        main_->move(0, 0);
+        for (const auto& [asked, font] : kEntryLooks) {
+            const QSize size = CappedToWorkArea(asked, *main_);
+            main_->resize(size);
+            ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
+            Clt_DM1->GridDataFontSize = font;
+            for (const EntryWindow& window : kEntryWindows) {
+                QMdiSubWindow* tab = openWithALongCodeLine(window.command);
+                ASSERT_NE(tab, nullptr) << window.command;
+                look(window, asked, font, *tab);
+                closeTab(tab);
+            }
+        }
+        Clt_DM1->GridDataFontSize = 9;
     }
 
     int opened_ = 0;
@@ -375,8 +451,7 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsALineOfItsGridBeforeAnythin
         const std::string where = tab->windowTitle().toStdString();
         ASSERT_FALSE(test::Part<QLineEdit>(*frame, "Box_Company")->text().isEmpty()) << where;
         EXPECT_EQ(main_->mdiArea->verticalScrollBar()->value(), 0) << where;
-        EXPECT_EQ(TitleAndButtonsOutOfSight(*tab, {"BitBtn4", "BitBtn1", "BitBtn3"}),
-                  QStringList())
+        EXPECT_EQ(TitleAndButtonsOutOfSight(*tab, {"BitBtn4", "BitBtn1", "BitBtn3"}), QStringList())
             << where;
         auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
         QTableView* view = grid->view();
@@ -384,9 +459,9 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsALineOfItsGridBeforeAnythin
         EXPECT_TRUE(whole(*view->horizontalHeader())) << where << ": caption row";
         const GridFooter* footer = grid->findChild<GridFooter*>();
         ASSERT_NE(footer, nullptr) << where;
-        EXPECT_TRUE(whole(*footer)) << where << ": 合计 row at "
-                                    << footer->mapTo(area, QPoint(0, 0)).y() << " of "
-                                    << area->height();
+        EXPECT_TRUE(whole(*footer))
+            << where << ": 合计 row at " << footer->mapTo(area, QPoint(0, 0)).y() << " of "
+            << area->height();
         const int line = view->model()->rowCount() > 0 ? view->rowHeight(0) : grid->rowHeight();
         const QRect lines = ShownOf(*view->viewport(), *area);
         EXPECT_TRUE(lines.top() == 0 && lines.height() >= line)
@@ -394,6 +469,76 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsALineOfItsGridBeforeAnythin
         closeTab(tab);
     }
     Clt_DM1->GridDataFontSize = 9;
+}
+
+// Every bill entry window beside a code of 300 characters stored in the products or in its
+// partner's bills, on a line (the product picked into a product line, the partner's bills brought
+// by its pick): the columns the operator types into show whole inside the grid's view before it
+// scrolls across, at the smallest main window at grid fonts 9 and 16 and at 1366 x 768 at font
+// 16, wherever the other columns up to them leave four ideographs for each code (where they leave
+// less, the view scrolls across to them anyway). The code shows whole, wrapped in its cell.
+TEST_F(EveryTabWindowSizesTest, EveryEntryWindowKeepsItsTypedColumnsInSightBesideALongCode) {
+    int inSight = 0;
+    lookAtEachEntryWindowWithALongCode([&](const EntryWindow& window, QSize, int font,
+                                           QMdiSubWindow& shown) {
+        QMdiSubWindow* tab = &shown;
+        const QSize size = main_->size();
+        auto* frame = tab->findChild<BillFrame*>();
+        ASSERT_NE(frame, nullptr) << window.command;
+        const std::string where = QStringLiteral("%1x%2 font %3 %4")
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .arg(font)
+                                      .arg(tab->windowTitle())
+                                      .toStdString();
+        auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+        const GridModel* model = grid->model();
+        QTableView* view = grid->view();
+        ASSERT_GT(model->rowCount(), 0) << where;
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        // What the columns up to the last typed one leave beside four ideographs a code.
+        int last = -1;
+        for (const QString& field : window.typed)
+            last = std::max(last, model->columnOfField(field));
+        ASSERT_GE(last, 0) << where;
+        const int least = IdeographsWide(grid->styles().content.font, 4);
+        int room = view->viewport()->width();
+        QVector<int> codesBefore;
+        for (int c = 0; c <= last; ++c) {
+            if (view->isColumnHidden(c))
+                continue;
+            if (model->column(c).noBreak)
+                codesBefore << c;
+            room -= model->column(c).noBreak ? least : view->columnWidth(c);
+        }
+        ASSERT_FALSE(codesBefore.isEmpty()) << where;
+        if (room >= 0) {
+            ++inSight;
+            EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << where;
+            for (const QString& field : window.typed) {
+                const int c = model->columnOfField(field);
+                const QRect cell = view->visualRect(model->index(0, c));
+                EXPECT_TRUE(cell.left() >= 0 && cell.right() < view->viewport()->width() &&
+                            cell.width() > 0)
+                    << where << ": " << model->column(c).caption.toStdString() << " at "
+                    << cell.left() << "+" << cell.width() << " of " << view->viewport()->width();
+            }
+        }
+        int longCodes = 0;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (!model->column(c).noBreak || view->isColumnHidden(c))
+                continue;
+            for (int row = 0; row < frame->FDM_Detail1.rowCount(); ++row)
+                longCodes += model->displayText(row, c).size() >= 297;
+            EXPECT_EQ(test::TextsCutInTheirWholeCells(*grid, c).join(", ").toStdString(), "")
+                << where;
+        }
+        EXPECT_GT(longCodes, 0) << where << ": no line bears the long code";
+    });
+    // The smallest main window at font 9 leaves room, and so, on the desktop's screen at scale 1
+    // (which has room for 1366 x 768), does 1366 x 768 at font 16.
+    EXPECT_EQ(inSight, main_->devicePixelRatio() == 1 ? 12 : 6);
 }
 
 // Every window the ribbon opens as a tab, in the smallest main window: the main window's frame
@@ -521,6 +666,27 @@ TEST_F(EveryTabWindowSizesTest, DISABLED_Demo) {
             closeTab(tab);
         }
     }
+}
+
+// Pictures of each entry window with a line bearing a code of 300 characters, as the test of
+// its typed columns opens it, at each of its sizes and grid fonts, into
+// test::ShotFolder("long-code"), named after the size, the font and the command. Run (add
+// --scale-factor=2 for a desktop scaled to 200 %):
+//   system_tests --gtest_also_run_disabled_tests --gtest_filter='EveryTabWindowSizes*LongCodeDemo'
+TEST_F(EveryTabWindowSizesTest, DISABLED_LongCodeDemo) {
+    const QString folder = test::ShotFolder(QStringLiteral("long-code"));
+    lookAtEachEntryWindowWithALongCode(
+        [&](const EntryWindow& window, QSize asked, int font, QMdiSubWindow&) {
+            for (int round = 0; round < 20; ++round)
+                QApplication::processEvents();
+            main_->grab().save(QStringLiteral("%1/%2x%3-font%4-x%5-%6.png")
+                                   .arg(folder)
+                                   .arg(asked.width())
+                                   .arg(asked.height())
+                                   .arg(font)
+                                   .arg(main_->devicePixelRatio())
+                                   .arg(QString::fromLatin1(window.command)));
+        });
 }
 
 // Pictures of the whole screen as the operator sees it on a desktop of 835 x 500, into
