@@ -112,14 +112,15 @@ struct TurnTimes {
     double rawMin = 0, rawMedian = 0;
 };
 
-/// The least and the median time of one piece of work run in turns, in ms.
+/// The least and the median time of one piece of work run in turns, and its slowest turn, in ms.
 struct LeastAndMedian {
     double min = 0, median = 0;
+    double max = 0;
 };
 
 /// Runs every piece of `works` in turns, `repeats` times each, so that what else the machine
 /// does meanwhile weighs on all alike; answers the least and the median time of each, in the
-/// order given. Each answers the ms of its own timed part, so that what it sets up before and
+/// order given (and the slowest turn of each). Each answers the ms of its own timed part, so that what it sets up before and
 /// puts back after stays out of the figures. Every other turn takes the works in the reverse
 /// order, the first turn in the order given: no work always runs right after the same other
 /// one, on the caches and the pages it leaves.
@@ -134,7 +135,7 @@ timeEachInTurns(int repeats, const std::vector<std::function<double()>>& works) 
     std::vector<LeastAndMedian> out;
     for (std::vector<double>& t : times) {
         std::sort(t.begin(), t.end());
-        out.push_back({t.front(), t[t.size() / 2]});
+        out.push_back({t.front(), t[t.size() / 2], t.back()});
     }
     return out;
 }
