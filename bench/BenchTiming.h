@@ -160,6 +160,29 @@ inline TurnTimes timeInTurns(int repeats, const std::function<void()>& ours,
         repeats, [&] { return timeMs(1, ours); }, [&] { return timeMs(1, raw); });
 }
 
+/// The fastest raw form of a statement the program reads many rows with through a memory map of
+/// the file (db::MappedReads): `statement` run on `raw` as it is and through a map of the same
+/// size, timed in turns with `ours`, `repeats` times each; answers `ours` against the faster of
+/// the two, whose name goes to `anchorName`, and prints both.
+inline TurnTimes timeAgainstFasterRaw(int repeats, const std::function<double()>& ours,
+                                      sqlite3* raw, const QString& statement,
+                                      const QVariantList& params, const char** anchorName) {
+    const auto copied = [&] { return timeMs(1, [&] { runRaw(raw, statement, params); }); };
+    const auto mapped = [&] {
+        sqlite3_exec(raw, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+        const double ms = timeMs(1, [&] { runRaw(raw, statement, params); });
+        sqlite3_exec(raw, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+        return ms;
+    };
+    const std::vector<LeastAndMedian> t = timeEachInTurns(repeats, {ours, copied, mapped});
+    std::printf("  its statement raw: min %.2f ms, median %.2f ms; through a map of the file: "
+                "min %.2f ms, median %.2f ms\n",
+                t[1].min, t[1].median, t[2].min, t[2].median);
+    const bool map = t[2].median < t[1].median;
+    *anchorName = map ? "its statement raw through a map of the file" : "its statement raw";
+    return turnTimesOf(t[0], t[map ? 2 : 1]);
+}
+
 /// Prints the least times of a goal's turns and its goal line, of the median times.
 inline bool ReportGoalInTurns(const char* what, const TurnTimes& t, const char* anchorName,
                               GoalKind kind, double bound) {
