@@ -112,14 +112,15 @@ struct TurnTimes {
     double rawMin = 0, rawMedian = 0;
 };
 
-/// The least and the median time of one piece of work run in turns, in ms.
+/// The least and the median time of one piece of work run in turns, and its slowest turn, in ms.
 struct LeastAndMedian {
     double min = 0, median = 0;
+    double max = 0;
 };
 
 /// Runs every piece of `works` in turns, `repeats` times each, so that what else the machine
 /// does meanwhile weighs on all alike; answers the least and the median time of each, in the
-/// order given. Each answers the ms of its own timed part, so that what it sets up before and
+/// order given (and the slowest turn of each). Each answers the ms of its own timed part, so that what it sets up before and
 /// puts back after stays out of the figures. Every other turn takes the works in the reverse
 /// order, the first turn in the order given: no work always runs right after the same other
 /// one, on the caches and the pages it leaves.
@@ -134,7 +135,7 @@ timeEachInTurns(int repeats, const std::vector<std::function<double()>>& works) 
     std::vector<LeastAndMedian> out;
     for (std::vector<double>& t : times) {
         std::sort(t.begin(), t.end());
-        out.push_back({t.front(), t[t.size() / 2]});
+        out.push_back({t.front(), t[t.size() / 2], t.back()});
     }
     return out;
 }
@@ -157,6 +158,29 @@ inline TurnTimes timeInTurns(int repeats, const std::function<void()>& ours,
                              const std::function<void()>& raw) {
     return timeMeasuredInTurns(
         repeats, [&] { return timeMs(1, ours); }, [&] { return timeMs(1, raw); });
+}
+
+/// The fastest raw form of a statement the program reads many rows with through a memory map of
+/// the file (db::MappedReads): `statement` run on `raw` as it is and through a map of the same
+/// size, timed in turns with `ours`, `repeats` times each; answers `ours` against the faster of
+/// the two, whose name goes to `anchorName`, and prints both.
+inline TurnTimes timeAgainstFasterRaw(int repeats, const std::function<double()>& ours,
+                                      sqlite3* raw, const QString& statement,
+                                      const QVariantList& params, const char** anchorName) {
+    const auto copied = [&] { return timeMs(1, [&] { runRaw(raw, statement, params); }); };
+    const auto mapped = [&] {
+        sqlite3_exec(raw, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+        const double ms = timeMs(1, [&] { runRaw(raw, statement, params); });
+        sqlite3_exec(raw, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+        return ms;
+    };
+    const std::vector<LeastAndMedian> t = timeEachInTurns(repeats, {ours, copied, mapped});
+    std::printf("  its statement raw: min %.2f ms, median %.2f ms; through a map of the file: "
+                "min %.2f ms, median %.2f ms\n",
+                t[1].min, t[1].median, t[2].min, t[2].median);
+    const bool map = t[2].median < t[1].median;
+    *anchorName = map ? "its statement raw through a map of the file" : "its statement raw";
+    return turnTimesOf(t[0], t[map ? 2 : 1]);
 }
 
 /// Prints the least times of a goal's turns and its goal line, of the median times.

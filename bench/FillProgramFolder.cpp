@@ -1,10 +1,10 @@
 // A program folder filled as the list benchmarks fill theirs, for trying the program at scale by
-// hand: the factory folder with N bills over its partners, with their lines, the receipts and
-// payments that settled what is paid of them and the partners' open totals, and N rows of the
-// operation log up to today logging those bills. Not a benchmark;
+// hand: the factory folder with N bills of many lines over its partners and products, the
+// receipts and payments that settled what is paid of them, the partners' open totals, and the
+// operation log's rows of every bill, voiding and receipt. Not a benchmark;
 // `scripts/bench fill DIR N` runs it, and `scripts/run` opens the folder with ARAP_HOME=DIR.
 //
-// Usage: FillProgramFolder DIR [bills=1000000] [partners=2000] [log rows=bills]
+// Usage: FillProgramFolder DIR [bills=1000000] [partners=2000] [products=100000]
 #include "bench/BenchFills.h"
 #include "bench/BenchFolder.h"
 #include "platform/db/Database.h"
@@ -19,26 +19,25 @@ using namespace arap;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: %s DIR [bills=1000000] [partners=2000] [log rows=bills]\n",
+        std::fprintf(stderr, "usage: %s DIR [bills=1000000] [partners=2000] [products=100000]\n",
                      argv[0]);
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const int bills = argc > 2 ? std::atoi(argv[2]) : 1000000;
     const int partners = argc > 3 ? std::atoi(argv[3]) : 2000;
-    const int logRows = argc > 4 ? std::atoi(argv[4]) : bills;
-    if (bills < 0 || partners < 1 || logRows < 0) {
-        std::fprintf(stderr, "the bills and log rows are counts of 0 or more, the partners 1 "
+    const int products = argc > 4 ? std::atoi(argv[4]) : bench::FillProducts;
+    if (bills < 0 || partners < 1 || products < 1) {
+        std::fprintf(stderr, "the bills are a count of 0 or more, the partners and products 1 "
                              "or more\n");
         return 2;
     }
     const QString file = bench::MakeFilledFolder(folder, [&](const QString& path) {
-        bench::FillBillsAndPartners(path, bills, partners);
-        bench::FillLogRows(path, logRows, QDate::currentDate());
-        return QStringLiteral("%1 bills over %2 partners, %3 log rows")
+        bench::FillBillsAndPartners(path, bills, partners, products);
+        return QStringLiteral("%1 bills over %2 partners and %3 products")
             .arg(bills)
             .arg(partners)
-            .arg(logRows);
+            .arg(products);
     });
     if (file.isEmpty())
         return 1;

@@ -5,8 +5,10 @@
 //
 // Usage: OpenBillsBench goals      the goals: the pick at a partner with 200,000 settled and 100
 //                                  open bills against one with 1,000 settled and 100 open; the
-//                                  pick at 50,000 open bills against its statement raw, built
-//                                  alone and in the receipt window by keys, from Enter until
+//                                  pick at 50,000 open bills against the faster raw form of
+//                                  its statement (as it is, or through a map of the file as
+//                                  the pick reads the bills), built alone and in the receipt
+//                                  window by keys, from Enter until
 //                                  the lines are painted, offscreen and again on a desktop
 //                                  display (bench/BenchDisplay.h); the window's longest pause
 //                                  during 自动分配 at 50,000 open bills, until the allocated lines
@@ -138,13 +140,15 @@ bool manyOpenPickGoal(bool dayTwo, sqlite3* raw) {
                              QStringLiteral("saleid asc"), condition.text)
             .page;
     MemTable lines = ReadOffsetLines(0);
-    const TurnTimes t = timeInTurns(
-        5, [&] { RebuildOffsetLines(lines, ManyOpen, 0, false, settings); },
-        [&] { runRaw(raw, statement, condition.params); });
+    const char* anchor = nullptr;
+    const TurnTimes t = timeAgainstFasterRaw(
+        5,
+        [&] { return timeMs(1, [&] { RebuildOffsetLines(lines, ManyOpen, 0, false, settings); }); },
+        raw, statement, condition.params, &anchor);
     std::printf("  %d lines at the partner of 50,000 open bills\n", lines.rowCount());
     return ReportGoalInTurns(
-        GoalInPass("receipt's partner pick at 50,000 open bills", dayTwo).constData(), t,
-        "its statement raw", GoalKind::Ratio, 1.5);
+        GoalInPass("receipt's partner pick at 50,000 open bills", dayTwo).constData(), t, anchor,
+        GoalKind::Ratio, 1.5);
 }
 
 struct Allocation {
@@ -282,15 +286,16 @@ bool pickInWindowGoal(bool dayTwo, sqlite3* raw, bool onDesktop = false) {
         BuildPagedStatements(0, QStringLiteral("ss_sale a"), QStringLiteral("*"),
                              QStringLiteral("saleid asc"), condition.text)
             .page;
-    const TurnTimes t = timeMeasuredInTurns(
-        5, [&] { return pickByKeysMs(*openReceipt(2, onDesktop), ManyOpen, 50000); },
-        [&] { return timeMs(1, [&] { runRaw(raw, statement, condition.params); }); });
+    const char* anchor = nullptr;
+    const TurnTimes t = timeAgainstFasterRaw(
+        5, [&] { return pickByKeysMs(*openReceipt(2, onDesktop), ManyOpen, 50000); }, raw,
+        statement, condition.params, &anchor);
     return ReportGoalInTurns(GoalInPass("receipt window's partner pick by keys at 50,000 open "
                                         "bills, Enter until the lines are painted" +
                                             DisplayOfGoal(onDesktop),
                                         dayTwo)
                                  .constData(),
-                             t, "its statement raw", GoalKind::Ratio, 1.5);
+                             t, anchor, GoalKind::Ratio, 1.5);
 }
 
 /// The pick goal on a desktop display of its own, in a run of this benchmark there over the

@@ -116,9 +116,12 @@ inline double pickByKeysMs(BillFrame& frame, int partner, int lines) {
 /// its open amount), saved in the window: answers the ms from the click on 保存, its question
 /// answered at once, until the new receipt's empty lines are painted. The saved receipt is
 /// deleted afterwards, untimed, which gives its bills their amounts back. Amounts have
-/// `pointAmt` decimals; the window fills the desktop display when `onDesktop`.
+/// `pointAmt` decimals; the window fills the desktop display when `onDesktop`. `timed` is told
+/// (true) right before the click and (false) once the new receipt is painted, for a caller that
+/// times parts of the save.
 inline double receiptSaveMs(int partner, int openBills, double amount, int* savedLines = nullptr,
-                            int pointAmt = 4, bool onDesktop = false) {
+                            int pointAmt = 4, bool onDesktop = false,
+                            const std::function<void(bool timing)>& timed = {}) {
     auto frame = openReceipt(pointAmt, onDesktop);
     pickByKeysMs(*frame, partner, openBills);
     frame->findChild<QDoubleSpinBox*>(QStringLiteral("Edit4"))->setValue(amount);
@@ -140,6 +143,8 @@ inline double receiptSaveMs(int partner, int openBills, double amount, int* save
     QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { loaded = saved; });
     PaintedAfterReset painted(linesGridOf(*frame));
     QElapsedTimer timer;
+    if (timed)
+        timed(true);
     timer.start();
     frame->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     processUntil([&] {
@@ -147,6 +152,8 @@ inline double receiptSaveMs(int partner, int openBills, double amount, int* save
                                       frame->FDM_Detail1.rowCount() == 0 && painted.painted());
     });
     const double ms = timer.nsecsElapsed() / 1e6;
+    if (timed)
+        timed(false);
     SetMessageHandler(before);
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "the receipt was not saved: %s\n", qPrintable(failure));

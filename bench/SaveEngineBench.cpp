@@ -36,7 +36,10 @@
 // run after the commits that ask for them, on a thread of their own, for the window's save and
 // for the statements raw alike (they run on a connection of the program's); each turn ends once
 // they are done (db::WaitForCheckpoints), so that no turn times the checkpoint of the one
-// before. "kept" runs the goal of a save after another program's writes alone.
+// before. The window's slowest turn is a goal too, against the statements' median, and each
+// window turn prints where it went: before the save's transaction, in it (with the processor
+// time, the page faults, the waits and the preemptions of the worker that ran it) and after it
+// until the paint. "kept" runs the goal of a save after another program's writes alone.
 #include "BenchDisplay.h"
 #include "BenchFolder.h"
 #include "BenchGoal.h"
@@ -64,12 +67,18 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -347,7 +356,95 @@ RanStatement splitValues(const QByteArray& sql, const QByteArray& expanded) {
 /// of triggers are left out (they run again by themselves).
 std::vector<RanStatement>* recording = nullptr;
 
+/// A thread's page faults, the times it waited (for a lock, a read or a write) and the times
+/// another thread took its core, and its processor time in ms, so far.
+struct ThreadUsage {
+    long faults = 0;
+    long waits = 0;
+    long preempted = 0;
+    double cpuMs = 0;
+    static ThreadUsage now(int who = RUSAGE_THREAD) {
+        rusage u{};
+        getrusage(who, &u);
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        return {u.ru_minflt + u.ru_majflt, u.ru_nvcsw, u.ru_nivcsw,
+                ms(u.ru_utime) + ms(u.ru_stime)};
+    }
+    ThreadUsage operator-(const ThreadUsage& before) const {
+        return {faults - before.faults, waits - before.waits, preempted - before.preempted,
+                cpuMs - before.cpuMs};
+    }
+};
+
+/// Where a turn of the window's save went, from the click on: before the save's transaction, in
+/// it (its BEGIN IMMEDIATE to the end of its COMMIT, on the worker that runs it, the longest
+/// write transaction of the turn), and after it until the new receipt was painted; with the
+/// processor time, the page faults, the waits and the preemptions of the worker in the
+/// transaction, and the process's page faults over the turn. While `watchedSave` is set the
+/// statement trace notes the transactions.
+class SaveTurnParts {
+public:
+    void start() {
+        std::lock_guard lock(mutex_);
+        clock_.start();
+        process_ = ThreadUsage::now(RUSAGE_SELF);
+    }
+    void stop() {
+        std::lock_guard lock(mutex_);
+        process_ = ThreadUsage::now(RUSAGE_SELF) - process_;
+        stopped_ = true;
+    }
+    void noteBegin() {
+        std::lock_guard lock(mutex_);
+        if (!stopped_ && clock_.isValid())
+            open_[QThread::currentThreadId()] = {ms(), ThreadUsage::now()};
+    }
+    void noteCommitted() {
+        std::lock_guard lock(mutex_);
+        const auto open = open_.find(QThread::currentThreadId());
+        if (open == open_.end())
+            return;
+        const double end = ms();
+        if (end - open->second.at > committed_ - begun_) {
+            begun_ = open->second.at;
+            committed_ = end;
+            inside_ = ThreadUsage::now() - open->second.usage;
+        }
+        open_.erase(open);
+    }
+    /// One line of the turn that took `turnMs`.
+    void print(int lines, double turnMs) const {
+        std::printf("    turn of %d lines: %.0f ms: %.0f before its transaction, %.0f in it (its "
+                    "thread %.0f ms on a core, %ld page faults, %ld waits, %ld preemptions), %.0f "
+                    "after; %ld page faults of the process\n",
+                    lines, turnMs, begun_, committed_ - begun_, inside_.cpuMs, inside_.faults,
+                    inside_.waits, inside_.preempted, turnMs - committed_, process_.faults);
+    }
+
+private:
+    double ms() const { return clock_.nsecsElapsed() / 1e6; }
+    struct Open {
+        double at;
+        ThreadUsage usage;
+    };
+    std::mutex mutex_;
+    QElapsedTimer clock_;
+    ThreadUsage process_;
+    std::map<Qt::HANDLE, Open> open_;
+    bool stopped_ = false;
+    double begun_ = 0, committed_ = 0;
+    ThreadUsage inside_;
+};
+std::atomic<SaveTurnParts*> watchedSave = nullptr;
+
 int traceStatement(unsigned type, void*, void* statement, void* text) {
+    if (SaveTurnParts* parts = watchedSave.load()) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (type == SQLITE_TRACE_STMT && sql && std::strncmp(sql, "BEGIN IMMEDIATE", 15) == 0)
+            parts->noteBegin();
+        if (type == SQLITE_TRACE_PROFILE && sql && std::strcmp(sql, "COMMIT") == 0)
+            parts->noteCommitted();
+    }
     if (type != SQLITE_TRACE_STMT || !recording)
         return 0;
     if (const char* sql = static_cast<const char*>(text); sql && sql[0] == '-' && sql[1] == '-')
@@ -360,7 +457,7 @@ int traceStatement(unsigned type, void*, void* statement, void* text) {
 }
 
 int installTrace(sqlite3* db, char**, const void*) {
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traceStatement, nullptr);
     return SQLITE_OK;
 }
 
@@ -823,9 +920,18 @@ public:
     double window(int lines, bool onDesktop) {
         use(timed_);
         int saved = 0;
+        SaveTurnParts parts;
+        watchedSave = &parts;
         const double ms =
             bench::receiptSaveMs(lines == kManyLines ? kManyLinesPartner : kSomeLinesPartner, lines,
-                                 0, &saved, 2, onDesktop);
+                                 0, &saved, 2, onDesktop, [&](bool timing) {
+                                     if (timing)
+                                         parts.start();
+                                     else
+                                         parts.stop();
+                                 });
+        watchedSave = nullptr;
+        parts.print(lines, ms);
         if (saved != lines) {
             std::fprintf(stderr, "the window saved %d lines of %d\n", saved, lines);
             return -1;
@@ -906,7 +1012,8 @@ private:
 
 /// The goals of a receipt that settles tens of thousands of bills, the whole sum after
 /// 自动分配: its save of 50,000 lines and of 10,000 at most 1.5 times the very statements it ran
-/// run straight through sqlite3, and 50,000 lines at most 5.5 times 10,000; in turns, on the
+/// run straight through sqlite3, in the medians and in the slowest turns, and 50,000 lines at
+/// most 5.5 times 10,000; in turns, on the
 /// file as filled and after the program's exit; the window offscreen, or filling the desktop
 /// display (`onDesktop`).
 int receiptGoals(bool onDesktop) {
@@ -936,17 +1043,25 @@ int receiptGoals(bool onDesktop) {
         if (failed)
             return 1;
         const std::pair<const char*, size_t> sizes[] = {{"50,000", 0}, {"10,000", 2}};
-        for (const auto& [lines, at] : sizes)
-            passed = bench::ReportGoalInTurns(
-                         bench::GoalInPass(QByteArray("save of a receipt of ") + lines +
-                                               " lines, the whole sum after 自动分配, in the "
-                                               "window until the new receipt is painted" +
-                                               bench::DisplayOfGoal(onDesktop),
-                                           dayTwo)
-                             .constData(),
-                         bench::turnTimesOf(t[at], t[at + 1]), "its statements raw",
-                         bench::GoalKind::Ratio, 1.5) &&
+        for (const auto& [lines, at] : sizes) {
+            const QByteArray what = QByteArray("save of a receipt of ") + lines +
+                                    " lines, the whole sum after 自动分配, in the window until "
+                                    "the new receipt is painted" +
+                                    bench::DisplayOfGoal(onDesktop);
+            passed = bench::ReportGoalInTurns(bench::GoalInPass(what, dayTwo).constData(),
+                                              bench::turnTimesOf(t[at], t[at + 1]),
+                                              "its statements raw", bench::GoalKind::Ratio, 1.5) &&
                      passed;
+            // Not only the median: no turn pays for something beside the save. The statements'
+            // own slowest turn is printed, not the anchor: a burst of load in one of theirs
+            // would widen the bound for the window's.
+            std::printf("  slowest turns: %.2f ms in the window, %.2f ms of the statements raw\n",
+                        t[at].max, t[at + 1].max);
+            passed = bench::ReportGoal(bench::GoalInPass(what + ", slowest turn", dayTwo).constData(),
+                                       t[at].max, t[at + 1].median, "its statements raw",
+                                       bench::GoalKind::Ratio, 1.5) &&
+                     passed;
+        }
         passed =
             bench::ReportGoalInTurns(
                 bench::GoalInPass("save of a receipt of 50,000 lines against one of 10,000" +

@@ -1,9 +1,10 @@
 // The system log over a large operation log: the first page of "今日", of "全部" and of a
 // search, each a goal of at most 1.5 times the same statements run straight through sqlite3 as
 // the page reads them (the count, kept by the file for the whole log, then key first where
-// usable), and the pager's 全部 of the whole log against its statements raw (its key ranges one
-// after another), the two timed in turns; on the file as filled, then again on the file as the
-// program's exit left it (day two).
+// usable), and the pager's 全部 of the whole log against the faster raw form of its statements
+// (its key ranges one after another on one connection, or side by side on connections of their
+// own as the program reads them), each timed in turns; on the file as filled, then again on the
+// file as the program's exit left it (day two).
 //
 // Usage: SystemLogBench [rows=1000000]
 #include "bench/BenchFills.h"
@@ -21,6 +22,8 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <thread>
+#include <vector>
 
 using namespace arap;
 using namespace arap::bench;
@@ -64,9 +67,11 @@ int main(int argc, char** argv) {
         ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), t, "its statements raw",
                           GoalKind::Ratio, 1.5);
     };
-    // The pager's 全部 of the whole log: every row in the list's order, against its statements
-    // run raw one after another, the key ranges the program reads side by side (or its one
-    // statement where it reads in one). A turn reads the whole log, so fewer of them.
+    // The pager's 全部 of the whole log: every row in the list's order, against the fastest raw
+    // form of its statements: the key ranges the program reads side by side run one after
+    // another on one connection and side by side on connections of their own (or its one
+    // statement where it reads in one), all three timed in turns, the faster of the two raw
+    // forms the anchor. A turn reads the whole log, so fewer of them.
     const auto everyRow = [&](sqlite3* raw, bool dayTwo) {
         LogListModel model(SysLogListKind());
         model.DateNode = 0;
@@ -83,30 +88,56 @@ int main(int argc, char** argv) {
                                       PartsOfAWholeRead());
         }
         std::printf("  read in %d parts\n", std::max<int>(1, int(parts.statements.size())));
-        const auto readRaw = [&] {
+        const auto partParams = [&](int p) { return request.where.params + parts.bounds[p]; };
+        const auto oneAfterAnother = [&] {
             if (parts.statements.isEmpty())
                 runRaw(raw, s.page, request.where.params);
             for (int p = 0; p < parts.statements.size(); ++p)
-                runRaw(raw, parts.statements[p], request.where.params + parts.bounds[p]);
+                runRaw(raw, parts.statements[p], partParams(p));
+        };
+        // Each part on a connection of its own, the first on `raw`, the others on threads.
+        std::vector<sqlite3*> more;
+        for (int p = 1; p < parts.statements.size(); ++p)
+            more.push_back(OpenRaw(file));
+        const auto sideBySide = [&] {
+            if (parts.statements.isEmpty()) {
+                runRaw(raw, s.page, request.where.params);
+                return;
+            }
+            std::vector<std::thread> readers;
+            for (int p = 1; p < parts.statements.size(); ++p)
+                readers.emplace_back(
+                    [&, p] { runRaw(more[size_t(p - 1)], parts.statements[p], partParams(p)); });
+            runRaw(raw, parts.statements[0], partParams(0));
+            for (std::thread& r : readers)
+                r.join();
         };
         int shown = 0;
         // The list the pager's 全部 replaces held a page; the million rows read go, and their
         // memory back, after the figure.
-        const TurnTimes t = timeMeasuredInTurns(
-            5,
-            [&] {
-                MemTable rows;
-                const double ms =
-                    timeMs(1, [&] { LogListModel::loadPage(model.kind(), request, rows); });
-                shown = rows.rowCount();
-                rows.close();
-                WaitForFreedMemory();
-                return ms;
-            },
-            [&] { return timeMs(1, readRaw); });
-        std::printf("  %d rows\n", shown);
-        ReportGoalInTurns(GoalInPass("系统日志, 全部, 分页全部: every row", dayTwo).constData(), t,
-                          "its statements raw", GoalKind::Ratio, 1.5);
+        const std::vector<LeastAndMedian> t = timeEachInTurns(
+            5, {[&] {
+                    MemTable rows;
+                    const double ms =
+                        timeMs(1, [&] { LogListModel::loadPage(model.kind(), request, rows); });
+                    shown = rows.rowCount();
+                    rows.close();
+                    WaitForFreedMemory();
+                    return ms;
+                },
+                [&] { return timeMs(1, oneAfterAnother); },
+                [&] { return timeMs(1, sideBySide); }});
+        for (sqlite3* c : more)
+            sqlite3_close(c);
+        std::printf("  %d rows; its statements raw one after another: min %.2f ms, median %.2f "
+                    "ms; side by side: min %.2f ms, median %.2f ms\n",
+                    shown, t[1].min, t[1].median, t[2].min, t[2].median);
+        const bool apart = t[2].median < t[1].median;
+        ReportGoalInTurns(GoalInPass("系统日志, 全部, 分页全部: every row", dayTwo).constData(),
+                          turnTimesOf(t[0], t[apart ? 2 : 1]),
+                          apart ? "its statements raw side by side"
+                                : "its statements raw one after another",
+                          GoalKind::Ratio, 1.5);
     };
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)

@@ -16,13 +16,14 @@ protected:
     void SetUp() override {
         test::ProgramFolderTest::SetUp();
         file_ = path(DataFileName());
-        bench::FillBillsAndPartners(file_, 600, 12);
-        bench::FillLogRows(file_, 900, QDate(2026, 12, 16));
+        bench::FillBillsAndPartners(file_, kBills, 12, kProducts);
         c_ = db::Connection::openFile(file_);
     }
-    /// The rows a check finds wrong: 0 when the folder holds none.
+    /// The rows a check finds wrong (0 when the folder holds none), or the one number asked.
     int count(const char* sql) { return c_->scalar(QString::fromUtf8(sql)).toInt(); }
 
+    static constexpr int kBills = 600;
+    static constexpr int kProducts = 500;
     QString file_;
     std::unique_ptr<db::Connection> c_;
 };
@@ -100,13 +101,84 @@ TEST_F(FilledFolderTest, BillsLinesOffsetsSidesAndOperatorsAreAsTheProgramWrites
          "select count(*) from ss_sale where op_name not in (select name from aa_staff where "
          "loginflag=1) or (billstate=2) <> (zf_name in (select name from aa_staff) and zfdate is "
          "not null) or billstate=2 and j_y_amt<>0"},
-        {"log rows of the bills",
-         "select count(*) from xt_log l left join ss_sale s on s.saleid=l.billid where "
-         "l.logflag<>0 or s.billcode is not l.billcode or s.op_name is not l.op_name"},
+        {"log rows of the bills and receipts, by their makers, the voidings by their voiders",
+         "select count(*) from xt_log l left join ss_sale s on l.logflag=0 and s.saleid=l.billid "
+         "left join ss_charge c on l.logflag=1 and c.chargeid=l.billid where "
+         "ifnull(s.billcode,c.billcode) is not l.billcode or l.op_name is not case when "
+         "l.opcontent like '【作废】%' then s.zf_name else ifnull(s.op_name,c.op_name) end"},
         {"a settlement account", "select count(*)<>1 from aa_chargeaccount where useflag=0"},
     };
     for (const auto& check : checks)
         EXPECT_EQ(count(check.wrongRows), 0) << check.what;
+}
+
+// Where the speed of a list or a save depends on the data: bills of many lines over many
+// products, and an operation log of what the program writes for each bill, voiding and receipt,
+// dated with them and carrying the versions it left them with.
+TEST_F(FilledFolderTest, BillsHaveManyLinesOverManyProductsAndTheLogIsTheProgramsOwn) {
+    // Lines a bill: every count from 1 to 30, most bills of few.
+    EXPECT_EQ(count("select min(n) from (select count(*) n from ss_saledetail group by saleid)"), 1);
+    EXPECT_EQ(count("select max(n) from (select count(*) n from ss_saledetail group by saleid)"), 30);
+    EXPECT_EQ(count("select count(distinct n) from (select count(*) n from ss_saledetail group by "
+                    "saleid)"),
+              30);
+    EXPECT_EQ(count("select count(*) from ss_sale where saleid not in (select saleid from "
+                    "ss_saledetail)"),
+              0);
+    const double perBill = c_->scalar("select count(*)*1.0/count(distinct saleid) from "
+                                      "ss_saledetail")
+                               .toDouble();
+    EXPECT_GT(perBill, 5);
+    EXPECT_LT(perBill, 12);
+    EXPECT_GT(count("select count(*) from (select saleid from ss_saledetail group by saleid "
+                    "having count(*)<=3)"),
+              kBills / 3);
+    // The products: most of the catalogue on some line, each line of its product at its price.
+    EXPECT_EQ(count("select count(*) from aa_goods"), kProducts);
+    EXPECT_GT(count("select count(distinct goodsid) from ss_saledetail"), kProducts / 2);
+    EXPECT_EQ(count("select count(*) from ss_saledetail d join ss_sale s using(saleid) left join "
+                    "aa_goods g using(goodsid) where g.tablecode is not d.tablecode or g.name is "
+                    "not d.name or d.price is not case s.billtype when 0 then g.sprice else "
+                    "g.pprice end or d.amt is not d.qty*d.price or d.f1 is null"),
+              0);
+
+    const struct {
+        const char* what;
+        const char* wrongRows;
+    } checks[] = {
+        {"a log row for each bill's entry, each voiding and each receipt's entry, and no other",
+         "select (select count(*) from ss_sale s where (select count(*) from xt_log l where "
+         "l.logflag=0 and l.billid=s.saleid and l.opcontent='【新增】单据') is not 1 or (select "
+         "count(*) from xt_log l where l.logflag=0 and l.billid=s.saleid and l.opcontent=case "
+         "s.billtype when 0 then '【作废】应收单' else '【作废】应付单' end) is not "
+         "(s.billstate=2)) + (select count(*) from ss_charge c where (select count(*) from xt_log "
+         "l where l.logflag=1 and l.billid=c.chargeid and l.opcontent='【新增】单据') is not 1) "
+         "+ (select count(*) from xt_log)-(select count(*) from ss_sale)-(select count(*) from "
+         "ss_sale where billstate=2)-(select count(*) from ss_charge)"},
+        {"no log row earlier than its bill or receipt, a voiding at its time",
+         "select count(*) from xt_log l left join ss_sale s on l.logflag=0 and s.saleid=l.billid "
+         "left join ss_charge c on l.logflag=1 and c.chargeid=l.billid where l.opdate<"
+         "ifnull(s.billdate,c.billdate) or l.opdate not like ifnull(s.billdate,c.billdate)||' "
+         "__:__:__' or l.opcontent like '【作废】%' and l.opdate is not s.zfdate"},
+        {"a receipt logged after the bills it settles",
+         "select count(*) from ss_chargedetail d join xt_log r on r.logflag=1 and "
+         "r.billid=d.chargeid join xt_log b on b.logflag=0 and b.billid=d.saleid where "
+         "b.opdate>=r.opdate or b.logid>=r.logid"},
+        {"log keys in the order of the log's times",
+         "select count(*) from (select opdate,lag(opdate) over (order by logid) before from "
+         "xt_log) where opdate<before"},
+        {"a bill's version raised by its voiding and by the receipt that settled it",
+         "select count(*) from ss_sale s where rowver is not (billstate=2)+exists(select 1 from "
+         "ss_chargedetail d where d.saleid=s.saleid)"},
+        {"each log row with the version it left its bill or receipt with",
+         "select count(*) from xt_log l left join ss_sale s on l.logflag=0 and s.saleid=l.billid "
+         "left join ss_charge c on l.logflag=1 and c.chargeid=l.billid where l.rowver is not "
+         "case when l.opcontent like '【作废】%' then s.rowver when l.logflag=1 then c.rowver "
+         "else 0 end"},
+    };
+    for (const auto& check : checks)
+        EXPECT_EQ(count(check.wrongRows), 0) << check.what;
+    EXPECT_GT(count("select count(*) from ss_sale where billstate=2"), 10);
 }
 
 // A fill before 10:00 logs nothing after the moment it ran, however early in the day.
