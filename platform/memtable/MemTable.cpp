@@ -455,4 +455,17 @@ QVector<QVariant> SpareRows::take(int fields) {
     return values;
 }
 
+qint64 SpareRows::keptBytes() {
+    return spareBytes;
+}
+
+void SpareRows::release() {
+    spareRows = std::vector<QVector<QVariant>>();
+    spareBytes = 0;
+    // The arrays lie among the thread's other blocks, and so do those of the tables freed just
+    // before (a window's lines, whose rows another copy shared until then, go without a trim of
+    // their own): only a trim gives their pages back.
+    GiveBackFreedMemory();
+}
+
 } // namespace arap

@@ -158,7 +158,7 @@ private:
 /// take memory the thread already holds; memory the system hands over again comes a page at a
 /// time, each page faulted in on first use, which for the 75 MB of 50,000 lines of 42 values
 /// costs a fifth of reading them. A thread keeps the rows of the tables it freed, at most
-/// kSpareRowsBytes of arrays together; they go with the thread.
+/// kSpareRowsBytes of arrays together, until release() or the thread's end.
 class SpareRows {
 public:
     static constexpr qint64 kSpareRowsBytes = qint64(128) << 20;
@@ -170,6 +170,11 @@ public:
     /// An array of `fields` null values for a new row: one this thread kept while it has one,
     /// else a new one.
     static QVector<QVariant> take(int fields);
+    /// Frees every array this thread kept, and gives the memory back to the system
+    /// (GiveBackFreedMemory): once no window is left whose next table they would serve.
+    static void release();
+    /// The bytes of the arrays this thread keeps.
+    static qint64 keptBytes();
 };
 
 } // namespace arap

@@ -511,6 +511,8 @@ TEST(MemTable, RowsDroppedByARuleGoAsTheyWouldOneByOne) {
 // the table had (with their room for its four values), so that no value of the old table turns
 // up in the new one; once they are used, new rows get arrays of their own.
 TEST(MemTable, RowsKeptForTheNextTableComeBackEmptyInTheArraysTheTableHad) {
+    // None kept by a test before on this thread.
+    SpareRows::release();
     MemTable old;
     for (const char* name : {"id", "name", "amount", "remark"})
         old.addField(name, MemTable::FieldType::Text);
@@ -541,6 +543,8 @@ TEST(MemTable, RowsKeptForTheNextTableComeBackEmptyInTheArraysTheTableHad) {
 // ask for a trim beside the work that follows, and the next large table would fault its memory
 // in anew.
 TEST(MemTable, RowsOfASmallerTableAreKeptBesideThoseKeptBefore) {
+    // None kept by a test before on this thread.
+    SpareRows::release();
     const auto tableOf = [](int rows, int fields) {
         MemTable t;
         for (int f = 0; f < fields; ++f)
