@@ -21,7 +21,7 @@
 // returns them (a text's UTF-8 bytes, 8 a number, nothing for a null), which leaves room for
 // the row's bookkeeping in the table and its place in the grid's groups; a copy of the rows as
 // QVariants, or a structure a cell beside the table, would not pass it. Once the window is
-// closed the memory is within 100 MB of where it began: the list's memory goes back to the
+// closed the memory is within 64 MB of where it began: the list's memory goes back to the
 // system.
 //
 // Usage: DueReminderBench [bills=1000000] [partners=10000]
@@ -466,7 +466,7 @@ void reportAllRowsGoals(const AllRows& all, bool dayTwo) {
                           dayTwo)
                    .constData(),
                all.afterMb - all.beforeMb, all.peakMb - all.beforeMb, "at the peak",
-               GoalKind::Absolute, 100, "MB");
+               GoalKind::Absolute, 64, "MB");
 }
 
 } // namespace
