@@ -15,20 +15,21 @@
 // measured on the folder as filled, and again after a session that ended as the program ends
 // (day two).
 //
-// The list keeps each value in a QVariant of 32 bytes, whatever it holds (a null, a number, a
-// text, whose characters it keeps in a block of their own): a row of the bill view's 59 columns,
-// most of them null or a number, takes some 2.5 KB beside its 290 or so bytes of values. The
-// bound on the peak a row is those values, 40 bytes a column (the QVariant and the allocator's
-// rounding of the row's array and of each text's block) and 256 bytes a row (the row's
-// bookkeeping in the table, its place in the grid's groups): a copy of the rows, or a structure
-// a cell beside the table, would not pass it. Once the window is closed the memory is within
-// 100 MB of where it began: the list's memory goes back to the system.
+// The list's rows are packed about as compactly as SQLite returns their values (a row of the
+// bill view's 59 columns, most of them null or a number, in some 300 bytes), and read into a
+// QVariant only when shown: the bound on the peak is 2.5 times those values' bytes as SQLite
+// returns them (a text's UTF-8 bytes, 8 a number, nothing for a null), which leaves room for
+// the row's bookkeeping in the table and its place in the grid's groups; a copy of the rows as
+// QVariants, or a structure a cell beside the table, would not pass it. Once the window is
+// closed the memory is within 64 MB of where it began: the list's memory goes back to the
+// system.
 //
 // Usage: DueReminderBench [bills=1000000] [partners=10000]
 #include "app/ui/Application.h"
 #include "bench/BenchDisplay.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "bench/WindowSteps.h"
 #include "data/Clt_DM2.h"
@@ -157,48 +158,6 @@ void loadGoals(const QString& file, TClt_DM1& dm, int partners, bool dayTwo) {
 
 // --- The start-up ---------------------------------------------------------------------------
 
-/// A figure of this process's memory in /proc/self/status (`field`: "VmHWM:" the peak resident
-/// memory so far, "VmRSS:" the resident memory now), in MB.
-double residentMb(const char* field = "VmHWM:") {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray name(field);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-/// Starts the peak resident memory afresh at the resident memory now.
-void restartPeakMemory() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-/// The bytes the values of `rows` take of their own: 8 a number, 2 a character of a text, a
-/// blob's bytes, nothing for a null.
-double ownValueBytes(const MemTable& rows) {
-    double bytes = 0;
-    for (const MemTable::Row& row : rows.allRows())
-        for (const QVariant& v : row.values) {
-            switch (v.typeId()) {
-            case QMetaType::QString:
-                bytes += 2.0 * static_cast<const QString*>(v.constData())->size();
-                break;
-            case QMetaType::QByteArray:
-                bytes += static_cast<const QByteArray*>(v.constData())->size();
-                break;
-            case QMetaType::UnknownType:
-                break;
-            default:
-                bytes += 8;
-            }
-        }
-    return bytes;
-}
-
 /// Whether the main window's start-up has come to rest: with the reminders on, their window is
 /// open with its list in; without, the navigation tab is open.
 bool startupSettled(TFrm_Main* main, bool reminders) {
@@ -259,8 +218,8 @@ TFrm_XT_WarnList* reminderList() {
 /// The operator's 全部 in the reminder list the start-up opened, and then 退出: waits until the
 /// grid has painted the whole list, then until the window has gone and the memory it freed has
 /// gone back (WaitForFreedMemory). Prints "ALLROWS <rows> <columns> <bytes> <MB before> <peak MB>
-/// <MB after>": the rows and their columns, the bytes their values take of their own
-/// (ownValueBytes), the resident memory right before the click on 全部, its peak until the rows
+/// <MB after>": the rows and their columns, the bytes of their values as SQLite returns them
+/// (SqliteValueBytes), the resident memory right before the click on 全部, its peak until the rows
 /// were painted and the resident memory once the window had gone. Then stops. Each step is
 /// taken in a pass of the window's own modal loop by a timer that `parent` keeps: a loop of
 /// events run inside that timer's call would not run the workers' steps.
@@ -285,8 +244,8 @@ void showAllRowsThenStop(QObject* parent) {
         Steps& s = *steps;
         switch (s.step) {
         case 0:
-            s.beforeMb = residentMb("VmRSS:");
-            restartPeakMemory();
+            s.beforeMb = ResidentMb("VmRSS:");
+            RestartPeakMemory();
             s.bar->findChild<QToolButton*>(QStringLiteral("SpBtAll"))->click();
             s.step = 1;
             return;
@@ -303,10 +262,10 @@ void showAllRowsThenStop(QObject* parent) {
         case 2:
             if (s.painted->paints == 0)
                 return;
-            s.peakMb = residentMb("VmHWM:");
+            s.peakMb = ResidentMb("VmHWM:");
             s.rows = s.grid->table()->rowCount();
             s.columns = s.grid->table()->fieldCount();
-            s.bytes = ownValueBytes(*s.grid->table());
+            s.bytes = SqliteValueBytes(*s.grid->table());
             s.painted.reset();
             s.commands->findChild<QToolButton*>(QStringLiteral("SpBtClose"))->click();
             s.step = 3;
@@ -316,7 +275,7 @@ void showAllRowsThenStop(QObject* parent) {
                 return;
             WaitForFreedMemory();
             std::printf("ALLROWS %d %d %.0f %.1f %.1f %.1f\n", s.rows, s.columns, s.bytes,
-                        s.beforeMb, s.peakMb, residentMb("VmRSS:"));
+                        s.beforeMb, s.peakMb, ResidentMb("VmRSS:"));
             std::fflush(stdout);
             std::_Exit(0);
         }
@@ -385,7 +344,7 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
             if (event->type() != QEvent::User)
                 return false;
             std::printf("STARTUP %.1f %.1f %.1f\n",
-                        rows->painted ? rows->ms : sinceClick->nsecsElapsed() / 1e6, residentMb(),
+                        rows->painted ? rows->ms : sinceClick->nsecsElapsed() / 1e6, ResidentMb(),
                         *mainShownMs);
             std::fflush(stdout);
             if (!exitAsProgram)
@@ -494,28 +453,20 @@ AllRows measureAllRows(const QString& folder) {
 
 /// The goals of 全部 in the reminder list (the bounds and their reasons at the top).
 void reportAllRowsGoals(const AllRows& all, bool dayTwo) {
-    constexpr double mb = 1 << 20;
-    const double peakPerRow = (all.peakMb - all.beforeMb) * mb / all.rows;
-    const double ownPerRow = all.bytes / all.rows;
     std::printf(
-        "  全部 in 到期提醒: %d rows of %d columns, %.1f MB before, peak %.1f MB, %.1f MB once "
-        "closed\n",
-        all.rows, all.columns, all.beforeMb, all.peakMb, all.afterMb);
-    ReportGoal(
-        GoalInPass(
-            "全部 in 到期提醒: peak memory a row, at most its values' own bytes, 40 B a column "
-            "(each value's QVariant) and 256 B a row (its bookkeeping in the table and the "
-            "grid)",
-            dayTwo)
+        "  全部 in 到期提醒: %d rows of %d columns, %.1f MB of values, %.1f MB before, peak %.1f "
+        "MB, %.1f MB once closed\n",
+        all.rows, all.columns, all.bytes / (1 << 20), all.beforeMb, all.peakMb, all.afterMb);
+    ReportListMemoryGoal(
+        GoalInPass("全部 in 到期提醒: peak memory above where it was before 全部", dayTwo)
             .constData(),
-        peakPerRow, ownPerRow, "the row's values", GoalKind::Absolute,
-        ownPerRow + 40.0 * all.columns + 256, "B");
+        all.peakMb - all.beforeMb, all.bytes);
     ReportGoal(GoalInPass("全部 in 到期提醒: memory once the window is closed, above where it was "
                           "before 全部",
                           dayTwo)
                    .constData(),
                all.afterMb - all.beforeMb, all.peakMb - all.beforeMb, "at the peak",
-               GoalKind::Absolute, 100, "MB");
+               GoalKind::Absolute, 64, "MB");
 }
 
 } // namespace

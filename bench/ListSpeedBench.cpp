@@ -2,13 +2,15 @@
 // with the same work done directly through sqlite3 (or in plain SQL without the Access
 // functions), and printed as times and ratios; the bill view's page (of the side and of this
 // year) and one partner's bills in date order also as goals, each timed in turns with its own
-// statements run raw and shown with their plans, on the file as filled and again after the
+// statements run raw and shown with their plans, and the peak memory of 应收查询's 全部 with the
+// pager's 全部 against the bytes of its rows' values, on the file as filled and again after the
 // program's exit (day two).
 //
 // Usage: ListSpeedBench [bills=1000000] [partners=2000]
 #include "bench/BenchFills.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
@@ -21,6 +23,7 @@
 #include "data/SelectBuilder.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ProcessMemory.h"
 #include "reports/RE_SaleDetail10Model.h"
 #include "reports/ReportFrameModel.h"
 
@@ -150,6 +153,34 @@ void listGoals(sqlite3* raw, const QDate& runDay, bool dayTwo) {
         printListSpeedPlan(raw, plan.byKey.keys);
         ReportGoalInTurns(GoalInPass(p.what, dayTwo).constData(), times, "its statements raw",
                           GoalKind::Absolute, p.bound);
+    }
+
+    // 应收查询 › 全部 with the pager's 全部: every bill of the side in one table, as the window's
+    // worker loads it; the peak memory above where it was before, against the bytes of the rows'
+    // values as SQLite returns them.
+    {
+        t.close();
+        WaitForFreedMemory();
+        const double beforeMb = ResidentMb("VmRSS:");
+        RestartPeakMemory();
+        MemTable all;
+        LoadMasterPage(view,
+                       {.fetchMode = 0,
+                        .pageSize = kPageSize,
+                        .condition = BuildMasterCondition(
+                            {.node = QueryDateNode::All, .side = 0, .today = runDay})},
+                       all);
+        const double growthMb = ResidentMb("VmHWM:") - beforeMb;
+        const double bytes = SqliteValueBytes(all);
+        std::printf("应收查询 全部, pager 全部: %d rows of %d columns, %.1f MB of values, %.1f MB "
+                    "before, peak %.1f MB above\n",
+                    all.rowCount(), all.fieldCount(), bytes / (1 << 20), beforeMb, growthMb);
+        ReportListMemoryGoal(
+            GoalInPass("应收查询 全部, pager 全部: peak memory above where it was before", dayTwo)
+                .constData(),
+            growthMb, bytes);
+        all.close();
+        WaitForFreedMemory();
     }
 
     // One partner's bills in date order as the partner ledger's drill-down lists them: the

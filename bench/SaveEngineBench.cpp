@@ -7,6 +7,7 @@
 //        SaveEngineBench goals [bills=2000] [stored=200000]
 //        SaveEngineBench receipts
 //        SaveEngineBench kept
+//        SaveEngineBench receipt-memory
 //
 // With "hold" one idle connection stays open during the engine run, so that closing each
 // save's own connection is not the last close (which checkpoints the write-ahead log).
@@ -40,9 +41,16 @@
 // window turn prints where it went: before the save's transaction, in it (with the processor
 // time, the page faults, the waits and the preemptions of the worker that ran it) and after it
 // until the paint. "kept" runs the goal of a save after another program's writes alone.
+//
+// "receipt-memory" opens the receipt window three times, each time picks a partner of 50,000
+// open bills by the keys, waits until its 50,000 lines are painted and clicks 退出; once the
+// window has gone and its workers have ended, the resident memory is at most 64 MB above where
+// it was before the first opened (memory the lines took goes back to the system; what a worker
+// keeps for the next lines is within that).
 #include "BenchDisplay.h"
 #include "BenchFolder.h"
 #include "BenchGoal.h"
+#include "BenchMemory.h"
 #include "BenchTiming.h"
 #include "ReceiptWindow.h"
 #include "bills/BillKindProfile.h"
@@ -57,10 +65,12 @@
 #include "data/NewBillTotals.h"
 #include "data/SaveRequest.h"
 #include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 #include "platform/db/WalCheckpoints.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ProcessMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -1075,6 +1085,63 @@ int receiptGoals(bool onDesktop) {
     return passed ? 0 : 1;
 }
 
+/// The memory a receipt window of `kManyLines` lines leaves once it has closed, against where
+/// it was before the first window opened (the usage at the top).
+int receiptMemoryGoal() {
+    QTemporaryDir base;
+    if (!startProgramIn(base))
+        return 1;
+    bench::actAsAdministrator();
+    TClt_DM1 dm;
+    benchPartners = 2;
+    QTemporaryDir dir;
+    const QString file = partnerFolder(dir);
+    if (file.isEmpty())
+        return 1;
+    {
+        auto c = db::Connection::openFile(file);
+        db::Transaction tx(*c);
+        c->execute("insert into aa_chargeaccount(chargeaccountid,name) values(1,'基本户')");
+        storeOpenBills(*c, 1, kManyLines, kManyLinesPartner);
+        RecalcAllPartnerTotals(*c);
+        tx.commit();
+    }
+    db::ConnectionDefs::add(PoolDataDef, file);
+    const double beforeMb = bench::ResidentMb("VmRSS:");
+    double worstMb = 0, withLinesMb = 0;
+    for (int open = 1; open <= 3; ++open) {
+        auto frame = bench::openReceipt(2);
+        bench::pickByKeysMs(*frame, kManyLinesPartner, kManyLines);
+        withLinesMb = bench::ResidentMb("VmRSS:");
+        // 退出 asks the window's host to close it; the host then lets it go.
+        bool closing = false;
+        QObject::connect(frame.get(), &BillFrame::closeRequested, [&] { closing = true; });
+        frame->findChild<QPushButton*>(QStringLiteral("BitBtn3"))->click();
+        bench::processUntil([&] { return closing; });
+        frame.reset();
+        // What the window lets go of goes on the worker of large tables, queued once the window
+        // has gone; a step queued after it there runs once that has run, its trim asked.
+        std::atomic<bool> passed{false};
+        QTimer::singleShot(0, [&passed] {
+            StartWorker([&passed] { passed = true; }, WorkerLane::LargeTables);
+        });
+        bench::processUntil([&] { return passed.load(); });
+        WaitForWorkers();
+        WaitForFreedMemory();
+        const double afterMb = bench::ResidentMb("VmRSS:");
+        std::printf("  open %d: %.1f MB before the first, %.1f MB with %d lines, %.1f MB once "
+                    "closed\n",
+                    open, beforeMb, withLinesMb, kManyLines, afterMb);
+        worstMb = std::max(worstMb, afterMb - beforeMb);
+    }
+    return bench::ReportGoal("收款开单 of 50,000 lines closed by 退出: memory above where it was "
+                             "before it opened, the worst of three",
+                             worstMb, withLinesMb - beforeMb, "with the lines", bench::GoalKind::Absolute,
+                             64, "MB")
+               ? 0
+               : 1;
+}
+
 // The goal of a save after another program's: partners of many and of some open bills.
 constexpr int kManyOpen = 50000;
 constexpr int kSomeOpen = 1000;
@@ -1224,6 +1291,9 @@ int goals(int bills, int stored) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The memory goal measures the program's memory as the program sets it up.
+    if (argc > 1 && QByteArray(argv[1]) == "receipt-memory")
+        SetUpProcessMemory();
     // The receipt goals save in the receipt window.
     bench::OffscreenUnlessNamed();
     QApplication app(argc, argv);
@@ -1240,6 +1310,8 @@ int main(int argc, char** argv) {
         return receiptGoals(true);
     if (argc > 1 && QByteArray(argv[1]) == "kept")
         return keptSumsGoal();
+    if (argc > 1 && QByteArray(argv[1]) == "receipt-memory")
+        return receiptMemoryGoal();
     if (argc > 1 && QByteArray(argv[1]) == "callers")
         return compareCallers(argc > 2 ? std::atoi(argv[2]) : 200);
     const int bills = argc > 1 ? std::atoi(argv[1]) : 10000;

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -30,15 +31,23 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableView>
 #include <algorithm>
 #include <vector>
 
 namespace arap {
 
+namespace {
+/// The frames with offset lines open now (GUI thread only): the arrays the worker of large
+/// tables keeps for their next lines go once the last has closed.
+int openOffsetFrames = 0;
+} // namespace
+
 OffsetBillFrame::OffsetBillFrame(const BillKindProfile& profile,
                                  const OffsetFrameSettings& settings, int editMode, QWidget* parent)
     : BillFrame(profile, editMode, parent), settings_(settings) {
+    ++openOffsetFrames;
     // Lines come from the partner's open bills only; the grid itself never adds one.
     for (QAction* a : {N3, N4, N11, N12})
         a->setVisible(false);
@@ -531,7 +540,26 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
 
 OffsetBillFrame::~OffsetBillFrame() {
     dropOpenEditors();
-    keepForNextLines(std::move(FDM_Detail1));
+    if (--openOffsetFrames > 0) {
+        keepForNextLines(std::move(FDM_Detail1));
+        return;
+    }
+    // No window is left to build lines: what the worker kept for them goes back to the system
+    // with these lines, so a closed receipt of 50,000 lines leaves no hundred megabytes behind.
+    // The trim that gives it back runs once the whole window has gone (its grids and their
+    // models go after this body): a trim before the window's last blocks are freed leaves them.
+    auto release = [lines = std::make_shared<MemTable>(std::move(FDM_Detail1))] {
+        StartWorker(
+            [lines] {
+                lines->close();
+                SpareRows::release();
+            },
+            WorkerLane::LargeTables);
+    };
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), release);
+    else
+        release();
 }
 
 void OffsetBillFrame::takeLines(MemTable& lines) {

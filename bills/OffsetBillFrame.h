@@ -56,7 +56,8 @@ public:
     /// for the lines a partner pick loads.
     void pickedLinesTaken() override;
 
-    /// The lines go to the worker of large tables, where they serve its next table (takeLines).
+    /// The lines go to the worker of large tables, where they serve its next table (takeLines);
+    /// from the last such frame open they go with every array the worker kept.
     ~OffsetBillFrame() override;
 
 protected:

@@ -265,7 +265,7 @@ public:
     QString sql() const { return sql_; }
 
 private:
-    friend class RowBatch;
+    friend class PackedRows;
     Connection::Core* core_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;

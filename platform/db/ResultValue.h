@@ -1,6 +1,6 @@
 #pragma once
 // How a value of a result row becomes the program's value, for the readers of this layer alone
-// (a statement's current row, the rows a RowBatch copied): one rule, whatever holds the value.
+// (a statement's current row, the rows PackedRows holds): one rule, whatever holds the value.
 #include <QByteArray>
 #include <QString>
 #include <QVariant>

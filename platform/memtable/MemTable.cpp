@@ -1,21 +1,18 @@
 #include "platform/memtable/MemTable.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/RowBatch.h"
+#include "platform/db/PackedRows.h"
 #include "platform/sys/ProcessMemory.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstdlib>
-#include <deque>
 #include <exception>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <numeric>
 #include <stdexcept>
-#include <sys/mman.h>
+#include <sqlite3.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -47,408 +44,36 @@ MemTable::FieldType typeFromDecl(const QString& decl) {
     return MemTable::FieldType::Unknown;
 }
 
-MemTable::FieldType typeFromValue(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
+/// A field's type from SQLite's type of its first value that is not null (0: none).
+MemTable::FieldType typeFromSqlite(int type) {
+    switch (type) {
+    case SQLITE_INTEGER:
         return MemTable::FieldType::Integer;
-    case QMetaType::Double:
+    case SQLITE_FLOAT:
         return MemTable::FieldType::Float;
-    case QMetaType::QByteArray:
+    case SQLITE_BLOB:
         return MemTable::FieldType::Blob;
     default:
         return MemTable::FieldType::Text;
     }
 }
-/// The fields of a result that have no declared type: each takes the type of its first value
-/// that is not null, Text when it has none.
-class FieldTyping {
-public:
-    explicit FieldTyping(QVector<MemTable::Field>& fields) : fields_(fields) {
-        for (int i = 0; i < fields.size(); ++i)
-            if (fields[i].type == MemTable::FieldType::Unknown)
-                untyped_ << i;
-    }
-    /// Types the fields still untyped that hold a value in `values`, the next row.
-    void see(const QVector<QVariant>& values) {
-        for (qsizetype u = 0; u < untyped_.size();) {
-            const QVariant& v = values[untyped_[u]];
-            if (v.isNull()) {
-                ++u;
-                continue;
-            }
-            fields_[untyped_[u]].type = typeFromValue(v);
-            untyped_.removeAt(u);
-        }
-    }
-    /// Types the fields that no row gave a value.
-    void finish() {
-        for (const int f : std::as_const(untyped_))
-            fields_[f].type = MemTable::FieldType::Text;
-        untyped_.clear();
-    }
 
-private:
-    QVector<MemTable::Field>& fields_;
-    QVector<int> untyped_;
+/// One part of a result, packed by the thread that reads it.
+struct PackedPart {
+    std::unique_ptr<db::PackedRows> rows;
+    std::vector<db::PackedRef> places;
+    std::exception_ptr failure;
 };
 
-/// From how many rows a result's values are made on a thread of their own (RowMaker): below it
-/// a thread costs more than it saves.
-constexpr int kRowsMadeInPlace = 1024;
-/// The rows a batch handed to the RowMaker holds, and how many batches are under way at most.
-constexpr int kBatchRows = 256;
-constexpr int kBatchesUnderWay = 8;
-/// The threads that make the rows of one result.
-constexpr int kMakers = 3;
+/// Reads and packs every row of `statement` into `part`, unless `stop` is raised meanwhile (a
+/// reader of another part failed).
+void readPart(db::Statement& statement, PackedPart& part, const std::atomic<bool>& stop) {
+    while (!stop.load(std::memory_order_relaxed) && statement.step())
+        part.places.push_back(part.rows->append(statement));
+    part.rows->finish();
+    part.places.shrink_to_fit();
+}
 
-} // namespace
-
-/// The values of the rows a large fill made beside its reading (RowMaker), in blocks of many
-/// rows, one row's values after another's, each row's array a view of its place. An array a
-/// row cost a block of the allocator's and its header each and the pages the system faults in
-/// for them one at a time: a third of making the operation log's rows. The blocks grow from a
-/// batch's rows to kBlockBytes; one of a megabyte or more is mapped on its own and goes back to
-/// the system when freed, as a large table's memory must, and one of a huge page or more asks
-/// for huge pages (where the system gives them to those who ask, a fault brings 2 MB rather
-/// than 4 KB). Every thread making rows takes its batch's place at once; only the batches made
-/// hold values.
-class MemTable::LoadedValues {
-public:
-    explicit LoadedValues(int fields) : fields_(fields) {}
-    ~LoadedValues() {
-        for (std::size_t b = 0; b < madeRows_.size(); ++b)
-            if (madeRows_[b] > 0)
-                std::destroy_n(place(qint64(b) * kBatchRows), std::size_t(madeRows_[b]) * fields_);
-        for (const Block& block : blocks_)
-            std::free(block.values);
-    }
-    LoadedValues(const LoadedValues&) = delete;
-    LoadedValues& operator=(const LoadedValues&) = delete;
-
-    /// Room for the values of the batch that begins at row `first` (a multiple of kBatchRows,
-    /// counted from the first row these hold), its block made when it has none yet. Throws
-    /// std::bad_alloc.
-    QVariant* roomFor(qint64 first) {
-        std::lock_guard lock(mutex_);
-        while (blocks_.empty() || blocks_.back().first + blocks_.back().rows <= first) {
-            const qint64 next = blocks_.empty() ? 0 : blocks_.back().first + blocks_.back().rows;
-            // Each block twice the one before, up to kBlockBytes; a batch's rows at least.
-            const qint64 most = std::max<qint64>(
-                kBatchRows, kBlockBytes /
-                                (qint64(std::max(fields_, 1)) * qint64(sizeof(QVariant))) /
-                                kBatchRows * kBatchRows);
-            const qint64 rows =
-                std::min(most, qint64(kBatchRows) << std::min<std::size_t>(blocks_.size(), 20));
-            const std::size_t bytes = std::size_t(rows) * fields_ * sizeof(QVariant);
-            const std::size_t huge = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-            void* values = bytes >= kHugePage ? std::aligned_alloc(kHugePage, huge)
-                                              : std::malloc(std::max<std::size_t>(bytes, 1));
-            // A hint: where the system gives no huge pages, the block has pages as any other.
-            if (values && bytes >= kHugePage)
-                madvise(values, huge, MADV_HUGEPAGE);
-            if (!values)
-                throw std::bad_alloc();
-            blocks_.push_back({next, rows, static_cast<QVariant*>(values)});
-        }
-        return place(first);
-    }
-    /// Notes the `rows` rows of the batch that begins at `first` made, each value constructed.
-    void noteMade(qint64 first, int rows) {
-        std::lock_guard lock(mutex_);
-        const std::size_t batch = std::size_t(first / kBatchRows);
-        if (madeRows_.size() <= batch)
-            madeRows_.resize(batch + 1);
-        madeRows_[batch] = rows;
-    }
-    int fields() const { return fields_; }
-
-private:
-    struct Block {
-        qint64 first; ///< its first row
-        qint64 rows;
-        QVariant* values;
-    };
-    /// Where row `row`'s values are; its block is made.
-    QVariant* place(qint64 row) const {
-        for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block)
-            if (block->first <= row)
-                return block->values + (row - block->first) * fields_;
-        return nullptr;
-    }
-    /// The largest block's bytes.
-    static constexpr qint64 kBlockBytes = qint64(4) << 20;
-    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    const int fields_;
-    std::mutex mutex_;
-    std::vector<Block> blocks_;
-    std::vector<int> madeRows_; ///< each batch's rows made, 0 for none
-};
-
-namespace {
-
-/// Makes the rows of a large result on threads of their own while the reading threads step on: each
-/// reader copies its rows as the database holds them (RowBatch) and hands the batches over; there
-/// each value becomes a QVariant in its batch's place among the LoadedValues, kMakers batches at a
-/// time, and the batches made are appended in the order they were read, each row's array a view of
-/// its values. Making the values (a text's conversion and its block, the room for the values and
-/// the pages the system faults in for them) costs a good part of reading them through SQLite, which
-/// it would otherwise come on top of, and for a result of few columns as much as the reading, so
-/// more than one thread makes them. The rows are appended to `rows` and seen by `typing`, which the
-/// readers do not touch until finish(). Batches come back empty for the next rows, so the memory
-/// under way stays that of kBatchesUnderWay batches.
-///
-/// A result read in parts (fillFrom's statements side by side) has a reader a part: the calling
-/// thread reads the first, a thread of its own each other one, and the rows of a part follow all
-/// of the part before. A batch's place among the LoadedValues is the order it was handed over
-/// in, whichever part it is of.
-///
-/// A batch handed over wakes one thread, and a batch made wakes the readers only when one waits for
-/// one, so that on a busy machine the threads do not take the cores from the readers and from each
-/// other. Once the last row is read, the calling thread makes the batches no thread has taken
-/// itself rather than wait for one to be woken.
-class RowMaker {
-public:
-    /// Starts the threads, the readers of every part but the first included; throws
-    /// std::system_error when there is none to be had.
-    RowMaker(QVector<MemTable::Row>& rows, FieldTyping& typing, MemTable::LoadedValues& loaded,
-             const std::vector<db::Statement*>& parts)
-        : rows_(rows), typing_(typing), loaded_(loaded), parts_(parts.size()) {
-        for (int i = 0; i < kBatchesUnderWay + int(parts.size()) - 1; ++i)
-            empty_.push_back(std::make_unique<db::RowBatch>());
-        try {
-            for (std::size_t p = 1; p < parts.size(); ++p)
-                threads_.emplace_back([this, p, statement = parts[p]] { read(int(p), *statement); });
-            for (int i = 0; i < kMakers; ++i)
-                threads_.emplace_back([this] { run(); });
-        } catch (const std::system_error&) {
-            // A reader of each part is wanted; without one the rows are made in place.
-            if (threads_.size() < parts.size()) {
-                stop();
-                throw;
-            }
-        }
-    }
-    /// Stops the threads, dropping the rows still under way (a reader failed).
-    ~RowMaker() { stop(); }
-    RowMaker(const RowMaker&) = delete;
-    RowMaker& operator=(const RowMaker&) = delete;
-
-    /// The batch to copy part `part`'s next rows into: the one its reader holds, or once it is
-    /// full an empty one, the full one handed over. Rethrows a failure of a thread.
-    db::RowBatch& batch(int part) {
-        Part& p = parts_[std::size_t(part)];
-        if (!p.filling || p.filling->rowCount() >= kBatchRows) {
-            std::unique_lock lock(mutex_);
-            if (p.filling) {
-                handOver(part);
-                batchFull_.notify_one();
-            }
-            waitForMade(lock, [this] { return !empty_.empty() || failure_ || dropped_; });
-            if (failure_)
-                std::rethrow_exception(failure_);
-            if (dropped_)
-                throw Dropped();
-            p.filling = std::move(empty_.back());
-            empty_.pop_back();
-        }
-        return *p.filling;
-    }
-    /// Hands over the first part's last rows and waits until every part is read and every row
-    /// made, making those no thread has taken; rethrows a failure of a thread.
-    void finish() {
-        {
-            std::unique_lock lock(mutex_);
-            endPart(0);
-            while (!failure_ && taken_.part < int(parts_.size())) {
-                if (!full_.empty()) {
-                    makeOldest(lock);
-                } else {
-                    const Place taken = taken_;
-                    waitForMade(lock, [&] {
-                        return failure_ || taken_ != taken || !full_.empty();
-                    });
-                }
-            }
-            ended_ = true;
-        }
-        batchFull_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-        threads_.clear();
-        if (failure_)
-            std::rethrow_exception(failure_);
-    }
-
-private:
-    /// Where a batch is in the reading: its part, and its place among that part's batches.
-    struct Place {
-        int part = 0;
-        qint64 batch = 0;
-        auto operator<=>(const Place&) const = default;
-    };
-    struct Made {
-        const QVariant* values; ///< its first row's
-        int rows;
-    };
-    struct Numbered {
-        Place place;
-        qint64 slot; ///< the order it was handed over in: its place among the LoadedValues
-        std::unique_ptr<db::RowBatch> batch;
-    };
-    struct Part {
-        std::unique_ptr<db::RowBatch> filling; ///< its reader's alone
-        qint64 handedOver = 0;
-        bool ended = false;
-    };
-    /// Thrown to a reader of a part once the rows are dropped.
-    struct Dropped {};
-
-    void stop() {
-        {
-            std::lock_guard lock(mutex_);
-            dropped_ = true;
-        }
-        batchFull_.notify_all();
-        batchMade_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-        threads_.clear();
-    }
-
-    /// The reader of a part other than the first, on a thread of its own.
-    void read(int part, db::Statement& statement) {
-        try {
-            while (statement.step())
-                batch(part).append(statement);
-            std::lock_guard lock(mutex_);
-            endPart(part);
-        } catch (const Dropped&) {
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            if (!failure_)
-                failure_ = std::current_exception();
-            batchFull_.notify_all();
-            batchMade_.notify_all();
-        }
-    }
-
-    /// Hands over the batch part `part`'s reader holds (the lock held).
-    void handOver(int part) {
-        Part& p = parts_[std::size_t(part)];
-        full_.push_back({{part, p.handedOver++}, slots_++, std::move(p.filling)});
-    }
-    /// Hands over a part's last rows and notes it read (the lock held).
-    void endPart(int part) {
-        Part& p = parts_[std::size_t(part)];
-        if (p.filling && p.filling->rowCount() > 0) {
-            handOver(part);
-            batchFull_.notify_one();
-        } else if (p.filling) {
-            empty_.push_back(std::move(p.filling));
-        }
-        p.ended = true;
-        takeMade();
-        batchMade_.notify_all();
-    }
-
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            batchFull_.wait(lock, [this] { return !full_.empty() || ended_ || dropped_; });
-            if (dropped_ || failure_ || full_.empty())
-                return;
-            makeOldest(lock);
-        }
-    }
-
-    /// Takes the oldest batch handed over and makes its rows, the lock given up meanwhile; a
-    /// failure stops every maker and reader.
-    void makeOldest(std::unique_lock<std::mutex>& lock) {
-        Numbered next = std::move(full_.front());
-        full_.pop_front();
-        lock.unlock();
-        const qint64 first = next.slot * kBatchRows;
-        const int count = next.batch->rowCount();
-        const int fields = loaded_.fields();
-        QVariant* values = nullptr;
-        try {
-            values = loaded_.roomFor(first);
-            int r = 0;
-            try {
-                for (; r < count; ++r)
-                    next.batch->makeValues(r, values + qint64(r) * fields);
-            } catch (...) {
-                std::destroy_n(values, std::size_t(r) * fields);
-                throw;
-            }
-            loaded_.noteMade(first, count);
-        } catch (...) {
-            lock.lock();
-            if (!failure_)
-                failure_ = std::current_exception();
-            batchFull_.notify_all();
-            batchMade_.notify_all();
-            return;
-        }
-        next.batch->clear();
-        lock.lock();
-        empty_.push_back(std::move(next.batch));
-        made_.emplace(next.place, Made{values, count});
-        takeMade();
-        if (readersWaiting_ > 0)
-            batchMade_.notify_all();
-    }
-
-    /// Appends the batches made so far that follow the rows taken to the table, in order, each
-    /// row's array a view of its values; past a part read whole to the next (the lock held).
-    void takeMade() {
-        const int fields = loaded_.fields();
-        while (taken_.part < int(parts_.size())) {
-            const auto made = made_.find(taken_);
-            if (made == made_.end()) {
-                const Part& p = parts_[std::size_t(taken_.part)];
-                if (!p.ended || taken_.batch < p.handedOver)
-                    return;
-                taken_ = {taken_.part + 1, 0};
-                continue;
-            }
-            for (int r = 0; r < made->second.rows; ++r) {
-                MemTable::Row& row = rows_.emplace_back();
-                row.values = QVector<QVariant>(QArrayDataPointer<QVariant>::fromRawData(
-                    made->second.values + qint64(r) * fields, fields));
-                typing_.see(row.values);
-            }
-            made_.erase(made);
-            ++taken_.batch;
-        }
-    }
-
-    /// Waits, as a reader, until `ready` holds, for a thread to finish a batch it is making.
-    template <class Ready> void waitForMade(std::unique_lock<std::mutex>& lock, Ready&& ready) {
-        ++readersWaiting_;
-        batchMade_.wait(lock, ready);
-        --readersWaiting_;
-    }
-
-    QVector<MemTable::Row>& rows_;
-    FieldTyping& typing_;
-    std::mutex mutex_;
-    std::condition_variable batchFull_; ///< the makers wait for a batch handed over
-    std::condition_variable batchMade_; ///< the readers wait for a batch made
-    int readersWaiting_ = 0;
-    std::vector<std::unique_ptr<db::RowBatch>> empty_;
-    std::deque<Numbered> full_;
-    MemTable::LoadedValues& loaded_;
-    std::map<Place, Made> made_; ///< made, waiting for the batches before
-    std::vector<Part> parts_;
-    qint64 slots_ = 0;
-    Place taken_; ///< the next batch to append
-    bool ended_ = false;
-    bool dropped_ = false;
-    std::exception_ptr failure_;
-    std::vector<std::thread> threads_;
-};
 } // namespace
 
 MemTable& MemTable::operator=(MemTable other) noexcept {
@@ -456,7 +81,7 @@ MemTable& MemTable::operator=(MemTable other) noexcept {
     std::swap(fields_, other.fields_);
     std::swap(byName_, other.byName_);
     std::swap(rows_, other.rows_);
-    std::swap(loaded_, other.loaded_);
+    std::swap(packed_, other.packed_);
     std::swap(visible_, other.visible_);
     std::swap(indexFieldNames_, other.indexFieldNames_);
     return *this;
@@ -472,7 +97,7 @@ void MemTable::releaseRows() {
                                                qint64(sizeof(Row))) >=
                            kLargeTableBytes;
     rows_ = QVector<Row>();
-    loaded_.reset();
+    packed_.reset();
     visible_ = QVector<int>();
     if (large)
         GiveBackFreedMemory();
@@ -498,56 +123,73 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
         fields[i].name = statement.columnName(i);
         fields[i].type = typeFromDecl(statement.columnDeclType(i));
     }
-    FieldTyping typing(fields);
-    // Destroyed in turn: the threads, the rows, the values the rows view.
-    auto loaded = std::make_shared<LoadedValues>(n);
-    QVector<Row> rows;
-    std::unique_ptr<RowMaker> maker;
-    const auto makeInPlace = [&](db::Statement& part) {
-        QVector<QVariant>& values = rows.emplace_back().values;
-        part.appendRowValues(values);
-        typing.see(values);
-    };
-    // A result in parts is large: its parts are read side by side from the start. One statement's
-    // rows are made beside the reading once it proves large; either way only once threads are to
-    // be had.
-    const auto startMaker = [&] {
-        try {
-            maker = std::make_unique<RowMaker>(rows, typing, *loaded, parts);
-        } catch (const std::system_error&) {
-        }
-    };
-    if (parts.size() > 1)
-        startMaker();
-    while (statement.step()) {
-        if (maker) {
-            maker->batch(0).append(statement);
-            continue;
-        }
-        makeInPlace(statement);
-        if (parts.size() == 1 && rows.size() == kRowsMadeInPlace)
-            startMaker();
+    // The parts after the first are read side by side with it, each on a thread of its own (on
+    // its own connection); one that gets no thread is read after the first.
+    std::vector<PackedPart> read(parts.size());
+    for (PackedPart& part : read)
+        part.rows = std::make_unique<db::PackedRows>(n);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    std::size_t onThreads = 1;
+    try {
+        for (; onThreads < parts.size(); ++onThreads)
+            threads.emplace_back([&, p = onThreads] {
+                try {
+                    readPart(*parts[p], read[p], stop);
+                } catch (...) {
+                    read[p].failure = std::current_exception();
+                    stop = true;
+                }
+            });
+    } catch (const std::system_error&) {
     }
-    if (maker) {
-        maker->finish();
-    } else {
-        // Readers of the other parts that began before a thread was refused have stepped their
-        // statements: each part is read again from its first row.
-        for (std::size_t p = 1; p < parts.size(); ++p) {
-            parts[p]->rewind();
-            while (parts[p]->step())
-                makeInPlace(*parts[p]);
-        }
+    const auto join = [&] {
+        for (std::thread& t : threads)
+            t.join();
+        threads.clear();
+    };
+    try {
+        readPart(statement, read[0], stop);
+        for (std::size_t p = onThreads; p < parts.size(); ++p)
+            readPart(*parts[p], read[p], stop);
+    } catch (...) {
+        stop = true;
+        join();
+        throw;
     }
-    typing.finish();
+    join();
+    for (const PackedPart& part : read)
+        if (part.failure)
+            std::rethrow_exception(part.failure);
+    std::shared_ptr<db::PackedRows> packed = std::move(read[0].rows);
+    qsizetype total = 0;
+    for (const PackedPart& part : read)
+        total += qsizetype(part.places.size());
+    QVector<Row> rows(total);
+    Row* row = rows.data();
+    for (std::size_t p = 0; p < read.size(); ++p) {
+        const std::int32_t moved = p == 0 ? 0 : packed->takeChunks(std::move(*read[p].rows));
+        for (const db::PackedRef& place : read[p].places)
+            (row++)->packed = {place.chunk + moved, place.offset};
+        read[p] = PackedPart();
+    }
+    for (int i = 0; i < n; ++i)
+        if (fields[i].type == FieldType::Unknown)
+            fields[i].type = typeFromSqlite(packed->firstType(i));
     fields_ = std::move(fields);
     rows_ = std::move(rows);
-    if (maker)
-        loaded_ = std::move(loaded);
+    packed_ = std::move(packed);
     rebuildIndex();
     // Every row loaded is shown: no pass over a million rows to find it out.
     visible_.resize(rows_.size());
     std::iota(visible_.begin(), visible_.end(), 0);
+}
+
+void MemTable::unpack(Row& row) const {
+    if (row.packed.isNull())
+        return;
+    row.values = packed_->values(row.packed, int(fields_.size()));
+    row.packed = {};
 }
 
 void MemTable::setFields(const QVector<Field>& fields) {
@@ -559,6 +201,9 @@ void MemTable::setFields(const QVector<Field>& fields) {
 void MemTable::addField(const QString& name, FieldType type) {
     fields_.push_back({name, type});
     for (Row& r : rows_) {
+        // A packed row reads the columns past its own as null.
+        if (!r.packed.isNull())
+            continue;
         r.values.push_back(QVariant());
         if (!r.original.isEmpty())
             r.original.push_back(QVariant());
@@ -588,7 +233,8 @@ QStringList MemTable::fieldNames() const {
 QVariant MemTable::value(int row, int field) const {
     if (row < 0 || row >= visible_.size() || field < 0 || field >= fields_.size())
         return {};
-    return rows_[visible_[row]].values.value(field);
+    const Row& r = rows_[visible_[row]];
+    return r.packed.isNull() ? r.values.value(field) : packed_->value(r.packed, field);
 }
 
 QVariant MemTable::value(int row, const QString& field) const {
@@ -603,6 +249,7 @@ void MemTable::setValue(int row, int field, const QVariant& value) {
         throw std::out_of_range("row or field out of range");
     Row& r = rows_[visible_[row]];
     if (r.state == RowState::Unchanged) {
+        unpack(r);
         r.original = r.values;
         r.state = RowState::Modified;
     }
@@ -656,8 +303,10 @@ void MemTable::deleteRow(int row) {
     if (r.state == RowState::Inserted) {
         rows_.removeAt(physical);
     } else {
-        if (r.state == RowState::Unchanged)
+        if (r.state == RowState::Unchanged) {
+            unpack(r);
             r.original = r.values;
+        }
         r.state = RowState::Deleted;
     }
     rebuildVisible();
@@ -683,8 +332,10 @@ void MemTable::deleteMarkedRows(const QVector<bool>& marked) {
             kept.push_back(shared);
         Row& r = kept.back();
         if (dropped[i]) {
-            if (r.state == RowState::Unchanged)
+            if (r.state == RowState::Unchanged) {
+                unpack(r);
                 r.original = r.values;
+            }
             r.state = RowState::Deleted;
         }
     }
@@ -703,6 +354,8 @@ QVariant MemTable::originalValue(int row, const QString& field) const {
     if (row < 0 || row >= visible_.size() || f < 0)
         return {};
     const Row& r = rows_[visible_[row]];
+    if (!r.packed.isNull())
+        return packed_->value(r.packed, f);
     return r.original.isEmpty() ? r.values.value(f) : r.original.value(f);
 }
 
@@ -739,7 +392,7 @@ void MemTable::takeFrom(MemTable&& other) {
     releaseRows();
     fields_ = std::move(other.fields_);
     rows_ = std::move(other.rows_);
-    loaded_ = std::move(other.loaded_);
+    packed_ = std::move(other.packed_);
     visible_ = std::move(other.visible_);
     indexFieldNames_ = std::move(other.indexFieldNames_);
     other.close();
@@ -800,6 +453,19 @@ QVector<QVariant> SpareRows::take(int fields) {
     spareBytes -= values.capacity() * qint64(sizeof(QVariant));
     values.resize(fields);
     return values;
+}
+
+qint64 SpareRows::keptBytes() {
+    return spareBytes;
+}
+
+void SpareRows::release() {
+    spareRows = std::vector<QVector<QVariant>>();
+    spareBytes = 0;
+    // The arrays lie among the thread's other blocks, and so do those of the tables freed just
+    // before (a window's lines, whose rows another copy shared until then, go without a trim of
+    // their own): only a trim gives their pages back.
+    GiveBackFreedMemory();
 }
 
 } // namespace arap

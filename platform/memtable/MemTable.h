@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/PackedRows.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,10 @@ namespace arap {
 
 /// The in-memory table that windows own and grids show: typed columns, rows of values, fields
 /// found by name (case ignored). Each row keeps its state and its original values so that a
-/// window's edits can be turned into a change set for the save engine.
+/// window's edits can be turned into a change set for the save engine. The rows a fill reads are
+/// packed (db::PackedRows), about the bytes of their values; a row gets an array of values, and
+/// a copy of them as its originals, only once it is edited or deleted, so a list of half a
+/// million rows takes the memory of what it shows rather than a QVariant a value.
 class MemTable {
 public:
     enum class FieldType { Integer, Float, Text, Blob, Unknown };
@@ -27,12 +32,12 @@ public:
     };
 
     struct Row {
-        /// A loaded row's values may be a view of the table's own storage (rows a large fill
-        /// made): written, the array copies itself first. A Row or its values taken out of the
-        /// table lives no longer than the table and its copies.
+        /// Empty for a row a fill packed and nobody edited (`packed` says where it lies): read
+        /// it through value(). Every row of the change log has its values here.
         QVector<QVariant> values;
         QVector<QVariant> original;
         RowState state = RowState::Unchanged;
+        db::PackedRef packed;
         /// The value a field had when the row was loaded; for an inserted or unchanged row its
         /// current value.
         QVariant originalAt(int field) const {
@@ -109,7 +114,7 @@ public:
     RowState rowState(int row) const;
     QVariant originalValue(int row, const QString& field) const;
 
-    /// Every row including deleted ones, for building change sets.
+    /// Every row including deleted ones (a packed row's values are read through value()).
     const QVector<Row>& allRows() const { return rows_; }
     /// The change log: every inserted, modified and deleted row, in table order (loaded rows
     /// in loading order, edited and deleted ones in place, appended rows at the end in the order
@@ -128,23 +133,21 @@ public:
     /// Moves every row out of `other` into this table (structure too).
     void takeFrom(MemTable&& other);
 
-    /// The values of the rows a fill made beside its reading, which those rows' arrays view
-    /// (MemTable.cpp alone).
-    class LoadedValues;
-
 private:
     friend class SpareRows;
     /// Frees the rows, as the destructor does.
     void releaseRows();
     /// Removes the visible rows whose flag is set (one flag a visible row).
     void deleteMarkedRows(const QVector<bool>& marked);
+    /// Gives a packed row its array of values, as an edit of it needs.
+    void unpack(Row& row) const;
     void rebuildIndex();
     void rebuildVisible();
     QVector<Field> fields_;
     QHash<QString, int> byName_;
     QVector<Row> rows_;
-    /// Held by every table, or copy of one, whose rows view them; released after rows_.
-    std::shared_ptr<LoadedValues> loaded_;
+    /// The values of the packed rows, shared by every copy of the table; released after rows_.
+    std::shared_ptr<const db::PackedRows> packed_;
     QVector<int> visible_;
     QString indexFieldNames_;
 };
@@ -155,7 +158,7 @@ private:
 /// take memory the thread already holds; memory the system hands over again comes a page at a
 /// time, each page faulted in on first use, which for the 75 MB of 50,000 lines of 42 values
 /// costs a fifth of reading them. A thread keeps the rows of the tables it freed, at most
-/// kSpareRowsBytes of arrays together; they go with the thread.
+/// kSpareRowsBytes of arrays together, until release() or the thread's end.
 class SpareRows {
 public:
     static constexpr qint64 kSpareRowsBytes = qint64(128) << 20;
@@ -167,9 +170,15 @@ public:
     /// An array of `fields` null values for a new row: one this thread kept while it has one,
     /// else a new one.
     static QVector<QVariant> take(int fields);
+    /// Frees every array this thread kept, and gives the memory back to the system
+    /// (GiveBackFreedMemory): once no window is left whose next table they would serve.
+    static void release();
+    /// The bytes of the arrays this thread keeps.
+    static qint64 keptBytes();
 };
 
 } // namespace arap
 
-// A row is its two arrays and its state: the table's array of rows grows by moving its bytes.
+// A row is its two arrays, its state and its place among the packed rows: the table's array of
+// rows grows by moving its bytes.
 Q_DECLARE_TYPEINFO(arap::MemTable::Row, Q_RELOCATABLE_TYPE);

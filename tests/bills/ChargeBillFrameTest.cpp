@@ -7,8 +7,10 @@
 #include "data/Globals.h"
 #include "data/NumberFormats.h"
 #include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/memtable/MemTable.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
@@ -31,7 +33,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <functional>
 
 namespace arap {
@@ -203,6 +207,40 @@ TEST_F(ChargeBillFrameTest, NewReceiptPickedAllocatedAndSaved) {
     EXPECT_DOUBLE_EQ(amountOf(*frame), 0);
     EXPECT_NE(number->text(), first);
     EXPECT_EQ(frame->BillId, 0);
+}
+
+// The arrays the worker of large tables keeps for the next lines stay while a window that
+// builds lines is open, and go once the last has closed: a closed receipt of 50,000 lines would
+// otherwise leave a hundred megabytes behind. The worker holds arrays of its own beforehand.
+TEST_F(ChargeBillFrameTest, TheLastReceiptClosedLeavesTheWorkerNoArraysForNextLines) {
+    // The bytes the worker keeps, read there after every step queued so far (the window's own,
+    // queued once it has gone, included).
+    const auto keptOnWorker = [] {
+        auto bytes = std::make_shared<std::atomic<qint64>>(-1);
+        QTimer::singleShot(0, [bytes] {
+            StartWorker([bytes] { *bytes = SpareRows::keptBytes(); }, WorkerLane::LargeTables);
+        });
+        EXPECT_TRUE(test::ProcessUntil([&] { return *bytes >= 0; }));
+        return bytes->load();
+    };
+    StartWorker(
+        [] {
+            MemTable rows;
+            rows.addField("f", MemTable::FieldType::Integer);
+            for (int r = 0; r < 100; ++r)
+                rows.appendRow({r});
+            SpareRows::keep(std::move(rows));
+        },
+        WorkerLane::LargeTables);
+    ASSERT_GT(keptOnWorker(), 0);
+    auto first = open(0, 0);
+    test::PickPartnerRow(*first, 0);
+    ASSERT_EQ(first->FDM_Detail1.rowCount(), 2);
+    auto second = open(0, 0);
+    first.reset();
+    EXPECT_GT(keptOnWorker(), 0) << "a receipt is still open";
+    second.reset();
+    EXPECT_EQ(keptOnWorker(), 0);
 }
 
 // The window's first row holds the amount with 自动分配 under it, over the header's first

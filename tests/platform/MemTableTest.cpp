@@ -1,5 +1,6 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/db/Database.h"
+#include "tests/support/Mutations.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -246,6 +247,45 @@ TEST(MemTable, ALargeResultsValuesLiveWithEveryTableThatHoldsItsRows) {
     EXPECT_EQ(SpareRows::take(3), QVector<QVariant>(3));
 }
 
+// A large result of the bill view's kind (numbers, short texts, nulls) takes about the bytes of
+// its values as SQLite returns them, not a QVariant a value: its peak memory while it is read
+// and held is at most 2.5 times those bytes. The rows are made by the statement itself, so no
+// page of a data file is held beside them.
+TEST(MemTable, ALargeResultTakesAboutTheBytesOfItsValues) {
+    QTemporaryDir dir;
+    auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
+    QString columns = "i";
+    for (int k = 0; k < 10; ++k)
+        columns += QString(", i%%1 as n%1, i*0.25+%1 as d%1").arg(k + 2);
+    for (int k = 0; k < 5; ++k)
+        columns += QString(", 'YS'||(i+%1) as s%1, null as z%1").arg(k);
+    const QString sql = "with recursive k(i) as (select 1 union all select i+1 from k where "
+                        "i<60000) select " + columns + " from k";
+    double valueBytes = 0;
+    {
+        auto st = c->prepare(sql);
+        while (st.step())
+            for (int f = 0; f < st.columnCount(); ++f) {
+                const QVariant v = st.value(f);
+                valueBytes += v.isNull()                          ? 0
+                              : v.typeId() == QMetaType::QString ? v.toString().toUtf8().size()
+                                                                 : 8;
+            }
+    }
+    auto st = c->prepare(sql);
+    MemTable m;
+    test::ResetPeakResident();
+    const qint64 before = test::PeakResidentBytes();
+    m.fillFrom(st);
+    const qint64 growth = test::PeakResidentBytes() - before;
+    ASSERT_EQ(m.rowCount(), 60000);
+    ASSERT_GT(before, 0) << "the system says nothing of the process's memory";
+    EXPECT_LE(double(growth), 2.5 * valueBytes)
+        << growth / 1024 << " KB for " << qint64(valueBytes) / 1024 << " KB of values";
+    EXPECT_EQ(m.text(41999, "s3"), QString("YS42003"));
+    EXPECT_DOUBLE_EQ(m.number(41999, "d9"), 42000 * 0.25 + 9);
+}
+
 // A large result that fails on its way: the failure reaches the caller and the table is left
 // closed, whichever row it fails at.
 TEST(MemTable, ALargeResultThatFailsOnItsWayLeavesTheTableClosed) {
@@ -471,6 +511,8 @@ TEST(MemTable, RowsDroppedByARuleGoAsTheyWouldOneByOne) {
 // the table had (with their room for its four values), so that no value of the old table turns
 // up in the new one; once they are used, new rows get arrays of their own.
 TEST(MemTable, RowsKeptForTheNextTableComeBackEmptyInTheArraysTheTableHad) {
+    // None kept by a test before on this thread.
+    SpareRows::release();
     MemTable old;
     for (const char* name : {"id", "name", "amount", "remark"})
         old.addField(name, MemTable::FieldType::Text);
@@ -501,6 +543,8 @@ TEST(MemTable, RowsKeptForTheNextTableComeBackEmptyInTheArraysTheTableHad) {
 // ask for a trim beside the work that follows, and the next large table would fault its memory
 // in anew.
 TEST(MemTable, RowsOfASmallerTableAreKeptBesideThoseKeptBefore) {
+    // None kept by a test before on this thread.
+    SpareRows::release();
     const auto tableOf = [](int rows, int fields) {
         MemTable t;
         for (int f = 0; f < fields; ++f)
