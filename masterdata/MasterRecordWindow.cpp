@@ -148,6 +148,11 @@ void MasterRecordWindow::buildControls() {
     }
     updateLog = new QLabel(QString(), pageGrid);
     updateLog->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Filled once the record is read, after the window took its size: a Chinese line may stand
+    // taller than the font's own, so the row keeps room for one from the start.
+    updateLog->setText(QStringLiteral("最后更新于"));
+    updateLog->setMinimumHeight(updateLog->sizeHint().height());
+    updateLog->clear();
     static_cast<QGridLayout*>(pageGrid->layout())->addWidget(updateLog, 13, 4, 1, 2);
     static_cast<QGridLayout*>(pageGrid->layout())->setRowStretch(14, 1);
 

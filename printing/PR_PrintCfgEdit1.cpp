@@ -105,6 +105,8 @@ TFrm_PR_PrintCfgEdit1::TFrm_PR_PrintCfgEdit1(const PrintStyleEditRequest& reques
     ChainEnterKey({styleKindBox, styleName, customHeader, description, printFile, saveButton});
     connect(saveButton, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { reject(); });
+    // Five rows of boxes and the tick need a little more than the designed height.
+    GrowToLayout(*this);
 }
 
 void TFrm_PR_PrintCfgEdit1::showEvent(QShowEvent* event) {

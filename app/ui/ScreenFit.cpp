@@ -36,10 +36,31 @@ void scrollContents(QDialog& dialog) {
     scroller->show();
 }
 
-/// A push button or a button box, or a layout that holds one: a row of the dialog's commands.
+/// A panel of commands: a widget whose layout holds push buttons and, beside them, only what
+/// takes no keys (a busy bar, a caption, room); a record window stacks its commands so at its side.
+bool isCommandPanel(QWidget& widget) {
+    QLayout* layout = widget.layout();
+    if (!layout)
+        return false;
+    bool buttons = false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* inner = layout->itemAt(i)->widget();
+        if (!inner)
+            continue;
+        if (qobject_cast<QPushButton*>(inner))
+            buttons = true;
+        else if (inner->focusPolicy() != Qt::NoFocus)
+            return false;
+    }
+    return buttons;
+}
+
+/// A push button or a button box, a panel of commands, or a layout that holds one: a row (or a
+/// column) of the dialog's commands.
 bool holdsCommands(QLayoutItem* item) {
     if (QWidget* widget = item->widget())
-        return qobject_cast<QPushButton*>(widget) || qobject_cast<QDialogButtonBox*>(widget);
+        return qobject_cast<QPushButton*>(widget) || qobject_cast<QDialogButtonBox*>(widget) ||
+               isCommandPanel(*widget);
     if (QLayout* inner = item->layout()) {
         for (int i = 0; i < inner->count(); ++i)
             if (holdsCommands(inner->itemAt(i)))
@@ -275,8 +296,12 @@ private:
             !scrollAboveCommands(dialog_, false))
             scrollContents(dialog_);
         else if (dialog_.width() <= room.width() && dialog_.height() <= room.height() &&
-                 (fixed || (dialog_.width() >= needed.width() && dialog_.height() >= needed.height())))
+                 (fixed || (dialog_.width() >= needed.width() && dialog_.height() >= needed.height()))) {
+            // Qt places a dialog as tall as the room with its frame's lower edge past the screen:
+            // it counts only the frame above the dialog.
+            keepInside();
             return;
+        }
         // A sizeable dialog given less than its layout needs (a size set beside a least size of
         // its own, which the layout then leaves alone) grows to the need within the room.
         const QSize size = (fixed ? dialog_.size() : dialog_.size().expandedTo(needed)).boundedTo(room);

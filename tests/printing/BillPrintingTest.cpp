@@ -14,6 +14,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -531,65 +532,104 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryLinesTextsWholeInItsCellInTyp
     }
 }
 
-// A bill's remark prints whole on the factory templates of every kind: the longest a bill
-// holds (255 characters) wraps inside its memo, which grows down with the summary band, beside
-// the digit places, and the page footer still follows.
+// A bill's remark prints whole on the factory templates of every kind, a bill of seven lines
+// printed with its kind's default style as its window prints it: the longest a bill holds (255
+// characters), of words and figures or of Chinese alone, wraps inside its memo, which grows down
+// with the summary band, beside the digit places, and the page footer still follows; pdftotext
+// reads it whole, to its last character. The prints are kept in the shot folder
+// (long-remark-… and chinese-remark-….pdf) to be looked at.
 TEST_F(BillPrintingTest, FactoryTemplatesPrintALongRemarkWholeBelowTheLines) {
     db::Connection c(PoolDataDef);
-    const QString remark = longText(QStringLiteral("送货至三号仓库，共10盏，用"), 255);
-    for (int i = 0; i < 7; ++i) {
-        const QString code = QStringLiteral("P%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-        c.execute("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,price,disc,"
-                  "newprice,amt) values(?,70,?,?,2,1.25,1,1.25,2.5)",
-                  {700 + i, code, QStringLiteral("产品%1").arg(i + 1)});
-        c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt,j_y_amt) "
-                  "values(?,?,0,5,2.5,0)",
-                  {710 + i, code});
-        c.execute("insert into ss_chargedetail(chargedetailid,chargeid,saleid,d_amt) "
-                  "values(?,80,?,2.5)",
-                  {700 + i, 710 + i});
+    const struct {
+        const char* shot;
+        QString text;
+    } remarks[] = {
+        {"long-remark", longText(QStringLiteral("送货至三号仓库，共10盏，用"), 255)},
+        {"chinese-remark",
+         QStringLiteral("送货至三号仓库，共十盏，用于二楼会议室照明改造。货到后请当面清点数量并检查外包装"
+                        "是否完好，如有破损请当场拒收并拍照留存。货款按月结算，请于次月十日前付清，逾期"
+                        "按合同约定收取滞纳金。安装时请由持证电工操作，切勿带电作业。保修期自签收之日起"
+                        "计算一年，期内非人为损坏免费更换。如需开具增值税专用发票，请将开票资料发至财务"
+                        "部。本单一式三联，白联存根，红联客户，黄联财务。另附灯具安装说明书十份及合格证"
+                        "十张，请妥善保管，遗失恕不补发。尾款结清后另行寄送保修卡。收货时请签字盖章，注"
+                        "明实收数量与日期，谢谢合作，祝生意兴隆。")},
+    };
+    ASSERT_EQ(remarks[1].text.size(), 255);
+    for (int side = 0; side < 2; ++side) {
+        const int bill = 70 + side, receipt = 80 + side;
+        for (int i = 0; i < 7; ++i) {
+            const int line = 700 + 10 * side + i;
+            const QString code = QStringLiteral("P%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            c.execute("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,price,disc,"
+                      "newprice,amt) values(?,?,?,?,2,1.25,1,1.25,2.5)",
+                      {line, bill, code, QStringLiteral("产品%1").arg(i + 1)});
+            c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt,j_y_amt) "
+                      "values(?,?,?,5,2.5,0)",
+                      {line + 100, QStringLiteral("%1-%2").arg(side ? "YF" : "YS", code), side});
+            c.execute("insert into ss_chargedetail(chargedetailid,chargeid,saleid,d_amt) "
+                      "values(?,?,?,2.5)",
+                      {line, receipt, line + 100});
+        }
+        c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,billdate,actdate,t_amt) "
+                  "values(?,?,?,5,'2026-12-16','2026-12-16',17.5)",
+                  {bill, side ? "YF070" : "YS070", side});
+        c.execute("insert into ss_charge(chargeid,billcode,billtype,companyid,billdate,actdate,"
+                  "t_amt) values(?,?,?,5,'2026-12-16','2026-12-16',17.5)",
+                  {receipt, side ? "FK080" : "SK080", side});
     }
-    c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt,m_remark) "
-              "values(70,'YS070',0,5,17.5,?)",
-              {remark});
-    c.execute("insert into ss_charge(chargeid,billcode,billtype,companyid,t_amt,m_remark) "
-              "values(80,'SK080',0,5,17.5,?)",
-              {remark});
     const struct {
         const char* file;
         int flag;
         const char* table;
         qint64 bill;
     } kinds[] = {{"Sample_Sale_S.fr3", 0, "ss_sale", 70},
-                 {"Sample_Sale_F.fr3", 1, "ss_sale", 70},
+                 {"Sample_Sale_F.fr3", 1, "ss_sale", 71},
                  {"Sample_Charge_S.fr3", 2, "ss_charge", 80},
-                 {"Sample_Charge_F.fr3", 3, "ss_charge", 80}};
+                 {"Sample_Charge_F.fr3", 3, "ss_charge", 81}};
     QTemporaryDir dir;
-    int style = 970;
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(k.file);
-        const QString pdf = dir.filePath(QString::fromUtf8(k.file) + ".pdf");
-        const BillPrintOutcome out =
-            printOnSample(k.file, k.flag, k.table, k.bill, style++, pdf, "long-remark");
-        ASSERT_TRUE(out.refusal.isEmpty()) << out.refusal.toStdString();
-        ASSERT_EQ(out.prepared.pages.size(), 1);
-        QString failure;
-        const QVector<test::PdfWord> words = test::PdfWords(pdf, &failure);
-        ASSERT_FALSE(words.isEmpty()) << failure.toStdString();
-        const double point = 72.0 / 96;
-        const ReportObject *printed = nullptr, *footer = nullptr;
-        for (const ReportObject& item : out.prepared.pages.first().items) {
-            if (item.name == u"Remark")
-                printed = &item;
-            if (item.name == u"Operator")
-                footer = &item;
+    for (const auto& remark : remarks) {
+        c.execute("update ss_sale set m_remark=? where saleid in (70,71)", {remark.text});
+        c.execute("update ss_charge set m_remark=? where chargeid in (80,81)", {remark.text});
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(remark.shot) + " on " + k.file);
+            const int style =
+                c.scalar("select printcfgid from pr_printcfg where flag=? and defaultstyle<>0",
+                         {k.flag})
+                    .toInt();
+            const BillPrintOutcome out =
+                run({.billTable = k.table, .billKey = k.bill, .printcfgid = style});
+            ASSERT_TRUE(out.refusal.isEmpty()) << out.refusal.toStdString();
+            ASSERT_EQ(out.prepared.pages.size(), 1);
+            const QString pdf = dir.filePath(QStringLiteral("%1-%2.pdf").arg(remark.shot, k.file));
+            ExportReportPdf(out.prepared, pdf);
+            const QString kept = test::ShotFolder(QStringLiteral("printing")) + '/' +
+                                 QFileInfo(pdf).fileName();
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+            QString failure;
+            const QVector<test::PdfWord> words = test::PdfWords(pdf, &failure);
+            ASSERT_FALSE(words.isEmpty()) << failure.toStdString();
+            const double point = 72.0 / 96;
+            const ReportObject *printed = nullptr, *footer = nullptr;
+            for (const ReportObject& item : out.prepared.pages.first().items) {
+                if (item.name == u"Remark")
+                    printed = &item;
+                if (item.name == u"Operator")
+                    footer = &item;
+            }
+            ASSERT_TRUE(printed && footer);
+            EXPECT_EQ(printed->text, QStringLiteral("备注：") + remark.text);
+            const QRectF box(printed->geometry.topLeft() * point, printed->geometry.size() * point);
+            EXPECT_EQ(test::ReadInsideBox(words, 1, box), withoutSpaces(printed->text));
+            EXPECT_GT(printed->geometry.height(), 40) << "the memo grew with its text";
+            EXPECT_LE(printed->geometry.bottom(), footer->geometry.top());
+            // pdftotext reads the remark whole, its lines one after the other.
+            const QString drawn =
+                withoutSpaces(test::PdfPagesInDrawingOrder(pdf, &failure).join(QString()));
+            ASSERT_FALSE(drawn.isEmpty()) << failure.toStdString();
+            EXPECT_TRUE(drawn.contains(withoutSpaces(QStringLiteral("备注：") + remark.text)))
+                << "ends " << withoutSpaces(remark.text).right(12).toStdString();
         }
-        ASSERT_TRUE(printed && footer);
-        EXPECT_EQ(printed->text, QStringLiteral("备注：") + remark);
-        const QRectF box(printed->geometry.topLeft() * point, printed->geometry.size() * point);
-        EXPECT_EQ(test::ReadInsideBox(words, 1, box), withoutSpaces(printed->text));
-        EXPECT_GT(printed->geometry.height(), 40) << "the memo grew with its text";
-        EXPECT_LE(printed->geometry.bottom(), footer->geometry.top());
     }
 }
 

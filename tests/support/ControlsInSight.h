@@ -3,16 +3,20 @@
 // row that stays cut off, partly or wholly, once the scroll areas around it have scrolled to it.
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
+#include "platform/popup/PopupEdit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QRegion>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -53,6 +57,71 @@ inline QString ControlName(const QWidget* control) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(control))
         return button->text();
     return QString::fromLatin1(control->metaObject()->className());
+}
+
+/// The buttons of `window`'s row of commands that it does not show whole as it stands, before
+/// anything in it is scrolled, each as "name at y of height in the window's height": the row is
+/// the lowest button that is no toggle, in no list's cells and no part of a box, with every such
+/// button beside it. A button inside a part that scrolls lies where that part lies, so a row
+/// below the part is lower than anything in it, and is one of the window's commands only where
+/// the part takes the whole window (the window scrolls whole): a pane of the window's own that
+/// scrolls holds no commands of the window. A dialog taller than its screen scrolls what lies
+/// above that row; the row itself stays in sight.
+inline QStringList CommandsOutOfSightAsItOpens(QWidget& window) {
+    const auto partOfABox = [&](const QWidget* w) {
+        for (const QWidget* up = w->parentWidget(); up && up != &window; up = up->parentWidget())
+            if (qobject_cast<const QAbstractItemView*>(up) ||
+                qobject_cast<const QAbstractSpinBox*>(up) || qobject_cast<const QComboBox*>(up) ||
+                qobject_cast<const QTabBar*>(up) || qobject_cast<const PopupEdit*>(up))
+                return true;
+        return false;
+    };
+    struct Placed {
+        QAbstractButton* button;
+        QRect at;           ///< in the window, as its scroll areas stand
+        const QWidget* part; ///< the outermost scroll area it lies in, or null
+        QRect place;        ///< where it lies in the window: that part's place, else its own
+    };
+    const auto at = [&](const QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+    QList<Placed> buttons;
+    qsizetype lowest = -1;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window) || button->window() != window.window() ||
+            button->isCheckable() || button->size().isEmpty() || partOfABox(button))
+            continue;
+        const QWidget* part = nullptr;
+        for (const QWidget* up = button->parentWidget(); up && up != &window; up = up->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(up))
+                part = up;
+        if (part && at(part) != window.rect())
+            continue;
+        const Placed placed{button, at(button), part, part ? at(part) : at(button)};
+        buttons.append(placed);
+        if (lowest >= 0) {
+            const Placed& low = buttons.at(lowest);
+            const bool lower = placed.part == low.part ? placed.at.bottom() > low.at.bottom()
+                                                       : placed.place.bottom() > low.place.bottom();
+            if (!lower)
+                continue;
+        }
+        lowest = buttons.size() - 1;
+    }
+    QStringList out;
+    if (lowest < 0)
+        return out;
+    const Placed row = buttons.at(lowest);
+    for (const Placed& b : buttons) {
+        if (b.part != row.part || b.at.bottom() < row.at.top() || b.at.top() > row.at.bottom())
+            continue;
+        if (!window.rect().contains(b.at) ||
+            !QRegion(b.button->rect()).subtracted(b.button->visibleRegion()).isEmpty())
+            out << QStringLiteral("%1 at %2 of %3 high in %4")
+                       .arg(ControlName(b.button))
+                       .arg(b.at.top())
+                       .arg(b.at.height())
+                       .arg(window.height());
+    }
+    return out;
 }
 
 /// The buttons (push, tool, check and radio) and grid totals rows that `window` shows, and the

@@ -3,6 +3,7 @@
 // only then, and only down; each
 // of its buttons comes into sight, by the keyboard where it takes the focus, and so do its totals
 // rows and a line of each grid.
+#include "app/ui/WaitBox.h"
 #include "app/ui/WorkArea.h"
 #include "bills/BillFrame.h"
 #include "bills/SS_SaleInfo1.h"
@@ -25,6 +26,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -54,14 +57,29 @@ void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
 
 /// Expects the modal window `modal`, named `name` in a failure, to keep to the screen: its frame
 /// inside the screen, whole on it, and what was typed kept over a minimise and restore.
-void ExpectModalKeepsToTheScreen(QWidget& modal, const QString& name) {
-    // A desktop frames and places a window a while after it shows, and gives it the keys then.
+/// Waits until the modal window `modal` has loaded, its wait box gone (whose own button is no
+/// command of the window), and the desktop has framed and placed it, which it does a while after
+/// the window shows, giving it the keys then.
+void WaitUntilItHasOpened(QWidget& modal) {
+    test::ProcessUntil([&] { return !WaitOverlayOf(&modal); }, 5000);
     test::ActivateAgain(modal);
     test::ProcessUntil([&] { return test::ScreenAreaOf(modal).contains(modal.frameGeometry()); },
                        5000);
+}
+
+void ExpectModalKeepsToTheScreen(QWidget& modal, const QString& name) {
+    WaitUntilItHasOpened(modal);
     EXPECT_TRUE(test::ScreenAreaOf(modal).contains(modal.frameGeometry()))
         << name.toStdString() << " lies at " << modal.frameGeometry().x() << ","
-        << modal.frameGeometry().y();
+        << modal.frameGeometry().y() << " " << modal.frameGeometry().width() << "x"
+        << modal.frameGeometry().height() << " on a screen of "
+        << test::ScreenAreaOf(modal).width() << "x" << test::ScreenAreaOf(modal).height();
+    // Its commands in sight as it opens: what does not fit is the part above them, which scrolls.
+    const QStringList commands = test::CommandsOutOfSightAsItOpens(modal);
+    EXPECT_TRUE(commands.isEmpty())
+        << name.toStdString() << ": commands out of sight " << commands.join(", ").toStdString();
+    const QStringList out = test::ControlsOutOfSight(modal);
+    EXPECT_TRUE(out.isEmpty()) << name.toStdString() << ": " << out.join(", ").toStdString();
     ExpectWholeOnTheScreen(modal, name);
     const QString lost = test::TypedValueLost(
         modal, [&] { modal.showMinimized(); }, [&] { modal.showNormal(); });
@@ -142,8 +160,7 @@ protected:
             opened_ += test::CheckWhatOpens(
                 command,
                 [&](QWidget& modal, const QString& by) {
-                    const QString opened = WindowName(name + QStringLiteral(" › ") + by, modal);
-                    ExpectModalKeepsToTheScreen(modal, opened);
+                    checkOpened(modal, WindowName(name + QStringLiteral(" › ") + by, modal));
                 },
                 commands);
             const QString openedBy = name + QStringLiteral(" › ") + command.name;
@@ -166,7 +183,7 @@ protected:
                     return false;
                 busy = true;
                 if (!opened)
-                    ExpectModalKeepsToTheScreen(*modal, WindowName(name, *modal));
+                    checkOpened(*modal, WindowName(name, *modal));
                 opened = true;
                 next = commands ? checkWhatTheCommandsOpen(*modal, WindowName(name, *modal), next)
                                 : -1;
@@ -232,7 +249,72 @@ protected:
         Clt_DM1->GridDataFontSize = 9;
     }
 
+    /// Checks the modal window `modal`, named `name`, as it opens; where `shots_` names a folder,
+    /// a picture of it as it opened goes there first, named after it.
+    void checkOpened(QWidget& modal, const QString& name) {
+        if (!shots_.isEmpty()) {
+            WaitUntilItHasOpened(modal);
+            QString file = name;
+            file.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>| ]+")), QStringLiteral("_"));
+            modal.grab().save(QStringLiteral("%1/%2-%3.png")
+                                  .arg(shots_)
+                                  .arg(++shot_, 3, 10, QLatin1Char('0'))
+                                  .arg(file));
+        }
+        ExpectModalKeepsToTheScreen(modal, name);
+    }
+
+    /// Every window the ribbon's tabs' commands open, every window the ribbon's commands open
+    /// over the main window and every record window, each with what its own commands open,
+    /// checked as it opens and closed then, named after the windows and commands that opened it.
+    void checkEveryWindowAndWhatItsCommandsOpen() {
+        for (const QString& command : tabCommands()) {
+            // A command that closes the tab has it opened again for the commands after it.
+            for (qsizetype next = 0; next >= 0;) {
+                QPointer<QMdiSubWindow> tab = openTab(command);
+                ASSERT_NE(tab, nullptr) << command.toStdString();
+                next = checkWhatTheCommandsOpen(*tab->widget(), tab->windowTitle(), next);
+                if (tab)
+                    closeTab(tab);
+                ASSERT_TRUE(activateMain()) << command.toStdString();
+            }
+        }
+        const int overTheTabs = opened_;
+        EXPECT_GE(overTheTabs, 20);
+        for (const MainCommand& command : MainCommandTable())
+            if (command.kind == CommandKind::Run && CommandRunnerFor(command.button))
+                checkModal(
+                    command.caption, [&] { main_->RunCommand(command.button); }, true);
+        QStringList kinds = RecordWindowKinds();
+        kinds.sort();
+        for (const QString& kind : kinds)
+            checkModal(
+                kind, [&] { RecordWindowFor(kind)(main_.get(), RecordOpen{}); }, true);
+        EXPECT_GT(opened_, overTheTabs);
+    }
+
+    /// Starts the main window on the tests' laptop screen (1366 x 768, less at a scale), filling
+    /// its work area as a laptop's user keeps it; false when it did not get there.
+    bool startOnTheLaptopScreen() {
+        QScreen* laptop = nullptr;
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->name() == QStringLiteral("Laptop"))
+                laptop = s;
+        if (!laptop)
+            return false;
+        main_ = test::StartMainWindow();
+        main_->move(laptop->availableGeometry().topLeft());
+        if (!test::ProcessUntil([&] { return main_->screen() == laptop; }))
+            return false;
+        const QSize size = CappedToWorkArea(laptop->availableGeometry().size(), *main_);
+        main_->resize(size);
+        return test::ProcessUntil([&] { return main_->size() == size; }) && activateMain();
+    }
+
     int opened_ = 0;
+    /// Where pictures of the modal windows go as they open; none when empty.
+    QString shots_;
+    int shot_ = 0;
 };
 
 TEST_F(EveryTabWindowSizesTest, EveryButtonComesIntoSightAndOnlyWhatDoesNotFitScrolls) {
@@ -598,29 +680,30 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowTheirCommandsOpenKeepsToTheSmallScree
     test::StoreABillOfEachSide();
     main_ = test::StartSmallestMainWindow();
     ASSERT_TRUE(main_);
-    for (const QString& command : tabCommands()) {
-        // A command that closes the tab has it opened again for the commands after it.
-        for (qsizetype next = 0; next >= 0;) {
-            QPointer<QMdiSubWindow> tab = openTab(command);
-            ASSERT_NE(tab, nullptr) << command.toStdString();
-            next = checkWhatTheCommandsOpen(*tab->widget(), tab->windowTitle(), next);
-            if (tab)
-                closeTab(tab);
-            ASSERT_TRUE(activateMain()) << command.toStdString();
-        }
-    }
-    const int overTheTabs = opened_;
-    EXPECT_GE(overTheTabs, 20);
-    for (const MainCommand& command : MainCommandTable())
-        if (command.kind == CommandKind::Run && CommandRunnerFor(command.button))
-            checkModal(
-                command.caption, [&] { main_->RunCommand(command.button); }, true);
-    QStringList kinds = RecordWindowKinds();
-    kinds.sort();
-    for (const QString& kind : kinds)
-        checkModal(
-            kind, [&] { RecordWindowFor(kind)(main_.get(), RecordOpen{}); }, true);
-    EXPECT_GT(opened_, overTheTabs);
+    checkEveryWindowAndWhatItsCommandsOpen();
+}
+
+// The same windows over a main window that fills an office laptop's screen (1366 x 768), which
+// most run at 125 % or 150 % (a room of 1093 x 614 or 910 x 512): each keeps to the screen with
+// its commands in sight as it opens, what does not fit the part above them, which scrolls.
+TEST_F(EveryTabWindowSizesTest, OnALaptopScreenEveryWindowKeepsItsCommandsInSight) {
+    test::MessageBoxAnswerer boxes;
+    test::StoreABillOfEachSide();
+    ASSERT_TRUE(startOnTheLaptopScreen()) << "the tests' laptop screen is missing";
+    checkEveryWindowAndWhatItsCommandsOpen();
+}
+
+// Pictures of every window the laptop's test goes through, as each opens, into
+// test::ShotFolder("laptop-125"), numbered in the order they open. Run at 125 %:
+//   system_tests --scale-factor=1.25 --gtest_also_run_disabled_tests
+//     --gtest_filter='EveryTabWindowSizes*LaptopScreenDemo'
+TEST_F(EveryTabWindowSizesTest, DISABLED_LaptopScreenDemo) {
+    test::MessageBoxAnswerer boxes;
+    test::StoreABillOfEachSide();
+    ASSERT_TRUE(startOnTheLaptopScreen()) << "the tests' laptop screen is missing";
+    shots_ = test::ShotFolder(QStringLiteral("laptop-%1")
+                                  .arg(qRound(main_->screen()->devicePixelRatio() * 100)));
+    checkEveryWindowAndWhatItsCommandsOpen();
 }
 
 // Pictures of every tab window in the main window at both sizes, as it opens and scrolled to its
