@@ -96,8 +96,8 @@ public:
     /// load's do.
     void RunPendingLoad();
 
-    /// Holds the list (and the wait box's window) while a load runs, or lets it go with the
-    /// first row current.
+    /// Holds the list's grid while a load runs, or lets it go with the first row current once
+    /// no load is pending.
     void SetPickBusy(bool busy);
     void ShowPageState();
 
