@@ -1,7 +1,7 @@
 #pragma once
 #include "attachments/AttachmentDialog.h"
 #include "attachments/Clt_PicFile1Model.h"
-#include "bills/LatestLoadQueue.h"
+#include "data/LatestLoadQueue.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QString>

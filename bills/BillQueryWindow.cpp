@@ -472,7 +472,11 @@ void BillQueryWindow::StartMasterLoad() {
                 return std::make_pair(fresh, totals);
             },
             [this](const std::pair<std::shared_ptr<MemTable>, SelectTotals>& result) {
+                // The rows shown before (every bill after the pager's 全部) go elsewhere: their
+                // freeing held the window before the new rows and the current bill's lines.
+                MemTable shown = std::move(FDM_Master1);
                 FDM_Master1.takeFrom(std::move(*result.first));
+                LetGoOfTable(std::move(shown));
                 PageCount = result.second.pageCount;
                 PageState state{PageNo, {}, {}};
                 state.buttons = {pageButtons[0]->isEnabled(), pageButtons[1]->isEnabled(),

@@ -2,7 +2,7 @@
 #include "bills/BillQueryHooks.h"
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
-#include "bills/LatestLoadQueue.h"
+#include "data/LatestLoadQueue.h"
 #include "data/Rights.h"
 #include "data/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"

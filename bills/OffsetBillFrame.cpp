@@ -569,11 +569,8 @@ void OffsetBillFrame::takeLines(MemTable& lines) {
 }
 
 void OffsetBillFrame::keepForNextLines(MemTable&& lines) {
-    // Tens of thousands of rows take the window's thread longer to free than a pause the
-    // operator should see; on the worker that builds the lines their arrays serve its next
-    // table.
-    StartWorker([lines = std::move(lines)]() mutable { SpareRows::keep(std::move(lines)); },
-                WorkerLane::LargeTables);
+    // On the worker that builds the lines their arrays serve its next table.
+    LetGoOfTable(std::move(lines));
 }
 
 void OffsetBillFrame::pickedLinesTaken() {

@@ -1,5 +1,5 @@
 #pragma once
-#include "bills/LatestLoadQueue.h"
+#include "data/LatestLoadQueue.h"
 #include "bills/PickHandOver.h"
 #include "data/SelectBuilder.h"
 #include "platform/grid/GridTypes.h"

@@ -301,8 +301,10 @@ void TFrm_SS_SaleInfo1::resolveTypedCode(int line) {
         return;
     detailGrid->setCurrentRow(line);
     GoodsCodePopupInit();
-    if (!twoQuery->PickExactMatch(code, QStringLiteral("tablecode")))
-        showLinePopup(twoQueryPanel, line, QStringLiteral("tablecode"));
+    twoQuery->PickExactMatch(code, QStringLiteral("tablecode"), [this, line] {
+        if (line < FDM_Detail1.rowCount())
+            showLinePopup(twoQueryPanel, line, QStringLiteral("tablecode"));
+    });
 }
 
 void TFrm_SS_SaleInfo1::GoodsCodePopupInit() {

@@ -1,6 +1,7 @@
 #include "data/Worker.h"
 
 #include "data/ErrorLog.h"
+#include "platform/memtable/MemTable.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -222,6 +223,11 @@ void WaitForWorkers() {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void LetGoOfTable(MemTable&& table) {
+    StartWorker([table = std::move(table)]() mutable { SpareRows::keep(std::move(table)); },
+                WorkerLane::LargeTables);
 }
 
 } // namespace arap

@@ -38,6 +38,8 @@
 //   is logged with the code "worker_10000" and ends the worker.
 namespace arap {
 
+class MemTable;
+
 /// Where a worker runs.
 enum class WorkerLane {
     /// A thread of the pool; any number run at a time.
@@ -53,6 +55,12 @@ enum class WorkerLane {
 /// Runs `body` once on a worker thread of `lane` and returns at once. Workers are neither kept,
 /// cancelled nor joined by their callers. Callable from any thread.
 void StartWorker(std::function<void()> body, WorkerLane lane = WorkerLane::Any);
+
+/// Lets go of `table`, a table its window has replaced or no longer shows, on the worker of
+/// large tables rather than on the caller's thread: a window's thread freeing the 500,000 rows
+/// of a bill query's 全部 held it some 300 ms before the rows that replaced them showed. There
+/// the arrays of its rows serve that worker's next tables (SpareRows::keep). Any thread.
+void LetGoOfTable(MemTable&& table);
 
 /// True on the GUI thread (the thread of the application object).
 bool IsMainThread();

@@ -1,5 +1,6 @@
 #include "masterdata/PickListFrame.h"
 
+#include "app/ui/BehindWaitBox.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PartsLetGo.h"
@@ -258,16 +259,74 @@ void PickListFrame::RunPendingLoad() {
     if (!loadQueued_)
         return;
     loadQueued_ = false;
-    SetPickBusy(true);
-    try {
-        LoadPickPage();
-        ShowPageState();
-    } catch (const std::exception& e) {
-        // The statements log their own failures; anything else still must not leave the list
-        // on hold.
-        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
+    loads_.request([this] { startLoad(); });
+}
+
+QWidget* PickListFrame::loadHolder() {
+    // A list off the screen searches for its host (a code typed into a line): the host's own
+    // boxes and cells then wait for the pick.
+    if (isVisible() || !PopupPanel || !PopupPanel->parentWidget())
+        return this;
+    return PopupPanel->parentWidget();
+}
+
+void PickListFrame::startLoad() {
+    PickPaging paging = Paging;
+    paging.PageSize = Session().PageSize;
+    const QPointer<QWidget> holder = loadHolder();
+    RunOnWorker(
+        this,
+        [this, holder](bool on) {
+            if (on) {
+                caretBeforeLoad_ = searchText->cursorPosition();
+                if (holder)
+                    HoldWaitBox(holder, true, WaitLoadText);
+                SetPickBusy(true);
+                return;
+            }
+            // A load asked for meanwhile starts before this one's hold goes, so that the box and
+            // the grid's hold stay up from one to the next.
+            loads_.finished();
+            if (loadQueued_)
+                RunPendingLoad();
+            SetPickBusy(false);
+            if (holder)
+                HoldWaitBox(holder, false, QString());
+            // The wait box hands the keys back as Tab would, which selects the search text: the
+            // next key typed goes on with the text, as it would have without a wait.
+            if (!isLoadPending() && searchText->hasSelectedText())
+                searchText->setCursorPosition(caretBeforeLoad_);
+            if (!isLoadPending())
+                if (std::function<void()> action = std::exchange(afterLoads_, nullptr))
+                    action();
+        },
+        QStringLiteral("A_10000"),
+        [query = Query, paging]() mutable {
+            auto rows = std::make_shared<MemTable>();
+            query.load(*rows, paging);
+            return std::make_pair(rows, paging);
+        },
+        [this](const std::pair<std::shared_ptr<MemTable>, PickPaging>& loaded) {
+            // Rows of a search or page asked for again meanwhile are not shown: the newer load's
+            // are.
+            if (loadQueued_ || loads_.waiting())
+                return;
+            FDM_Pop.takeFrom(std::move(*loaded.first));
+            Paging.TotalRows = loaded.second.TotalRows;
+            Paging.PageCount = loaded.second.PageCount;
+            Paging.PageSize = loaded.second.PageSize;
+            ShowPageState();
+        },
+        HandOver::UnderHold);
+}
+
+void PickListFrame::afterLoads(std::function<void()> action) {
+    if (!isLoadPending()) {
+        action();
+        return;
     }
-    SetPickBusy(false);
+    afterLoads_ = std::move(action);
+    RunPendingLoad();
 }
 
 void PickListFrame::SetPickBusy(bool busy) {
@@ -276,13 +335,8 @@ void PickListFrame::SetPickBusy(bool busy) {
         return;
     }
     rowGrid->endUpdate();
-    if (FDM_Pop.rowCount() > 0)
+    if (FDM_Pop.rowCount() > 0 && !isLoadPending())
         rowGrid->setCurrentRow(0);
-}
-
-void PickListFrame::LoadPickPage() {
-    Paging.PageSize = Session().PageSize;
-    Query.load(FDM_Pop, Paging);
 }
 
 void PickListFrame::ShowPageState() {
@@ -365,27 +419,33 @@ void PickListFrame::leaveTarget() {
 }
 
 void PickListFrame::pick() {
-    // Enter typed right after the search text picks from the list that text finds.
-    RunPendingLoad();
-    CopyPickedRow();
+    // Enter typed right after the search text, before its search began, picks from the list
+    // that text finds.
+    afterLoads([this] { CopyPickedRow(); });
 }
 
-bool PickListFrame::PickExactMatch(const QString& text, const QString& column) {
+void PickListFrame::PickExactMatch(const QString& text, const QString& column,
+                                   std::function<void()> noMatch) {
     searchText->setText(text);
-    RunPendingLoad();
-    int match = -1;
-    for (int row = 0; row < FDM_Pop.rowCount(); ++row) {
-        if (FDM_Pop.text(row, column).compare(text, Qt::CaseInsensitive) != 0)
-            continue;
-        if (match >= 0)
-            return false;
-        match = row;
-    }
-    if (match < 0)
-        return false;
-    rowGrid->setCurrentRow(match);
-    CopyPickedRow();
-    return true;
+    afterLoads([this, text, column, noMatch = std::move(noMatch)] {
+        int match = -1;
+        for (int row = 0; row < FDM_Pop.rowCount(); ++row) {
+            if (FDM_Pop.text(row, column).compare(text, Qt::CaseInsensitive) != 0)
+                continue;
+            if (match >= 0) {
+                match = -1;
+                break;
+            }
+            match = row;
+        }
+        if (match < 0) {
+            if (noMatch)
+                noMatch();
+            return;
+        }
+        rowGrid->setCurrentRow(match);
+        CopyPickedRow();
+    });
 }
 
 int PickListFrame::pickedRow() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/LatestLoadQueue.h"
 #include "masterdata/AddNewRecord.h"
 #include "masterdata/PickListQuery.h"
 #include "platform/memtable/MemTable.h"
@@ -52,9 +53,11 @@ struct PickLineHooks {
 /// What the two pick lists share: the search box, the list over one page of rows, the paging
 /// bar and the bottom buttons, the typed search, the keys, paging, clearing and closing.
 ///
-/// Loads run on the GUI thread, after the event that asked for them (a host's pop-up set-up
-/// returns first); requests made before a load runs are served by that one load, with the
-/// latest search and page.
+/// Loads run on a worker behind the list's wait box (the host's, while the list is not on
+/// screen), from the event after the one that asked for them (a host's pop-up set-up returns
+/// first); requests made before a load starts are served by that one load, with the latest
+/// search and page, and a load asked for while one runs starts after it, the older rows never
+/// shown.
 class PickListFrame : public QWidget {
     Q_OBJECT
 public:
@@ -87,13 +90,15 @@ public:
 
     /// Asks for a load of the page that Paging names.
     void StartPickLoad();
-    /// A load has been asked for and has not run yet.
-    bool isLoadPending() const { return loadQueued_; }
-    /// Runs an asked-for load now (tests, and callers that need the rows at once).
+    /// A load has been asked for and its rows are not shown yet.
+    bool isLoadPending() const { return loadQueued_ || loads_.running(); }
+    /// Starts an asked-for load now rather than after this event; its rows come as every
+    /// load's do.
     void RunPendingLoad();
 
+    /// Holds the list's grid while a load runs, or lets it go with the first row current once
+    /// no load is pending.
     void SetPickBusy(bool busy);
-    void LoadPickPage();
     void ShowPageState();
 
     // Commands.
@@ -106,10 +111,10 @@ public:
     void SpBtAllClick();
     void SpBtClearClick();
     void SpBtCloseClick();
-    /// Searches for `text` at once and, when exactly one listed row holds it in `column` (case
-    /// ignored), makes that row current and picks it; returns whether it did. Otherwise the list
-    /// stays narrowed by the search, for the host to show.
-    bool PickExactMatch(const QString& text, const QString& column);
+    /// Searches for `text` and, once its rows are in, when exactly one listed row holds it in
+    /// `column` (case ignored), makes that row current and picks it; otherwise runs `noMatch`,
+    /// the list narrowed by the search, for the host to show.
+    void PickExactMatch(const QString& text, const QString& column, std::function<void()> noMatch);
     /// Copies the current row of the list into the host.
     virtual void CopyPickedRow() = 0;
     /// Opens the record window of the listed table for a new record, when the right allows.
@@ -174,7 +179,21 @@ private:
     /// The paging buttons and the page label as Paging gives them.
     void showPaging();
 
+    /// Starts the load asked for, one at a time (loads_), reading the search and page as they
+    /// stand when it starts.
+    void startLoad();
+    /// Runs `action` once the rows of every load asked for so far are shown, at once when none
+    /// is pending.
+    void afterLoads(std::function<void()> action);
+    /// The widget whose wait box holds input while a load runs: the list on screen, else the
+    /// host it serves.
+    QWidget* loadHolder();
+
     bool loadQueued_ = false;
+    LatestLoadQueue loads_;
+    std::function<void()> afterLoads_;
+    /// Where the search box's caret stood as the running load began.
+    int caretBeforeLoad_ = 0;
     /// The height the host gave its panel, for grid fonts of the default size.
     int designedHeight_ = 0;
 };

@@ -203,6 +203,7 @@ TEST_F(BillEntryKeysTest, ThePostingCalendarClosedByEscKeepsTheDueDateChosen) {
     QTest::keyClick(partner, Qt::Key_K);
     ASSERT_TRUE(partner->isPopupVisible());
     type(Qt::Key_Return);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !partner->isPopupVisible(); }));
     ASSERT_EQ(partner->text(), QStringLiteral("甲商行"));
     // The offscreen platform leaves no window active once the list has closed.
     frame.activateWindow();

@@ -9,6 +9,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/PickListLoads.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -125,7 +126,7 @@ inline void WaitUntilIdle(BillFrame& frame) {
 /// Picks row `row` of what the two-column pick list of `frame` shows now.
 inline void PickListRow(BillFrame& frame, int row) {
     auto* list = Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
-    list->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*list));
     list->grid()->setCurrentRow(row);
     list->CopyPickedRow();
 }

@@ -27,6 +27,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/NumberRefusal.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/PickListLoads.h"
 
 #include <QAction>
 #include <QApplication>
@@ -245,7 +246,9 @@ TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
         partner->setFocus();
         QTest::keyClick(partner, Qt::Key_K);
         ASSERT_TRUE(partner->isPopupVisible());
+        // Enter given before the search for "k" has begun picks from what it finds.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !partner->isPopupVisible(); }));
         EXPECT_EQ(partner->text(), QStringLiteral("甲商行"));
         // The offscreen platform leaves no window active once the list has closed; a desktop
         // hands the activation back to the bill.
@@ -371,7 +374,7 @@ TEST_F(BillKeyboardTest, TheProductListGivesTheKeysBackToItsCell) {
     ASSERT_TRUE(openList(1));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Q003"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !panel->isVisible(); }));
     EXPECT_EQ(frame->FDM_Detail1.integer(1, "goodsid"), 3);
     ASSERT_TRUE(backFromTheList());
     EXPECT_TRUE(test::ProcessUntil([&] { return keysIn(1, nextColumn); }))
@@ -1023,7 +1026,7 @@ TEST_F(BillKeyboardTest, AReceiptAndAWriteOffInANewFolderNeedNoMouse) {
         ASSERT_TRUE(box->isPopupVisible());
         auto* list = box->popupControl()->findChild<PickListFrame*>();
         ASSERT_NE(list, nullptr);
-        list->RunPendingLoad();
+        ASSERT_TRUE(test::PickListLoaded(*list));
         ASSERT_EQ(list->FDM_Pop.rowCount(), 0);
         QWidget* add = test::Part<QWidget>(list, "SpBtAdd");
         for (int i = 0; i < 6 && QApplication::focusWidget() != add; ++i)

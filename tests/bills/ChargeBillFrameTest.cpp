@@ -102,17 +102,21 @@ protected:
 /// Notes the texts of the wait boxes shown while it lives.
 class WaitBoxWatch : public QObject {
 public:
-    WaitBoxWatch() { qApp->installEventFilter(this); }
+    /// The boxes of `owner` (its pick lists keep theirs).
+    explicit WaitBoxWatch(QWidget* owner) : owner_(owner) { qApp->installEventFilter(this); }
     ~WaitBoxWatch() override { qApp->removeEventFilter(this); }
     QStringList shown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show)
-            if (auto* box = dynamic_cast<TFrm_WaitLoading1*>(watched))
+            if (auto* box = dynamic_cast<TFrm_WaitLoading1*>(watched); box && box->owner() == owner_)
                 shown << box->text();
         return false;
     }
+
+private:
+    QWidget* owner_;
 };
 
 // The work that grows with a partner's open bills runs behind the window's wait box: building
@@ -136,7 +140,7 @@ TEST_F(ChargeBillFrameTest, PartnerLinesAndAllocationRunBehindTheWaitBox) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        WaitBoxWatch watch;
+        WaitBoxWatch watch(frame.get());
         s.run();
         EXPECT_EQ(watch.shown, QStringList{WaitLoadText});
         EXPECT_EQ(WaitOverlayOf(frame.get()), nullptr);
@@ -351,7 +355,7 @@ TEST_F(ChargeBillFrameTest, ASavedReceiptGoesToTheNextOneBehindOneWaitBox) {
     test::Part<PopupEdit>(frame, "Box_JSZH")->setText(QStringLiteral("基本户"));
     const auto withoutDots = [](QString text) { return text.remove(QLatin1Char('.')); };
     const QString saved = test::Part<QLineEdit>(frame, "Edit1")->text();
-    WaitBoxWatch watch;
+    WaitBoxWatch watch(frame.get());
     QStringList boxAtNextLines;
     auto c = QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] {
         const TFrm_WaitLoading1* box = WaitOverlayOf(frame.get());

@@ -19,6 +19,7 @@
 #include "tests/support/QueryPlan.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/PickListLoads.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -184,7 +185,7 @@ TEST_F(EntryGridColumnsTest, AWiderCodePickedIntoALineMovesNoColumn) {
 void PickProduct(TFrm_SS_SaleInfo1& bill, int goodsId) {
     bill.GoodsCodePopupInit();
     auto* list = test::Part<TFrm_AA_TwoQuery>(bill, "Frm_AA_TwoQuery1");
-    list->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*list));
     const MemTable& rows = *list->grid()->table();
     for (int r = 0; r < rows.rowCount(); ++r)
         if (rows.integer(r, "goodsid") == goodsId) {

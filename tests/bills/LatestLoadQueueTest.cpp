@@ -1,4 +1,4 @@
-#include "bills/LatestLoadQueue.h"
+#include "data/LatestLoadQueue.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -14,6 +14,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/PickListLoads.h"
 
 #include <QDialog>
 #include <QDir>
@@ -69,7 +70,7 @@ protected:
     }
     static void pick(TFrm_SS_SaleInfo1& frame, int row) {
         auto* list = test::Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
-        list->RunPendingLoad();
+        ASSERT_TRUE(test::PickListLoaded(*list));
         list->grid()->setCurrentRow(row);
         list->CopyPickedRow();
     }
@@ -174,9 +175,9 @@ TEST_F(SaleBillDemo, DISABLED_PartnerListAfterAddNew) {
     };
     partner->showPopup();
     auto* list = test::Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
-    list->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*list));
     test::Part<QLineEdit>(list, "Edit1")->setText(QStringLiteral("新"));
-    list->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*list));
     test::Part<QToolButton>(list, "SpBtAdd")->click();
     AddNewWindowStandIn = nullptr;
     QCoreApplication::processEvents();

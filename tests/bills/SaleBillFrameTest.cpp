@@ -17,6 +17,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/PickListLoads.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,7 @@ protected:
     /// Picks row `row` of what the two-column pick list shows now.
     static void pick(TFrm_SS_SaleInfo1& frame, int row) {
         auto* list = test::Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
-        list->RunPendingLoad();
+        ASSERT_TRUE(test::PickListLoaded(*list));
         list->grid()->setCurrentRow(row);
         list->CopyPickedRow();
     }
@@ -189,7 +190,7 @@ TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
     const auto standIn = qScopeGuard([] { AddNewWindowStandIn = nullptr; });
     for (const Case& c : cases) {
         c.openList();
-        c.list->RunPendingLoad();
+        ASSERT_TRUE(test::PickListLoaded(*c.list));
         ASSERT_TRUE(c.panel->isVisible()) << c.name;
         const int listed = c.list->FDM_Pop.rowCount();
         ASSERT_LT(listed, c.list->Paging.PageSize) << c.name;
@@ -247,7 +248,7 @@ TEST_F(SaleBillFrameTest, EnterOnAnEmptyUnitListEmptiesTheLinesUnit) {
         });
         auto* units = test::Part<TFrm_AA_OneQuery>(*frame, "Frm_AA_OneQuery1");
         frame->UnitPopupInit();
-        units->RunPendingLoad();
+        ASSERT_TRUE(test::PickListLoaded(*units));
         ASSERT_EQ(units->FDM_Pop.rowCount(), 0);
         EXPECT_NO_THROW(QTest::keyClick(test::Part<QLineEdit>(units, "Edit1"), Qt::Key_Return));
         EXPECT_EQ(frame->FDM_Detail1.text(0, "unit_name"), QString());

@@ -35,7 +35,10 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
+#include <atomic>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -185,6 +188,30 @@ TEST_F(SaleQueryWindowTest, ListsPagesSearchesAndShowsLines) {
     waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
     EXPECT_EQ(keys(w), (QList<qint64>{1}));
     EXPECT_FALSE(w.findChild<QPushButton*>("SpBtAll")->isEnabled());
+}
+
+// A list that replaces the one shown (a search over the pager's 全部) lets go of the rows it
+// replaces on a worker: freeing hundreds of thousands of them held the window before its new
+// rows and the current bill's lines. The last reference to a value of the old list is followed
+// to the thread that frees it.
+TEST_F(SaleQueryWindowTest, ASearchFreesTheRowsItReplacesOffTheWindowsThread) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
+    ASSERT_GT(w.masterRows().rowCount(), 0);
+    std::atomic<QThread*> freedOn = nullptr;
+    {
+        const std::shared_ptr<int> probe(new int(0), [&freedOn](int* value) {
+            freedOn = QThread::currentThread();
+            delete value;
+        });
+        const_cast<MemTable&>(w.masterRows()).setValue(0, "m_remark", QVariant::fromValue(probe));
+    }
+    w.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("YS-2"));
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpeedButton3Click(); });
+    EXPECT_EQ(keys(w), (QList<qint64>{2}));
+    ASSERT_TRUE(test::ProcessUntil([&] { return freedOn.load() != nullptr; }));
+    EXPECT_NE(freedOn.load(), QCoreApplication::instance()->thread());
 }
 
 // The bill list and the product lines both tick their rows by the rows' check boxes; only the

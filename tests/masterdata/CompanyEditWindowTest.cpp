@@ -17,6 +17,7 @@
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/PickListLoads.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -316,9 +317,9 @@ TEST_F(CompanyEditWindowTest, PickListAddNewAppendsTheSavedPartnerToTheList) {
     setup.tableName = "aa_company";
     setup.keyFieldName = "companyid";
     frame->SetupTwoPickList(setup);
-    frame->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*frame));
     test::Part<QLineEdit>(frame, "Edit1")->setText("己");
-    frame->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*frame));
     const int before = frame->FDM_Pop.rowCount();
 
     bool drove = false;

@@ -22,6 +22,7 @@
 #include "tests/support/TreeKeys.h"
 #include "tests/support/ColumnsFillView.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/PickListLoads.h"
 
 #include <QAction>
 #include <QApplication>
@@ -495,9 +496,9 @@ TEST_F(DictionaryWindowTest, PickListAddNewAppendsTheUnit) {
     units.tableName = "aa_unit";
     units.keyFieldName = "unitid";
     frame->SetupOnePickList(units);
-    frame->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*frame));
     test::Part<QLineEdit>(frame, "Edit1")->setText("毛巾");
-    frame->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*frame));
     QStringList offered;
     test::UiScript script([&] {
         auto* edit = dynamic_cast<TFrm_AA_BaseEdit1*>(QApplication::activeModalWidget());

@@ -1,6 +1,7 @@
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "masterdata/AA_OneQuery.h"
+#include "app/ui/WaitBox.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/AddNewRecord.h"
 #include "masterdata/MasterDataWindows.h"
@@ -11,8 +12,10 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/PickListLoads.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
@@ -24,7 +27,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <sqlite3.h>
 
 using namespace arap;
 
@@ -95,10 +102,12 @@ struct BillWindow {
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    // Lets queued loads run.
-    static void settle() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+    // Lets the loads asked for run and show their rows.
+    void settle() {
+        EXPECT_TRUE(test::ProcessUntil([this] {
+            return !Frm_AA_TwoQuery1->isLoadPending() && !Frm_AA_OneQuery1->isLoadPending();
+        }));
+        QCoreApplication::processEvents();
     }
     QStringList listed(PickListFrame* f) {
         QStringList names;
@@ -109,6 +118,68 @@ struct BillWindow {
     QString currentName(PickListFrame* f) {
         const int row = test::Part<DataGrid>(f, "cxGrid1")->currentRow();
         return row < 0 ? QString() : f->FDM_Pop.text(row, "name");
+    }
+};
+
+// The SQL function pick_wait() on every connection opened while one lives: it answers 1 once the
+// test lets it go, or after ten seconds, so that a statement run on the GUI thread, which the
+// test could never let go, fails the test rather than hanging it.
+class HeldStatements {
+public:
+    HeldStatements() {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+        db::ConnectionDefs::releaseIdle();
+    }
+    ~HeldStatements() {
+        letGo();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
+        db::ConnectionDefs::releaseIdle();
+    }
+    void hold() {
+        std::lock_guard lock(mutex());
+        held() = true;
+    }
+    void letGo() {
+        {
+            std::lock_guard lock(mutex());
+            held() = false;
+        }
+        changed().notify_all();
+    }
+    /// Calls waiting for the test now.
+    static int waiting() {
+        std::lock_guard lock(mutex());
+        return waitingCalls();
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& changed() {
+        static std::condition_variable c;
+        return c;
+    }
+    static bool& held() {
+        static bool h = false;
+        return h;
+    }
+    static int& waitingCalls() {
+        static int n = 0;
+        return n;
+    }
+    static void wait(sqlite3_context* context, int, sqlite3_value**) {
+        std::unique_lock lock(mutex());
+        ++waitingCalls();
+        changed().wait_for(lock, std::chrono::seconds(10), [] { return !held(); });
+        --waitingCalls();
+        sqlite3_result_int(context, 1);
+    }
+    static int install(sqlite3* db, const char**, const sqlite3_api_routines*) {
+        sqlite3_create_function_v2(db, "pick_wait", 0, SQLITE_UTF8, nullptr, &wait, nullptr,
+                                   nullptr, nullptr);
+        return SQLITE_OK;
     }
 };
 
@@ -421,7 +492,7 @@ TEST_F(PickListFrameTest, AddNewInAnEmptyListOpensOverItsWindowAndCountsTheRecor
     w.Box_Department->showPopup();
     w.settle();
     test::Part<QLineEdit>(f, "Edit1")->setText("仓储");
-    f->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*f));
     ASSERT_EQ(f->FDM_Pop.rowCount(), 0);
     auto* pageLabel = test::Part<QLabel>(f, "LB_Total");
     EXPECT_EQ(pageLabel->text(), "第0/0[0]页");
@@ -512,7 +583,7 @@ TEST_F(PickListFrameTest, ARecordAddedToAFullPageOpensTheNextPage) {
         return true;
     };
     w.Box_Department->showPopup();
-    f->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*f));
     ASSERT_EQ(f->FDM_Pop.rowCount(), 2);
     EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), "第1/1[2]页");
     EXPECT_FALSE(test::Part<QToolButton>(f, "SpBtNext")->isEnabled());
@@ -691,7 +762,7 @@ TEST_F(PickListFrameTest, GridModePicksGoToTheLineHooks) {
     s.keyFieldName = "departmentid";
     s.gridFieldName = "unit_name";
     f->SetupOnePickList(s);
-    f->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*f));
     EXPECT_EQ(w.PL_OneQuery->width(), 400);
     test::Part<DataGrid>(f, "cxGrid1")->setCurrentRow(1);
     f->CopyPickedRow();
@@ -700,4 +771,60 @@ TEST_F(PickListFrameTest, GridModePicksGoToTheLineHooks) {
     EXPECT_EQ(calls, (QStringList{"copy:财务部", "leave", "clear", "leave", "leave"}));
     EXPECT_EQ(f->GridFieldName, QString("unit_name"));
     EXPECT_EQ(f->PickedText, QString("财务部"));
+}
+
+// The list's search runs on a worker: while its statement is held the window goes on answering,
+// the list's wait box is up and takes the keys, and the rows come once it is let go. A search
+// asked for meanwhile runs after it, and only its rows are shown.
+TEST_F(PickListFrameTest, TheSearchRunsOnAWorkerBehindTheListsWaitBox) {
+    HeldStatements statements;
+    db::Connection(PoolDataDef)
+        .execute("create view aa_company_held as select * from aa_company where pick_wait()");
+    BillWindow w;
+    TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
+    auto* box = new PopupEdit(&w.window);
+    box->setPopupControl(w.PL_TwoQuery);
+    QObject::connect(box, &PopupEdit::initPopup, [&] {
+        PickSetup s;
+        s.popupPanel = w.PL_TwoQuery;
+        s.targetEdit = box;
+        s.tableName = "aa_company_held";
+        s.keyFieldName = "companyid";
+        s.baseFilter = "khflag=1";
+        f->SetupTwoPickList(s);
+    });
+    box->showPopup();
+    w.settle();
+    ASSERT_EQ(w.listed(f), (QStringList{"甲公司", "乙公司", "O'Neil贸易"}));
+    auto* search = test::Part<QLineEdit>(f, "Edit1");
+
+    statements.hold();
+    QTest::keyClicks(search, "GS");
+    // The window's thread answers a timer beside the held search, with the list's box up.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(5);
+    ASSERT_TRUE(test::ProcessUntil([&] {
+        return HeldStatements::waiting() > 0 && ticks >= 3 && WaitOverlayOf(f) &&
+               WaitOverlayOf(f)->isVisible();
+    }));
+    EXPECT_TRUE(f->isLoadPending());
+    EXPECT_EQ(w.listed(f).size(), 3) << "the rows before the search stay until its rows come";
+    // Keys typed meanwhile are held, not typed.
+    QTest::keyClicks(search, "x");
+    EXPECT_EQ(search->text(), QString("GS"));
+    // A search the program asks for meanwhile runs after the held one.
+    search->setText("乙");
+    statements.letGo();
+    w.settle();
+    EXPECT_EQ(WaitOverlayOf(f), nullptr);
+    EXPECT_EQ(w.listed(f), QStringList{"乙公司"});
+    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), QString("第1/1[1]页"));
+    // The keys are back in the search box, its caret after the text, and pick as before.
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    EXPECT_FALSE(search->hasSelectedText());
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_FALSE(box->isPopupVisible());
+    EXPECT_EQ(box->text(), QString("乙公司"));
 }

@@ -19,6 +19,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StaffPassword.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/PickListLoads.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -259,7 +260,7 @@ TEST_F(LoginWindowTest, DownOpensThePickListOfOperatorsAndEnterTakesTheName) {
     };
     QTest::keyClick(test::Part<PopupEdit>(login.window, "Box_LoginUser"), Qt::Key_Down);
     ASSERT_TRUE(test::Part<PopupEdit>(login.window, "Box_LoginUser")->isPopupVisible());
-    list->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*list));
     // Only those in service who may log in; no add-new in an operator list.
     EXPECT_EQ(listed(), (QStringList{"管理员", "出纳"}));
     EXPECT_FALSE(test::Part<QToolButton>(list, "SpBtAdd")->isVisibleTo(list));
@@ -294,9 +295,9 @@ TEST_F(LoginWindowTest, DownOpensThePickListOfOperatorsAndEnterTakesTheName) {
 
     // Typing narrows the list; the pick replaces the name.
     QTest::keyClick(test::Part<PopupEdit>(login.window, "Box_LoginUser"), Qt::Key_Down);
-    list->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*list));
     QTest::keyClicks(test::Part<QLineEdit>(list, "Edit1"), "gly");
-    list->RunPendingLoad();
+    ASSERT_TRUE(test::PickListLoaded(*list));
     EXPECT_EQ(listed(), QStringList{"管理员"});
     QTest::keyClick(test::Part<QLineEdit>(list, "Edit1"), Qt::Key_Return);
     EXPECT_EQ(test::Part<PopupEdit>(login.window, "Box_LoginUser")->text(), "管理员");

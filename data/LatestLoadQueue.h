@@ -26,6 +26,8 @@ public:
             request(std::exchange(waiting_, nullptr));
     }
     bool running() const { return running_; }
+    /// A load waits for the running one: what the running one reads has been asked for again.
+    bool waiting() const { return bool(waiting_); }
 
 private:
     bool running_ = false;
