@@ -6,6 +6,7 @@
 #include "printing/ReportPreviewWindow.h"
 #include "printing/ReportTemplate.h"
 #include "tests/support/PaintedTexts.h"
+#include "tests/support/Mutations.h"
 #include "tests/support/PdfFontNames.h"
 #include "tests/support/PdfToText.h"
 #include "tests/support/PrintDialogsInSight.h"
@@ -415,6 +416,47 @@ TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABand
     // Lines within the word are full: no letter more would fit.
     for (int i = 1; i < lines.size() - 2; ++i)
         EXPECT_GT(lines.at(i).box.width(), drawnCell.geometry.width() - 4 - 12) << i;
+}
+
+// A wrapped memo lays out only the lines that show: those above its box's foot and above the
+// paper's. A page of 160 narrow boxes two lines high, or reaching far below the paper, each holding
+// a word of 20,000 letters, laid out the lines down to the tallest band, 100,000 pixels, some
+// 6,000 a box, unseen: many seconds for the page (a template of 40 such boxes of 300,000 letters
+// took 11 s in the optimised program). Each box still shows the first lines of its word, cut at
+// its foot.
+TEST(ReportOutputTest, AWrappedMemoLaysOutOnlyTheLinesItShows) {
+    QString word;
+    word.reserve(20000);
+    for (int i = 0; i < 20000; ++i)
+        word += QChar(u'a' + i % 26);
+    const struct {
+        const char* what;
+        double height;
+    } cases[] = {{"boxes two lines high", 32}, {"boxes reaching below the paper", 100000}};
+    test::CpuBound cpu;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreparedReport report;
+        PreparedPage page;
+        for (int i = 0; i < 160; ++i) {
+            ReportObject box;
+            box.name = QStringLiteral("Memo%1").arg(i);
+            box.text = word;
+            box.wordWrap = true;
+            box.geometry = QRectF(10 + 40 * (i % 10), 10 + 25 * (i / 10), 30, c.height);
+            page.items.append(box);
+        }
+        report.pages = {page};
+        test::PaintedTexts drawn;
+        cpu.weigh(QString::fromUtf8(c.what), [&] {
+            QPainter painter(&drawn);
+            PaintReportPage(painter, report, report.pages.front());
+        });
+        const auto lines = drawn.linesIn(QRectF(0, 0, 45, 40));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.front().text.startsWith(QStringLiteral("ab")))
+            << lines.front().text.toStdString();
+    }
 }
 
 // A line of a bill whose 名称 wraps to some 150 lines, taller than a page, prints from where it
