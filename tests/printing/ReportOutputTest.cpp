@@ -459,6 +459,42 @@ TEST(ReportOutputTest, AWrappedMemoLaysOutOnlyTheLinesItShows) {
     }
 }
 
+// A growing row's memo is laid out once for each text it shows, however many lines of the bill
+// print it: a template's own long text, the same in every row, was laid out again for each line
+// (a word of 300,000 letters, a fifth of a second a line of the bill in the optimised program).
+TEST(ReportOutputTest, AGrowingRowsTextIsLaidOutOnceForAllTheLinesThatPrintIt) {
+    QString word;
+    for (int i = 0; i < 2000; ++i)
+        word += QChar(u'a' + i % 26);
+    ReportObject cell;
+    cell.name = "Note";
+    cell.text = word;
+    cell.geometry = QRectF(0, 0, 20, 22);
+    cell.wordWrap = true;
+    ReportBand row;
+    row.kind = ReportBandKind::DetailData;
+    row.height = 22;
+    row.stretch = true;
+    row.objects = {cell};
+    ReportTemplate t;
+    t.bands = {row};
+    ReportDataSets data;
+    data.set(0).fields = {"单据编号"};
+    data.set(0).rows = {{"YS001"}};
+    data.set(1).fields = {"名称"};
+    for (int i = 0; i < 1000; ++i)
+        data.set(1).rows.append({QStringLiteral("货品%1").arg(i)});
+    PreparedReport prepared;
+    test::CpuBound cpu;
+    cpu.weigh(QStringLiteral("1,000 lines of one long text"), [&] { PrepareReport(t, data, prepared); });
+    // Every line prints the text whole, in the lines it was laid out in.
+    QString printed;
+    for (const PreparedPage& page : prepared.pages)
+        for (const ReportObject& item : page.items)
+            printed += item.text;
+    EXPECT_EQ(printed, word.repeated(1000));
+}
+
 // A line of a bill whose 名称 wraps to some 150 lines, taller than a page, prints from where it
 // starts and goes on at the top of the next pages below their headers, cut where a line of its
 // text ends: every line of it printed once, in order, nothing of it past a page's footer, the
