@@ -337,24 +337,18 @@ TEST(ReportOutputTest, AWrappedNoteHoldingAnAmountKeepsItsFaceAndAFigureIsNeverB
     }
 }
 
-// A word wider than its cell breaks where each line is full, the words after it where they end,
-// and its cost follows its characters: a growing row whose cell holds a word of a million
-// letters (Qt's breaking looked along the rest of the word for every line: minutes) keeps the
-// lines the tallest band may hold, 100,000 pixels, and the text it prints is theirs.
-TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABandHolds) {
-    const auto letters = [](int count) {
-        QString word;
-        word.reserve(count);
-        for (int i = 0; i < count; ++i)
-            word += QChar(u'a' + i % 26);
-        return word;
-    };
-    ReportObject cell;
-    cell.name = "Name";
-    cell.text = "[名称]";
-    cell.geometry = QRectF(0, 0, 122, 22);
+/// `count` letters, a to z over and over: one word as long as a test needs.
+QString letters(int count) {
+    QString word;
+    word.reserve(count);
+    for (int i = 0; i < count; ++i)
+        word += QChar(u'a' + i % 26);
+    return word;
+}
+
+/// A template of one growing detail row 22 pixels high holding `cell`, wrapped.
+ReportTemplate growingRowOf(ReportObject cell) {
     cell.wordWrap = true;
-    cell.frame = "ltrb";
     ReportBand row;
     row.kind = ReportBandKind::DetailData;
     row.height = 22;
@@ -362,6 +356,20 @@ TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABand
     row.objects = {cell};
     ReportTemplate t;
     t.bands = {row};
+    return t;
+}
+
+// A word wider than its cell breaks where each line is full, the words after it where they end,
+// and its cost follows its characters: a growing row whose cell holds a word of a million
+// letters (Qt's breaking looked along the rest of the word for every line: minutes) keeps the
+// lines the tallest band may hold, 100,000 pixels, and the text it prints is theirs.
+TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABandHolds) {
+    ReportObject cell;
+    cell.name = "Name";
+    cell.text = "[名称]";
+    cell.geometry = QRectF(0, 0, 122, 22);
+    cell.frame = "ltrb";
+    const ReportTemplate t = growingRowOf(cell);
     const QString shortWord = "前言 " + letters(700) + " tail end 后记";
     const QString longWord = letters(1000000);
     ReportDataSets data;
@@ -425,10 +433,7 @@ TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABand
 // took 11 s in the optimised program). Each box still shows the first lines of its word, cut at
 // its foot.
 TEST(ReportOutputTest, AWrappedMemoLaysOutOnlyTheLinesItShows) {
-    QString word;
-    word.reserve(20000);
-    for (int i = 0; i < 20000; ++i)
-        word += QChar(u'a' + i % 26);
+    const QString word = letters(20000);
     const struct {
         const char* what;
         double height;
@@ -463,21 +468,12 @@ TEST(ReportOutputTest, AWrappedMemoLaysOutOnlyTheLinesItShows) {
 // print it: a template's own long text, the same in every row, was laid out again for each line
 // (a word of 300,000 letters, a fifth of a second a line of the bill in the optimised program).
 TEST(ReportOutputTest, AGrowingRowsTextIsLaidOutOnceForAllTheLinesThatPrintIt) {
-    QString word;
-    for (int i = 0; i < 2000; ++i)
-        word += QChar(u'a' + i % 26);
+    const QString word = letters(2000);
     ReportObject cell;
     cell.name = "Note";
     cell.text = word;
     cell.geometry = QRectF(0, 0, 20, 22);
-    cell.wordWrap = true;
-    ReportBand row;
-    row.kind = ReportBandKind::DetailData;
-    row.height = 22;
-    row.stretch = true;
-    row.objects = {cell};
-    ReportTemplate t;
-    t.bands = {row};
+    const ReportTemplate t = growingRowOf(cell);
     ReportDataSets data;
     data.set(0).fields = {"单据编号"};
     data.set(0).rows = {{"YS001"}};
