@@ -70,9 +70,10 @@ TEST(PictureFile, TheCorpusIsReadWholeOrRefusedWithItsReason) {
     }
 }
 
-// A picture of a format that tells no size before decoding is stopped by its decoder at the
-// bound, not by the decoder's own larger one: an MNG claiming 6400×5000 (122 MB decoded) is
-// refused without its pixels ever being held.
+// A picture of a format that tells its decoder no size is refused at the bound, not at the
+// decoder's own larger one: an MNG claiming 6400×5000 (122 MB decoded) is refused without its
+// pixels ever being held (its headers are read before it is decoded; the decoder's allocation
+// is capped at the bound as well, for what headers do not tell).
 TEST(PictureFile, AFormatThatTellsNoSizeIsStoppedByItsDecoderAtTheBound) {
     const QByteArray bytes = corpusBytes("past-decoder-bound.mng");
     QTemporaryDir dir;
