@@ -427,27 +427,34 @@ TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABand
 }
 
 // A wrapped memo lays out only the lines that show: those above its box's foot and above the
-// paper's. A page of 160 narrow boxes two lines high, or reaching far below the paper, each holding
+// paper's. A page of narrow boxes two lines high, or reaching far below the paper, each holding
 // a word of 20,000 letters, laid out the lines down to the tallest band, 100,000 pixels, some
 // 6,000 a box, unseen: many seconds for the page (a template of 40 such boxes of 300,000 letters
 // took 11 s in the optimised program). Each box still shows the first lines of its word, cut at
-// its foot.
+// its foot. A figure too wide for its box is measured once, not again in each smaller face.
 TEST(ReportOutputTest, AWrappedMemoLaysOutOnlyTheLinesItShows) {
     const QString word = letters(20000);
     const struct {
         const char* what;
         double height;
-    } cases[] = {{"boxes two lines high", 32}, {"boxes reaching below the paper", 100000}};
+        bool figure;
+        const char* shown; // how the first box's first line begins
+        int boxes;
+    } cases[] = {{"boxes two lines high", 32, false, "ab", 160},
+                 {"boxes reaching below the paper", 100000, false, "ab", 160},
+                 // A figure too wide for its box in every face shows "#"s.
+                 {"boxes of a figure", 32, true, "##", 400}};
     test::CpuBound cpu;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PreparedReport report;
         PreparedPage page;
-        for (int i = 0; i < 160; ++i) {
+        for (int i = 0; i < c.boxes; ++i) {
             ReportObject box;
             box.name = QStringLiteral("Memo%1").arg(i);
             box.text = word;
             box.wordWrap = true;
+            box.figure = c.figure;
             box.geometry = QRectF(10 + 40 * (i % 10), 10 + 25 * (i / 10), 30, c.height);
             page.items.append(box);
         }
@@ -459,7 +466,7 @@ TEST(ReportOutputTest, AWrappedMemoLaysOutOnlyTheLinesItShows) {
         });
         const auto lines = drawn.linesIn(QRectF(0, 0, 45, 40));
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines.front().text.startsWith(QStringLiteral("ab")))
+        EXPECT_TRUE(lines.front().text.startsWith(QLatin1String(c.shown)))
             << lines.front().text.toStdString();
     }
 }
