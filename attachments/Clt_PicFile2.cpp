@@ -120,13 +120,16 @@ std::function<QVariant()> TFrm_Clt_PicFile2::loadWork() {
         // A stored file missing from the list shows nothing; any other failure says so.
         if (list && (path.isEmpty() || !QFileInfo(path).isFile()))
             return QVariant::fromValue(loaded.picture);
-        loaded.picture = ReadPicture(path);
+        QString failure;
+        loaded.picture = ReadPicture(path, &failure);
         if (!loaded.picture.isNull())
             return QVariant(loaded.picture);
         // A data file of the program's is named, as the PDF viewer names it: the operator
-        // picked a link to it, or a stored copy was replaced by one.
+        // picked a link to it, or a stored copy was replaced by one. Any other refusal says
+        // why, a bound the picture is past included, and names the file.
         const QString refusal = paths::LiveDataFileRefusal(path);
-        return QVariant(refusal.isEmpty() ? NoPictureText : refusal);
+        return QVariant(refusal.isEmpty() ? PictureRefusalText(NoPictureText, failure, path)
+                                          : refusal);
     };
 }
 

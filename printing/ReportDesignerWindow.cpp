@@ -592,8 +592,7 @@ void ReportDesignerWindow::choosePicture() {
     QString unreadable;
     const QImage image = ReadPicture(file, &unreadable);
     if (image.isNull()) {
-        ShowMessage(this, QStringLiteral("无法读取图片文件！\n") + unreadable +
-                              QStringLiteral("：") + QDir::toNativeSeparators(file));
+        ShowMessage(this, PictureRefusalText(QStringLiteral("无法读取图片文件！"), unreadable, file));
         return;
     }
     // The picture goes into the template itself, so the template carries no outside path.

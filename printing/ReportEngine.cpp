@@ -4,6 +4,7 @@
 #include "printing/ReportExpression.h"
 #include "printing/ReportOutput.h"
 
+#include <QHash>
 #include <QSizeF>
 
 namespace arap {
@@ -14,11 +15,15 @@ double mmToPixels(double mm) {
     return mm * 96.0 / 25.4;
 }
 
+/// The lines of growing memos already laid out in a preparation, by text, face and box.
+using WrappedLayouts = QHash<QString, WrappedMemoLines>;
+
 class Preparer final : public ReportExpressionScope {
 public:
     Preparer(const ReportTemplate& report, ReportDataSets& data, int firstPageNumber,
-             int totalPages)
-        : report_(report), data_(data), firstPageNumber_(firstPageNumber), totalPages_(totalPages) {
+             int totalPages, WrappedLayouts& layouts)
+        : report_(report), data_(data), firstPageNumber_(firstPageNumber), totalPages_(totalPages),
+          layouts_(layouts) {
         const QSizeF paper = ReportPaperSize(report.page);
         left_ = mmToPixels(report.page.leftMm);
         top_ = mmToPixels(report.page.topMm);
@@ -283,6 +288,21 @@ private:
         return head;
     }
 
+    /// The lines of a growing memo, laid out once for each text, face and box however many rows
+    /// and passes print it: a template's own text is the same in every row, and a word of
+    /// 300,000 letters took a fifth of a second to lay out for each line of the bill, twice.
+    const WrappedMemoLines& wrappedLayoutOf(const ReportObject& item) {
+        const QString key = item.text + QChar(0) + item.fontFamily + QChar(0) +
+                            QString::number(item.fontSize) + (item.bold ? u'b' : u'-') +
+                            (item.italic ? u'i' : u'-') + QChar(0) +
+                            QString::number(item.geometry.width(), 'g', 17) + QChar(0) +
+                            QString::number(item.geometry.height(), 'g', 17);
+        auto it = layouts_.find(key);
+        if (it == layouts_.end())
+            it = layouts_.insert(key, WrappedMemoLayout(item));
+        return *it;
+    }
+
     /// `band` for the current row; a growing band with its wrapped memos as tall as their texts
     /// (each text kept to the lines a band may hold) and itself and what reaches its foot as
     /// tall as its tallest object.
@@ -307,7 +327,7 @@ private:
             // A figure keeps its box: it takes a smaller face rather than more lines.
             if (band.stretch && item.kind == ReportObjectKind::Memo && item.wordWrap &&
                 !item.figure) {
-                lines = WrappedMemoLayout(item);
+                lines = wrappedLayoutOf(item);
                 if (!lines.ends.isEmpty())
                     item.text.truncate(lines.ends.last());
                 height = std::max(height, lines.height(0, int(lines.ends.size()) - 1));
@@ -346,6 +366,7 @@ private:
     int bandsOnPage_ = 0;
     double headerHeight_ = 0;
     int masterRow_ = -1, lineRow_ = -1, bandSet_ = 0, lineNumber_ = 0;
+    WrappedLayouts& layouts_;
 };
 
 bool countsPages(const ReportTemplate& report) {
@@ -397,11 +418,12 @@ QSizeF ReportPaperSize(const ReportPageSetup& page) {
 void PrepareReport(const ReportTemplate& report, ReportDataSets& data, PreparedReport& into,
                    bool append) {
     const int firstPage = append ? int(into.pages.size()) : 0;
-    QVector<PreparedPage> pages = Preparer(report, data, firstPage, 0).run();
+    WrappedLayouts layouts;
+    QVector<PreparedPage> pages = Preparer(report, data, firstPage, 0, layouts).run();
     if (countsPages(report)) {
         // The total is known only once every page is laid out: lay them out again with it.
         const int total = firstPage + int(pages.size());
-        pages = Preparer(report, data, firstPage, total).run();
+        pages = Preparer(report, data, firstPage, total, layouts).run();
     }
     if (!append || into.pages.isEmpty())
         into.page = report.page;

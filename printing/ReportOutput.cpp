@@ -141,11 +141,12 @@ qreal naturalWidth(const QString& text, const QFont& font) {
 /// screen, a picture and a PDF share, so a text takes as many lines on paper as it was given
 /// room for. A line that a long word begins is broken where it is full without Qt's look along
 /// the word (its width measured on a piece twice as long each time, so a line costs about its
-/// own characters). Lines are laid out while they begin above kMaxWrappedHeight. Returns the
+/// own characters). Lines are laid out while they begin above `maxHeight`. Returns the
 /// height of the lines; `ends` and `feet`, when given, get where each line ends in the layout's
 /// text and how far below the first line's top its foot lies.
 qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
-                    QVector<qsizetype>* ends = nullptr, QVector<double>* feet = nullptr) {
+                    QVector<qsizetype>* ends = nullptr, QVector<double>* feet = nullptr,
+                    qreal maxHeight = kMaxWrappedHeight) {
     const QString text = wrappedLayoutText(layout.text());
     layout.setText(text);
     QTextOption words(horizontal);
@@ -178,7 +179,7 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
     qsizetype start = 0;
     layout.setTextOption(words);
     layout.beginLayout();
-    while (height < kMaxWrappedHeight) {
+    while (height < maxHeight) {
         const qsizetype wordEnd = longWordAt(start);
         layout.setTextOption(wordEnd < 0 ? words : anywhere);
         QTextLine line = layout.createLine();
@@ -206,13 +207,22 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
 
 /// Paints a wrapping memo's text through layOutWrapped, placed in `area` as its alignment says.
 /// A text taller than its box (a band that does not grow, the designer's expressions) starts at
-/// the box's top and is cut at its foot rather than run over the band below.
-void drawWrapped(QPainter& painter, const QRectF& area, int flags, const QString& text) {
+/// the box's top and is cut at its foot rather than run over the band below. Only the lines
+/// that begin above the box's foot and the paper's (`paperHeight`) are laid out: a box two lines
+/// high holding a word of 300,000 letters took a third of a second for the 6,000 lines no one
+/// sees, and a page of such boxes many seconds.
+void drawWrapped(QPainter& painter, const QRectF& area, int flags, const QString& text,
+                 qreal paperHeight) {
     QTextLayout layout(text, painter.font());
-    const qreal height =
-        layOutWrapped(layout, area.width(), Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
+    const qreal shown = std::clamp<qreal>(paperHeight - area.top(), 0, area.height());
+    const qreal height = layOutWrapped(layout, area.width(),
+                                       Qt::Alignment(flags & Qt::AlignHorizontal_Mask), nullptr,
+                                       nullptr, shown + 1);
+    const QTextLine last = layout.lineCount() > 0 ? layout.lineAt(layout.lineCount() - 1)
+                                                  : QTextLine();
+    const bool cut = last.isValid() && last.textStart() + last.textLength() < layout.text().size();
     qreal top = area.top();
-    if (height > area.height() + 0.5) {
+    if (cut || height > area.height() + 0.5) {
         painter.save();
         painter.setClipRect(area.adjusted(-2, -1, 2, 1), Qt::IntersectClip);
         layout.draw(&painter, QPointF(area.left(), top));
@@ -304,7 +314,8 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
                 DrawCellText(&painter, wholePixelsWithin(inside), alignment(o) & ~Qt::TextWordWrap,
                              o.text, CellTextFit::PrintedNumber, 1);
             else if (o.wordWrap)
-                drawWrapped(painter, inside, alignment(o), o.text);
+                drawWrapped(painter, inside, alignment(o), o.text,
+                            ReportPaperSize(report.page).height());
             else
                 painter.drawText(inside, alignment(o), o.text);
             drawFrame(painter, o);

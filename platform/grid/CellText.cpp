@@ -111,7 +111,12 @@ QVector<QFont> NumberFaces(const QFont& font, CellTextFit fit, int smallestPixel
 
 std::optional<QFont> NumberFace(const QString& text, const QFont& font, int width, CellTextFit fit,
                                 int smallestPixels) {
-    for (const QFont& face : NumberFaces(font, fit, smallestPixels))
+    const QVector<QFont> faces = NumberFaces(font, fit, smallestPixels);
+    // Each face is narrower than the one before: when the last is too wide, all are, and a long
+    // text is measured once rather than in every face.
+    if (faces.size() > 1 && WidestLine(QFontMetrics(faces.last()), text) > width)
+        return std::nullopt;
+    for (const QFont& face : faces)
         if (WidestLine(QFontMetrics(face), text) <= width)
             return face;
     return std::nullopt;

@@ -28,4 +28,9 @@ QImage ReadPicture(const QString& path, QString* failure = nullptr,
 /// The picture held in `bytes`, refused as ReadPicture refuses a file's.
 QImage ReadPictureBytes(const QByteArray& bytes, QString* failure = nullptr);
 
+/// What a window shows for a picture it could not read: `lead`, then on the next line the
+/// reason (`failure` of ReadPicture) and the file, which a refusal must name
+/// ("无法读取图片文件！\n图片超过3000万像素：/home/a/图.mng").
+QString PictureRefusalText(const QString& lead, const QString& failure, const QString& path);
+
 } // namespace arap

@@ -614,6 +614,33 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
     EXPECT_FALSE(Part<QWidget>(single, "RichEdit1")->isVisible());
 }
 
+// A picture the viewer cannot show is named with the reason its reader gave: damage, or a bound
+// it is past, as an MNG of 250 bytes whose image claims 40000×40000 is.
+TEST_F(AttachmentWindowsTest, ThePictureViewerSaysWhyAPictureIsRefusedAndNamesTheFile) {
+    QFile mng(QStringLiteral(ARAP_TEST_DATA_DIR
+                             "/../platform/corpus/pictures/image-past-bound-in-small-frame.mng"));
+    ASSERT_TRUE(mng.open(QIODevice::ReadOnly));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {{"text.png", "not a picture", "图片已损坏或不是图片"},
+                 {"动画.mng", mng.readAll(), "图片超过3000万像素"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = sourceFile(QString::fromUtf8(c.name), c.bytes);
+        TFrm_Clt_PicFile2 viewer(nullptr, {.filePath = file});
+        viewer.resize(835, 500);
+        viewer.show();
+        ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+        EXPECT_TRUE(viewer.picture().isNull());
+        // The lines as drawn, joined.
+        EXPECT_EQ(test::TextShownWithin(*Part<QWidget>(viewer, "IMG_View")).text,
+                  QStringLiteral("无图片或图片格式错误！") + QString::fromUtf8(c.why) +
+                      QStringLiteral("：") + file);
+    }
+}
+
 // A zoomed picture larger than the box shows its middle, after every step in or out; 原图 fits
 // it again.
 TEST_F(AttachmentWindowsTest, ZoomShowsThePicturesMiddle) {

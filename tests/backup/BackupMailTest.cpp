@@ -204,6 +204,29 @@ TEST_F(BackupMailTest, AServerThatNeverAnswersEndsTheTransferInItsBounds) {
     }
 }
 
+// A server that goes silent after it greeted ends the transfer within the reply time-out
+// (shortened here), wherever it stops: it answers nothing to MAIL FROM, nothing after the
+// mail's end, or stops taking the mail's bytes so that the upload can send no more. The server
+// closes a silent connection after 20 s, so a transfer that waited for that instead ends
+// "连接被服务器断开" and not in its bounds.
+TEST_F(BackupMailTest, AServerThatFallsSilentAfterItsGreetingEndsTheTransferInItsBounds) {
+    s_.mail.replyTimeoutSeconds = 2;
+    const QString archive = path("a.zip");
+    // More than the connection's buffers hold, so that a server that reads nothing stops it.
+    test::WriteTestFile(archive, qint64(16) << 20);
+    const char* const reason = "发送邮件时失败：服务器在2秒内没有应答（127.0.0.1:";
+    for (const char* option : {"--mute-at=MAIL", "--mute-at=END", "--stop-reading-data"}) {
+        SCOPED_TRACE(option);
+        startServer({option});
+        QElapsedTimer took;
+        took.start();
+        const QString result = SendBackupMail(s_, {{"", archive, "27.1.zip"}}, 1);
+        EXPECT_TRUE(result.contains(QString::fromUtf8(reason))) << result.toStdString();
+        EXPECT_LT(took.elapsed(), 15000);
+        EXPECT_EQ(mailCount(), 0);
+    }
+}
+
 // Every refusal says in the operator's words in which step of the exchange it stopped, with the
 // server's words where it gave any.
 TEST_F(BackupMailTest, AFailureNamesItsStepAndTheServersWords) {

@@ -222,6 +222,24 @@ TEST_F(FtpTransferTest, AReplyThatNeverEndsEndsTheTransferWithItsReason) {
     }
 }
 
+// The program's own transfer ends a reply that never ends, however often its lines come, within
+// the reply time-out it gives its client, a minute: each line keeps the socket's wait for the next
+// from ending, so the reply's own bound is all that ends it. The server closes the connection
+// after 100 s, so a transfer without that bound would end only then, "连接被服务器关闭".
+TEST_F(FtpTransferTest, TheProgramsTransferEndsAReplyThatNeverEndsWithinAMinute) {
+    test::PeerProcess drip("ftp_endless_reply.py", {"drip", "100"});
+    ASSERT_GT(drip.port(), 0);
+    TransferSettings s = s_;
+    s.ftp.port = drip.port();
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(FtpVerifyAndUpload(s, {{"", archive("a.zip", 10), ""}}, 0),
+              QStringLiteral(
+                  "验证失败！详细信息：等待服务器问候时失败：服务器未在限定时间内完成应答。"));
+    EXPECT_GE(took.elapsed(), 59000);
+    EXPECT_LT(took.elapsed(), 95000);
+}
+
 // A verification waiting on an FTP server that took the connection and never greets (the reply
 // time-out is a minute) ends the moment it is cancelled: within a second, with the cancel's text
 // and no failure logged.

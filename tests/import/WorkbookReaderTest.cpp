@@ -405,6 +405,57 @@ TEST_F(WorkbookReaderTest, AnOverlongCellIsRefusedByItsRowAndColumn) {
     EXPECT_EQ(CellName(0, 16383), "XFD1");
 }
 
+// A member of an .xlsx or the workbook stream of an .xls larger than the bound is refused by
+// its stated size before a byte of it is unpacked: the bound is lowered here to 16 KB, below a
+// sheet of some 40 KB whose other members are small, since a member past the real bound packs
+// past the compression ratio's bound unless it is over 1.3 MB packed.
+TEST_F(WorkbookReaderTest, AMemberOrStreamPastTheByteBoundIsRefusedBeforeItIsRead) {
+    GridSheet sheet;
+    sheet.captions = {"编号", "名称"};
+    sheet.numberFormats = {"", ""};
+    QByteArray rows = "<row r=\"1\">" + inlineCell("A1", "编号") + inlineCell("B1", "名称") + "</row>";
+    for (int r = 2; r <= 600; ++r) {
+        const QString code = QStringLiteral("P-%1").arg(r);
+        sheet.rows.push_back({GridSheetCell{GridSheetCell::Kind::Text, code, 0},
+                              GridSheetCell{GridSheetCell::Kind::Text, QStringLiteral("货品名称"), 0}});
+        rows += QStringLiteral("<row r=\"%1\">").arg(r).toUtf8() +
+                inlineCell(QStringLiteral("A%1").arg(r), code) +
+                inlineCell(QStringLiteral("B%1").arg(r), QStringLiteral("货品名称")) + "</row>";
+    }
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* refusal;
+    } cases[] = {
+        {"xlsx", [&](const QString& p) { test::WriteZip(p, test::XlsxMembers(rows)); },
+         "工作簿成员过大：xl/worksheets/sheet1.xml"},
+        {"xls",
+         [&](const QString& p) {
+             QFile xls(p);
+             ASSERT_TRUE(xls.open(QIODevice::WriteOnly));
+             xls.write(MakeXlsFile(sheet));
+         },
+         "工作簿超过16384字节"},
+    };
+    WorkbookLimits limits;
+    limits.maxEntryBytes = 16384;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromUtf8(c.name) + ".data");
+        c.make(file);
+        try {
+            readFirstSheet(file, limits);
+            ADD_FAILURE() << "read";
+        } catch (const WorkbookError& error) {
+            EXPECT_EQ(error.reason(), QString::fromUtf8(c.refusal));
+        }
+        // The same file within the bound reads whole.
+        limits.maxEntryBytes = 1 << 20;
+        EXPECT_EQ(readFirstSheet(file, limits).rowCount(), 599);
+        limits.maxEntryBytes = 16384;
+    }
+}
+
 TEST_F(WorkbookReaderTest, DamagedOrHostileWorkbooksAreRefused) {
     for (const test::BadWorkbook& c : test::BadWorkbooks()) {
         const QString file = path(QString::fromUtf8(c.name) + ".xlsx");

@@ -27,9 +27,11 @@ const char* const wholePictures[] = {"small.png", "small.jpg", "small.gif", "sma
                                      "small.tif"};
 
 // The corpus: small pictures made by ImageMagick, and damaged copies of them whose headers
-// claim 65535 or 100000 pixels a side, or whose pixel data is cut or flipped. An MNG tells no
-// size before it is decoded: one claiming 6000×5008 (30,048,000 pixels, past the bound but
-// within what its decoder is let allocate) is decoded, then refused by its size.
+// claim 65535 or 100000 pixels a side, or whose pixel data is cut or flipped. An MNG tells its
+// decoder no size, so its own headers are read first: one claiming 6000×5008 (30,048,000 pixels,
+// past the bound but within what its decoder is let allocate) is refused, and so is one whose
+// frame is 10×10 and whose image claims 40000×40000, which its library would allocate whole
+// (1.5 GB for 250 bytes) to show 10×10 of it.
 TEST(PictureFile, TheCorpusIsReadWholeOrRefusedWithItsReason) {
     const struct {
         const char* name;
@@ -42,6 +44,7 @@ TEST(PictureFile, TheCorpusIsReadWholeOrRefusedWithItsReason) {
         {"small.tif", "24x16"},
         {"small.mng", "24x16"},
         {"decoded-past-bound.mng", "图片超过3000万像素"},
+        {"image-past-bound-in-small-frame.mng", "图片超过3000万像素"},
         {"huge-header.png", "图片超过3000万像素"},
         {"huge-header.jpg", "图片超过3000万像素"},
         {"huge-header.gif", "图片超过3000万像素"},
@@ -67,9 +70,10 @@ TEST(PictureFile, TheCorpusIsReadWholeOrRefusedWithItsReason) {
     }
 }
 
-// A picture of a format that tells no size before decoding is stopped by its decoder at the
-// bound, not by the decoder's own larger one: an MNG claiming 6400×5000 (122 MB decoded) is
-// refused without its pixels ever being held.
+// A picture of a format that tells its decoder no size is refused at the bound, not at the
+// decoder's own larger one: an MNG claiming 6400×5000 (122 MB decoded) is refused without its
+// pixels ever being held (its headers are read before it is decoded; the decoder's allocation
+// is capped at the bound as well, for what headers do not tell).
 TEST(PictureFile, AFormatThatTellsNoSizeIsStoppedByItsDecoderAtTheBound) {
     const QByteArray bytes = corpusBytes("past-decoder-bound.mng");
     QTemporaryDir dir;

@@ -6,6 +6,7 @@
 #include "printing/ReportPreviewWindow.h"
 #include "printing/ReportTemplate.h"
 #include "tests/support/PaintedTexts.h"
+#include "tests/support/Mutations.h"
 #include "tests/support/PdfFontNames.h"
 #include "tests/support/PdfToText.h"
 #include "tests/support/PrintDialogsInSight.h"
@@ -336,24 +337,18 @@ TEST(ReportOutputTest, AWrappedNoteHoldingAnAmountKeepsItsFaceAndAFigureIsNeverB
     }
 }
 
-// A word wider than its cell breaks where each line is full, the words after it where they end,
-// and its cost follows its characters: a growing row whose cell holds a word of a million
-// letters (Qt's breaking looked along the rest of the word for every line: minutes) keeps the
-// lines the tallest band may hold, 100,000 pixels, and the text it prints is theirs.
-TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABandHolds) {
-    const auto letters = [](int count) {
-        QString word;
-        word.reserve(count);
-        for (int i = 0; i < count; ++i)
-            word += QChar(u'a' + i % 26);
-        return word;
-    };
-    ReportObject cell;
-    cell.name = "Name";
-    cell.text = "[名称]";
-    cell.geometry = QRectF(0, 0, 122, 22);
+/// `count` letters, a to z over and over: one word as long as a test needs.
+QString letters(int count) {
+    QString word;
+    word.reserve(count);
+    for (int i = 0; i < count; ++i)
+        word += QChar(u'a' + i % 26);
+    return word;
+}
+
+/// A template of one growing detail row 22 pixels high holding `cell`, wrapped.
+ReportTemplate growingRowOf(ReportObject cell) {
     cell.wordWrap = true;
-    cell.frame = "ltrb";
     ReportBand row;
     row.kind = ReportBandKind::DetailData;
     row.height = 22;
@@ -361,6 +356,20 @@ TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABand
     row.objects = {cell};
     ReportTemplate t;
     t.bands = {row};
+    return t;
+}
+
+// A word wider than its cell breaks where each line is full, the words after it where they end,
+// and its cost follows its characters: a growing row whose cell holds a word of a million
+// letters (Qt's breaking looked along the rest of the word for every line: minutes) keeps the
+// lines the tallest band may hold, 100,000 pixels, and the text it prints is theirs.
+TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABandHolds) {
+    ReportObject cell;
+    cell.name = "Name";
+    cell.text = "[名称]";
+    cell.geometry = QRectF(0, 0, 122, 22);
+    cell.frame = "ltrb";
+    const ReportTemplate t = growingRowOf(cell);
     const QString shortWord = "前言 " + letters(700) + " tail end 后记";
     const QString longWord = letters(1000000);
     ReportDataSets data;
@@ -415,6 +424,78 @@ TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABand
     // Lines within the word are full: no letter more would fit.
     for (int i = 1; i < lines.size() - 2; ++i)
         EXPECT_GT(lines.at(i).box.width(), drawnCell.geometry.width() - 4 - 12) << i;
+}
+
+// A wrapped memo lays out only the lines that show: those above its box's foot and above the
+// paper's. A page of narrow boxes two lines high, or reaching far below the paper, each holding
+// a word of 20,000 letters, laid out the lines down to the tallest band, 100,000 pixels, some
+// 6,000 a box, unseen: many seconds for the page (a template of 40 such boxes of 300,000 letters
+// took 11 s in the optimised program). Each box still shows the first lines of its word, cut at
+// its foot. A figure too wide for its box is measured once, not again in each smaller face.
+TEST(ReportOutputTest, AWrappedMemoLaysOutOnlyTheLinesItShows) {
+    const QString word = letters(20000);
+    const struct {
+        const char* what;
+        double height;
+        bool figure;
+        const char* shown; // how the first box's first line begins
+        int boxes;
+    } cases[] = {{"boxes two lines high", 32, false, "ab", 160},
+                 {"boxes reaching below the paper", 100000, false, "ab", 160},
+                 // A figure too wide for its box in every face shows "#"s.
+                 {"boxes of a figure", 32, true, "##", 400}};
+    test::CpuBound cpu;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreparedReport report;
+        PreparedPage page;
+        for (int i = 0; i < c.boxes; ++i) {
+            ReportObject box;
+            box.name = QStringLiteral("Memo%1").arg(i);
+            box.text = word;
+            box.wordWrap = true;
+            box.figure = c.figure;
+            box.geometry = QRectF(10 + 40 * (i % 10), 10 + 25 * (i / 10), 30, c.height);
+            page.items.append(box);
+        }
+        report.pages = {page};
+        test::PaintedTexts drawn;
+        cpu.weigh(QString::fromUtf8(c.what), [&] {
+            QPainter painter(&drawn);
+            PaintReportPage(painter, report, report.pages.front());
+        });
+        const auto lines = drawn.linesIn(QRectF(0, 0, 45, 40));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.front().text.startsWith(QLatin1String(c.shown)))
+            << lines.front().text.toStdString();
+    }
+}
+
+// A growing row's memo is laid out once for each text it shows, however many lines of the bill
+// print it: a template's own long text, the same in every row, was laid out again for each line
+// (a word of 300,000 letters, a fifth of a second a line of the bill in the optimised program).
+TEST(ReportOutputTest, AGrowingRowsTextIsLaidOutOnceForAllTheLinesThatPrintIt) {
+    const QString word = letters(2000);
+    ReportObject cell;
+    cell.name = "Note";
+    cell.text = word;
+    cell.geometry = QRectF(0, 0, 20, 22);
+    const ReportTemplate t = growingRowOf(cell);
+    ReportDataSets data;
+    data.set(0).fields = {"单据编号"};
+    data.set(0).rows = {{"YS001"}};
+    data.set(1).fields = {"名称"};
+    for (int i = 0; i < 1000; ++i)
+        data.set(1).rows.append({QStringLiteral("货品%1").arg(i)});
+    PreparedReport prepared;
+    test::CpuBound cpu;
+    cpu.weigh(QStringLiteral("1,000 lines of one long text"), [&] { PrepareReport(t, data, prepared); });
+    // Every line prints the text whole, in the lines it was laid out in.
+    QString printed;
+    for (const PreparedPage& page : prepared.pages)
+        for (const ReportObject& item : page.items)
+            printed += item.text;
+    EXPECT_EQ(printed, word.repeated(1000));
 }
 
 // A line of a bill whose 名称 wraps to some 150 lines, taller than a page, prints from where it

@@ -1,7 +1,8 @@
 # A mail server on 127.0.0.1 for the mail tests. Usage:
 #   smtp_server.py WORKDIR USER PASSWORD [--no-starttls] [--plain-only] [--no-auth]
 #                  [--hold-greeting=SECONDS] [--hold-starttls=SECONDS] [--silent] [--no-accept]
-#                  [--refuse-hello]
+#                  [--refuse-hello] [--mute-at=MAIL|END] [--stop-reading-data]
+#                  [--close-muted-after=SECONDS]
 # Prints its port when it listens. Offers STARTTLS with the test certificate (unless
 # --no-starttls) and AUTH (LOGIN and PLAIN, PLAIN alone, or none) only after TLS. Every mail taken
 # is written to WORKDIR/mail<N>.json: envelope, decoded subject and sender, the decoded text,
@@ -9,7 +10,10 @@
 # A server can hold its greeting or its answer to STARTTLS for a while, as anti-spam relays do,
 # never greet (--silent), greet and then refuse EHLO and HELO (--refuse-hello), or never take a
 # connection (--no-accept: its queue of connections waiting to be taken is full, so a connection
-# attempt goes unanswered).
+# attempt goes unanswered). Past the greeting it can go silent: answer nothing to MAIL FROM, or
+# nothing after the mail's end (--mute-at), or take the DATA command and then read no more of the
+# mail (--stop-reading-data); a silent connection is closed after --close-muted-after seconds
+# (20 unless given), so that a client that waited for it learns it only then.
 import asyncio, email, email.header, hashlib, json, os, select, socket, ssl, sys
 
 from aiosmtpd.smtp import SMTP, AuthResult
@@ -51,6 +55,8 @@ class Handler:
     count = 0
 
     async def handle_DATA(self, server, session, envelope):
+        if mute_at == 'END':
+            return await server.muted()
         Handler.count += 1
         with open(os.path.join(work, 'mail%d.json' % Handler.count), 'w',
                   encoding='utf-8') as f:
@@ -87,6 +93,9 @@ hold_greeting = seconds('--hold-greeting')
 hold_starttls = seconds('--hold-starttls')
 silent = '--silent' in options
 refuse_hello = '--refuse-hello' in options
+mute_at = next((o.split('=', 1)[1] for o in options if o.startswith('--mute-at=')), None)
+stop_reading_data = '--stop-reading-data' in options
+close_muted_after = seconds('--close-muted-after') or 20
 
 
 class HoldingSMTP(SMTP):
@@ -105,6 +114,23 @@ class HoldingSMTP(SMTP):
         if refuse_hello:
             return await self.push('554 5.7.1 Client host rejected')
         return await super().smtp_HELO(hostname)
+
+    async def muted(self):
+        await asyncio.sleep(close_muted_after)
+        self.transport.close()
+
+    async def smtp_MAIL(self, arg):
+        if mute_at == 'MAIL':
+            return await self.muted()
+        return await super().smtp_MAIL(arg)
+
+    async def smtp_DATA(self, arg):
+        if stop_reading_data:
+            # The mail is never read: the connection's buffers fill and the client can send no
+            # more.
+            await self.push('354 End data with <CR><LF>.<CR><LF>')
+            return await self.muted()
+        return await super().smtp_DATA(arg)
 
     async def smtp_STARTTLS(self, arg):
         await asyncio.sleep(hold_starttls)
