@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
 #include "data/PagedSelect.h"
+#include "data/PartnerNameKeys.h"
 #include "platform/db/Database.h"
 #include "platform/grid/GridSummary.h"
 #include "platform/memtable/MemTable.h"
@@ -284,13 +285,86 @@ QString dueSortTerm(const QString& field, bool descending) {
     const QString direction = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
     const QString name = field.toLower();
     if (name == QLatin1String(kPartnerField))
-        return QStringLiteral("b.name collate ZH") + direction;
+        return PartnerNameOrder(QStringLiteral("b"), descending);
     db::Connection connection(PoolDataDef);
     if (connection.hasColumn(QStringLiteral("ss_sale"), name))
         return QStringLiteral("a.") + name + QStringLiteral(" collate ZH") + direction;
     return dueViewColumns(connection).contains(name)
                ? name + QStringLiteral(" collate ZH") + direction
                : QString();
+}
+/// Whether two values of a row are the same value as the list shows them.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && a.toString() == b.toString();
+}
+
+/// Every row of the list in `order` (PagedSelect's mode 0), without sorting the rows themselves:
+/// a sort of the view's 59 columns over some 600,000 due bills at 1,000,000 moved every row
+/// through SQLite's sorter and its temporary files, which took longer than reading them. The rows
+/// are read in the bills' key order (in key ranges side by side where PagedSelect can), and
+/// meanwhile, on a connection of its own, the bills' keys in `order` with the values it orders
+/// by; the rows are then put in that order. Where the two reads did not see the same bills with
+/// the same side, partner name and due date (a write between them), the rows are read sorted
+/// after all, so the list is always in the order of one state of the file.
+SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const QString& order) {
+    struct OrderedBill {
+        qint64 key;
+        QVariant side, name, due;
+    };
+    auto ordered = std::async(std::launch::async, [&c, &order] {
+        db::Connection connection(PoolDataDef);
+        db::Statement st = connection.prepare(BuildSelectText(
+            SaleView.from, c.text, order,
+            QStringLiteral("a.saleid,a.billtype,b.name as by_companyname,a.limitdate")));
+        st.bindAll(c.params);
+        std::vector<OrderedBill> bills;
+        while (st.step())
+            bills.push_back({st.value(0).toLongLong(), st.value(1), st.value(2), st.value(3)});
+        return bills;
+    });
+    const SelectTotals totals = PagedSelect(rows, 0, SaleView.from, SaleView.fields,
+                                            QStringLiteral("a.saleid asc"), 1, 1, c.text, c.params);
+    std::vector<OrderedBill> bills;
+    try {
+        bills = ordered.get();
+    } catch (const db::DbError& e) {
+        WriteErrorLog(QStringLiteral("A_10000"), e.text());
+        rows.close();
+        return totals;
+    }
+    const int keyAt = rows.fieldIndex(QStringLiteral("saleid"));
+    const int sideAt = rows.fieldIndex(QStringLiteral("billtype"));
+    const int nameAt = rows.fieldIndex(QLatin1String(kPartnerField));
+    const int dueAt = rows.fieldIndex(QStringLiteral("limitdate"));
+    bool same = rows.isActive() && keyAt >= 0 && sideAt >= 0 && nameAt >= 0 && dueAt >= 0 &&
+                qsizetype(bills.size()) == rows.allRows().size();
+    QVector<int> placed;
+    if (same) {
+        const QVector<MemTable::Row>& all = rows.allRows();
+        QHash<qint64, int> rowOfKey;
+        rowOfKey.reserve(all.size());
+        for (int r = 0; r < all.size(); ++r)
+            rowOfKey.insert(all[r].values.value(keyAt).toLongLong(), r);
+        placed.reserve(all.size());
+        for (const OrderedBill& bill : bills) {
+            const auto found = rowOfKey.constFind(bill.key);
+            if (found == rowOfKey.constEnd()) {
+                same = false;
+                break;
+            }
+            const QVector<QVariant>& values = all[*found].values;
+            if (!sameValue(values.value(sideAt), bill.side) ||
+                !sameValue(values.value(nameAt), bill.name) ||
+                !sameValue(values.value(dueAt), bill.due)) {
+                same = false;
+                break;
+            }
+            placed.push_back(*found);
+        }
+    }
+    if (same && rows.reorderRows(placed))
+        return totals;
+    return PagedSelect(rows, 0, SaleView.from, SaleView.fields, order, 1, 1, c.text, c.params);
 }
 } // namespace
 
@@ -335,8 +409,11 @@ SqlCondition DueReminderCondition(const DueReminderFilter& filter) {
 
 QString DueReminderOrder(bool grouped, const QString& sortTerm) {
     // The grid sorts its groups by value, names in Chinese order ignoring case, and keeps the
-    // rows of a group in the order they came.
-    QString order = grouped ? QStringLiteral("a.billtype asc,b.name collate ZH asc,") : QString();
+    // rows of a group in the order they came. The names sort by their kept keys, which order as
+    // the collation does, byte by byte.
+    QString order =
+        grouped ? QStringLiteral("a.billtype asc,") + PartnerNameOrder(QStringLiteral("b")) + ','
+                : QString();
     if (!sortTerm.isEmpty())
         order += sortTerm + ',';
     return order + QStringLiteral("a.limitdate asc,a.saleid asc");
@@ -367,9 +444,13 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
     } catch (const db::DbError& e) {
         WriteErrorLog(QStringLiteral("A_10000"), e.text());
     }
-    page.totals = PagedSelect(page.rows, load.fetchMode, SaleView.from, SaleView.fields,
-                              DueReminderOrder(load.grouped, sortTerm), load.pageNo, load.pageSize,
-                              c.text, c.params);
+    const QString order = DueReminderOrder(load.grouped, sortTerm);
+    // The whole list in the grid's order is read without SQLite sorting its rows; a column the
+    // operator sorts by orders it in SQLite, where every value of the column is at hand.
+    page.totals = load.fetchMode == 0 && sortTerm.isEmpty()
+                      ? readWholeListInOrder(page.rows, c, order)
+                      : PagedSelect(page.rows, load.fetchMode, SaleView.from, SaleView.fields,
+                                    order, load.pageNo, load.pageSize, c.text, c.params);
     if (!groups.valid())
         return;
     try {

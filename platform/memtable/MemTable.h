@@ -128,6 +128,11 @@ public:
     /// Moves every row out of `other` into this table (structure too).
     void takeFrom(MemTable&& other);
 
+    /// Puts the rows in the order `order` gives: its i-th entry is the row (an index of
+    /// allRows()) that becomes the i-th. `order` names every row once; answers false, changing
+    /// nothing, when it does not. Rows keep their states and values.
+    bool reorderRows(const QVector<int>& order);
+
     /// The values of the rows a fill made beside its reading, which those rows' arrays view
     /// (MemTable.cpp alone).
     class LoadedValues;
