@@ -36,7 +36,9 @@
 // run after the commits that ask for them, on a thread of their own, for the window's save and
 // for the statements raw alike (they run on a connection of the program's); each turn ends once
 // they are done (db::WaitForCheckpoints), so that no turn times the checkpoint of the one
-// before. "kept" runs the goal of a save after another program's writes alone.
+// before. After each save (and its receipt's delete) the write-ahead log's file of its folder is
+// held to 64 MB within 5 s, without any write after it. "kept" runs the goal of a save after
+// another program's writes alone.
 #include "BenchDisplay.h"
 #include "BenchFolder.h"
 #include "BenchGoal.h"
@@ -62,14 +64,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -831,7 +836,9 @@ public:
             return -1;
         }
         // The receipt is deleted by then (receiptSaveMs).
+        const double rightAfter = logMb(timed_);
         db::WaitForCheckpoints();
+        noteLog(timed_, rightAfter);
         return ms;
     }
 
@@ -854,7 +861,11 @@ public:
         const double ms = timer.nsecsElapsed() / 1e6;
         use(direct_);
         const bool deleted = deleteReceipt();
+        const double recordedRightAfter = logMb(recorded_);
+        const double directRightAfter = logMb(direct_);
         db::WaitForCheckpoints();
+        noteLog(recorded_, recordedRightAfter);
+        noteLog(direct_, directRightAfter);
         if (!deleted)
             return -1;
         if (stateOf(*replay_) != stateOf(*db::Connection::openFile(fileOf(recorded_)))) {
@@ -864,6 +875,16 @@ public:
         return ms;
     }
 
+    /// The write-ahead logs' files after the saves since the last call: the largest right after
+    /// a save, and the largest once its log was at most kLogGoalMb or kLogWaitMs had passed;
+    /// starts them afresh.
+    struct Logs {
+        double rightAfterMb = 0;
+        double afterWaitMb = 0;
+        double longestWaitMs = 0;
+    };
+    Logs takeLogs() { return std::exchange(logs_, Logs{}); }
+
     /// The program's exit on every folder, the replaying connection's too.
     void exitLikeTheProgram(TClt_DM1& dm) {
         replay_.reset();
@@ -871,8 +892,29 @@ public:
         openReplay();
     }
 
+    /// The bound of a log's file a few seconds after a save, and how long it may take.
+    static constexpr double kLogGoalMb = 64;
+    static constexpr qint64 kLogWaitMs = 5000;
+
 private:
     static QString fileOf(const QTemporaryDir& dir) { return dir.path() + '/' + DataFileName(); }
+    static double logMb(const QTemporaryDir& dir) {
+        return QFileInfo(fileOf(dir) + QStringLiteral("-wal")).size() / double(1 << 20);
+    }
+    /// Notes the log's file of `dir` after a save: `rightAfter` MB then, and what it is once it
+    /// is at most kLogGoalMb, or after kLogWaitMs.
+    void noteLog(const QTemporaryDir& dir, double rightAfter) {
+        QElapsedTimer waited;
+        waited.start();
+        double mb = logMb(dir);
+        while (mb > kLogGoalMb && waited.elapsed() < kLogWaitMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            mb = logMb(dir);
+        }
+        logs_.rightAfterMb = std::max(logs_.rightAfterMb, rightAfter);
+        logs_.afterWaitMb = std::max(logs_.afterWaitMb, mb);
+        logs_.longestWaitMs = std::max(logs_.longestWaitMs, waited.nsecsElapsed() / 1e6);
+    }
     void use(const QTemporaryDir& dir) { db::ConnectionDefs::add(dataDef_, fileOf(dir)); }
     void openReplay() {
         replay_ = db::Connection::openFile(fileOf(direct_));
@@ -902,6 +944,7 @@ private:
     QTemporaryDir timed_, recorded_, direct_;
     ChargeSaveInput many_, some_;
     std::unique_ptr<db::Connection> replay_;
+    Logs logs_;
 };
 
 /// The goals of a receipt that settles tens of thousands of bills, the whole sum after
@@ -955,6 +998,20 @@ int receiptGoals(bool onDesktop) {
                     .constData(),
                 bench::turnTimesOf(t[0], t[2]), "of 10,000 lines", bench::GoalKind::Ratio, 5.5) &&
             passed;
+        // Every save of the pass, in the window and raw, its receipt's delete after it.
+        const ReceiptFolders::Logs logs = folders.takeLogs();
+        std::printf("  the write-ahead log's file after the saves: at most %.1f MB right after a "
+                    "save, %.1f MB within %.0f ms\n",
+                    logs.rightAfterMb, logs.afterWaitMb, logs.longestWaitMs);
+        passed = bench::ReportGoal(
+                     bench::GoalInPass("the write-ahead log's file within 5 s of each save of a "
+                                       "receipt" +
+                                           bench::DisplayOfGoal(onDesktop),
+                                       dayTwo)
+                         .constData(),
+                     logs.afterWaitMb, logs.rightAfterMb, "the largest right after a save",
+                     bench::GoalKind::Absolute, ReceiptFolders::kLogGoalMb, "MB") &&
+                 passed;
     }
     folders.exitLikeTheProgram(dm);
     return passed ? 0 : 1;
