@@ -336,26 +336,22 @@ SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const Q
     const int sideAt = rows.fieldIndex(QStringLiteral("billtype"));
     const int nameAt = rows.fieldIndex(QLatin1String(kPartnerField));
     const int dueAt = rows.fieldIndex(QStringLiteral("limitdate"));
+    // A table just read holds no deleted rows: its rows are its visible rows.
     bool same = rows.isActive() && keyAt >= 0 && sideAt >= 0 && nameAt >= 0 && dueAt >= 0 &&
-                qsizetype(bills.size()) == rows.allRows().size();
+                qsizetype(bills.size()) == rows.allRows().size() &&
+                rows.rowCount() == rows.allRows().size();
     QVector<int> placed;
     if (same) {
-        const QVector<MemTable::Row>& all = rows.allRows();
         QHash<qint64, int> rowOfKey;
-        rowOfKey.reserve(all.size());
-        for (int r = 0; r < all.size(); ++r)
-            rowOfKey.insert(all[r].values.value(keyAt).toLongLong(), r);
-        placed.reserve(all.size());
+        rowOfKey.reserve(rows.rowCount());
+        for (int r = 0; r < rows.rowCount(); ++r)
+            rowOfKey.insert(rows.value(r, keyAt).toLongLong(), r);
+        placed.reserve(rows.rowCount());
         for (const OrderedBill& bill : bills) {
             const auto found = rowOfKey.constFind(bill.key);
-            if (found == rowOfKey.constEnd()) {
-                same = false;
-                break;
-            }
-            const QVector<QVariant>& values = all[*found].values;
-            if (!sameValue(values.value(sideAt), bill.side) ||
-                !sameValue(values.value(nameAt), bill.name) ||
-                !sameValue(values.value(dueAt), bill.due)) {
+            if (found == rowOfKey.constEnd() || !sameValue(rows.value(*found, sideAt), bill.side) ||
+                !sameValue(rows.value(*found, nameAt), bill.name) ||
+                !sameValue(rows.value(*found, dueAt), bill.due)) {
                 same = false;
                 break;
             }
