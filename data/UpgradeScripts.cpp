@@ -138,6 +138,8 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {25, "182_partner_name_key.sql", "aa_company.namekey"},
     {25, "183_partner_name_keys.sql"},
     {25, nullptr, nullptr, &keepPartnerNameKeys},
+    // The (side, key) indexes of the bill tables dropped: (side, key, dates) holds their order.
+    {25, "115_date_page_indexes.sql"},
     // The stored templates that are any earlier factory sample made current: the bills' remark
     // wraps in a growing band (and a folder of versions 18 to 23 gets the growing lines in the
     // order typed, the discount and the loss amount its samples lacked).
