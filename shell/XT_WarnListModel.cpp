@@ -293,69 +293,69 @@ QString dueSortTerm(const QString& field, bool descending) {
                ? name + QStringLiteral(" collate ZH") + direction
                : QString();
 }
-/// Whether two values of a row are the same value as the list shows them.
-bool sameValue(const QVariant& a, const QVariant& b) {
-    return a.isNull() == b.isNull() && a.toString() == b.toString();
-}
-
 /// Every row of the list in `order` (PagedSelect's mode 0), without sorting the rows themselves:
 /// a sort of the view's 59 columns over some 600,000 due bills at 1,000,000 moved every row
 /// through SQLite's sorter and its temporary files, which took longer than reading them. The rows
-/// are read in the bills' key order (in key ranges side by side where PagedSelect can), and
-/// meanwhile, on a connection of its own, the bills' keys in `order` with the values it orders
-/// by; the rows are then put in that order. Where the two reads did not see the same bills with
-/// the same side, partner name and due date (a write between them), the rows are read sorted
-/// after all, so the list is always in the order of one state of the file.
+/// are read in the bills' key order, and meanwhile, on a connection of its own, the bills' keys
+/// in `order`; the rows are then put in that order. That connection's data version, read before
+/// its keys and again once the rows are in, tells whether any connection committed meanwhile:
+/// then, or where the keys are not the rows', the rows are read sorted after all, so the list is
+/// always in the order of one state of the file.
 SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const QString& order) {
-    struct OrderedBill {
-        qint64 key;
-        QVariant side, name, due;
+    struct OrderedKeys {
+        std::vector<qint64> keys;
+        bool unchanged = false;
     };
-    auto ordered = std::async(std::launch::async, [&c, &order] {
+    std::promise<void> rowsRead;
+    auto ordered = std::async(std::launch::async, [&c, &order, read = rowsRead.get_future()] {
         db::Connection connection(PoolDataDef);
-        db::Statement st = connection.prepare(BuildSelectText(
-            SaleView.from, c.text, order,
-            QStringLiteral("a.saleid,a.billtype,b.name as by_companyname,a.limitdate")));
+        const QString version = QStringLiteral("pragma data_version");
+        const qint64 before = connection.scalar(version).toLongLong();
+        db::Statement st = connection.prepare(
+            BuildSelectText(SaleView.from, c.text, order, QStringLiteral("a.saleid")));
         st.bindAll(c.params);
-        std::vector<OrderedBill> bills;
+        OrderedKeys ordered;
         while (st.step())
-            bills.push_back({st.value(0).toLongLong(), st.value(1), st.value(2), st.value(3)});
-        return bills;
+            ordered.keys.push_back(st.value(0).toLongLong());
+        st.reset();
+        read.wait();
+        ordered.unchanged = connection.scalar(version).toLongLong() == before;
+        return ordered;
     });
-    const SelectTotals totals = PagedSelect(rows, 0, SaleView.from, SaleView.fields,
-                                            QStringLiteral("a.saleid asc"), 1, 1, c.text, c.params);
-    std::vector<OrderedBill> bills;
+    SelectTotals totals;
+    {
+        struct Done {
+            std::promise<void>& read;
+            ~Done() { read.set_value(); }
+        } done{rowsRead};
+        totals = PagedSelect(rows, 0, SaleView.from, SaleView.fields, QStringLiteral("a.saleid asc"),
+                             1, 1, c.text, c.params);
+    }
+    OrderedKeys keys;
     try {
-        bills = ordered.get();
+        keys = ordered.get();
     } catch (const db::DbError& e) {
         WriteErrorLog(QStringLiteral("A_10000"), e.text());
         rows.close();
         return totals;
     }
+    // The rows are in key order, and a table just read holds no deleted rows: a bill's row is
+    // found by its key's place among them.
     const int keyAt = rows.fieldIndex(QStringLiteral("saleid"));
-    const int sideAt = rows.fieldIndex(QStringLiteral("billtype"));
-    const int nameAt = rows.fieldIndex(QLatin1String(kPartnerField));
-    const int dueAt = rows.fieldIndex(QStringLiteral("limitdate"));
-    // A table just read holds no deleted rows: its rows are its visible rows.
-    bool same = rows.isActive() && keyAt >= 0 && sideAt >= 0 && nameAt >= 0 && dueAt >= 0 &&
-                qsizetype(bills.size()) == rows.allRows().size() &&
+    bool same = keys.unchanged && rows.isActive() && keyAt >= 0 &&
+                qsizetype(keys.keys.size()) == rows.allRows().size() &&
                 rows.rowCount() == rows.allRows().size();
     QVector<int> placed;
     if (same) {
-        QHash<qint64, int> rowOfKey;
-        rowOfKey.reserve(rows.rowCount());
+        std::vector<qint64> rowKeys(size_t(rows.rowCount()));
         for (int r = 0; r < rows.rowCount(); ++r)
-            rowOfKey.insert(rows.value(r, keyAt).toLongLong(), r);
+            rowKeys[size_t(r)] = rows.value(r, keyAt).toLongLong();
+        same = std::is_sorted(rowKeys.begin(), rowKeys.end());
         placed.reserve(rows.rowCount());
-        for (const OrderedBill& bill : bills) {
-            const auto found = rowOfKey.constFind(bill.key);
-            if (found == rowOfKey.constEnd() || !sameValue(rows.value(*found, sideAt), bill.side) ||
-                !sameValue(rows.value(*found, nameAt), bill.name) ||
-                !sameValue(rows.value(*found, dueAt), bill.due)) {
-                same = false;
-                break;
-            }
-            placed.push_back(*found);
+        for (size_t k = 0; same && k < keys.keys.size(); ++k) {
+            const auto found = std::lower_bound(rowKeys.begin(), rowKeys.end(), keys.keys[k]);
+            same = found != rowKeys.end() && *found == keys.keys[k];
+            placed.push_back(int(found - rowKeys.begin()));
         }
     }
     if (same && rows.reorderRows(placed))
@@ -442,8 +442,9 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
     }
     const QString order = DueReminderOrder(load.grouped, sortTerm);
     // The whole list in the grid's order is read without SQLite sorting its rows; a column the
-    // operator sorts by orders it in SQLite, where every value of the column is at hand.
-    page.totals = load.fetchMode == 0 && sortTerm.isEmpty()
+    // operator sorts by orders it in SQLite, where every value of the column is at hand, and so
+    // are one partner's bills, too few for a second read to pay.
+    page.totals = load.fetchMode == 0 && sortTerm.isEmpty() && load.filter.partnerText.isEmpty()
                       ? readWholeListInOrder(page.rows, c, order)
                       : PagedSelect(page.rows, load.fetchMode, SaleView.from, SaleView.fields,
                                     order, load.pageNo, load.pageSize, c.text, c.params);

@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -924,4 +925,84 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
         EXPECT_EQ(page.rows.fieldNames(), sorted.fieldNames());
         EXPECT_EQ(page.totals.recordTotal, sorted.rowCount());
     }
+}
+
+namespace {
+
+/// Renames partner 10 to the end of the Chinese order through a connection of its own, as
+/// another program does, once a statement of the bills' keys in order has run on any connection
+/// opened while it lives.
+class RenameAfterTheKeys {
+public:
+    explicit RenameAfterTheKeys(const QString& file) {
+        file_() = file;
+        done_() = false;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+        db::ConnectionDefs::releaseIdle();
+    }
+    ~RenameAfterTheKeys() {
+        db::ConnectionDefs::releaseIdle();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
+    }
+    static bool done() { return done_(); }
+
+private:
+    static QString& file_() {
+        static QString f;
+        return f;
+    }
+    static std::atomic<bool>& done_() {
+        static std::atomic<bool> d{false};
+        return d;
+    }
+    static int install(sqlite3* db, char**, const void*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &noted, nullptr);
+        return SQLITE_OK;
+    }
+    static int noted(unsigned, void*, void* statement, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (!sql || !QByteArray(sql).startsWith("select a.saleid from") || done_().exchange(true))
+            return 0;
+        sqlite3* other = db::OpenBareHandle(file_());
+        sqlite3_busy_timeout(other, 10000);
+        sqlite3_exec(other, "update aa_company set name='左右' where companyid=10", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close_v2(other);
+        return 0;
+    }
+};
+
+} // namespace
+
+// Another program that renames a partner while 全部 reads leaves the list in the order of one
+// state of the file: the bills' keys read in order before the rename are not put over rows read
+// after it.
+TEST_F(DueRemindersTest, ARenameWhileTheWholeListIsReadLeavesItInTheOrderOfOneState) {
+    db::Connection c(PoolDataDef);
+    c.execute("insert into aa_company(companyid,name) values (10,'阿'),(11,'北'),(12,'长')");
+    KeepPartnerNameKeys(c);
+    {
+        db::Transaction tx(c);
+        for (int i = 0; i < 90; ++i)
+            c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
+                      "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,0,0,?,'2026-12-01',?,10,10,0)",
+                      {100 + i, QString("B-%1").arg(i), 10 + i % 3,
+                       QDate(2026, 12, 1).addDays(i % 10).toString(Qt::ISODate)});
+        tx.commit();
+    }
+    const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
+    DueReminderPage page;
+    {
+        const RenameAfterTheKeys rename(c.filePath());
+        LoadDueReminderPage({.filter = filter, .grouped = true, .fetchMode = 0}, page);
+        ASSERT_TRUE(RenameAfterTheKeys::done());
+    }
+    const SqlCondition where = DueReminderCondition(filter);
+    MemTable sorted;
+    SelectIntoMemTable(SaleView.from, sorted, where.text,
+                       "a.billtype asc,b.name collate ZH asc,a.limitdate asc,a.saleid asc",
+                       SaleView.fields, where.params);
+    ASSERT_EQ(c.scalar("select name from aa_company where companyid=10").toString(),
+              QString("左右"));
+    EXPECT_EQ(keys(page.rows), keys(sorted));
 }
