@@ -11,9 +11,11 @@
 // answers a posted event), and the peak memory then. Then, in a start-up of its own, the
 // operator's 全部 in the reminder list, the whole list waited for until it is painted, and 退出:
 // the peak resident memory a row meanwhile, against what the rows' values take of their own, and
-// the resident memory once the window has closed, against where it was before 全部. The goals are
-// measured on the folder as filled, and again after a session that ended as the program ends
-// (day two).
+// the resident memory once the window has closed, against where it was before 全部. 全部 over both
+// sides is also held to 2 s at 1,000,000 bills, beside the statement that sorted the partners by
+// name through the collation at every comparison, which the partners' kept name keys replaced.
+// The goals are measured on the folder as filled, and again after a session that ended as the
+// program ends (day two).
 //
 // The list's rows are packed about as compactly as SQLite returns their values (a row of the
 // bill view's 59 columns, most of them null or a number, in some 300 bytes), and read into a
@@ -35,6 +37,7 @@
 #include "data/Clt_DM2.h"
 #include "data/Globals.h"
 #include "data/GridLayoutStore.h"
+#include "data/PartnerNameKeys.h"
 #include "data/SelectBuilder.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
@@ -99,21 +102,29 @@ void fill(const QString& file, int bills, int partners) {
                "from n",
                {bills, partners, Today.addDays(-1080).toString(Qt::ISODate),
                 Today.addDays(-1080).toString(Qt::ISODate)});
+    // The partners' name keys, as the program's saves of partners keep them.
+    KeepPartnerNameKeys(*c);
     tx.commit();
 }
 
 /// The goal of 全部 in the reminder list for `filter`: the window's load of every row, grouped,
-/// with `columns`, against its rows' statement run raw on `raw`, in turns.
+/// with `columns`, against its rows' statement run raw on `raw`, in turns. With `withinTwoSeconds`
+/// also the goal of the load itself, at most 2 s, beside the statement that sorted the partners
+/// by their names through the collation (before their names were kept as keys) run raw in the
+/// same turns, as its anchor.
 void loadGoal(const char* what, sqlite3* raw, const DueReminderFilter& filter,
-              const QVector<GridColumnSpec>& columns, bool dayTwo) {
+              const QVector<GridColumnSpec>& columns, bool dayTwo, bool withinTwoSeconds = false) {
     const DueReminderLoad load{
         .filter = filter, .grouped = true, .fetchMode = 0, .columns = columns};
     const SqlCondition c = DueReminderCondition(filter);
     const QString statement =
         BuildSelectText(SaleView.from, c.text, DueReminderOrder(load.grouped), SaleView.fields);
+    const QString collatedStatement = BuildSelectText(
+        SaleView.from, c.text,
+        QStringLiteral("a.billtype asc,b.name collate ZH asc,a.limitdate asc,a.saleid asc"),
+        SaleView.fields);
     int rows = 0;
-    const TurnTimes t = timeMeasuredInTurns(
-        5,
+    std::vector<std::function<double()>> works{
         [&] {
             auto page = std::make_unique<DueReminderPage>();
             QElapsedTimer timer;
@@ -125,10 +136,18 @@ void loadGoal(const char* what, sqlite3* raw, const DueReminderFilter& filter,
             WaitForFreedMemory();
             return ms;
         },
-        [&] { return timeMs(1, [&] { runRaw(raw, statement, c.params); }); });
+        [&] { return timeMs(1, [&] { runRaw(raw, statement, c.params); }); }};
+    if (withinTwoSeconds)
+        works.push_back(
+            [&] { return timeMs(1, [&] { runRaw(raw, collatedStatement, c.params); }); });
+    const std::vector<LeastAndMedian> t = timeEachInTurns(5, works);
     std::printf("  %s: %d rows\n", what, rows);
-    ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), t, "its statement raw", GoalKind::Ratio,
-                      1.5);
+    ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), turnTimesOf(t[0], t[1]),
+                      "its statement raw", GoalKind::Ratio, 1.5);
+    if (withinTwoSeconds)
+        ReportGoalInTurns(GoalInPass(QByteArray(what) + ", within 2 s", dayTwo).constData(),
+                          turnTimesOf(t[0], t[2]), "the statement sorting by name COLLATE ZH raw",
+                          GoalKind::Absolute, 2000);
 }
 
 /// The goals of 全部 in the reminder list over `file`, the reminders looking a week ahead; then
@@ -139,7 +158,8 @@ void loadGoals(const QString& file, TClt_DM1& dm, int partners, bool dayTwo) {
     const QVector<GridColumnSpec> columns =
         DueReminderColumns(LoadGridLayout(0, DueReminderGridName).rows, true);
     sqlite3* raw = OpenRaw(file);
-    loadGoal("全部 in 到期提醒, both sides", raw, {.cutoff = Today, .ysahead = 7}, columns, dayTwo);
+    loadGoal("全部 in 到期提醒, both sides", raw, {.cutoff = Today, .ysahead = 7}, columns, dayTwo,
+             true);
     loadGoal("全部 in 到期提醒, receivable", raw,
              {.cutoff = Today, .billTypeItem = 1, .ysahead = 7}, columns, dayTwo);
     loadGoal("全部 in 到期提醒, payable", raw, {.cutoff = Today, .billTypeItem = 2, .ysahead = 7},

@@ -40,7 +40,9 @@
 // before. The window's slowest turn is a goal too, against the statements' median, and each
 // window turn prints where it went: before the save's transaction, in it (with the processor
 // time, the page faults, the waits and the preemptions of the worker that ran it) and after it
-// until the paint. "kept" runs the goal of a save after another program's writes alone.
+// until the paint. After each save (and its receipt's delete) the write-ahead log's file of its
+// folder is held to 64 MB within 5 s, without any write after it. "kept" runs the goal of a save
+// after another program's writes alone.
 //
 // "receipt-memory" opens the receipt window three times, each time picks a partner of 50,000
 // open bills by the keys, waits until its 50,000 lines are painted and clicks 退出; once the
@@ -75,11 +77,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +93,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -947,7 +952,9 @@ public:
             return -1;
         }
         // The receipt is deleted by then (receiptSaveMs).
+        const double rightAfter = logMb(timed_);
         db::WaitForCheckpoints();
+        noteLog(timed_, rightAfter);
         return ms;
     }
 
@@ -970,7 +977,11 @@ public:
         const double ms = timer.nsecsElapsed() / 1e6;
         use(direct_);
         const bool deleted = deleteReceipt();
+        const double recordedRightAfter = logMb(recorded_);
+        const double directRightAfter = logMb(direct_);
         db::WaitForCheckpoints();
+        noteLog(recorded_, recordedRightAfter);
+        noteLog(direct_, directRightAfter);
         if (!deleted)
             return -1;
         if (stateOf(*replay_) != stateOf(*db::Connection::openFile(fileOf(recorded_)))) {
@@ -980,6 +991,16 @@ public:
         return ms;
     }
 
+    /// The write-ahead logs' files after the saves since the last call: the largest right after
+    /// a save, and the largest once its log was at most kLogGoalMb or kLogWaitMs had passed;
+    /// starts them afresh.
+    struct Logs {
+        double rightAfterMb = 0;
+        double afterWaitMb = 0;
+        double longestWaitMs = 0;
+    };
+    Logs takeLogs() { return std::exchange(logs_, Logs{}); }
+
     /// The program's exit on every folder, the replaying connection's too.
     void exitLikeTheProgram(TClt_DM1& dm) {
         replay_.reset();
@@ -987,8 +1008,29 @@ public:
         openReplay();
     }
 
+    /// The bound of a log's file a few seconds after a save, and how long it may take.
+    static constexpr double kLogGoalMb = 64;
+    static constexpr qint64 kLogWaitMs = 5000;
+
 private:
     static QString fileOf(const QTemporaryDir& dir) { return dir.path() + '/' + DataFileName(); }
+    static double logMb(const QTemporaryDir& dir) {
+        return QFileInfo(fileOf(dir) + QStringLiteral("-wal")).size() / double(1 << 20);
+    }
+    /// Notes the log's file of `dir` after a save: `rightAfter` MB then, and what it is once it
+    /// is at most kLogGoalMb, or after kLogWaitMs.
+    void noteLog(const QTemporaryDir& dir, double rightAfter) {
+        QElapsedTimer waited;
+        waited.start();
+        double mb = logMb(dir);
+        while (mb > kLogGoalMb && waited.elapsed() < kLogWaitMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            mb = logMb(dir);
+        }
+        logs_.rightAfterMb = std::max(logs_.rightAfterMb, rightAfter);
+        logs_.afterWaitMb = std::max(logs_.afterWaitMb, mb);
+        logs_.longestWaitMs = std::max(logs_.longestWaitMs, waited.nsecsElapsed() / 1e6);
+    }
     void use(const QTemporaryDir& dir) { db::ConnectionDefs::add(dataDef_, fileOf(dir)); }
     void openReplay() {
         replay_ = db::Connection::openFile(fileOf(direct_));
@@ -1018,6 +1060,7 @@ private:
     QTemporaryDir timed_, recorded_, direct_;
     ChargeSaveInput many_, some_;
     std::unique_ptr<db::Connection> replay_;
+    Logs logs_;
 };
 
 /// The goals of a receipt that settles tens of thousands of bills, the whole sum after
@@ -1080,6 +1123,20 @@ int receiptGoals(bool onDesktop) {
                     .constData(),
                 bench::turnTimesOf(t[0], t[2]), "of 10,000 lines", bench::GoalKind::Ratio, 5.5) &&
             passed;
+        // Every save of the pass, in the window and raw, its receipt's delete after it.
+        const ReceiptFolders::Logs logs = folders.takeLogs();
+        std::printf("  the write-ahead log's file after the saves: at most %.1f MB right after a "
+                    "save, %.1f MB within %.0f ms\n",
+                    logs.rightAfterMb, logs.afterWaitMb, logs.longestWaitMs);
+        passed = bench::ReportGoal(
+                     bench::GoalInPass("the write-ahead log's file within 5 s of each save of a "
+                                       "receipt" +
+                                           bench::DisplayOfGoal(onDesktop),
+                                       dayTwo)
+                         .constData(),
+                     logs.afterWaitMb, logs.rightAfterMb, "the largest right after a save",
+                     bench::GoalKind::Absolute, ReceiptFolders::kLogGoalMb, "MB") &&
+                 passed;
     }
     folders.exitLikeTheProgram(dm);
     return passed ? 0 : 1;

@@ -1,4 +1,5 @@
 #include "data/SaveRecord.h"
+
 #include "data/SaveRequest.h"
 
 #include "data/AttachmentStore.h"
@@ -10,6 +11,7 @@
 #include "data/Globals.h"
 #include "data/KeyAllocator.h"
 #include "data/NewBillTotals.h"
+#include "data/PartnerNameKeys.h"
 #include "data/Refusal.h"
 #include "data/RowVersion.h"
 #include "data/SaleReferences.h"
@@ -339,6 +341,11 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
                 (options.offsetCharges || options.offsetInvoices))
                 AutoOffsetPrepayments(connection, {run.masterKey, options.offsetCharges,
                                                    options.offsetInvoices, options.AmountUnitText});
+            // A partner's name keeps its key for the lists sorted by name.
+            if (run.masterWritten && !request.m_tbname.isEmpty() &&
+                run.names.tableName(request.m_tbname)
+                        .compare(QLatin1String("aa_company"), Qt::CaseInsensitive) == 0)
+                KeepPartnerNameKeys(connection);
             if (options.companionWrites)
                 options.companionWrites(connection);
             if (options.finalCheck)

@@ -5,6 +5,7 @@
 #include "data/FactoryFolder.h"
 #include "data/FactoryTemplates.h"
 #include "data/Globals.h"
+#include "data/PartnerNameKeys.h"
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
 
@@ -22,6 +23,11 @@ namespace {
 /// folder of the running program.
 void refreshFactoryTemplates(db::Connection& data) {
     RefreshFactoryTemplates(data, ProgramFolder);
+}
+
+/// Keys every partner without a name key.
+void keepPartnerNameKeys(db::Connection& data) {
+    KeepPartnerNameKeys(data);
 }
 
 /// One of the program's own upgrade steps: a factory script of the business data file
@@ -127,6 +133,13 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // The products' codes by an estimate of their drawn width that weighs wide and narrow Latin
     // letters as drawn, in place of the one that weighed every letter as a digit.
     {24, "181_drawn_code_widths.sql"},
+    // The partners' names as keys a sort compares byte by byte, let go of by every write of a
+    // name, and kept for every partner.
+    {25, "182_partner_name_key.sql", "aa_company.namekey"},
+    {25, "183_partner_name_keys.sql"},
+    {25, nullptr, nullptr, &keepPartnerNameKeys},
+    // The (side, key) indexes of the bill tables dropped: (side, key, dates) holds their order.
+    {25, "115_date_page_indexes.sql"},
     // The stored templates that are any earlier factory sample made current: the bills' remark
     // wraps in a growing band (and a folder of versions 18 to 23 gets the growing lines in the
     // order typed, the discount and the loss amount its samples lacked).
@@ -142,7 +155,7 @@ const struct {
 } LaterColumns[] = {
     {13, "pr_printcfg", "rowver"},      {13, "xt_bakfolder", "device"},
     {13, "xt_bakfolder", "inode"},      {16, "xt_bakfolder", "birthtime"},
-    {22, "xt_replacedrow", "takenout"},
+    {22, "xt_replacedrow", "takenout"}, {25, "aa_company", "namekey"},
 };
 
 /// Whether `data` already has the column a step adds.
@@ -228,6 +241,18 @@ void restorePlannerStatistics(db::Connection& data) {
     db::ConnectionDefs::releaseIdle();
 }
 
+/// Keys the partners a write let go of the keys of since (another program's or a tool's),
+/// writing nothing where every partner has one.
+void keyPartnerNamesAtStart(db::Connection& data) {
+    if (!data.scalar(QStringLiteral(
+                         "select exists(select 1 from aa_company where namekey is null)"))
+             .toBool())
+        return;
+    db::Transaction transaction(data);
+    if (KeepPartnerNameKeys(data) > 0)
+        transaction.commit();
+}
+
 } // namespace
 
 int DataVersionAddingColumn(const QString& table, const QString& column) {
@@ -276,8 +301,10 @@ void ApplyUpgradeScripts() {
         if (storedVersion >= DataVersion) {
             transaction.rollback();
             // A newer file's statistics are its program's.
-            if (storedVersion == DataVersion)
+            if (storedVersion == DataVersion) {
                 restorePlannerStatistics(data);
+                keyPartnerNamesAtStart(data);
+            }
             return;
         }
 

@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
 #include "data/PagedSelect.h"
+#include "data/PartnerNameKeys.h"
 #include "platform/db/Database.h"
 #include "platform/grid/GridSummary.h"
 #include "platform/memtable/MemTable.h"
@@ -284,13 +285,82 @@ QString dueSortTerm(const QString& field, bool descending) {
     const QString direction = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
     const QString name = field.toLower();
     if (name == QLatin1String(kPartnerField))
-        return QStringLiteral("b.name collate ZH") + direction;
+        return PartnerNameOrder(QStringLiteral("b"), descending);
     db::Connection connection(PoolDataDef);
     if (connection.hasColumn(QStringLiteral("ss_sale"), name))
         return QStringLiteral("a.") + name + QStringLiteral(" collate ZH") + direction;
     return dueViewColumns(connection).contains(name)
                ? name + QStringLiteral(" collate ZH") + direction
                : QString();
+}
+/// Every row of the list in `order` (PagedSelect's mode 0), without sorting the rows themselves:
+/// a sort of the view's 59 columns over some 600,000 due bills at 1,000,000 moved every row
+/// through SQLite's sorter and its temporary files, which took longer than reading them. The rows
+/// are read in the bills' key order, and meanwhile, on a connection of its own, the bills' keys
+/// in `order`; the rows are then put in that order. That connection's data version, read before
+/// its keys and again once the rows are in, tells whether any connection committed meanwhile:
+/// then, or where the keys are not the rows', the rows are read sorted after all, so the list is
+/// always in the order of one state of the file.
+SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const QString& order) {
+    struct OrderedKeys {
+        std::vector<qint64> keys;
+        bool unchanged = false;
+    };
+    std::promise<void> rowsRead;
+    auto ordered = std::async(std::launch::async, [&c, &order, read = rowsRead.get_future()] {
+        db::Connection connection(PoolDataDef);
+        const QString version = QStringLiteral("pragma data_version");
+        const qint64 before = connection.scalar(version).toLongLong();
+        db::Statement st = connection.prepare(
+            BuildSelectText(SaleView.from, c.text, order, QStringLiteral("a.saleid")));
+        st.bindAll(c.params);
+        OrderedKeys ordered;
+        while (st.step())
+            ordered.keys.push_back(st.value(0).toLongLong());
+        st.reset();
+        read.wait();
+        ordered.unchanged = connection.scalar(version).toLongLong() == before;
+        return ordered;
+    });
+    SelectTotals totals;
+    {
+        struct Done {
+            std::promise<void>& read;
+            ~Done() { read.set_value(); }
+        } done{rowsRead};
+        totals = PagedSelect(rows, 0, SaleView.from, SaleView.fields, QStringLiteral("a.saleid asc"),
+                             1, 1, c.text, c.params);
+    }
+    OrderedKeys keys;
+    try {
+        keys = ordered.get();
+    } catch (const db::DbError& e) {
+        WriteErrorLog(QStringLiteral("A_10000"), e.text());
+        rows.close();
+        return totals;
+    }
+    // The rows are in key order, and a table just read holds no deleted rows: a bill's row is
+    // found by its key's place among them.
+    const int keyAt = rows.fieldIndex(QStringLiteral("saleid"));
+    bool same = keys.unchanged && rows.isActive() && keyAt >= 0 &&
+                qsizetype(keys.keys.size()) == rows.allRows().size() &&
+                rows.rowCount() == rows.allRows().size();
+    QVector<int> placed;
+    if (same) {
+        std::vector<qint64> rowKeys(size_t(rows.rowCount()));
+        for (int r = 0; r < rows.rowCount(); ++r)
+            rowKeys[size_t(r)] = rows.value(r, keyAt).toLongLong();
+        same = std::is_sorted(rowKeys.begin(), rowKeys.end());
+        placed.reserve(rows.rowCount());
+        for (size_t k = 0; same && k < keys.keys.size(); ++k) {
+            const auto found = std::lower_bound(rowKeys.begin(), rowKeys.end(), keys.keys[k]);
+            same = found != rowKeys.end() && *found == keys.keys[k];
+            placed.push_back(int(found - rowKeys.begin()));
+        }
+    }
+    if (same && rows.reorderRows(placed))
+        return totals;
+    return PagedSelect(rows, 0, SaleView.from, SaleView.fields, order, 1, 1, c.text, c.params);
 }
 } // namespace
 
@@ -335,8 +405,11 @@ SqlCondition DueReminderCondition(const DueReminderFilter& filter) {
 
 QString DueReminderOrder(bool grouped, const QString& sortTerm) {
     // The grid sorts its groups by value, names in Chinese order ignoring case, and keeps the
-    // rows of a group in the order they came.
-    QString order = grouped ? QStringLiteral("a.billtype asc,b.name collate ZH asc,") : QString();
+    // rows of a group in the order they came. The names sort by their kept keys, which order as
+    // the collation does, byte by byte.
+    QString order =
+        grouped ? QStringLiteral("a.billtype asc,") + PartnerNameOrder(QStringLiteral("b")) + ','
+                : QString();
     if (!sortTerm.isEmpty())
         order += sortTerm + ',';
     return order + QStringLiteral("a.limitdate asc,a.saleid asc");
@@ -367,9 +440,14 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
     } catch (const db::DbError& e) {
         WriteErrorLog(QStringLiteral("A_10000"), e.text());
     }
-    page.totals = PagedSelect(page.rows, load.fetchMode, SaleView.from, SaleView.fields,
-                              DueReminderOrder(load.grouped, sortTerm), load.pageNo, load.pageSize,
-                              c.text, c.params);
+    const QString order = DueReminderOrder(load.grouped, sortTerm);
+    // The whole list in the grid's order is read without SQLite sorting its rows; a column the
+    // operator sorts by orders it in SQLite, where every value of the column is at hand, and so
+    // are one partner's bills, too few for a second read to pay.
+    page.totals = load.fetchMode == 0 && sortTerm.isEmpty() && load.filter.partnerText.isEmpty()
+                      ? readWholeListInOrder(page.rows, c, order)
+                      : PagedSelect(page.rows, load.fetchMode, SaleView.from, SaleView.fields,
+                                    order, load.pageNo, load.pageSize, c.text, c.params);
     if (!groups.valid())
         return;
     try {

@@ -337,6 +337,13 @@ CREATE TABLE IF NOT EXISTS ss_sale (
     zfdate          TEXT DEFAULT NULL,          -- date-time of the void
     printqty        INTEGER DEFAULT 0           -- how often the bill was printed
 );
+-- The partner's and the side and state's indexes are prefixes of longer ones (050_planner.sql,
+-- 110_page_indexes.sql) but are kept: an index holds its rows in the key's order under equal
+-- values, and the longer ones do not (their next column comes first). A partner's bills key
+-- first (a bill view's page of one partner, its last bill, a count of them) walk
+-- idx_ss_sale_companyid without a sort, and a side's bills of one state (the voided ones'
+-- pages, newest first) idx_ss_sale_billtype_billstate; through the longer indexes each page
+-- would sort every bill of the partner or of the state.
 CREATE INDEX IF NOT EXISTS idx_ss_sale_companyid ON ss_sale (companyid);
 CREATE INDEX IF NOT EXISTS idx_ss_sale_billcode ON ss_sale (billcode);
 CREATE INDEX IF NOT EXISTS idx_ss_sale_billtype_billstate ON ss_sale (billtype, billstate);

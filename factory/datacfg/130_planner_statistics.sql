@@ -48,8 +48,6 @@ WITH base(tbl, n, p) AS (
     FROM sqlite_stat1
     WHERE idx IN ('idx_ss_sale_companyid', 'idx_ss_charge_companyid', 'idx_ss_invoice_companyid')),
 shape(tbl, idx, stat) AS (
-    SELECT tbl, 'idx_' || tbl || '_side_key', printf('%d %d 1', n, max(n / 2, 1)) FROM base
-    UNION ALL
     SELECT tbl, 'idx_' || tbl || '_side_key_dates',
            printf('%d %d 1 1 1' || CASE WHEN tbl = 'ss_sale' THEN ' 1' ELSE '' END, n,
                   max(n / 2, 1)) FROM base

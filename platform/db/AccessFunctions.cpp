@@ -5,11 +5,13 @@
 #include <QCollator>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 namespace arap::db {
 
@@ -524,6 +526,96 @@ void destroyCollator(void* arg) {
     delete static_cast<QCollator*>(arg);
 }
 
+/// ICU's collator set up as QCollator sets up makeCollator's (Qt collates through this ICU:
+/// the locale's collation, normalisation on, secondary strength when case is ignored, numbers
+/// as characters, punctuation not ignorable), so that its sort keys order as the collation
+/// compares. One a thread: an ICU collator is not to be shared between threads.
+UCollator* zhSortKeyCollator() {
+    struct Owned {
+        UCollator* collator = nullptr;
+        Owned() {
+            UErrorCode status = U_ZERO_ERROR;
+            const QByteArray name = QLocale(QLocale::Chinese, QLocale::China)
+                                        .bcp47Name()
+                                        .replace(QLatin1Char('-'), QLatin1Char('_'))
+                                        .toLatin1();
+            collator = ucol_open(name.constData(), &status);
+            if (U_FAILURE(status)) {
+                collator = nullptr;
+                return;
+            }
+            status = U_ZERO_ERROR;
+            ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+            ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+            ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+            ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        }
+        ~Owned() {
+            if (collator)
+                ucol_close(collator);
+        }
+    };
+    thread_local Owned owned;
+    return owned.collator;
+}
+
+/// zh_sort_key(x): a blob whose bytes order x as ORDER BY x COLLATE ZH does, so that a sort
+/// compares them with memcmp rather than calling the collation at every comparison: a null
+/// first (0x00), then numbers by value (0x01 and the double's bits made to order as bytes),
+/// then texts (0x02; the empty text, which the collation puts before every other, alone, any
+/// other 0x01 and the collator's sort key of its characters), then blobs by their bytes (0x03).
+/// Integers beyond 2^53 are ordered as the doubles they round to.
+void fnZhSortKey(sqlite3_context* ctx, int, sqlite3_value** a) {
+    QByteArray key;
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL:
+        key.append(char(0));
+        break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(a[0]);
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        bits = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+        key.append(char(1));
+        for (int shift = 56; shift >= 0; shift -= 8)
+            key.append(char((bits >> shift) & 0xff));
+        break;
+    }
+    case SQLITE_TEXT: {
+        key.append(char(2));
+        const QString text = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_value_text(a[0])), sqlite3_value_bytes(a[0]));
+        if (text.isEmpty())
+            break;
+        UCollator* collator = zhSortKeyCollator();
+        if (!collator) {
+            sqlite3_result_error(ctx, "zh_sort_key: no Chinese collator", -1);
+            return;
+        }
+        key.append(char(1));
+        const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
+        const qsizetype head = key.size();
+        key.resize(head + 4 * text.size() + 16);
+        int size = ucol_getSortKey(collator, chars, int(text.size()),
+                                   reinterpret_cast<uint8_t*>(key.data() + head),
+                                   int(key.size() - head));
+        if (size > key.size() - head) {
+            key.resize(head + size);
+            size = ucol_getSortKey(collator, chars, int(text.size()),
+                                   reinterpret_cast<uint8_t*>(key.data() + head), size);
+        }
+        // The key ends in a zero byte, which orders nothing that its length does not.
+        key.resize(head + std::max(size - 1, 0));
+        break;
+    }
+    default:
+        key.append(char(3));
+        key.append(static_cast<const char*>(sqlite3_value_blob(a[0])), sqlite3_value_bytes(a[0]));
+    }
+    sqlite3_result_blob(ctx, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 struct FunctionDef {
     const char* name;
     int args;
@@ -701,6 +793,7 @@ void registerAccessFunctions(sqlite3* db) {
         {"trim", 1, fnTrim, true},
         {"ucase", 1, fnUCase, true},
         {"lcase", 1, fnLCase, true},
+        {"zh_sort_key", 1, fnZhSortKey, true},
     };
     for (const FunctionDef& f : functions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -10,7 +10,8 @@ namespace arap::db {
 /// Registers on one connection the Access functions that the program's queries use (CStr,
 /// DateDiff, DateAdd, Now, Date, Format, Nz, Len, Left and Right as access_left and access_right,
 /// Mid, InStr, Int, Fix, Val, Year, Month, Day, Trim, UCase, LCase, CDbl, CLng; IIF is SQLite's
-/// own) and the collation ZH: Chinese (pinyin) order, case ignored. Dates are local time from
+/// own) and the collation ZH: Chinese (pinyin) order, case ignored, with zh_sort_key(x), a
+/// blob that orders x bytewise as x COLLATE ZH orders it. Dates are local time from
 /// the program clock; Now and Date give one reading per statement. DateDiff and Format take a
 /// short path for the stored ISO texts with the same results.
 void registerAccessFunctions(sqlite3* db);

@@ -5,7 +5,9 @@
 #include "platform/sys/ForkSafeState.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -22,6 +24,20 @@ namespace {
 
 /// How long the thread waits before it tries again a checkpoint the gate held back.
 constexpr auto kRetryAfter = std::chrono::milliseconds(20);
+
+/// How long after a checkpoint that left the log's file over its limit (a reader held the log,
+/// another writer was in) the thread tries again to write the log into the file and cut it
+/// back, doubling after each try, and how many tries it makes before it leaves the log to the
+/// next commit past the threshold.
+constexpr auto kCutBackFirstRetry = std::chrono::milliseconds(100);
+constexpr int kCutBackTries = 8;
+
+/// A log's file the thread is to cut back again.
+struct CutBack {
+    std::chrono::steady_clock::time_point due;
+    bool definitionFile = false;
+    int tries = 0;
+};
 
 /// What the checkpoint thread shares with the connections (ForkSafeState: connections may close
 /// during the process's exit, after the thread was stopped; a forked child starts the thread
@@ -41,6 +57,8 @@ struct Checkpoints {
     /// The pages in each file's log after the process's last commit past kCheckpointPages; 0
     /// once a checkpoint has written the whole log, which the next write then starts afresh.
     std::map<QString, int> logPages;
+    /// Files whose log's file a checkpoint left over its limit, to be tried again when due.
+    std::map<QString, CutBack> cutBacks;
     CheckpointProbe probe;
     bool stopping = false;
     std::thread thread;
@@ -69,10 +87,34 @@ bool noteCheckpointed(Checkpoints& c, const QString& file, int rc, int logged, i
     return true;
 }
 
-/// Whether a checkpoint of the thread ran, or has to wait while a replacement holds the gate.
-enum class Outcome { Done, GateHeldByReplacement };
+/// Whether a checkpoint of the thread ran, left the log's file over its limit, or has to wait
+/// while a replacement holds the gate.
+enum class Outcome { Done, LogLeftLarge, GateHeldByReplacement };
 
-/// One PASSIVE checkpoint of `file` on a connection of its own, closed again at once.
+/// The bytes of `file`'s log's file; 0 when there is none.
+qint64 logFileBytes(const QString& file) {
+    return QFileInfo(file + QStringLiteral("-wal")).size();
+}
+
+/// The bytes journal_size_limit keeps the log's file to on `handle` (LimitLogFile); 0 when the
+/// page size cannot be read.
+qint64 logLimitBytes(sqlite3* handle) {
+    sqlite3_stmt* statement = nullptr;
+    qint64 pageSize = 0;
+    if (sqlite3_prepare_v2(handle, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        pageSize = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return qint64(kLogPageLimit) * pageSize;
+}
+
+/// One PASSIVE checkpoint of `file` on a connection of its own, closed again at once. Where it
+/// wrote the whole log and the log's file is larger than its limit (a large save's pages), a
+/// TRUNCATE checkpoint after it starts the log afresh and cuts its file to nothing at once,
+/// rather than at the next write, which an idle program may not make for hours. The handle has
+/// no busy handler, so that checkpoint waits for nobody: it writes the log's last pages and
+/// restarts it only while no reader holds the log and no writer is in, taking the write lock for
+/// that moment alone, and is BUSY otherwise (LogLeftLarge: tried again soon after).
 Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile) {
     if (!logExists(file))
         return Outcome::Done;
@@ -96,6 +138,7 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
         std::lock_guard lock(c.mutex);
         probe = c.probe;
     }
+    bool leftLarge = false;
     try {
         // Read and write, never create: the file and its logs keep the mode they were made with,
         // SQLite making a missing log with the file's own.
@@ -115,8 +158,22 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
             int written = -1;
             const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                                      &logged, &written);
-            std::lock_guard lock(c.mutex);
-            noteCheckpointed(c, file, rc, logged, written);
+            {
+                std::lock_guard lock(c.mutex);
+                noteCheckpointed(c, file, rc, logged, written);
+            }
+            const qint64 limit = logLimitBytes(handle);
+            if (limit > 0 && logFileBytes(file) > limit) {
+                const int cut = sqlite3_wal_checkpoint_v2(
+                    handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &written);
+                std::lock_guard lock(c.mutex);
+                if (cut == SQLITE_OK) {
+                    auto pages = c.logPages.find(file);
+                    if (pages != c.logPages.end())
+                        pages->second = 0;
+                }
+                leftLarge = logFileBytes(file) > limit;
+            }
         }
         if (probe)
             probe(CheckpointStep::Written, file);
@@ -126,7 +183,7 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
     }
     if (folderHeld)
         DataFolderLock::releaseShared(file);
-    return Outcome::Done;
+    return leftLarge ? Outcome::LogLeftLarge : Outcome::Done;
 }
 
 /// Runs the checkpoints asked for, one at a time, until the process's exit; then those still
@@ -134,6 +191,19 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
 void runCheckpoints(Checkpoints& c) {
     std::unique_lock lock(c.mutex);
     for (;;) {
+        // The cut-backs that are due are asked for as any checkpoint is.
+        const auto now = std::chrono::steady_clock::now();
+        auto earliest = std::chrono::steady_clock::time_point::max();
+        for (const auto& [file, cutBack] : c.cutBacks) {
+            if (c.stopping)
+                break;
+            if (cutBack.due <= now) {
+                bool& asked = c.pending[file];
+                asked = asked || cutBack.definitionFile;
+            } else {
+                earliest = std::min(earliest, cutBack.due);
+            }
+        }
         auto next = c.pending.begin();
         while (next != c.pending.end() &&
                (c.closing.count(next->first) || c.checkpointedByCommits.count(next->first)))
@@ -141,10 +211,12 @@ void runCheckpoints(Checkpoints& c) {
         if (next == c.pending.end()) {
             if (c.stopping)
                 return;
-            if (c.pending.empty())
-                c.changed.wait(lock);
-            else
+            if (!c.pending.empty())
                 c.changed.wait_for(lock, kRetryAfter);
+            else if (earliest != std::chrono::steady_clock::time_point::max())
+                c.changed.wait_until(lock, earliest);
+            else
+                c.changed.wait(lock);
             continue;
         }
         const QString file = next->first;
@@ -155,6 +227,15 @@ void runCheckpoints(Checkpoints& c) {
         const Outcome outcome = checkpointOnce(c, file, definitionFile);
         lock.lock();
         c.running.clear();
+        if (outcome == Outcome::LogLeftLarge) {
+            CutBack& cutBack = c.cutBacks[file];
+            cutBack.definitionFile = cutBack.definitionFile || definitionFile;
+            cutBack.due = std::chrono::steady_clock::now() + kCutBackFirstRetry * (1 << cutBack.tries);
+            if (++cutBack.tries > kCutBackTries)
+                c.cutBacks.erase(file);
+        } else if (outcome == Outcome::Done) {
+            c.cutBacks.erase(file);
+        }
         c.changed.notify_all();
         // At the exit the replacement is left to write the log into its file.
         if (outcome == Outcome::GateHeldByReplacement && !c.stopping) {
@@ -195,16 +276,10 @@ bool askThread(Checkpoints& c, const QString& file, bool definitionFile) {
 } // namespace
 
 void LimitLogFile(sqlite3* handle) {
-    sqlite3_stmt* statement = nullptr;
-    int pageSize = 0;
-    if (sqlite3_prepare_v2(handle, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        pageSize = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    if (pageSize <= 0)
+    const qint64 bytes = logLimitBytes(handle);
+    if (bytes <= 0)
         return;
-    const QByteArray limit =
-        "PRAGMA journal_size_limit=" + QByteArray::number(qint64(kLogPageLimit) * pageSize);
+    const QByteArray limit = "PRAGMA journal_size_limit=" + QByteArray::number(bytes);
     sqlite3_exec(handle, limit.constData(), nullptr, nullptr, nullptr);
 }
 
@@ -264,8 +339,10 @@ void CloseBesideCheckpoints(const QString& file, const std::function<void()>& cl
                 std::lock_guard lock(c.mutex);
                 if (--c.closing[file] == 0)
                     c.closing.erase(file);
-                if (!logExists(file))
+                if (!logExists(file)) {
                     c.pending.erase(file);
+                    c.cutBacks.erase(file);
+                }
             }
             c.changed.notify_all();
         }

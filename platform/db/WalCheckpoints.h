@@ -40,6 +40,13 @@ inline constexpr int kLogPageLimit = 4 * kCheckpointPages;
 /// last connection's close wrote it into the file) is passed over, so no log is made anew. At
 /// the process's exit the thread runs those asked for, but for a file a replacement holds, then
 /// stops.
+///
+/// A checkpoint of the thread that writes the whole log while the log's file is larger than its
+/// limit (LimitLogFile: a save of thousands of pages, or commits a reader held the log through)
+/// then cuts the file back at once, by a TRUNCATE checkpoint that waits for nobody: only while
+/// no reader holds the log and no writer is in does it restart the log, taking the write lock
+/// for that moment. Where it could not, the thread tries again soon after, a few times, each
+/// after twice the wait before, so an idle program keeps no log of the size of its largest save.
 
 /// Sets SQLite's journal_size_limit on `handle` (a WAL connection of the program's, or the
 /// checkpoint thread's own) at kLogPageLimit pages of the file's page size. SQLite cuts the

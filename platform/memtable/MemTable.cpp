@@ -399,6 +399,24 @@ void MemTable::takeFrom(MemTable&& other) {
     rebuildIndex();
 }
 
+bool MemTable::reorderRows(const QVector<int>& order) {
+    if (order.size() != rows_.size())
+        return false;
+    QVector<bool> taken(rows_.size(), false);
+    for (const int from : order) {
+        if (from < 0 || from >= rows_.size() || taken[from])
+            return false;
+        taken[from] = true;
+    }
+    QVector<Row> reordered;
+    reordered.reserve(rows_.size());
+    for (const int from : order)
+        reordered.push_back(std::move(rows_[from]));
+    rows_ = std::move(reordered);
+    rebuildVisible();
+    return true;
+}
+
 void MemTable::rebuildIndex() {
     byName_.clear();
     // A name that a join returns twice finds its first column, as the loaded data showed it.

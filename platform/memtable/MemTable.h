@@ -133,6 +133,11 @@ public:
     /// Moves every row out of `other` into this table (structure too).
     void takeFrom(MemTable&& other);
 
+    /// Puts the rows in the order `order` gives: its i-th entry is the row (an index of
+    /// allRows()) that becomes the i-th. `order` names every row once; answers false, changing
+    /// nothing, when it does not. Rows keep their states and values.
+    bool reorderRows(const QVector<int>& order);
+
 private:
     friend class SpareRows;
     /// Frees the rows, as the destructor does.

@@ -139,7 +139,7 @@ TEST_F(PageAndPartnerPlanTest, BillViewPagesWalkTheSideKeyIndex) {
         const KeyFirstPage page = PlanKeyFirstPage(
             c, view->masterView->from, view->masterView->fields, view->masterOrder, all.text);
         ASSERT_TRUE(page.usable);
-        const QString index = "idx_" + view->masterTable + "_side_key (billtype=?)";
+        const QString index = "idx_" + view->masterTable + "_side_key_dates (billtype=?)";
         EXPECT_EQ(planOf(page.keys), QStringList{"SEARCH a USING COVERING INDEX " + index});
         EXPECT_EQ(planOf(page.count),
                   (QStringList{"SCAN CONSTANT ROW", "SCALAR SUBQUERY 1",

@@ -4,6 +4,7 @@
 #include "data/FactoryFolder.h"
 #include "data/FactoryTemplates.h"
 #include "data/Globals.h"
+#include "data/PartnerNameKeys.h"
 #include "data/NewBillTotals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
@@ -388,6 +389,9 @@ TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideTool
                   "insert into ss_sale(saleid,billtype,billstate,companyid,billdate,actdate,"
                   "j_w_amt) select i,i%2,i%5=0,1+i%2,date('2026-01-01','+'||(i%300)||' days'),"
                   "date('2026-01-01','+'||(i%300)||' days'),IIF(i%7=0,10,0) from n");
+        // As the program's saves of partners leave them, so that a start keys none of them
+        // between two measures.
+        KeepPartnerNameKeys(c);
     }
     // The bills have no numbers: measured, the bill-number index narrows nothing, so the plan
     // of a partner's bill by its number shows which statistics a connection read.

@@ -561,3 +561,28 @@ TEST(MemTable, RowsOfASmallerTableAreKeptBesideThoseKeptBefore) {
         EXPECT_GE(SpareRows::take(1).capacity(), 4) << "row " << r;
     EXPECT_EQ(SpareRows::take(1).capacity(), 1);
 }
+
+// Rows put in another order keep their values, states and originals; an order that does not name
+// every row once changes nothing.
+TEST(MemTable, RowsTakeTheOrderGivenOnlyWhenItNamesEachRowOnce) {
+    MemTable t;
+    t.addField("n", MemTable::FieldType::Integer);
+    for (int n : {10, 20, 30})
+        t.appendLoadedRow({n});
+    t.setValue(1, "n", 21);
+    const auto values = [&t] {
+        QList<int> out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.value(r, "n").toInt();
+        return out;
+    };
+    for (const QVector<int>& wrong :
+         {QVector<int>{0, 0, 1}, QVector<int>{0, 1}, QVector<int>{2, 1, 3}, QVector<int>{-1, 0, 1}})
+        EXPECT_FALSE(t.reorderRows(wrong));
+    EXPECT_EQ(values(), (QList<int>{10, 21, 30}));
+    ASSERT_TRUE(t.reorderRows({2, 1, 0}));
+    EXPECT_EQ(values(), (QList<int>{30, 21, 10}));
+    EXPECT_EQ(t.rowState(1), MemTable::RowState::Modified);
+    EXPECT_EQ(t.originalValue(1, "n").toInt(), 20);
+    EXPECT_EQ(t.rowState(0), MemTable::RowState::Unchanged);
+}

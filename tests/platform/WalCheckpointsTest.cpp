@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -351,4 +353,107 @@ TEST_F(WalCheckpointsTest, CheckpointsAskedForJustBeforeTheExitAreRun) {
     const LogState state = logStateOf(path);
     EXPECT_GE(state.frames, quint32(kCheckpointPages));
     EXPECT_EQ(state.written, state.frames);
+}
+
+namespace {
+
+/// Whether `condition` holds within a minute, looked at after each wait for the checkpoints.
+bool holdsWithinAMinute(const std::function<bool()>& condition) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        WaitForCheckpoints();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
+
+// A save larger than the log's limit leaves the log's file cut back to at most the limit once
+// its pages are written into the file, with no write after it: at once where no reader holds the
+// log, and soon after a reader that held it through the save lets go.
+TEST_F(WalCheckpointsTest, ALargeSaveLeavesTheLogsFileCutBackWithoutAnotherWrite) {
+    const struct {
+        const char* what;
+        bool readerDuringTheSave;
+    } cases[] = {{"no reader", false}, {"a reader through the save", true}};
+    Connection writer("W");
+    const qint64 pageSize = writer.scalar("pragma page_size").toLongLong();
+    const qint64 limit = kLogPageLimit * pageSize;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlite3* reader = nullptr;
+        if (c.readerDuringTheSave) {
+            reader = OpenBareHandle(path);
+            ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from big", nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK);
+        }
+        {
+            Transaction tx(writer);
+            writer.execute("delete from big");
+            writer.execute("insert into big values(randomblob(?))", {2 * limit});
+            tx.commit();
+        }
+        ASSERT_GT(QFileInfo(path + "-wal").size(), 2 * limit) << "the save's pages";
+        if (reader) {
+            WaitForCheckpoints();
+            EXPECT_GT(QFileInfo(path + "-wal").size(), limit) << "the reader holds the log";
+            sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(reader);
+        }
+        EXPECT_TRUE(holdsWithinAMinute([&] { return QFileInfo(path + "-wal").size() <= limit; }))
+            << QFileInfo(path + "-wal").size();
+        EXPECT_EQ(writer.scalar("select length(b) from big").toLongLong(), 2 * limit);
+    }
+}
+
+// Another connection that writes small commits with a busy timeout and the same limit of the
+// log's file, as another program of ours does, beside large saves whose logs are cut back: none
+// of its writes is refused or lost, the saves' rows stay, and the log is back within its limit
+// after each save.
+TEST_F(WalCheckpointsTest, AnotherProgramWritesBesideTheLogsCutBacks) {
+    {
+        Connection setUp("W");
+        setUp.executeScript("create table other(n integer)");
+    }
+    std::atomic<bool> saving{true};
+    int refused = 0;
+    int written = 0;
+    std::thread otherProgram([&] {
+        sqlite3* other = OpenBareHandle(path);
+        sqlite3_busy_timeout(other, 10000);
+        LimitLogFile(other);
+        while (saving) {
+            if (sqlite3_exec(other, "insert into other values(1)", nullptr, nullptr, nullptr) ==
+                SQLITE_OK)
+                ++written;
+            else
+                ++refused;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        sqlite3_close_v2(other);
+    });
+    Connection writer("W");
+    const qint64 limit = kLogPageLimit * writer.scalar("pragma page_size").toLongLong();
+    int cutBack = 0;
+    for (int save = 0; save < 6; ++save) {
+        {
+            Transaction tx(writer);
+            writer.execute("delete from big");
+            writer.execute("insert into big values(randomblob(?))", {limit + limit / 2});
+            tx.commit();
+        }
+        cutBack += holdsWithinAMinute([&] { return QFileInfo(path + "-wal").size() <= limit; });
+    }
+    saving = false;
+    otherProgram.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(cutBack, 6);
+    EXPECT_EQ(writer.scalar("select count(*) from other").toInt(), written);
+    EXPECT_EQ(writer.scalar("select length(b) from big").toLongLong(), limit + limit / 2);
 }

@@ -2,6 +2,7 @@
 #include "app/ui/WindowRegistry.h"
 #include "data/Globals.h"
 #include "data/GridLayoutStore.h"
+#include "data/PartnerNameKeys.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
 #include "masterdata/ListPagingBar.h"
@@ -34,6 +35,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <sqlite3.h>
 
 using namespace arap;
 
@@ -821,4 +825,184 @@ TEST_F(DueRemindersTest, AColumnWidenedByTheMouseIsAsWideAtTheNextOpening) {
     const auto [header, column] = open(window);
     EXPECT_NEAR(header->sectionSize(column), widened, 1);
     dm_->GridDataFontSize = 9;
+}
+
+/// The statements that sorted rows, on every connection opened while it lives.
+class SortsTraced {
+public:
+    SortsTraced() {
+        statements().clear();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+        db::ConnectionDefs::releaseIdle();
+    }
+    ~SortsTraced() {
+        db::ConnectionDefs::releaseIdle();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
+    }
+    static QStringList& statements() {
+        static QStringList noted;
+        return noted;
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static int install(sqlite3* db, char**, const void*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &noted, nullptr);
+        return SQLITE_OK;
+    }
+    static int noted(unsigned, void*, void* statement, void*) {
+        auto* st = static_cast<sqlite3_stmt*>(statement);
+        if (sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0) > 0) {
+            std::lock_guard lock(mutex());
+            statements() << QString::fromUtf8(sqlite3_sql(st));
+        }
+        return 0;
+    }
+};
+
+// 全部 reads the bills in their key order and puts them in the list's order after: the list is
+// the statement's that sorts by partner name through the collation, for names of every kind,
+// partners whose names a tool wrote (no kept key), bills of no partner, equal names and keys
+// spread over ranges that are read side by side, grouped and not.
+TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollation) {
+    db::Connection c(PoolDataDef);
+    const QStringList names{"北京商行", "Alpha", "alpha", "阿里", "zeta", "单位10", "单位9",
+                            "", "ＡＢＣ", "长沙", "重庆", "北京商行", " 北京", "1", "10", "2"};
+    for (int i = 0; i < names.size(); ++i)
+        c.execute("insert into aa_company(companyid,name) values (?,?)", {10 + i, names[i]});
+    c.execute("insert into aa_company(companyid) values (40)"); // no name
+    KeepPartnerNameKeys(c);
+    // A tool renames two partners: they have no key until the program keys them again.
+    {
+        sqlite3* tool = db::OpenBareHandle(c.filePath());
+        ASSERT_EQ(sqlite3_exec(tool,
+                               "update aa_company set name='安徽' where companyid=11;"
+                               "update aa_company set name='北京商行' where companyid=12",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close_v2(tool);
+    }
+    ASSERT_EQ(c.scalar("select count(*) from aa_company where namekey is null").toInt(), 2);
+    QRandomGenerator random(146);
+    db::Transaction tx(c);
+    for (int i = 0; i < 600; ++i) {
+        // Keys over 300,000 values, so that the rows are read in ranges side by side.
+        const int key = 100 + i * 500 + int(random.bounded(400));
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
+                  "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,?,0,?,'2026-12-01',?,10,10,0)",
+                  {key, QString("B-%1").arg(key), int(random.bounded(2)),
+                   // 41 and 42 are no partner's.
+                   10 + int(random.bounded(int(names.size()) + 3)),
+                   QDate(2026, 12, 16).addDays(int(random.bounded(20)) - 12).toString(Qt::ISODate)});
+    }
+    tx.commit();
+    const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
+    const SqlCondition where = DueReminderCondition(filter);
+    for (const bool grouped : {true, false}) {
+        SCOPED_TRACE(grouped ? "grouped" : "not grouped");
+        // No statement of the load sorts the rows of the list's columns.
+        QStringList sortedRows;
+        {
+            const SortsTraced traced;
+            DueReminderPage page;
+            LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
+            sortedRows = SortsTraced::statements().filter("as by_limitdays");
+        }
+        EXPECT_EQ(sortedRows, QStringList());
+        MemTable sorted;
+        SelectIntoMemTable(SaleView.from, sorted, where.text,
+                           grouped ? "a.billtype asc,b.name collate ZH asc,a.limitdate asc,"
+                                     "a.saleid asc"
+                                   : "a.limitdate asc,a.saleid asc",
+                           SaleView.fields, where.params);
+        ASSERT_GT(sorted.rowCount(), 300);
+        DueReminderPage page;
+        LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
+        EXPECT_EQ(keys(page.rows), keys(sorted));
+        EXPECT_EQ(page.rows.fieldNames(), sorted.fieldNames());
+        EXPECT_EQ(page.totals.recordTotal, sorted.rowCount());
+    }
+}
+
+namespace {
+
+/// Renames partner 10 to the end of the Chinese order through a connection of its own, as
+/// another program does, once a statement of the bills' keys in order has run on any connection
+/// opened while it lives.
+class RenameAfterTheKeys {
+public:
+    explicit RenameAfterTheKeys(const QString& file) {
+        file_() = file;
+        done_() = false;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+        db::ConnectionDefs::releaseIdle();
+    }
+    ~RenameAfterTheKeys() {
+        db::ConnectionDefs::releaseIdle();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
+    }
+    static bool done() { return done_(); }
+
+private:
+    static QString& file_() {
+        static QString f;
+        return f;
+    }
+    static std::atomic<bool>& done_() {
+        static std::atomic<bool> d{false};
+        return d;
+    }
+    static int install(sqlite3* db, char**, const void*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &noted, nullptr);
+        return SQLITE_OK;
+    }
+    static int noted(unsigned, void*, void* statement, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (!sql || !QByteArray(sql).startsWith("select a.saleid from") || done_().exchange(true))
+            return 0;
+        sqlite3* other = db::OpenBareHandle(file_());
+        sqlite3_busy_timeout(other, 10000);
+        sqlite3_exec(other, "update aa_company set name='左右' where companyid=10", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close_v2(other);
+        return 0;
+    }
+};
+
+} // namespace
+
+// Another program that renames a partner while 全部 reads leaves the list in the order of one
+// state of the file: the bills' keys read in order before the rename are not put over rows read
+// after it.
+TEST_F(DueRemindersTest, ARenameWhileTheWholeListIsReadLeavesItInTheOrderOfOneState) {
+    db::Connection c(PoolDataDef);
+    c.execute("insert into aa_company(companyid,name) values (10,'阿'),(11,'北'),(12,'长')");
+    KeepPartnerNameKeys(c);
+    {
+        db::Transaction tx(c);
+        for (int i = 0; i < 90; ++i)
+            c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
+                      "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,0,0,?,'2026-12-01',?,10,10,0)",
+                      {100 + i, QString("B-%1").arg(i), 10 + i % 3,
+                       QDate(2026, 12, 1).addDays(i % 10).toString(Qt::ISODate)});
+        tx.commit();
+    }
+    const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
+    DueReminderPage page;
+    {
+        const RenameAfterTheKeys rename(c.filePath());
+        LoadDueReminderPage({.filter = filter, .grouped = true, .fetchMode = 0}, page);
+        ASSERT_TRUE(RenameAfterTheKeys::done());
+    }
+    const SqlCondition where = DueReminderCondition(filter);
+    MemTable sorted;
+    SelectIntoMemTable(SaleView.from, sorted, where.text,
+                       "a.billtype asc,b.name collate ZH asc,a.limitdate asc,a.saleid asc",
+                       SaleView.fields, where.params);
+    ASSERT_EQ(c.scalar("select name from aa_company where companyid=10").toString(),
+              QString("左右"));
+    EXPECT_EQ(keys(page.rows), keys(sorted));
 }

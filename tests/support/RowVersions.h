@@ -16,11 +16,11 @@
 namespace arap::test {
 
 /// The tables that keep row versions, each with the columns kept by writers of their own (a
-/// partner's open totals, a bill's print count, an operator's password and personal settings),
-/// whose writes leave the version; every other column but the version counts.
+/// partner's open totals and name key, a bill's print count, an operator's password and personal
+/// settings), whose writes leave the version; every other column but the version counts.
 inline const std::map<QString, QSet<QString>>& VersionedTables() {
     static const std::map<QString, QSet<QString>> tables{
-        {"aa_company", {"t_s_amt", "t_f_amt", "t_balance"}},
+        {"aa_company", {"t_s_amt", "t_f_amt", "t_balance", "namekey"}},
         {"aa_companytype", {}},
         {"aa_goods", {}},
         {"aa_goodstype", {}},
@@ -50,7 +50,18 @@ inline const char* const MovedKeyTriggerSuffixes[] = {
     "_rowver_move_note", "_rowver_on_update",  "_replaced_takenout",   "_billcount_added",
     "_billcount_moved",  "_code_search_added", "_code_search_changed", "_partnersums_move"};
 
+/// A data file as data versions up to 24 made it: no partner name keys (factory/datacfg/
+/// 182_partner_name_key.sql, 183_partner_name_keys.sql).
+inline void MakeDataVersionTwentyFour(db::Connection& connection) {
+    connection.executeScript("drop trigger if exists aa_company_namekey_added;"
+                             "drop trigger if exists aa_company_namekey_renamed;"
+                             "drop index if exists idx_aa_company_unkeyed_names;");
+    if (connection.hasColumn("aa_company", "namekey"))
+        connection.execute("alter table aa_company drop column namekey");
+}
+
 inline void StripRowVersions(db::Connection& connection) {
+    MakeDataVersionTwentyFour(connection);
     QStringList triggers;
     QStringList tables;
     {
@@ -77,6 +88,7 @@ inline void StripBackupFolderBirthTimes(db::Connection& connection) {
 /// (factory/datacfg/180_log_count.sql) and no index of the products' codes by their drawn width
 /// (180_code_widths.sql, 181_drawn_code_widths.sql).
 inline void MakeDataVersionTwentyTwo(db::Connection& connection) {
+    MakeDataVersionTwentyFour(connection);
     for (const char* index :
          {"idx_aa_goods_tablecode_width", "idx_aa_goods_goodsmodal_width",
           "idx_aa_goods_barcode_width", "idx_aa_goods_tablecode_drawn_width",
