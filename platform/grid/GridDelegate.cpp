@@ -191,9 +191,8 @@ void GridDelegate::paintContent(QPainter* painter, const QRect& rect, const QMod
 }
 
 QRect GridDelegate::firstLineBand(const QRect& cell) const {
-    // A cell of one line is its row's height less the grid line under it.
-    const int line = grid_->rowHeight() - (grid_->view()->showGrid() ? 1 : 0);
-    return QRect(cell.topLeft(), QSize(cell.width(), std::min(cell.height(), line)));
+    // The view draws its grid line under each row's cells.
+    return grid_->firstLineBand(cell, grid_->view()->showGrid() ? 1 : 0);
 }
 
 void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,

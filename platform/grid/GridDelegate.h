@@ -55,10 +55,7 @@ private:
                        const QModelIndex& index) const;
     void paintContent(QPainter* painter, const QRect& rect, const QModelIndex& index,
                       const QColor& textColor, const QFont& font) const;
-    /// The top of `cell` as high as a row of one line: where a row grown past one line (a code
-    /// wrapped whole, a text in a grid whose rows grow) shows its figures, one-line texts and
-    /// boxes and opens their editors, so that they stay in sight beside the row's first line
-    /// when the row is taller than the view. The cell itself in a row of one line.
+    /// The first line band of a data cell at `cell` (DataGrid::firstLineBand).
     QRect firstLineBand(const QRect& cell) const;
     /// The number a cell at `rect` shows as "#"; empty when it shows its text.
     QString hiddenNumber(const QModelIndex& index, const QRect& rect) const;

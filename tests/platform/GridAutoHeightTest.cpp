@@ -162,6 +162,18 @@ TEST_F(GridAutoHeightTest, ATallRowShowsAndEditsItsFiguresOnItsFirstLine) {
         EXPECT_EQ(drawn, model->displayText(1, c.column)) << named;
         EXPECT_LE(lines.last().box.bottom(), height(1)) << named;
     }
+    // The row's number beside its first line, as a row of one line has it.
+    QHeaderView* indicator = view->verticalHeader();
+    test::PaintedTexts numbers;
+    indicator->viewport()->render(&numbers, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const auto numberOf = [&](int row) {
+        const int top = indicator->sectionViewportPosition(row);
+        const QVector<test::PaintedTexts::Line> lines =
+            numbers.linesIn(QRectF(0, top, indicator->width(), indicator->sectionSize(row)));
+        return lines.size() == 1 ? lines.first().box.translated(0, -top) : QRectF();
+    };
+    ASSERT_FALSE(numberOf(0).isNull());
+    EXPECT_NEAR(numberOf(1).top(), numberOf(0).top(), 0.5);
     // The figure's editor, opened by the keys, on the row's first line; on a row of one line
     // the whole cell, as before.
     for (int row : {1, 0}) {
