@@ -366,7 +366,8 @@ bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
         return false;
     if (state() == EditingState) {
         const QRect cell = visualRect(index);
-        if (cell.top() < 0 || cell.top() + grid_->rowHeight() > viewport()->height())
+        const QRect firstLine(cell.topLeft(), QSize(cell.width(), grid_->rowHeight()));
+        if (!viewport()->rect().contains(firstLine))
             scrollTo(index);
     }
     return true;

@@ -210,6 +210,24 @@ TEST_F(GridAutoHeightTest, ATallRowShowsAndEditsItsFiguresOnItsFirstLine) {
     EXPECT_EQ(view->visualRect(figure).top(), 0);
     EXPECT_TRUE(view->viewport()->rect().contains(editor->geometry()))
         << editor->geometry().top() << "+" << editor->geometry().height();
+    QTest::keyClick(editor, Qt::Key_Escape);
+    // A figure's cell the view shows only the left part of comes whole into view as it is
+    // typed into.
+    grid.resize(480, 300);
+    QApplication::processEvents();
+    view->horizontalScrollBar()->setValue(0);
+    const QModelIndex first = model->index(0, 3);
+    ASSERT_GT(view->visualRect(first).right(), view->viewport()->width());
+    ASSERT_LT(view->visualRect(first).left(), view->viewport()->width());
+    const QRect left = view->visualRect(first) & view->viewport()->rect();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, left.center());
+    ASSERT_EQ(view->currentIndex(), first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(view->viewport()->rect().contains(editor->geometry()))
+        << editor->geometry().left() << "+" << editor->geometry().width() << " in "
+        << view->viewport()->width();
 }
 
 // On a long list only the rows shown are measured; a row the grid moves to is measured before
