@@ -585,6 +585,11 @@ int DataGrid::rowHeight() const {
     return RowHeightOf(styles().content.font);
 }
 
+QRect DataGrid::firstLineBand(const QRect& cell, int gridLine) const {
+    return QRect(cell.topLeft(),
+                 QSize(cell.width(), std::min(cell.height(), rowHeight() - gridLine)));
+}
+
 int DataGrid::RowHeightOf(const QFont& content) {
     return QFontMetrics(content).height() + 8;
 }

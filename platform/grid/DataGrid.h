@@ -109,6 +109,12 @@ public:
     /// Re-reads row heights and fonts after the style set changed.
     void applyStyles();
     int rowHeight() const;
+    /// The top of `cell` (a cell of the view less the `gridLine` under it, or a row number of
+    /// the indicator) as high as a row of one line; the cell itself in a row of one line. A row
+    /// grown past one line (a code wrapped whole, a text in a grid whose rows grow) shows its
+    /// figures, one-line texts, boxes and number there and opens its cell editors there, so
+    /// that they stay in sight beside its first line where the row is taller than the view.
+    QRect firstLineBand(const QRect& cell, int gridLine = 0) const;
     /// The height of the row at the top as it has grown to its text (at least rowHeight()):
     /// what the grid's least height holds whole unless a limit is set.
     int topRowHeight() const;

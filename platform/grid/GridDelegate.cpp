@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -119,11 +120,13 @@ void GridDelegate::paintContent(QPainter* painter, const QRect& rect, const QMod
     const QVariant value = m->cellValue(tableRow, index.column());
     painter->setFont(font);
     painter->setPen(textColor);
-    const QRect inner = dataTextRect(rect);
+    // In a row grown past one line, what fits on a line shows in the first line band.
+    const QRect band = firstLineBand(rect);
+    const QRect inner = dataTextRect(band);
     switch (col.editor) {
     case GridEditorKind::CheckBox: {
         QStyleOptionButton box;
-        box.rect = QRect(rect.center().x() - 6, rect.center().y() - 6, 13, 13);
+        box.rect = QRect(band.center().x() - 6, band.center().y() - 6, 13, 13);
         box.state = QStyle::State_Enabled |
                     (GridModel::IsChecked(value) ? QStyle::State_On : QStyle::State_Off);
         grid_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, grid_);
@@ -170,11 +173,26 @@ void GridDelegate::paintContent(QPainter* painter, const QRect& rect, const QMod
     }
     default: {
         const int align = m->data(index, Qt::TextAlignmentRole).toInt();
-        DrawCellText(painter, inner, align, m->displayText(tableRow, index.column()),
-                     DataCellTextFit(*grid_, index.column()));
+        const QString text = m->displayText(tableRow, index.column());
+        const CellTextFit fit = DataCellTextFit(*grid_, index.column());
+        QRect textRect = inner;
+        if (band != rect) {
+            // Wrapped text stands from the top of the cell, its first line level with the
+            // one-line texts beside it and a line's margins under its last line.
+            const QRect whole = dataTextRect(rect);
+            const int margins = inner.height() - QFontMetrics(font).height();
+            textRect.setHeight(
+                std::min(whole.height(), CellTextHeight(text, font, whole.width(), fit) + margins));
+        }
+        DrawCellText(painter, textRect, align, text, fit);
         return;
     }
     }
+}
+
+QRect GridDelegate::firstLineBand(const QRect& cell) const {
+    // The view draws its grid line under each row's cells.
+    return grid_->firstLineBand(cell, grid_->view()->showGrid() ? 1 : 0);
 }
 
 void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
@@ -427,7 +445,9 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
         editor->setGeometry(option.rect.adjusted(0, 0, 0, std::max(0, 80 - option.rect.height())));
         return;
     }
-    editor->setGeometry(option.rect);
+    // On the first line, where the cell shows its figure: a box as high as a row taller than the
+    // view would centre what is typed below what the view shows.
+    editor->setGeometry(firstLineBand(option.rect));
 }
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event) {

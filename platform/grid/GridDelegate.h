@@ -55,6 +55,8 @@ private:
                        const QModelIndex& index) const;
     void paintContent(QPainter* painter, const QRect& rect, const QModelIndex& index,
                       const QColor& textColor, const QFont& font) const;
+    /// The first line band of a data cell at `cell` (DataGrid::firstLineBand).
+    QRect firstLineBand(const QRect& cell) const;
     /// The number a cell at `rect` shows as "#"; empty when it shows its text.
     QString hiddenNumber(const QModelIndex& index, const QRect& rect) const;
     DataGrid* grid_;

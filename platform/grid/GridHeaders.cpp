@@ -246,13 +246,15 @@ void GridRowIndicator::paintSection(QPainter* painter, const QRect& rect, int lo
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->drawLine(rect.topRight(), rect.bottomRight());
     const GridModel::RowKind kind = m->rowKind(logical);
-    QRect textRect = rect.adjusted(1, 1, -1, -1);
+    // Beside a row's first line, as its cells' figures.
+    const QRect band = grid_->firstLineBand(rect);
+    QRect textRect = band.adjusted(1, 1, -1, -1);
     const int tableRow = m->tableRow(logical);
     const bool selected =
         kind == GridModel::RowKind::Data && m->dataRowCount() > 0 && m->isSelected(tableRow);
     if (grid_->checkBoxSelection() && kind == GridModel::RowKind::Data) {
         QStyleOptionButton box;
-        box.rect = checkBoxRect(rect);
+        box.rect = checkBoxRect(band);
         box.state = QStyle::State_Enabled | (selected ? QStyle::State_On : QStyle::State_Off);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
         textRect.setLeft(box.rect.right() + 3);
@@ -290,9 +292,9 @@ void GridRowIndicator::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QRect cell(0, sectionViewportPosition(row), width(), sectionSize(row));
-    const bool onBox =
-        grid_->checkBoxSelection() &&
-        checkBoxRect(cell).adjusted(-3, -3, 3, 3).contains(event->position().toPoint());
+    const QRect box = checkBoxRect(grid_->firstLineBand(cell));
+    const bool onBox = grid_->checkBoxSelection() &&
+                       box.adjusted(-3, -3, 3, 3).contains(event->position().toPoint());
     Q_EMIT rowPressed(row, event->modifiers(), event->button(), onBox);
     event->accept();
 }

@@ -361,6 +361,18 @@ void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditH
         followKeyboardMove(before, Qt::NoModifier);
 }
 
+bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (state() == EditingState) {
+        const QRect cell = visualRect(index);
+        const QRect firstLine(cell.topLeft(), QSize(cell.width(), grid_->rowHeight()));
+        if (!viewport()->rect().contains(firstLine))
+            scrollTo(index);
+    }
+    return true;
+}
+
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     GridModel* m = grid_->model();

@@ -86,6 +86,11 @@ protected:
     bool event(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    /// A cell editor opens on its row's first line (GridDelegate): where that line of the cell
+    /// is not whole in view (a row taller than the view, scrolled into by pixels; a cell the
+    /// view's scroll bar came over), the view scrolls to it, so what is typed shows. A press on
+    /// the cell keeps the view still, as Qt's does.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 

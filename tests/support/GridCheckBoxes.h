@@ -11,13 +11,13 @@
 
 namespace arap::test {
 
-/// Clicks where view row `row` of `grid` shows its check box.
+/// Clicks where view row `row` of `grid` shows its check box (beside the row's first line).
 inline void ClickRowCheckBox(DataGrid& grid, int row) {
     QHeaderView* indicator = grid.view()->verticalHeader();
     const QRect cell(0, indicator->sectionViewportPosition(row), indicator->width(),
                      indicator->sectionSize(row));
     QTest::mouseClick(indicator->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      GridRowIndicator::checkBoxRect(cell).center());
+                      GridRowIndicator::checkBoxRect(grid.firstLineBand(cell)).center());
 }
 
 /// Clicks where the corner of `grid`'s row indicator shows its tick-all box.

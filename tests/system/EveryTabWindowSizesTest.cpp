@@ -16,6 +16,7 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/support/CodeCells.h"
 #include "tests/support/ControlsInSight.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/WindowSweep.h"
 #include "tests/system/EveryTabWindow.h"
@@ -621,6 +622,134 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowKeepsItsTypedColumnsInSightBesid
     // The smallest main window at font 9 leaves room, and so, on the desktop's screen at scale 1
     // (which has room for 1366 x 768), does 1366 x 768 at font 16.
     EXPECT_EQ(inSight, main_->devicePixelRatio() == 1 ? 12 : 6);
+}
+
+/// Where `editor`, an open cell editor of `view`, stands in its viewport.
+QRect EditorInViewport(const QWidget& editor, const QTableView& view) {
+    return QRect(editor.mapTo(view.viewport(), QPoint(0, 0)), editor.size());
+}
+
+// Every bill entry window beside the code of 300 characters, on the line bearing it, whose row
+// the wrapped code makes taller than what the window shows of the grid in the smallest main
+// window: a figure typed by the keys into the first column typed into (数量; 核销金额; the
+// invoice amount) shows in its cell editor inside what the window shows of the grid, and once
+// it is taken, every text of the line in view across (the product's name, the offset line's
+// dates and amounts, the figures typed) shows whole there, and each code its first line, with
+// neither the grid nor the form scrolled down to them.
+TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsTheFiguresOfALineTallerThanItsView) {
+    int taller = 0;
+    lookAtEachEntryWindowWithALongCode([&](const EntryWindow& window, QSize, int font,
+                                           QMdiSubWindow& tab) {
+        const QSize size = main_->size();
+        const std::string where = QStringLiteral("%1x%2 font %3 %4")
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .arg(font)
+                                      .arg(tab.windowTitle())
+                                      .toStdString();
+        auto* frame = tab.findChild<BillFrame*>();
+        ASSERT_NE(frame, nullptr) << where;
+        auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+        const GridModel* model = grid->model();
+        QTableView* view = grid->view();
+        QWidget* viewport = view->viewport();
+        QWidget* area = main_->mdiArea->viewport();
+        int line = -1;
+        for (int v = 0; v < model->rowCount() && line < 0; ++v)
+            for (int c = 0; c < model->columnCount() && line < 0; ++c)
+                if (model->column(c).noBreak &&
+                    model->displayText(model->tableRow(v), c).size() >= 297)
+                    line = v;
+        ASSERT_GE(line, 0) << where << ": no line bears the long code";
+        // The operator clicks the cell where the window shows it and types a figure.
+        const int typed = model->columnOfField(window.typed.first());
+        ASSERT_GE(typed, 0) << where;
+        const QModelIndex cell = model->index(line, typed);
+        // As the operator scrolls across to it, once the window has laid out its grid.
+        EXPECT_TRUE(test::ProcessUntil(
+            [&] {
+                view->scrollTo(cell);
+                const QRect at = view->visualRect(cell);
+                return at.left() >= 0 && at.right() <= ShownOf(*viewport, *area).right();
+            },
+            5000))
+            << where << ": the cell typed into is not whole in sight across";
+        const QRect clicked = view->visualRect(cell) & ShownOf(*viewport, *area);
+        ASSERT_FALSE(clicked.isEmpty()) << where << ": the cell typed into is out of sight";
+        // The offscreen platform leaves the activation on the product's closed pick list,
+        // where a desktop hands it back to the window.
+        if (QApplication::activeWindow() != main_.get())
+            QApplication::setActiveWindow(main_.get());
+        const int formDown = main_->mdiArea->verticalScrollBar()->value();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, clicked.center());
+        ASSERT_EQ(view->currentIndex(), cell) << where;
+        const auto inSight = [&](const QRect& r) { return ShownOf(*viewport, *area).contains(r); };
+        const auto placeOf = [&](const QRect& r) {
+            const QRect shown = ShownOf(*viewport, *area);
+            return QStringLiteral("%1,%2 %3x%4 where the window shows %5,%6 %7x%8 of the view")
+                .arg(r.left())
+                .arg(r.top())
+                .arg(r.width())
+                .arg(r.height())
+                .arg(shown.left())
+                .arg(shown.top())
+                .arg(shown.width())
+                .arg(shown.height())
+                .toStdString();
+        };
+        taller += view->rowHeight(line) > ShownOf(*viewport, *area).height();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << where << ": no cell editor took the 2";
+        EXPECT_EQ(editor->text(), QStringLiteral("2")) << where;
+        EXPECT_TRUE(inSight(EditorInViewport(*editor, *view)))
+            << where << ": the editor at " << placeOf(EditorInViewport(*editor, *view));
+        QTest::keyClick(editor, Qt::Key_Return);
+        WaitForWorkers();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); })) << where;
+        EXPECT_FALSE(model->displayText(model->tableRow(line), typed).isEmpty()) << where;
+        // What the grid itself draws, without its open editor.
+        test::PaintedTexts painted;
+        viewport->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const QRect shown = ShownOf(*viewport, *area);
+        const QRectF inView = QRectF(shown).adjusted(-0.5, -0.5, 0.5, 0.5);
+        bool typedLooked = false;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QRect at = view->visualRect(model->index(line, c));
+            const QString text = model->displayText(model->tableRow(line), c);
+            const GridEditorKind kind = model->column(c).editor;
+            if (view->isColumnHidden(c) || text.isEmpty() || at.left() < shown.left() ||
+                at.right() > shown.right() || kind == GridEditorKind::CheckBox ||
+                kind == GridEditorKind::Image || kind == GridEditorKind::ProgressBar)
+                continue;
+            typedLooked = typedLooked || c == typed;
+            const QVector<test::PaintedTexts::Line> lines = painted.linesIn(QRectF(at));
+            const std::string named = where + ": " + model->column(c).caption.toStdString();
+            if (model->column(c).noBreak) {
+                // A code wraps whole: its first line at least stands in sight.
+                ASSERT_FALSE(lines.isEmpty()) << named << " drew nothing";
+                EXPECT_TRUE(text.startsWith(lines.first().text) &&
+                            inView.contains(lines.first().box))
+                    << named << " first line “" << lines.first().text.toStdString() << "” at "
+                    << placeOf(lines.first().box.toAlignedRect());
+                continue;
+            }
+            QString drawn;
+            bool inside = !lines.isEmpty();
+            for (const test::PaintedTexts::Line& l : lines) {
+                drawn += l.text;
+                inside = inside && inView.contains(l.box);
+            }
+            EXPECT_TRUE(drawn == text && inside)
+                << named << " “" << text.toStdString() << "” drawn “" << drawn.toStdString()
+                << "” at " << placeOf(lines.isEmpty() ? at : lines.first().box.toAlignedRect());
+        }
+        EXPECT_TRUE(typedLooked) << where << ": the cell typed into is not in sight across";
+        EXPECT_EQ(main_->mdiArea->verticalScrollBar()->value(), formDown)
+            << where << ": the form scrolled";
+    });
+    // The smallest main window shows less of the grid than the wrapped code's row.
+    EXPECT_GT(taller, 0);
 }
 
 // Every window the ribbon opens as a tab, in the smallest main window: the main window's frame
