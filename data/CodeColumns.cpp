@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -55,14 +54,46 @@ QString DrawnWidthEstimate(const QString& column) {
     return estimate + QLatin1Char(')');
 }
 
+namespace {
+
+/// The extra weight of each ASCII character by DrawnWidthClasses.
+struct AsciiExtras {
+    int extra[0x80] = {};
+    AsciiExtras() {
+        for (const auto& [weight, characters] : DrawnWidthClasses)
+            for (const char* c = characters; *c; ++c)
+                extra[int(*c)] += weight;
+    }
+};
+
+} // namespace
+
 int DrawnWidthWeight(QStringView code) {
-    const QString text = code.toString();
-    int weight = 7 * int(text.toUcs4().size()) + 3 * int(text.toUtf8().size());
-    for (const QChar c : text)
-        for (const auto& [extra, characters] : DrawnWidthClasses)
-            if (c.unicode() > 0 && c.unicode() < 0x80 && std::strchr(characters, char(c.unicode())))
-                weight += extra;
-    return weight;
+    // By characters and by UTF-8 bytes, counted over the UTF-16 units in place: a grid's
+    // widest codes weigh every code of tens of thousands of lines, and the texts converted
+    // twice over cost more than the rest of the lines' measuring together. A surrogate pair is
+    // one character of four bytes; a lone surrogate one of one byte, the '?' the conversion
+    // writes for it.
+    static const AsciiExtras ascii;
+    int characters = 0, bytes = 0, weight = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t u = code[i].unicode();
+        ++characters;
+        if (u < 0x80) {
+            bytes += 1;
+            weight += ascii.extra[u];
+        } else if (u < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(u) && i + 1 < code.size() &&
+                 QChar::isLowSurrogate(code[i + 1].unicode())) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(u))
+            bytes += 1;
+        else
+            bytes += 3;
+    }
+    return weight + 7 * characters + 3 * bytes;
 }
 
 void AddWidestCodesOf(const MemTable& rows, QHash<QString, QStringList>& codes) {
@@ -70,18 +101,30 @@ void AddWidestCodesOf(const MemTable& rows, QHash<QString, QStringList>& codes) 
         const int field = rows.fieldIndex(it.key());
         if (field < 0)
             continue;
+        // The widest so far, widest first and of equal weights the earlier row first: a text
+        // is copied only when it makes the cut, not once for every row.
         std::vector<std::pair<int, QString>> widest;
+        widest.reserve(WidestCodeCandidates + 1);
         for (int r = 0; r < rows.rowCount(); ++r) {
-            QString text = rows.value(r, field).toString();
+            const QVariant value = rows.value(r, field);
+            const bool isText = value.typeId() == QMetaType::QString;
+            const QString converted = isText ? QString() : value.toString();
+            const QString& text =
+                isText ? *static_cast<const QString*>(value.constData()) : converted;
             if (text.isEmpty())
                 continue;
-            widest.emplace_back(DrawnWidthWeight(text), std::move(text));
+            const int weight = DrawnWidthWeight(text);
+            if (widest.size() == std::size_t(WidestCodeCandidates) && weight <= widest.back().first)
+                continue;
+            const auto at = std::upper_bound(
+                widest.begin(), widest.end(), weight,
+                [](int w, const std::pair<int, QString>& kept) { return w > kept.first; });
+            widest.emplace(at, weight, text);
+            if (widest.size() > std::size_t(WidestCodeCandidates))
+                widest.pop_back();
         }
-        const auto take = std::min<std::size_t>(widest.size(), WidestCodeCandidates);
-        std::partial_sort(widest.begin(), widest.begin() + take, widest.end(),
-                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (std::size_t k = 0; k < take; ++k)
-            *it << std::move(widest[k].second);
+        for (auto& [weight, text] : widest)
+            *it << std::move(text);
     }
 }
 

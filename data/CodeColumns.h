@@ -40,8 +40,9 @@ inline constexpr int WidestCodeCandidates = 16;
 int DrawnWidthWeight(QStringView code);
 
 /// Adds to `codes` (by field) the WidestCodeCandidates texts drawn widest (DrawnWidthWeight) of
-/// each of its fields among the rows of `rows`, so that a grid that receives the rows sizes its
-/// code columns for them too (DataGrid::setCodesToReceive). Fields `rows` lacks are left alone.
+/// each of its fields among the rows of `rows`, widest first and of equal weights the earlier
+/// row first, so that a grid that receives the rows sizes its code columns for them too
+/// (DataGrid::setCodesToReceive). Fields `rows` lacks are left alone.
 void AddWidestCodesOf(const MemTable& rows, QHash<QString, QStringList>& codes);
 
 /// The WidestCodeCandidates texts drawn widest of each of `fields` among the rows of `rows`, by

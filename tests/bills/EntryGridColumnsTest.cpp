@@ -307,6 +307,58 @@ TEST_F(EntryGridColumnsTest, CodesRankByHowWideTheyAreDrawn) {
     }
 }
 
+// The codes a grid measures of many lines are the widest drawn of them, widest first and of equal
+// weights the earlier line first, one list a field, empty texts and numbers as the lines hold
+// them; characters outside the basic plane weigh as SQLite's estimate of them, and a text that
+// is not whole UTF-16 weighs as the conversion writes it.
+TEST_F(EntryGridColumnsTest, TheWidestCodesOfManyLinesComeWidestFirst) {
+    MemTable lines;
+    lines.addField(QStringLiteral("by_billcode"), MemTable::FieldType::Text);
+    lines.addField(QStringLiteral("saleid"), MemTable::FieldType::Integer);
+    // Three hundred lines of equal codes, some wider ones among them and one empty.
+    const QStringList wider = {QStringLiteral("YS-WWW-1"), QStringLiteral("YS-MMM-2"),
+                               QStringLiteral("YS-\U00020000\U00020001-3"),
+                               QStringLiteral("YS-螺栓-4")};
+    for (int r = 0; r < 300; ++r) {
+        QString code = QStringLiteral("YS-%1").arg(r % 7 == 3 ? 1000 + r : 100 + r % 10);
+        if (r == 150)
+            code.clear();
+        if (r % 60 == 59)
+            code = wider.at(r / 60 % wider.size());
+        lines.appendRow({code, 100000 + r});
+    }
+    // The whole table ranked, equal weights in the lines' order.
+    QStringList expected;
+    std::vector<std::pair<int, QString>> all;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        if (const QString code = lines.value(r, 0).toString(); !code.isEmpty())
+            all.emplace_back(DrawnWidthWeight(code), code);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int k = 0; k < WidestCodeCandidates; ++k)
+        expected << all[std::size_t(k)].second;
+    const QHash<QString, QStringList> codes = WidestCodesOf(
+        lines, {QStringLiteral("by_billcode"), QStringLiteral("saleid"), QStringLiteral("none")});
+    EXPECT_EQ(codes.value(QStringLiteral("by_billcode")).join(' ').toStdString(),
+              expected.join(' ').toStdString());
+    EXPECT_EQ(codes.value(QStringLiteral("by_billcode")).mid(0, 4).join(' ').toStdString(),
+              "YS-WWW-1 YS-WWW-1 YS-MMM-2 YS-\U00020000\U00020001-3");
+    EXPECT_EQ(codes.value(QStringLiteral("saleid")).first().toStdString(), "100000");
+    EXPECT_EQ(codes.value(QStringLiteral("saleid")).size(), WidestCodeCandidates);
+    EXPECT_TRUE(codes.value(QStringLiteral("none")).isEmpty());
+
+    const QString estimate = DrawnWidthEstimate(QStringLiteral("x"));
+    for (const QString& code :
+         {QStringLiteral("\U00020000\U00020001"), QStringLiteral("A螺\U0001F600m")})
+        EXPECT_EQ(
+            conn->scalar(QStringLiteral("select %1 from (select ? as x)").arg(estimate), {code})
+                .toInt(),
+            DrawnWidthWeight(code))
+            << code.toStdString();
+    const QChar lone[] = {QChar(u'A'), QChar(char16_t(0xD800)), QChar(u'B')};
+    EXPECT_EQ(DrawnWidthWeight(QStringView(lone, 3)), DrawnWidthWeight(QStringLiteral("A?B")));
+}
+
 // Twelve W's beside twenty products whose 规格型号 is thirteen digits, more characters but
 // narrower: the widest drawn is among the codes a bill window measures, and picked into a line
 // of 应收开单 it shows whole on one line.
