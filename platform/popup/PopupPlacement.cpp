@@ -16,6 +16,36 @@ namespace {
 constexpr char kOwnersHeight[] = "arapPopupOwnersHeight";
 constexpr char kPlacedHeight[] = "arapPopupPlacedHeight";
 
+/// The screen of the pop-up's box.
+const QScreen* screenOfBox(const QRect& box) {
+    // The screen that shows most of the box: a box cut by the screen's edge still has it. A box
+    // no screen shows (its window dragged partly past the desktop's edge) has the screen it is
+    // nearest, the one its window reaches off, never the one the pop-up showed on last.
+    const QScreen* screen = nullptr;
+    qint64 shown = 0;
+    qint64 distance = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        const QRect part = g.intersected(box);
+        if (!part.isEmpty()) {
+            if (qint64(part.width()) * part.height() > shown) {
+                shown = qint64(part.width()) * part.height();
+                screen = s;
+            }
+            continue;
+        }
+        if (shown > 0)
+            continue;
+        const qint64 across = std::max({g.left() - box.right(), box.left() - g.right(), 0});
+        const qint64 down = std::max({g.top() - box.bottom(), box.top() - g.bottom(), 0});
+        if (!screen || across * across + down * down < distance) {
+            distance = across * across + down * down;
+            screen = s;
+        }
+    }
+    return screen;
+}
+
 } // namespace
 
 QRect PopupGeometry(const QRect& box, const QSize& wanted, int leastHeight, const QRect& area) {
@@ -43,16 +73,9 @@ QRect GlobalRect(const QWidget& widget) {
 }
 
 void PlacePopup(QWidget& popup, const QRect& box) {
-    // The screen that shows most of the box: a box cut by the screen's edge still has it.
-    const QScreen* screen = popup.screen();
-    qint64 shown = 0;
-    for (const QScreen* s : QGuiApplication::screens()) {
-        const QRect part = s->geometry().intersected(box);
-        if (!part.isEmpty() && qint64(part.width()) * part.height() > shown) {
-            shown = qint64(part.width()) * part.height();
-            screen = s;
-        }
-    }
+    const QScreen* screen = screenOfBox(box);
+    if (!screen)
+        screen = popup.screen();
     if (!screen)
         return;
     bool known = false;

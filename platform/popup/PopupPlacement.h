@@ -14,10 +14,11 @@ namespace arap {
 QRect PopupGeometry(const QRect& box, const QSize& wanted, int leastHeight, const QRect& area);
 
 /// Places the pop-up window `popup` (a pick list's panel, a calendar, a hint) for the box it
-/// serves, `box` (global), inside the available area of the screen that shows most of the box
-/// (PopupGeometry). Every pop-up of the program is placed here. The height it wants is the one
-/// its owner gave it: a height this routine cut for a small room is given back at the next
-/// placement, unless the owner set another meanwhile. GUI thread.
+/// serves, `box` (global), inside the available area of the screen that shows most of the box,
+/// or of the one it is nearest where no screen shows it (PopupGeometry). Every pop-up of the
+/// program is placed here. The height it wants is the one its owner gave it: a height this routine
+/// cut for a small room is given back at the next placement, unless the owner set another
+/// meanwhile. GUI thread.
 void PlacePopup(QWidget& popup, const QRect& box);
 
 /// The global rectangle of `widget`, the box a pop-up serves.

@@ -336,6 +336,131 @@ TEST_F(PopupsInsideTheScreenTest, AtALargeGridFontThePickListsShowTheirRowsAndWh
     dm_->GridDataFontSize = 9;
 }
 
+// A bill at its smallest beside another screen, as on two monitors side by side: flush with
+// the right edge of a screen with another directly to its right (the tests' desktop screen, the
+// small one beside it), where the frame keeps to its own screen, and reaching past the right edge
+// of the rightmost screen, as a window dragged partly off the desktop does. The partner and
+// product lists and a date box's calendar, opened from the boxes nearest its right edge, lie
+// wholly on the screen of the box that opened them: the one it is on, else the one it is
+// nearest, never another the pop-up showed on before.
+TEST_F(PopupsInsideTheScreenTest, ABillBesideAnotherScreenKeepsItsPopupsOnTheScreenOfTheirBox) {
+    QScreen* besideAnother = nullptr;
+    QScreen* rightmost = nullptr;
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (!rightmost || s->geometry().right() > rightmost->geometry().right())
+            rightmost = s;
+        for (QScreen* beside : QGuiApplication::screens())
+            if (beside != s && beside->geometry().left() == s->geometry().right() + 1 &&
+                beside->geometry().top() <= s->geometry().center().y())
+                besideAnother = s;
+    }
+    if (!besideAnother)
+        GTEST_SKIP() << "no screen with another directly to its right";
+    auto frame = std::make_unique<TFrm_SS_SaleInfo1>(0, 0);
+    frame->resize(frame->minimumSizeHint().expandedTo(frame->minimumSize()));
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    test::LoadBillFrame(*frame);
+    frame->SpBtAddClick();
+    // The screen of the box `box` (global): the one it is on, else the one it is nearest.
+    const auto screenOf = [](const QRect& box) {
+        QScreen* nearest = nullptr;
+        int distance = 0;
+        for (QScreen* s : QGuiApplication::screens()) {
+            const QRect g = s->geometry();
+            const int d = std::max({g.left() - box.center().x(), box.center().x() - g.right(), 0}) +
+                          std::max({g.top() - box.center().y(), box.center().y() - g.bottom(), 0});
+            if (!nearest || d < distance) {
+                nearest = s;
+                distance = d;
+            }
+        }
+        return nearest;
+    };
+    // The corners of `popup` off the screen of the box `box` (global) that opened it.
+    const auto offItsScreen = [&](const QWidget& popup, const QRect& box) {
+        const QScreen* screen = screenOf(box);
+        const QRect at = popup.geometry();
+        QStringList off;
+        for (const QPoint corner : {at.topLeft(), at.topRight(), at.bottomLeft(), at.bottomRight()})
+            if (QGuiApplication::screenAt(corner) != screen)
+                off << QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y());
+        return off.join(QLatin1Char(' ')).toStdString();
+    };
+    // The box of each kind whose right edge lies nearest the frame's.
+    const auto nearestTheRight = [&]<typename Box>() {
+        Box* chosen = nullptr;
+        for (Box* box : frame->findChildren<Box*>())
+            if (box->isVisible() && box->isEnabled() &&
+                (!chosen || GlobalRect(*box).right() > GlobalRect(*chosen).right()))
+                chosen = box;
+        return chosen;
+    };
+    auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
+    auto* panel = test::Part<QWidget>(*frame, "PL_TwoQuery");
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    const struct {
+        const char* where;
+        QScreen* screen;
+        int pastTheEdge; ///< how far the frame's right edge lies past the screen's
+    } placements[] = {{"beside another screen", besideAnother, 0},
+                      {"past the rightmost screen", rightmost, 200}};
+    for (const auto& p : placements) {
+        SCOPED_TRACE(p.where);
+        const QRect area = p.screen->availableGeometry();
+        // Its right edge on (or past) the right edge of the screen, its top a fifth down.
+        const auto off = [&] {
+            return frame->frameGeometry().topRight() -
+                   QPoint(area.right() + p.pastTheEdge, area.top() + area.height() / 5);
+        };
+        frame->move(frame->pos() - off());
+        ASSERT_TRUE(test::ProcessUntil([&] { return off().manhattanLength() <= 8; }))
+            << off().x() << "," << off().y();
+        if (p.pastTheEdge == 0) {
+            EXPECT_TRUE(area.contains(frame->frameGeometry()))
+                << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " "
+                << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
+        }
+        for (PopupEdit* box : {partner, nearestTheRight.operator()<PopupEdit>()}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            box->showPopup();
+            ASSERT_TRUE(box->isPopupVisible());
+            EXPECT_EQ(offItsScreen(*box->popupControl(), GlobalRect(*box)), "");
+            box->closePopup();
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        }
+        // The product list of the line, opened by F4 in its code cell.
+        QTableView* view = grid->view();
+        const QModelIndex cell = view->currentIndex().siblingAtColumn(
+            grid->model()->columnOfField(QStringLiteral("tablecode")));
+        view->setCurrentIndex(cell);
+        view->setFocus();
+        view->edit(cell);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(offItsScreen(*panel, view->visualRect(cell).translated(
+                                           view->viewport()->mapToGlobal(QPoint(0, 0)))),
+                  "");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !panel->isVisible(); }));
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        // The calendar of the date box nearest the right edge.
+        DateEdit* date = nearestTheRight.operator()<DateEdit>();
+        ASSERT_NE(date, nullptr);
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_F4);
+        ASSERT_TRUE(date->isCalendarShown());
+        EXPECT_EQ(offItsScreen(*date->calendarWidget()->window(), GlobalRect(*date)), "");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !date->isCalendarShown(); }));
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+}
+
 // A picture of the whole screen with the product list opened from a bill line in the middle of
 // it, into test::ShotFolder("popups"). On a display of 835 x 500 with a window manager:
 // xvfb-run -s "-screen 0 835x500x24" tests/support/with-window-manager bills_tests
