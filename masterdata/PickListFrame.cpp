@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace arap {
@@ -278,9 +279,14 @@ void PickListFrame::startLoad() {
         this,
         [this, holder](bool on) {
             if (on) {
-                caretBeforeLoad_ = searchText->cursorPosition();
+                // The search box on screen stays live: what is typed there is typed, each change
+                // asking for the search that follows this one. The rest of the host waits.
+                QWidget* live = holder == this ? searchText : nullptr;
+                restoreCaret_ = !searchText->hasFocus();
+                if (restoreCaret_)
+                    caretBeforeLoad_ = searchText->cursorPosition();
                 if (holder)
-                    HoldWaitBox(holder, true, WaitLoadText);
+                    HoldWaitBox(holder, true, WaitLoadText, live);
                 SetPickBusy(true);
                 return;
             }
@@ -292,13 +298,12 @@ void PickListFrame::startLoad() {
             SetPickBusy(false);
             if (holder)
                 HoldWaitBox(holder, false, QString());
-            // The wait box hands the keys back as Tab would, which selects the search text: the
-            // next key typed goes on with the text, as it would have without a wait.
-            if (!isLoadPending() && searchText->hasSelectedText())
+            // A wait box that took the keys hands them back as Tab would, which selects the
+            // search text: the next key typed goes on with the text, as it would have without a
+            // wait. A search box that kept the keys keeps its caret where the operator left it.
+            if (!isLoadPending() && restoreCaret_ && searchText->hasSelectedText())
                 searchText->setCursorPosition(caretBeforeLoad_);
-            if (!isLoadPending())
-                if (std::function<void()> action = std::exchange(afterLoads_, nullptr))
-                    action();
+            runAfterLoads();
         },
         QStringLiteral("A_10000"),
         [query = Query, paging]() mutable {
@@ -320,13 +325,25 @@ void PickListFrame::startLoad() {
         HandOver::UnderHold);
 }
 
-void PickListFrame::afterLoads(std::function<void()> action) {
-    if (!isLoadPending()) {
-        action();
-        return;
+void PickListFrame::afterLoads(std::function<void()> action, bool picks, bool typed) {
+    // A pick closes the list: keys that would pick again after it run nothing.
+    const bool pickWaits = std::any_of(afterLoads_.begin(), afterLoads_.end(),
+                                       [](const WaitingKey& k) { return k.picks; });
+    if (!pickWaits)
+        afterLoads_.push_back({std::move(action), picks, typed});
+    if (isLoadPending())
+        RunPendingLoad();
+    else
+        runAfterLoads();
+}
+
+void PickListFrame::runAfterLoads() {
+    // In the order given; an action that asks for a load leaves the rest for its rows.
+    while (!isLoadPending() && !afterLoads_.empty()) {
+        WaitingKey next = std::move(afterLoads_.front());
+        afterLoads_.erase(afterLoads_.begin());
+        next.action();
     }
-    afterLoads_ = std::move(action);
-    RunPendingLoad();
 }
 
 void PickListFrame::SetPickBusy(bool busy) {
@@ -421,7 +438,18 @@ void PickListFrame::leaveTarget() {
 void PickListFrame::pick() {
     // Enter typed right after the search text, before its search began, picks from the list
     // that text finds.
-    afterLoads([this] { CopyPickedRow(); });
+    afterLoads([this] { CopyPickedRow(); }, true, true);
+}
+
+void PickListFrame::moveRow(int step) {
+    // Typed while a search runs, the step is taken in the rows that search shows.
+    auto move = [this, step] {
+        const int current = rowGrid->currentRow();
+        const int target = current < 0 ? 0 : current + step;
+        if (target >= 0 && target < FDM_Pop.rowCount())
+            rowGrid->setCurrentRow(target);
+    };
+    afterLoads(std::move(move), false, true);
 }
 
 void PickListFrame::PickExactMatch(const QString& text, const QString& column,
@@ -445,7 +473,7 @@ void PickListFrame::PickExactMatch(const QString& text, const QString& column,
         }
         rowGrid->setCurrentRow(match);
         CopyPickedRow();
-    });
+    }, true);
 }
 
 int PickListFrame::pickedRow() const {
@@ -519,21 +547,23 @@ void PickListFrame::appendSavedRecord(const MemTable& saved) {
 
 // ---- keys ----------------------------------------------------------------------------------
 
+void PickListFrame::hideEvent(QHideEvent* event) {
+    // Keys typed ahead into a list the operator has closed (a click beside it) act on nothing:
+    // its rows are no longer what the operator sees.
+    std::erase_if(afterLoads_, [](const WaitingKey& k) { return k.typed; });
+    QWidget::hideEvent(event);
+}
+
 bool PickListFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == searchText) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             switch (key->key()) {
             case Qt::Key_Down:
-            case Qt::Key_Up: {
+            case Qt::Key_Up:
                 // The list's row moves; the caret stays where it is.
-                const int current = rowGrid->currentRow();
-                const int step = key->key() == Qt::Key_Down ? 1 : -1;
-                const int target = current < 0 ? 0 : current + step;
-                if (target >= 0 && target < FDM_Pop.rowCount())
-                    rowGrid->setCurrentRow(target);
+                moveRow(key->key() == Qt::Key_Down ? 1 : -1);
                 return true;
-            }
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 pick();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -57,7 +58,9 @@ struct PickLineHooks {
 /// screen), from the event after the one that asked for them (a host's pop-up set-up returns
 /// first); requests made before a load starts are served by that one load, with the latest
 /// search and page, and a load asked for while one runs starts after it, the older rows never
-/// shown.
+/// shown. The search box stays live behind the box: what is typed there is typed and asks for
+/// the next search; Enter and the arrows typed there wait for the rows of the latest search and
+/// act on them, while a click on the list (whose rows are being replaced) runs nothing.
 class PickListFrame : public QWidget {
     Q_OBJECT
 public:
@@ -172,6 +175,7 @@ protected:
     QWidget* hostWindow();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     /// Enter in the search box or the list, or a double-click on the list.
@@ -183,17 +187,31 @@ private:
     /// stand when it starts.
     void startLoad();
     /// Runs `action` once the rows of every load asked for so far are shown, at once when none
-    /// is pending.
-    void afterLoads(std::function<void()> action);
+    /// is pending and nothing waits; actions waiting run in the order given. `picks`: the
+    /// action picks a row, after which a further pick asked for meanwhile runs nothing;
+    /// `typed`: a key typed into the list asked for it, and it goes if the list is closed first.
+    void afterLoads(std::function<void()> action, bool picks = false, bool typed = false);
+    /// Runs the actions waiting for the rows, once no load is pending.
+    void runAfterLoads();
+    /// Up or Down in the search box: the next or previous row of the list becomes current.
+    void moveRow(int step);
     /// The widget whose wait box holds input while a load runs: the list on screen, else the
     /// host it serves.
     QWidget* loadHolder();
 
     bool loadQueued_ = false;
     LatestLoadQueue loads_;
-    std::function<void()> afterLoads_;
-    /// Where the search box's caret stood as the running load began.
+    struct WaitingKey {
+        std::function<void()> action;
+        bool picks = false;
+        bool typed = false;
+    };
+    /// What keys typed while loads ran asked for, in order, for the rows of the latest load.
+    std::vector<WaitingKey> afterLoads_;
+    /// Where the search box's caret stood as the running load began, when the wait box took
+    /// the keys from it (restoreCaret_).
     int caretBeforeLoad_ = 0;
+    bool restoreCaret_ = false;
     /// The height the host gave its panel, for grid fonts of the default size.
     int designedHeight_ = 0;
 };

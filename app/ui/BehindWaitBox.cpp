@@ -32,7 +32,7 @@ void LogWorkFailure(const QString& code, const std::exception* failure) {
 
 } // namespace detail
 
-void HoldWaitBox(QWidget* window, bool on, const QString& text) {
+void HoldWaitBox(QWidget* window, bool on, const QString& text, QWidget* live) {
     const int before = window->property(kWaitCount).toInt();
     const int after = on ? before + 1 : std::max(0, before - 1);
     window->setProperty(kWaitCount, after);
@@ -40,7 +40,7 @@ void HoldWaitBox(QWidget* window, bool on, const QString& text) {
     if (on) {
         if (before == 0 && dialog)
             dialog->holdBehindWaitBox(true);
-        ShowWaitOverlay(window, true, text);
+        ShowWaitOverlay(window, true, text, live);
         return;
     }
     if (before == 0 || after > 0)

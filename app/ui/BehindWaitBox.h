@@ -31,8 +31,9 @@ inline const QString WorkerFailureCode = QStringLiteral("worker_10000");
 /// The hold of RunBehindWaitBox, for a caller that adds its own: shows the wait box of `window`
 /// with `text` (`on` true), or removes it when the last piece of work behind it ends; the
 /// window's own hold (WorkerDialog::holdBehindWaitBox) follows the first and the last piece.
-/// GUI thread.
-void HoldWaitBox(QWidget* window, bool on, const QString& text);
+/// `live`: the box of `window` that stays live meanwhile (ShowWaitOverlay), as a search box
+/// whose typing asks for the work. GUI thread.
+void HoldWaitBox(QWidget* window, bool on, const QString& text, QWidget* live = nullptr);
 
 /// When the result reaches the window: after the hold is lifted (messages, closing the window), or
 /// while it still holds (rows taken into grids that are on hold; the hold's end then shows them).

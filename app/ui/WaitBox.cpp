@@ -122,8 +122,9 @@ void WaitActivityIndicator::paintEvent(QPaintEvent*) {
     }
 }
 
-TFrm_WaitLoading1::TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QString& text)
-    : QWidget(covered), owner_(owner) {
+TFrm_WaitLoading1::TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QString& text,
+                                     QWidget* live)
+    : QWidget(covered), owner_(owner), live_(live) {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
 
@@ -171,9 +172,12 @@ TFrm_WaitLoading1::TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QSt
     focusBefore_ = QApplication::focusWidget();
     if (!focusBefore_)
         focusBefore_ = covered->window()->focusWidget();
+    uncoverLive();
     show();
     raise();
-    setFocus(Qt::OtherFocusReason);
+    // Keys typed into the live box go on to it: it keeps them.
+    if (!leavesLive(focusBefore_))
+        setFocus(Qt::OtherFocusReason);
 }
 
 TFrm_WaitLoading1::~TFrm_WaitLoading1() {
@@ -250,6 +254,28 @@ void TFrm_WaitLoading1::layoutBox() {
 
 void TFrm_WaitLoading1::resizeEvent(QResizeEvent*) {
     layoutBox();
+    uncoverLive();
+}
+
+bool TFrm_WaitLoading1::leavesLive(const QObject* object) const {
+    const auto* w = qobject_cast<const QWidget*>(object);
+    return w && live_ && (w == live_ || live_->isAncestorOf(w));
+}
+
+void TFrm_WaitLoading1::setLive(QWidget* live) {
+    live_ = live;
+    uncoverLive();
+}
+
+void TFrm_WaitLoading1::uncoverLive() {
+    QWidget* covered = parentWidget();
+    if (!live_ || !covered || !covered->isAncestorOf(live_)) {
+        clearMask();
+        return;
+    }
+    // Clicks in the live box reach it (its caret goes where the operator clicks).
+    const QRect liveRect(live_->mapTo(covered, QPoint()), live_->size());
+    setMask(QRegion(rect()) - QRegion(liveRect));
 }
 
 void TFrm_WaitLoading1::paintEvent(QPaintEvent*) {
@@ -334,6 +360,14 @@ bool WaitBoxHoldsInput(QObject* watched, QEvent* event) {
     for (const QPointer<TFrm_WaitLoading1>& box : boxes) {
         if (!box || !box->covers(watched))
             continue;
+        if (box->leavesLive(watched)) {
+            // Typed into the live box, a key is the box's: the window's shortcuts stay quiet
+            // (the key comes to the box as typed), the rest goes on to it.
+            if (type != QEvent::ShortcutOverride)
+                continue;
+            event->accept();
+            return true;
+        }
         const bool onScreen = box->isVisible();
         if (onScreen) {
             // The shade takes the mouse itself; the box's close button stays the way out.
@@ -400,7 +434,7 @@ void OfferWaitBoxCancel(QWidget* owner, std::function<void()> cancel) {
         box->setCancel(std::move(cancel));
 }
 
-void ShowWaitOverlay(QWidget* owner, bool show, const QString& text) {
+void ShowWaitOverlay(QWidget* owner, bool show, const QString& text, QWidget* live) {
     try {
         if (!owner)
             return;
@@ -408,6 +442,7 @@ void ShowWaitOverlay(QWidget* owner, bool show, const QString& text) {
         // painted anew, as it would be for a box that went and one that came.
         if (TFrm_WaitLoading1* shown = WaitOverlayOf(owner); show && shown && shown->isVisible()) {
             shown->setText(text);
+            shown->setLive(live);
             return;
         }
         // One box per owner: a second show replaces the first rather than orphaning it.
@@ -428,7 +463,7 @@ void ShowWaitOverlay(QWidget* owner, bool show, const QString& text) {
         }
         bool inMdiArea = false;
         QWidget* covered = coveredWidgetOf(owner, &inMdiArea);
-        new TFrm_WaitLoading1(covered, owner, text);
+        new TFrm_WaitLoading1(covered, owner, text, live);
     } catch (...) {
         // A wait box is decoration: failing to show or remove it must not stop the work.
     }

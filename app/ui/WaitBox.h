@@ -18,7 +18,11 @@ namespace arap {
 /// has its own box; showing again replaces it, and a box disappears with its owner. GUI thread
 /// only (workers call it inside RunOnMainThread). Never throws; removing when nothing is shown
 /// does nothing.
-void ShowWaitOverlay(QWidget* owner, bool show, const QString& text);
+///
+/// `live`, a box inside the owner whose typing asks for the work the box waits for (a search
+/// box), stays live: it keeps the keys it has, what is typed or clicked in it goes on to it, and
+/// the shade leaves it uncovered; the rest of the owner is held as ever.
+void ShowWaitOverlay(QWidget* owner, bool show, const QString& text, QWidget* live = nullptr);
 
 class TFrm_WaitLoading1;
 
@@ -42,7 +46,10 @@ bool WaitBoxUpOver(const QObject* object);
 /// close button, or its window not yet shown); held input is dropped, as it would act on a
 /// window the work is still changing, and a press held while no box is on screen beeps. Esc on a
 /// box whose work can be cancelled (OfferWaitBoxCancel) presses the box's close button, and is
-/// held back as well. The program's key router asks it before any input has a meaning.
+/// held back as well. Input for the box a wait box leaves live (ShowWaitOverlay) is not held:
+/// what is typed there is typed, and the work it asks for follows the running one; only the
+/// window's shortcuts stay quiet, the key coming to the box instead. The
+/// program's key router asks it before any input has a meaning.
 bool WaitBoxHoldsInput(QObject* watched, QEvent* event);
 
 /// The spinning sector ring of the wait box.
@@ -70,7 +77,8 @@ public:
     static constexpr int BoxHeight = 180;
 
     /// Covers `covered` (the owner, or the main window for an MDI child) on behalf of `owner`.
-    TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QString& text);
+    TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QString& text,
+                      QWidget* live = nullptr);
     ~TFrm_WaitLoading1() override;
 
     QWidget* owner() const { return owner_; }
@@ -90,6 +98,9 @@ public:
     /// What the close button cancels (OfferWaitBoxCancel); empty: nothing.
     void setCancel(std::function<void()> cancel);
     bool cancels() const { return bool(cancel_); }
+    /// The box of the owner that stays live while the work runs (ShowWaitOverlay), or null.
+    QWidget* live() const { return live_; }
+    void setLive(QWidget* live);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,10 +111,15 @@ private:
     void fitBoxToSmallOwner(const QSize& ownerSize);
     void layoutBox();
     bool covers(QObject* object) const;
+    /// `object` is the live box or lies inside it.
+    bool leavesLive(const QObject* object) const;
+    /// The shade's mask: everything but the live box.
+    void uncoverLive();
     friend bool WaitBoxHoldsInput(QObject* watched, QEvent* event);
 
     QPointer<QWidget> owner_;
     QPointer<QWidget> focusBefore_;
+    QPointer<QWidget> live_;
     QWidget* GridPanel1 = nullptr;
     WaitActivityIndicator* AID_Content = nullptr;
     QLabel* LB_Content = nullptr;

@@ -9,7 +9,7 @@ class QString;
 
 namespace arap {
 
-void HoldWaitBox(QWidget* window, bool on, const QString& text);
+void HoldWaitBox(QWidget* window, bool on, const QString& text, QWidget* live);
 namespace detail {
 void CountWork(QWidget* window, bool begin);
 } // namespace detail
@@ -48,7 +48,7 @@ protected:
 
 private:
     friend void detail::CountWork(QWidget*, bool);
-    friend void HoldWaitBox(QWidget*, bool, const QString&);
+    friend void HoldWaitBox(QWidget*, bool, const QString&, QWidget*);
     int busy_ = 0;
 };
 

@@ -297,6 +297,51 @@ TEST(WaitBox, WorkRunningHoldsTheWindowWhetherItsBoxIsOnScreenOrNot) {
     EXPECT_EQ(edit->text(), QString("abc"));
 }
 
+// A box shown to leave one box of the window live (a search box whose typing asks for the work)
+// lets that box keep the keys and take what is typed and clicked in it, while the window's
+// shortcuts stay quiet and the rest of the window is held as ever.
+TEST(WaitBox, TheBoxLeftLiveTakesItsKeysWhileTheRestOfTheWindowWaits) {
+    CommandWindow window;
+    auto& [owner, edit, button, save, saved, triggered] = window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    edit->setFocus();
+
+    std::atomic<bool> release = false;
+    bool done = false;
+    RunOnWorker(
+        &owner, [&](bool on) { HoldWaitBox(&owner, on, WaitLoadText, edit); }, WorkerFailureCode,
+        [&release] {
+            release.wait(false);
+            return true;
+        },
+        [&](bool) { done = true; });
+    ASSERT_NE(WaitOverlayOf(&owner), nullptr);
+    EXPECT_TRUE(WaitOverlayOf(&owner)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    for (const char key : {'a', 'b', 'c'}) {
+        QTest::keyPress(QApplication::focusWidget(), key);
+        QTest::keyRelease(QApplication::focusWidget(), key);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QString("abc"));
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    EXPECT_EQ(triggered, 0) << "the window's shortcut waits with the window";
+    // The shade leaves the live box uncovered, and covers the rest.
+    EXPECT_EQ(owner.childAt(edit->geometry().center()), edit);
+    QWidget* onButton = owner.childAt(button->geometry().center());
+    EXPECT_TRUE(onButton == WaitOverlayOf(&owner) || WaitOverlayOf(&owner)->isAncestorOf(onButton));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(saved, 0);
+
+    release = true;
+    release.notify_all();
+    ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
+    EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
+    EXPECT_EQ(edit->text(), QString("abc"));
+}
+
 // Esc, sent to the widget with the keys, ends a wait that can be cancelled exactly as the box's
 // close button does (the cancel once, the box hidden) and goes no further: the covered dialog's
 // own Esc would close it. A wait without a way out, and Esc with a modifier, change nothing.

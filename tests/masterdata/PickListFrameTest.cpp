@@ -183,6 +183,23 @@ private:
     }
 };
 
+// A partner box of `w` whose list reads the customers through aa_company_held, a view whose
+// statements wait while HeldStatements holds them.
+PopupEdit* heldPartnerBox(BillWindow& w) {
+    auto* box = new PopupEdit(&w.window);
+    box->setPopupControl(w.PL_TwoQuery);
+    QObject::connect(box, &PopupEdit::initPopup, [&w, box] {
+        PickSetup s;
+        s.popupPanel = w.PL_TwoQuery;
+        s.targetEdit = box;
+        s.tableName = "aa_company_held";
+        s.keyFieldName = "companyid";
+        s.baseFilter = "khflag=1";
+        w.Frm_AA_TwoQuery1->SetupTwoPickList(s);
+    });
+    return box;
+}
+
 class PickListFrameTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -782,17 +799,7 @@ TEST_F(PickListFrameTest, TheSearchRunsOnAWorkerBehindTheListsWaitBox) {
         .execute("create view aa_company_held as select * from aa_company where pick_wait()");
     BillWindow w;
     TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
-    auto* box = new PopupEdit(&w.window);
-    box->setPopupControl(w.PL_TwoQuery);
-    QObject::connect(box, &PopupEdit::initPopup, [&] {
-        PickSetup s;
-        s.popupPanel = w.PL_TwoQuery;
-        s.targetEdit = box;
-        s.tableName = "aa_company_held";
-        s.keyFieldName = "companyid";
-        s.baseFilter = "khflag=1";
-        f->SetupTwoPickList(s);
-    });
+    PopupEdit* box = heldPartnerBox(w);
     box->showPopup();
     w.settle();
     ASSERT_EQ(w.listed(f), (QStringList{"甲公司", "乙公司", "O'Neil贸易"}));
@@ -811,9 +818,9 @@ TEST_F(PickListFrameTest, TheSearchRunsOnAWorkerBehindTheListsWaitBox) {
     }));
     EXPECT_TRUE(f->isLoadPending());
     EXPECT_EQ(w.listed(f).size(), 3) << "the rows before the search stay until its rows come";
-    // Keys typed meanwhile are held, not typed.
+    // The search box stays live: a key typed meanwhile is typed, and asks for a newer search.
     QTest::keyClicks(search, "x");
-    EXPECT_EQ(search->text(), QString("GS"));
+    EXPECT_EQ(search->text(), QString("GSx"));
     // A search the program asks for meanwhile runs after the held one.
     search->setText("乙");
     statements.letGo();
@@ -827,4 +834,87 @@ TEST_F(PickListFrameTest, TheSearchRunsOnAWorkerBehindTheListsWaitBox) {
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_FALSE(box->isPopupVisible());
     EXPECT_EQ(box->text(), QString("乙公司"));
+}
+
+// A code typed key by key while each search waits on its statement: the search box takes every
+// key as typed, each key's search supersedes the running one, and the keys that act on the
+// list (the arrows, Enter) wait for the latest rows and act on those.
+TEST_F(PickListFrameTest, KeysTypedWhileTheSearchRunsAreTypedAndActOnTheLatestRows) {
+    db::Connection(PoolDataDef)
+        .execute("insert into aa_company(companyid,name,namecode,tablecode,khflag,csflag,useflag)"
+                 " values (11,'目标公司','CP0500001','K11',1,0,0),"
+                 "(12,'近邻公司','CP0500010','K12',1,0,0),(13,'远邻公司','CP0510001','K13',1,0,0)");
+    HeldStatements statements;
+    db::Connection(PoolDataDef)
+        .execute("create view aa_company_held as select * from aa_company where pick_wait()");
+    struct {
+        const char* typed;
+        QList<Qt::Key> then; // typed right after the last character, still behind the search
+        QStringList rows;    // the list once the statements are let go
+        const char* picked;  // the box's text after it all
+        bool open;           // the list stays open
+        bool clickBeside = false; // then a click beside the list, which closes it
+    } cases[] = {
+        {"CP0500001", {}, {"目标公司"}, "", true},
+        {"CP0500001", {Qt::Key_Return}, {"目标公司"}, "目标公司", false},
+        {"CP05000", {Qt::Key_Down, Qt::Key_Return}, {"目标公司", "近邻公司"}, "近邻公司", false},
+        // Esc waits with the rest of the list; closed by a click before its rows came, the list
+        // picks nothing.
+        {"CP0500001", {Qt::Key_Escape}, {"目标公司"}, "", true},
+        {"CP0500001", {Qt::Key_Return}, {"目标公司"}, "", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " then " + std::to_string(c.then.size()) + " keys");
+        BillWindow w;
+        TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
+        PopupEdit* box = heldPartnerBox(w);
+        box->setFocus();
+        box->showPopup();
+        w.settle();
+        auto* search = test::Part<QLineEdit>(f, "Edit1");
+        ASSERT_EQ(QApplication::focusWidget(), search);
+
+        statements.hold();
+        const QString typed = QString::fromLatin1(c.typed);
+        for (int i = 0; i < typed.size(); ++i) {
+            const char key = c.typed[i];
+            QTest::keyPress(QApplication::focusWidget(), key);
+            // The search this key asks for starts (or waits for the held one) before the key
+            // comes up, with the list's box up.
+            ASSERT_TRUE(test::ProcessUntil([&] {
+                return !f->isLoadPending() ||
+                       (HeldStatements::waiting() > 0 && WaitOverlayOf(f) &&
+                        WaitOverlayOf(f)->isVisible());
+            }));
+            QTest::keyRelease(QApplication::focusWidget(), key);
+            ASSERT_EQ(search->text(), typed.left(i + 1));
+            EXPECT_EQ(search->cursorPosition(), i + 1);
+            EXPECT_EQ(QApplication::focusWidget(), search);
+        }
+        EXPECT_TRUE(f->isLoadPending());
+        for (Qt::Key key : c.then) {
+            QTest::keyPress(QApplication::focusWidget(), key, Qt::NoModifier);
+            QTest::keyRelease(QApplication::focusWidget(), key, Qt::NoModifier);
+        }
+        if (c.clickBeside) {
+            const QPoint beside(-5, -5);
+            QTest::mousePress(w.PL_TwoQuery, Qt::LeftButton, {}, beside);
+            ASSERT_FALSE(box->isPopupVisible());
+            QTest::mouseRelease(&w.window, Qt::LeftButton, {},
+                                w.window.mapFromGlobal(w.PL_TwoQuery->mapToGlobal(beside)));
+        }
+        EXPECT_EQ(box->text(), QString()) << "nothing is picked from rows not yet in";
+        statements.letGo();
+        w.settle();
+        EXPECT_EQ(WaitOverlayOf(f), nullptr);
+        EXPECT_EQ(search->text(), typed);
+        EXPECT_EQ(w.listed(f), c.rows);
+        EXPECT_EQ(box->isPopupVisible(), c.open);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.picked));
+        if (c.open) {
+            EXPECT_EQ(w.currentName(f), c.rows.constFirst());
+            EXPECT_EQ(search->cursorPosition(), typed.size());
+        }
+        db::ConnectionDefs::releaseIdle();
+    }
 }
