@@ -57,6 +57,10 @@ PrintBillHook& printHook() {
     static PrintBillHook hook;
     return hook;
 }
+std::function<void()>& headerLoadGate() {
+    static std::function<void()> gate;
+    return gate;
+}
 AttachmentEditorHook& attachmentHook() {
     static AttachmentEditorHook hook;
     return hook;
@@ -111,6 +115,10 @@ void BillFrame::SetPrintBillHook(PrintBillHook hook) {
 
 void BillFrame::SetAttachmentEditorHook(AttachmentEditorHook hook) {
     attachmentHook() = std::move(hook);
+}
+
+void BillFrame::SetHeaderLoadGateForTests(std::function<void()> gate) {
+    headerLoadGate() = std::move(gate);
 }
 
 BillFrame::BillFrame(const BillKindProfile& profile, int editMode, QWidget* parent)
@@ -314,21 +322,32 @@ void BillFrame::setUpAmountBox(NumberEdit* box) {
 }
 
 void BillFrame::focusAfterLinesLoad(QWidget* amountBox) {
-    // Queued, so that the wait box of the load has handed the focus back first. A load that
-    // ends in a tab behind the one in front (a copy started from another tab) leaves the focus
-    // where the operator works.
+    // Queued, so that the wait box of the load has handed the focus back first.
     connect(
         this, &BillFrame::linesLoaded, amountBox,
         [this, amountBox] {
-            for (QWidget* w = this; w; w = w->parentWidget())
-                if (auto* tab = qobject_cast<QMdiSubWindow*>(w))
-                    if (tab->mdiArea() && tab->mdiArea()->currentSubWindow() != tab)
-                        return;
-            // The caret after the amount, nothing selected: the box shows the plain number
-            // (nothing for 0), so the digits typed on are the amount taken.
-            FocusForTyping(amountBox, TypedNumber::Follows);
+            keysAfterLoads_ = amountBox;
+            placeKeysAfterLoads();
         },
         Qt::QueuedConnection);
+}
+
+void BillFrame::placeKeysAfterLoads() {
+    // The header's load may end after the lines' (a busy machine, a slow file): its fill sets
+    // the amount anew, which shows it as "0.00" with the caret before it, and the digits typed
+    // on would go in front of that. The keys wait for the last load to end.
+    if (!keysAfterLoads_ || isBusy())
+        return;
+    QWidget* amountBox = std::exchange(keysAfterLoads_, nullptr);
+    // A load that ends in a tab behind the one in front (a copy started from another tab)
+    // leaves the focus where the operator works.
+    for (QWidget* w = this; w; w = w->parentWidget())
+        if (auto* tab = qobject_cast<QMdiSubWindow*>(w))
+            if (tab->mdiArea() && tab->mdiArea()->currentSubWindow() != tab)
+                return;
+    // The caret after the amount, nothing selected: the box shows the plain number (nothing
+    // for 0), so the digits typed on are the amount taken.
+    FocusForTyping(amountBox, TypedNumber::Follows);
 }
 
 void BillFrame::placeBusyIndicators(int row, int column) {
@@ -367,6 +386,9 @@ void BillFrame::hold(bool on, const QString& text) {
     busy_ += on ? 1 : -1;
     if (!text.isEmpty())
         HoldWaitBox(this, on, text);
+    // Once what the last load brought is in place: its result comes after the hold's end.
+    if (!on && !isBusy() && keysAfterLoads_)
+        QMetaObject::invokeMethod(this, [this] { placeKeysAfterLoads(); }, Qt::QueuedConnection);
 }
 
 void BillFrame::ApplyBillType() {
@@ -444,7 +466,9 @@ void BillFrame::startNewBillLoad() {
             turnIndicator(headerBusy, headerLoads_, on);
         },
         QStringLiteral("A_10000"),
-        [snapshot, rule, copyId, read] {
+        [snapshot, rule, copyId, read, gate = headerLoadGate()] {
+            if (gate)
+                gate();
             NewBillLoad load;
             load.number = NewBillCode(rule, snapshot.twoyear, snapshot.OperatorDept);
             if (copyId > 0)

@@ -126,6 +126,9 @@ public:
 
     static void SetPrintBillHook(PrintBillHook hook);
     static void SetAttachmentEditorHook(AttachmentEditorHook hook);
+    /// Tests: `gate` runs on the worker of each new bill's header load before it reads, so that
+    /// the load can be made to end after the lines' load, as on a busy machine. Empty: none.
+    static void SetHeaderLoadGateForTests(std::function<void()> gate);
 
 Q_SIGNALS:
     /// A save ended: the empty text after success, else the text shown.
@@ -164,7 +167,8 @@ protected:
     void applyNumberingSettings(const StandardBoxes& boxes);
     /// The bill amount box: the amount kind's display format of the settings.
     static void setUpAmountBox(NumberEdit* box);
-    /// Once the lines of a load are in place the operator starts with `amountBox`.
+    /// Once the lines of a load are in place, and every other load of the frame has ended, the
+    /// operator starts with `amountBox`.
     void focusAfterLinesLoad(QWidget* amountBox);
 
     /// A label/box pair of the header, as addHeaderPair places it.
@@ -341,6 +345,9 @@ private:
     QVector<QVariant> pickLineBackup_;
     bool locked_ = false;
     int busy_ = 0;
+    /// The box the keys go to once the loads running now have ended (focusAfterLinesLoad).
+    QPointer<QWidget> keysAfterLoads_;
+    void placeKeysAfterLoads();
     /// The header's activity indicators and the loads each is turning for.
     WaitActivityIndicator* captionsBusy = nullptr;
     WaitActivityIndicator* headerBusy = nullptr;

@@ -1,5 +1,7 @@
 #include "app/ui/KeysInSight.h"
 
+#include "app/ui/WaitBox.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -23,6 +25,14 @@ void follow(QScrollBar* bar, int low, int high, int room, SightRule rule) {
     }
 }
 
+/// Whether `widget` is a wait box or lies in one.
+bool lentToWaitBox(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (dynamic_cast<const TFrm_WaitLoading1*>(w))
+            return true;
+    return false;
+}
+
 class KeysFollower : public QObject {
 public:
     KeysFollower(QAbstractScrollArea& area, QWidget& window, std::function<bool()> applies)
@@ -34,6 +44,11 @@ public:
             // Where the keys are now: a frame that takes them passes them on to a box of its
             // window while the change that gave them to it is still being told.
             QWidget* now = QApplication::focusWidget();
+            // Keys lent to a wait box come back once its work is done: the box is no place to
+            // scroll to, however long the work holds them (a load on a busy machine takes some
+            // turns of the loop), and the keys are still where they were lent from.
+            if (lentToWaitBox(now))
+                return;
             // Only a move inside the window: one that enters it finds the window where it was
             // left. The window's own frames (its host, the area's frame) pass the keys on to a
             // box of it on their way: through them the keys stay inside.

@@ -1,12 +1,33 @@
 #include "app/ui/KeysInSight.h"
 
+#include "app/ui/WaitBox.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace arap {
 namespace {
+
+/// A widget of `size` for an area to show, fixed so that the area scrolls over it.
+QWidget* fixedContent(int width, int height) {
+    auto* content = new QWidget;
+    content->setFixedSize(width, height);
+    return content;
+}
+
+/// A new `W` in `parent` at `geometry`.
+template <class W>
+W* placed(QWidget* parent, const QRect& geometry) {
+    auto* widget = new W(parent);
+    widget->setGeometry(geometry);
+    return widget;
+}
 
 /// A scroll area without frame or bars, so that its viewport is its size, showing `content`.
 QScrollArea* plainArea(QWidget* parent, QWidget* content, const QRect& geometry) {
@@ -42,8 +63,7 @@ TEST(KeysInSightTest, EachRuleBringsTheBoxIntoSightAsItSays) {
         for (const SightRule rule : {SightRule::Whole, SightRule::Keys}) {
             SCOPED_TRACE(std::string(c.name) + (rule == SightRule::Whole ? " whole" : " keys"));
             QWidget window; // an area scrolls inside a window, never as one
-            auto* content = new QWidget;
-            content->setFixedSize(200, 1000);
+            QWidget* content = fixedContent(200, 1000);
             QWidget* box = c.list ? new QListWidget(content) : new QWidget(content);
             box->setGeometry(0, c.top, 200, c.height);
             QScrollArea* area = plainArea(&window, content, {0, 0, 200, room});
@@ -61,12 +81,9 @@ TEST(KeysInSightTest, EachRuleBringsTheBoxIntoSightAsItSays) {
 // box below the inner area's edge moves nothing outside it.
 TEST(KeysInSightTest, AnOuterAreaShowsWhatTheInnerOneShows) {
     QWidget window;
-    auto* content = new QWidget;
-    content->setFixedSize(200, 600);
-    auto* box = new QWidget(content);
-    box->setGeometry(0, 100, 200, 300);
-    auto* page = new QWidget;
-    page->setFixedSize(200, 1000);
+    QWidget* content = fixedContent(200, 600);
+    auto* box = placed<QWidget>(content, {0, 100, 200, 300});
+    QWidget* page = fixedContent(200, 1000);
     QScrollArea* inner = plainArea(page, content, {0, 400, 200, 80});
     QScrollArea* outer = plainArea(&window, page, {0, 0, 200, 100});
     window.show();
@@ -78,6 +95,50 @@ TEST(KeysInSightTest, AnOuterAreaShowsWhatTheInnerOneShows) {
         EXPECT_EQ(inner->verticalScrollBar()->value(), 100);
         EXPECT_EQ(outer->verticalScrollBar()->value(), 400 + 80 - 100);
     }
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+/// Runs the events posted so far, and those they post in turn before a later one.
+void RunPostedEvents() {
+    bool ran = false;
+    QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(test::ProcessUntil([&] { return ran; }));
+}
+
+// Keys lent to the wait box of a window as it loads (the box covers the window, here reaching
+// below its area) come back where they were: however many turns of the loop the work holds them
+// (a slow load, a busy machine), the area the window scrolls in moves neither to the box nor on
+// their way back.
+TEST(KeysInSightTest, KeysLentToAWaitBoxMoveNoArea) {
+    QWidget top;
+    QWidget* content = fixedContent(200, 130);
+    auto* window = placed<QWidget>(content, {0, 30, 200, 100});
+    auto* box = placed<QLineEdit>(window, {0, 0, 200, 20});
+    QScrollArea* area = plainArea(&top, content, {0, 0, 200, 100});
+    FollowKeysInside(*area, *window);
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    box->setFocus();
+    RunPostedEvents();
+    ASSERT_EQ(area->verticalScrollBar()->value(), 0);
+
+    ShowWaitOverlay(window, true, QStringLiteral("正在加载数据，请稍候......"));
+    ASSERT_NE(WaitOverlayOf(window), nullptr);
+    ASSERT_FALSE(box->hasFocus());
+    for (int turn = 0; turn < 3; ++turn)
+        RunPostedEvents();
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "while the box holds the keys";
+
+    ShowWaitOverlay(window, false, QString());
+    RunPostedEvents();
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "once the keys came back";
 }
 
 } // namespace

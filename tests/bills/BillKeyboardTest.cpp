@@ -36,10 +36,12 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <optional>
 
@@ -270,6 +272,51 @@ TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
         EXPECT_DOUBLE_EQ(
             conn->scalar(QString("select t_amt from %1").arg(QLatin1String(c.table))).toDouble(),
             c.stored);
+    }
+}
+
+// On a busy machine a new bill's header may come in after its lines: the amount takes the keys
+// once the header is in too, so the digits typed there are the amount, not digits in front of
+// the "0.00" the header's fill shows.
+TEST_F(BillKeyboardTest, TheAmountTakesTheKeysOnceAHeaderLoadedAfterTheLinesIsIn) {
+    const struct {
+        const char* bill;
+        std::function<std::unique_ptr<BillFrame>()> make;
+    } cases[] = {
+        {"receivable", [] { return std::make_unique<TFrm_SS_SaleInfo1>(0, 0); }},
+        {"receipt", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); }},
+        {"invoice received", [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        auto header = std::make_shared<std::latch>(1);
+        BillFrame::SetHeaderLoadGateForTests([header] { header->wait(); });
+        const auto open = qScopeGuard([&] {
+            header->count_down();
+            BillFrame::SetHeaderLoadGateForTests({});
+        });
+        auto frame = c.make();
+        frame->resize(1100, 700);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        bool lines = false;
+        QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { lines = true; });
+        frame->ApplyBillType();
+        frame->StartCaptionLoad();
+        ASSERT_TRUE(test::ProcessUntil([&] { return lines; }));
+        // What the lines' load queued for the keys has run, the header still loading.
+        bool queued = false;
+        QMetaObject::invokeMethod(frame.get(), [&] { queued = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(test::ProcessUntil([&] { return queued; }));
+        ASSERT_TRUE(frame->isBusy());
+
+        header->count_down();
+        auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+        ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy() && amount->hasFocus(); }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12.5"));
+        EXPECT_EQ(amount->findChild<QLineEdit*>()->text(), QStringLiteral("12.5"));
+        EXPECT_DOUBLE_EQ(amount->value(), 12.5);
     }
 }
 
