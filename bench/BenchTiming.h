@@ -33,8 +33,35 @@ inline sqlite3* OpenRaw(const QString& file) {
     return raw;
 }
 
-/// Runs one statement to its end directly through sqlite3, reading every column; the first
-/// column's values as text into `firstColumn` when given.
+/// Fetches every column of the row `st` stands on as the program's reads take them: each value's
+/// type, then its integer, real, or text or blob and its length. Stepping alone leaves the
+/// values where the row's decoding put them, which no read of the program stops at.
+inline void fetchRowRaw(sqlite3_stmt* st) {
+    const int columns = sqlite3_column_count(st);
+    for (int i = 0; i < columns; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            static_cast<void>(sqlite3_column_int64(st, i));
+            break;
+        case SQLITE_FLOAT:
+            static_cast<void>(sqlite3_column_double(st, i));
+            break;
+        case SQLITE_TEXT:
+            static_cast<void>(sqlite3_column_text(st, i));
+            static_cast<void>(sqlite3_column_bytes(st, i));
+            break;
+        case SQLITE_BLOB:
+            static_cast<void>(sqlite3_column_blob(st, i));
+            static_cast<void>(sqlite3_column_bytes(st, i));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+/// Runs one statement to its end directly through sqlite3, fetching every column's value
+/// (fetchRowRaw); the first column's values as text into `firstColumn` when given.
 inline void runRaw(sqlite3* db, const QString& sql, const QVariantList& params = {},
                    QStringList* firstColumn = nullptr) {
     sqlite3_stmt* st = nullptr;
@@ -53,8 +80,7 @@ inline void runRaw(sqlite3* db, const QString& sql, const QVariantList& params =
         }
     }
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            sqlite3_column_value(st, i);
+        fetchRowRaw(st);
         if (firstColumn)
             *firstColumn << QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));

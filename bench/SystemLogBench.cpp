@@ -4,7 +4,8 @@
 // usable), and the pager's 全部 of the whole log against the faster raw form of its statements
 // (its key ranges one after another on one connection, or side by side on connections of their
 // own as the program reads them), each timed in turns; on the file as filled, then again on the
-// file as the program's exit left it (day two).
+// file as the program's exit left it (day two). Every raw statement fetches each column's value
+// of each row as the program's read does (runRaw), not only steps over the rows.
 //
 // Usage: SystemLogBench [rows=1000000]
 #include "bench/BenchFills.h"

@@ -217,9 +217,11 @@ KeyRangeParts PlanKeyRangeParts(db::Connection& connection, const QString& sourc
     if (whole.size() != 1 || !whole.front().startsWith(QStringLiteral("SCAN ")) ||
         whole.front().contains(QStringLiteral(" USING ")))
         return plan;
-    db::Statement span = connection.prepare(QStringLiteral("select min(") + key +
-                                            QStringLiteral("), max(") + key +
-                                            QStringLiteral(") from ") + source);
+    // Each end on its own: SQLite finds a lone min() or max() of the key at the end of the
+    // table, where both in one select scan every row.
+    db::Statement span = connection.prepare(
+        QStringLiteral("select (select min(%1) from %2), (select max(%1) from %2)")
+            .arg(key, source));
     if (!span.step() || span.value(0).isNull())
         return plan;
     const qint64 low = span.value(0).toLongLong();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <limits>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -289,6 +290,22 @@ TEST_F(PagedSelectTest, AReadOfEveryRowInKeyRangesHoldsTheOneStatementsRows) {
     covers(PlanKeyRangeParts(c, "xt_log", "*", "LOGID", "logflag=?", 4), 4, 3, 150000, false);
     covers(PlanKeyRangeParts(c, "zz_keys", "*", "k desc", "", 4), 4,
            std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), true);
+    // The plan finds the lowest and highest key at the ends of the table: its statements run
+    // far fewer steps than the table has rows (a scan of them took a tenth of the whole read).
+    {
+        int hundredsOfSteps = 0;
+        sqlite3_progress_handler(
+            c.handle(), 100,
+            [](void* count) {
+                ++*static_cast<int*>(count);
+                return 0;
+            },
+            &hundredsOfSteps);
+        const KeyRangeParts plan = PlanKeyRangeParts(c, "xt_log", "*", "logid", "", 4);
+        sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
+        covers(plan, 4, 3, 150000, false);
+        EXPECT_LT(hundredsOfSteps * 100, 50000 / 10);
+    }
     const struct {
         const char* source;
         const char* order;
