@@ -297,21 +297,34 @@ QString dueSortTerm(const QString& field, bool descending) {
 /// a sort of the view's 59 columns over some 600,000 due bills at 1,000,000 moved every row
 /// through SQLite's sorter and its temporary files, which took longer than reading them. The rows
 /// are read in the bills' key order, and meanwhile, on a connection of its own, the bills' keys
-/// in `order`; the rows are then put in that order. That connection's data version, read before
-/// its keys and again once the rows are in, tells whether any connection committed meanwhile:
-/// then, or where the keys are not the rows', the rows are read sorted after all, so the list is
-/// always in the order of one state of the file.
+/// in `order`; the rows are then put in that order. The rows themselves are read in ranges of
+/// the key side by side (PagedSelect), so that reading them takes a fraction of one stream. The
+/// keys' connection's data version, read before any read of the rows begins and again once the
+/// rows are in, tells whether any connection committed meanwhile: then, or where the keys are not
+/// the rows', the rows are read sorted after all, so the list is always in the order of one state
+/// of the file.
 SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const QString& order) {
     struct OrderedKeys {
         std::vector<qint64> keys;
         bool unchanged = false;
     };
     std::promise<void> rowsRead;
-    auto ordered = std::async(std::launch::async, [&c, &order, read = rowsRead.get_future()] {
-        db::Connection connection(PoolDataDef);
+    std::promise<void> versionRead;
+    std::future<void> watching = versionRead.get_future();
+    auto ordered = std::async(std::launch::async, [&c, &order, &versionRead,
+                                                   read = rowsRead.get_future()] {
         const QString version = QStringLiteral("pragma data_version");
-        const qint64 before = connection.scalar(version).toLongLong();
-        db::Statement st = connection.prepare(
+        std::unique_ptr<db::Connection> connection;
+        qint64 before = 0;
+        try {
+            connection = std::make_unique<db::Connection>(PoolDataDef);
+            before = connection->scalar(version).toLongLong();
+        } catch (...) {
+            versionRead.set_value();
+            throw;
+        }
+        versionRead.set_value();
+        db::Statement st = connection->prepare(
             BuildSelectText(SaleView.from, c.text, order, QStringLiteral("a.saleid")));
         st.bindAll(c.params);
         OrderedKeys ordered;
@@ -319,9 +332,11 @@ SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const Q
             ordered.keys.push_back(st.value(0).toLongLong());
         st.reset();
         read.wait();
-        ordered.unchanged = connection.scalar(version).toLongLong() == before;
+        ordered.unchanged = connection->scalar(version).toLongLong() == before;
         return ordered;
     });
+    // A commit between the version's first read and the rows' reads is then seen by its second.
+    watching.wait();
     SelectTotals totals;
     {
         struct Done {
