@@ -10,6 +10,8 @@
 #include "platform/grid/GridSummary.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <functional>
 #include <future>
@@ -98,20 +100,22 @@ struct DueGroupParts {
 };
 
 DueGroupParts dueGroupParts(db::Connection& connection, const DueReminderFilter& filter) {
+    // One partner's bills are few and found by the partner's index in one statement: more
+    // statements, and a connection and a thread for a part, cost more than reading them.
+    if (!filter.partnerText.isEmpty())
+        return {.ranged = {SqlCondition{QString(), {}}}, .rest = {}};
     const QList<int> sides =
         filter.billTypeItem > 0 ? QList<int>{filter.billTypeItem - 1} : QList<int>{0, 1};
     int ranges = 1;
     qint64 low = 0;
     __int128 span = 0;
-    if (filter.partnerId == 0) {
-        db::Statement keys = connection.prepare(
-            QStringLiteral("select min(companyid),max(companyid) from aa_company"));
-        if (keys.step() && !keys.value(0).isNull()) {
-            low = keys.value(0).toLongLong();
-            const __int128 keyCount = __int128(keys.value(1).toLongLong()) - low + 1;
-            ranges = int(std::min<__int128>(kDueGroupRanges, keyCount));
-            span = keyCount / ranges;
-        }
+    db::Statement keys = connection.prepare(
+        QStringLiteral("select min(companyid),max(companyid) from aa_company"));
+    if (keys.step() && !keys.value(0).isNull()) {
+        low = keys.value(0).toLongLong();
+        const __int128 keyCount = __int128(keys.value(1).toLongLong()) - low + 1;
+        ranges = int(std::min<__int128>(kDueGroupRanges, keyCount));
+        span = keyCount / ranges;
     }
     DueGroupParts parts;
     const QString side = QStringLiteral(" and a.billtype=? and a.billstate=0");
@@ -145,6 +149,11 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
                                        const QVector<GridColumnSpec>& columns, bool grouped) {
     db::Connection connection(PoolDataDef);
     const QStringList viewColumns = dueViewColumns(connection);
+    // The bill table's columns, read once, not again for each summed column: beside one
+    // partner's few bills those reads of the schema were a good part of the subtotals' time.
+    QSet<QString> billColumns;
+    for (const QString& c : connection.columns(QStringLiteral("ss_sale")))
+        billColumns.insert(c.toLower());
     QVector<int> summed;
     QVector<GridSummaryKind> kinds;
     QStringList fields;
@@ -160,7 +169,7 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
         summed << c;
         kinds << summary.kind;
         fields << field;
-        ownColumns = ownColumns && connection.hasColumn(QStringLiteral("ss_sale"), field);
+        ownColumns = ownColumns && billColumns.contains(field);
     }
     QStringList aggregates;
     for (int i = 0; i < summed.size(); ++i) {

@@ -423,6 +423,11 @@ TEST_F(DueRemindersTest, TheSubtotalsHoldEveryBillWhateverItsSideOrPartnerKey) {
     ASSERT_GT(shown.whole.rowCount(), int(sides.size() * partners.size()));
     EXPECT_EQ(shown.page.totals.recordTotal, shown.whole.rowCount());
     EXPECT_EQ(dueOutline(shown.pageModel), dueOutline(shown.wholeModel));
+    // One partner's subtotals, of every side, read in one statement.
+    const GroupedWholeAndPage one(
+        {.cutoff = QDate(2026, 12, 16), .partnerText = "单位1", .partnerId = 1, .ysahead = 7});
+    ASSERT_GE(one.whole.rowCount(), int(sides.size()));
+    EXPECT_EQ(dueOutline(one.pageModel), dueOutline(one.wholeModel));
     EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << test::ReadTestErrorLog().toStdString();
 }
 
