@@ -198,30 +198,51 @@ KeyRangeParts PlanKeyRangeParts(db::Connection& connection, const QString& sourc
                                 const QString& fields, const QString& order,
                                 const QString& condition, int parts) {
     KeyRangeParts plan;
-    static const QRegularExpression keyOrder(QStringLiteral(R"(^\s*(\w+)(?:\s+(asc|desc))?\s*$)"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression keyOrder(
+        QStringLiteral(R"(^\s*(?:(\w+)\.)?(\w+)(?:\s+(asc|desc))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tableName(QStringLiteral(R"(^\s*(\w+)\s*$)"));
     const auto byKey = keyOrder.match(order);
+    if (parts < 2 || !byKey.hasMatch())
+        return plan;
+    // One table, or a table under an alias left-joined to others on their keys: a join then
+    // neither adds nor drops a row, so a range of the base table's key is a range of the result.
+    SourceShape shape;
     const auto table = tableName.match(source);
-    if (parts < 2 || !byKey.hasMatch() || !table.hasMatch() ||
-        !connection.hasTable(table.captured(1)))
+    if (table.hasMatch()) {
+        if (!connection.hasTable(table.captured(1)))
+            return plan;
+        shape.base = shape.alias = table.captured(1);
+        shape.key = keyColumnOf(connection, shape.base);
+    } else if (!readSource(connection, source, &shape) || shape.joins == 0) {
         return plan;
-    const QString key = keyColumnOf(connection, table.captured(1));
-    if (key.compare(byKey.captured(1), Qt::CaseInsensitive) != 0)
+    }
+    if (shape.key.isEmpty() || shape.key.compare(byKey.captured(2), Qt::CaseInsensitive) != 0 ||
+        (byKey.hasCaptured(1) && byKey.captured(1).compare(shape.alias, Qt::CaseInsensitive) != 0))
         return plan;
+    const QString key = table.hasMatch() ? shape.key : shape.alias + '.' + shape.key;
     const QString where = condition.trimmed().isEmpty() ? QString() : '(' + condition + ')';
-    // The one statement scans the table in its key's order: a part then reads its range the same
-    // way. A condition an index serves better, or a sort, leaves it whole.
+    // The one statement scans the base table in its key's order and finds each joined row by
+    // its key: a part then reads its range the same way. A condition an index serves better, or
+    // a sort, leaves it whole.
+    const auto joinsByKey = [&](const QStringList& lines) {
+        if (lines.size() != 1 + shape.joins)
+            return false;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            if (!lines[i].startsWith(QStringLiteral("SEARCH ")) ||
+                !lines[i].contains(QStringLiteral(" USING INTEGER PRIMARY KEY (rowid=?)")))
+                return false;
+        return true;
+    };
     const QStringList whole =
         queryPlanOf(connection, BuildSelectText(source, condition, order, fields));
-    if (whole.size() != 1 || !whole.front().startsWith(QStringLiteral("SCAN ")) ||
-        whole.front().contains(QStringLiteral(" USING ")))
+    if (!joinsByKey(whole) || whole.front() != QStringLiteral("SCAN ") + shape.alias)
         return plan;
     // Each end on its own: SQLite finds a lone min() or max() of the key at the end of the
     // table, where both in one select scan every row.
     db::Statement span = connection.prepare(
         QStringLiteral("select (select min(%1) from %2), (select max(%1) from %2)")
-            .arg(key, source));
+            .arg(shape.key, shape.base));
     if (!span.step() || span.value(0).isNull())
         return plan;
     const qint64 low = span.value(0).toLongLong();
@@ -234,9 +255,11 @@ KeyRangeParts PlanKeyRangeParts(db::Connection& connection, const QString& sourc
                           QStringLiteral(" >= ? and ") + key + QStringLiteral(" <= ?");
     const QString statement = BuildSelectText(source, range, order, fields);
     const QStringList partPlan = queryPlanOf(connection, statement);
-    if (partPlan.size() != 1 || !partPlan.front().contains(QStringLiteral("INTEGER PRIMARY KEY")))
+    if (!joinsByKey(partPlan) ||
+        !partPlan.front().startsWith(QStringLiteral("SEARCH ") + shape.alias +
+                                     QStringLiteral(" USING INTEGER PRIMARY KEY")))
         return plan;
-    const bool descending = byKey.captured(2).compare(QStringLiteral("desc"),
+    const bool descending = byKey.captured(3).compare(QStringLiteral("desc"),
                                                       Qt::CaseInsensitive) == 0;
     const __int128 step = keys / parts;
     for (int p = 0; p < parts; ++p) {

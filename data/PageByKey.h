@@ -55,10 +55,12 @@ struct KeyRangeParts {
 constexpr qint64 kKeysReadInParts = 100000;
 
 /// Plans `parts` key ranges of `fields` from `source` for `condition` (with `?` placeholders)
-/// and `order`. Usable when the source is one table whose one-column integer key orders the
-/// result alone ("key" or "key desc"), the one statement would scan the whole table in that
-/// order (no index of the condition's is better, no sort), and the key spans at least
-/// kKeysReadInParts values; each part then reads its range by the key.
+/// and `order`. Usable when the source is one table, or a table under an alias left-joined to
+/// others on their keys (as PlanKeyFirstPage's), whose one-column integer key orders the result
+/// alone ("key", "alias.key", either "desc"), the one statement would scan the whole base table
+/// in that order and find each joined row by its key (no index of the condition's is better, no
+/// sort), and the key spans at least kKeysReadInParts values; each part then reads its range by
+/// the key.
 KeyRangeParts PlanKeyRangeParts(db::Connection& connection, const QString& source,
                                 const QString& fields, const QString& order,
                                 const QString& condition, int parts);

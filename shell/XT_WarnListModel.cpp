@@ -10,6 +10,8 @@
 #include "platform/grid/GridSummary.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <functional>
 #include <future>
@@ -98,20 +100,22 @@ struct DueGroupParts {
 };
 
 DueGroupParts dueGroupParts(db::Connection& connection, const DueReminderFilter& filter) {
+    // One partner's bills are few and found by the partner's index in one statement: more
+    // statements, and a connection and a thread for a part, cost more than reading them.
+    if (!filter.partnerText.isEmpty())
+        return {.ranged = {SqlCondition{QString(), {}}}, .rest = {}};
     const QList<int> sides =
         filter.billTypeItem > 0 ? QList<int>{filter.billTypeItem - 1} : QList<int>{0, 1};
     int ranges = 1;
     qint64 low = 0;
     __int128 span = 0;
-    if (filter.partnerId == 0) {
-        db::Statement keys = connection.prepare(
-            QStringLiteral("select min(companyid),max(companyid) from aa_company"));
-        if (keys.step() && !keys.value(0).isNull()) {
-            low = keys.value(0).toLongLong();
-            const __int128 keyCount = __int128(keys.value(1).toLongLong()) - low + 1;
-            ranges = int(std::min<__int128>(kDueGroupRanges, keyCount));
-            span = keyCount / ranges;
-        }
+    db::Statement keys = connection.prepare(
+        QStringLiteral("select min(companyid),max(companyid) from aa_company"));
+    if (keys.step() && !keys.value(0).isNull()) {
+        low = keys.value(0).toLongLong();
+        const __int128 keyCount = __int128(keys.value(1).toLongLong()) - low + 1;
+        ranges = int(std::min<__int128>(kDueGroupRanges, keyCount));
+        span = keyCount / ranges;
     }
     DueGroupParts parts;
     const QString side = QStringLiteral(" and a.billtype=? and a.billstate=0");
@@ -145,6 +149,11 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
                                        const QVector<GridColumnSpec>& columns, bool grouped) {
     db::Connection connection(PoolDataDef);
     const QStringList viewColumns = dueViewColumns(connection);
+    // The bill table's columns, read once, not again for each summed column: beside one
+    // partner's few bills those reads of the schema were a good part of the subtotals' time.
+    QSet<QString> billColumns;
+    for (const QString& c : connection.columns(QStringLiteral("ss_sale")))
+        billColumns.insert(c.toLower());
     QVector<int> summed;
     QVector<GridSummaryKind> kinds;
     QStringList fields;
@@ -160,7 +169,7 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
         summed << c;
         kinds << summary.kind;
         fields << field;
-        ownColumns = ownColumns && connection.hasColumn(QStringLiteral("ss_sale"), field);
+        ownColumns = ownColumns && billColumns.contains(field);
     }
     QStringList aggregates;
     for (int i = 0; i < summed.size(); ++i) {
@@ -297,21 +306,34 @@ QString dueSortTerm(const QString& field, bool descending) {
 /// a sort of the view's 59 columns over some 600,000 due bills at 1,000,000 moved every row
 /// through SQLite's sorter and its temporary files, which took longer than reading them. The rows
 /// are read in the bills' key order, and meanwhile, on a connection of its own, the bills' keys
-/// in `order`; the rows are then put in that order. That connection's data version, read before
-/// its keys and again once the rows are in, tells whether any connection committed meanwhile:
-/// then, or where the keys are not the rows', the rows are read sorted after all, so the list is
-/// always in the order of one state of the file.
+/// in `order`; the rows are then put in that order. The rows themselves are read in ranges of
+/// the key side by side (PagedSelect), so that reading them takes a fraction of one stream. The
+/// keys' connection's data version, read before any read of the rows begins and again once the
+/// rows are in, tells whether any connection committed meanwhile: then, or where the keys are not
+/// the rows', the rows are read sorted after all, so the list is always in the order of one state
+/// of the file.
 SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const QString& order) {
     struct OrderedKeys {
         std::vector<qint64> keys;
         bool unchanged = false;
     };
     std::promise<void> rowsRead;
-    auto ordered = std::async(std::launch::async, [&c, &order, read = rowsRead.get_future()] {
-        db::Connection connection(PoolDataDef);
+    std::promise<void> versionRead;
+    std::future<void> watching = versionRead.get_future();
+    auto ordered = std::async(std::launch::async, [&c, &order, &versionRead,
+                                                   read = rowsRead.get_future()] {
         const QString version = QStringLiteral("pragma data_version");
-        const qint64 before = connection.scalar(version).toLongLong();
-        db::Statement st = connection.prepare(
+        std::unique_ptr<db::Connection> connection;
+        qint64 before = 0;
+        try {
+            connection = std::make_unique<db::Connection>(PoolDataDef);
+            before = connection->scalar(version).toLongLong();
+        } catch (...) {
+            versionRead.set_value();
+            throw;
+        }
+        versionRead.set_value();
+        db::Statement st = connection->prepare(
             BuildSelectText(SaleView.from, c.text, order, QStringLiteral("a.saleid")));
         st.bindAll(c.params);
         OrderedKeys ordered;
@@ -319,9 +341,11 @@ SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const Q
             ordered.keys.push_back(st.value(0).toLongLong());
         st.reset();
         read.wait();
-        ordered.unchanged = connection.scalar(version).toLongLong() == before;
+        ordered.unchanged = connection->scalar(version).toLongLong() == before;
         return ordered;
     });
+    // A commit between the version's first read and the rows' reads is then seen by its second.
+    watching.wait();
     SelectTotals totals;
     {
         struct Done {

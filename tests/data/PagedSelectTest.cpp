@@ -306,6 +306,11 @@ TEST_F(PagedSelectTest, AReadOfEveryRowInKeyRangesHoldsTheOneStatementsRows) {
         covers(plan, 4, 3, 150000, false);
         EXPECT_LT(hundredsOfSteps * 100, 50000 / 10);
     }
+    // A table left-joined to another on its key: a range of the base table's key is one of the
+    // rows.
+    const char* joined = "(xt_log a left join zz_keys b on a.billid=b.k)";
+    covers(PlanKeyRangeParts(c, joined, "a.*,b.v as by_v", "a.logid desc", "a.logflag<>?", 3), 3,
+           3, 150000, true);
     const struct {
         const char* source;
         const char* order;
@@ -316,6 +321,10 @@ TEST_F(PagedSelectTest, AReadOfEveryRowInKeyRangesHoldsTheOneStatementsRows) {
         {"xt_log", "logid desc", "billcode=?"},
         {"xt_log a", "logid desc", ""},
         {"aa_company", "companyid", ""},
+        {"(xt_log a left join zz_keys b on a.billid=b.v)", "a.logid", ""},
+        {"(xt_log a left join zz_keys b on a.billid=b.k)", "b.logid", ""},
+        {"(xt_log a left join zz_keys b on a.billid=b.k)", "a.logid", "a.billcode=?"},
+        {"(xt_log a left join zz_keys b on a.billid=b.k)", "a.logid, b.v", ""},
     };
     for (const auto& w : whole) {
         EXPECT_TRUE(
@@ -333,6 +342,7 @@ TEST_F(PagedSelectTest, AReadOfEveryRowInKeyRangesHoldsTheOneStatementsRows) {
         {0, "xt_log", "logid desc", "", {}},
         {-1, "xt_log", "logid", "logflag=? and opcontent<>?", {1, "事件2"}},
         {0, "zz_keys", "k desc", "", {}},
+        {0, "(xt_log a left join zz_keys b on a.billid=b.k)", "a.logid", "a.logflag<>?", {2}},
     };
     for (const auto& r : reads) {
         SCOPED_TRACE(r.condition);

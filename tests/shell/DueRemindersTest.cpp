@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <sqlite3.h>
 
 using namespace arap;
@@ -422,6 +423,11 @@ TEST_F(DueRemindersTest, TheSubtotalsHoldEveryBillWhateverItsSideOrPartnerKey) {
     ASSERT_GT(shown.whole.rowCount(), int(sides.size() * partners.size()));
     EXPECT_EQ(shown.page.totals.recordTotal, shown.whole.rowCount());
     EXPECT_EQ(dueOutline(shown.pageModel), dueOutline(shown.wholeModel));
+    // One partner's subtotals, of every side, read in one statement.
+    const GroupedWholeAndPage one(
+        {.cutoff = QDate(2026, 12, 16), .partnerText = "单位1", .partnerId = 1, .ysahead = 7});
+    ASSERT_GE(one.whole.rowCount(), int(sides.size()));
+    EXPECT_EQ(dueOutline(one.pageModel), dueOutline(one.wholeModel));
     EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << test::ReadTestErrorLog().toStdString();
 }
 
@@ -827,21 +833,34 @@ TEST_F(DueRemindersTest, AColumnWidenedByTheMouseIsAsWideAtTheNextOpening) {
     dm_->GridDataFontSize = 9;
 }
 
-/// The statements that sorted rows, on every connection opened while it lives.
-class SortsTraced {
+/// The statements run, each with its connection and whether it sorted rows, on every connection
+/// opened while it lives.
+class StatementsTraced {
 public:
-    SortsTraced() {
-        statements().clear();
+    struct Run {
+        const void* on;
+        QString sql;
+        bool sorted;
+    };
+    StatementsTraced() {
+        runs().clear();
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
         db::ConnectionDefs::releaseIdle();
     }
-    ~SortsTraced() {
+    ~StatementsTraced() {
         db::ConnectionDefs::releaseIdle();
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
     }
-    static QStringList& statements() {
-        static QStringList noted;
+    static std::vector<Run>& runs() {
+        static std::vector<Run> noted;
         return noted;
+    }
+    static QStringList sorted() {
+        QStringList texts;
+        for (const Run& r : runs())
+            if (r.sorted)
+                texts << r.sql;
+        return texts;
     }
 
 private:
@@ -855,10 +874,9 @@ private:
     }
     static int noted(unsigned, void*, void* statement, void*) {
         auto* st = static_cast<sqlite3_stmt*>(statement);
-        if (sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0) > 0) {
-            std::lock_guard lock(mutex());
-            statements() << QString::fromUtf8(sqlite3_sql(st));
-        }
+        std::lock_guard lock(mutex());
+        runs().push_back({sqlite3_db_handle(st), QString::fromUtf8(sqlite3_sql(st)),
+                          sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0) > 0});
         return 0;
     }
 };
@@ -866,7 +884,8 @@ private:
 // 全部 reads the bills in their key order and puts them in the list's order after: the list is
 // the statement's that sorts by partner name through the collation, for names of every kind,
 // partners whose names a tool wrote (no kept key), bills of no partner, equal names and keys
-// spread over ranges that are read side by side, grouped and not.
+// spread over ranges that are read side by side, grouped and not. The rows are read in ranges of
+// the bills' key, each on a connection of its own, none the one that reads the keys in order.
 TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollation) {
     db::Connection c(PoolDataDef);
     const QStringList names{"北京商行", "Alpha", "alpha", "阿里", "zeta", "单位10", "单位9",
@@ -905,13 +924,29 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
         SCOPED_TRACE(grouped ? "grouped" : "not grouped");
         // No statement of the load sorts the rows of the list's columns.
         QStringList sortedRows;
+        std::set<const void*> rowsOn, keysOn;
+        int ranges = 0;
         {
-            const SortsTraced traced;
+            const StatementsTraced traced;
             DueReminderPage page;
             LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
-            sortedRows = SortsTraced::statements().filter("as by_limitdays");
+            sortedRows = StatementsTraced::sorted().filter("as by_limitdays");
+            for (const StatementsTraced::Run& run : StatementsTraced::runs()) {
+                if (run.sql.startsWith("select a.saleid from"))
+                    keysOn.insert(run.on);
+                if (run.sql.contains("as by_limitdays") && !run.sql.contains("group by") &&
+                    !run.sql.startsWith("explain")) {
+                    rowsOn.insert(run.on);
+                    ranges += run.sql.contains("a.saleid >= ? and a.saleid <= ?") ? 1 : 0;
+                }
+            }
         }
         EXPECT_EQ(sortedRows, QStringList());
+        EXPECT_EQ(keysOn.size(), 1u);
+        EXPECT_GE(rowsOn.size(), 2u);
+        EXPECT_EQ(ranges, int(rowsOn.size()));
+        for (const void* on : keysOn)
+            EXPECT_FALSE(rowsOn.count(on));
         MemTable sorted;
         SelectIntoMemTable(SaleView.from, sorted, where.text,
                            grouped ? "a.billtype asc,b.name collate ZH asc,a.limitdate asc,"
