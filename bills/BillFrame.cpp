@@ -203,6 +203,9 @@ void BillFrame::buildBase() {
     // line and the header show what a save stores; texts wait in the line's edit, which Esc
     // cancels.
     detailGrid->setImmediatePost(GridImmediatePost::NumberCells);
+    // A line that a long code makes taller than the window leaves scrolls inside the grid:
+    // the window keeps the grid's caption row, one line and the 合计 row with the buttons.
+    detailGrid->setLeastOfOneLine(true);
     page->addWidget(detailGrid, 1);
     connect(detailGrid, &DataGrid::rowPosted, this, &BillFrame::lineRowPosted);
 

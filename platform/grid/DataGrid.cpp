@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace arap {
 
@@ -77,11 +78,20 @@ DataGrid::DataGrid(QWidget* parent)
     connect(indicator_, &GridRowIndicator::rowPressed, this, &DataGrid::onIndicatorPressed);
     // The least size holds the row at the top whole (GridTableView::minimumSizeHint), so a pane
     // of a splitter grows with it as it grows to its text.
-    connect(indicator_, &QHeaderView::sectionResized, this, [this](int row) {
+    connect(indicator_, &QHeaderView::sectionResized, this, [this](int row, int, int height) {
         if (row == std::max(0, view_->rowAt(0))) {
             view_->updateGeometry();
             Q_EMIT topRowHeightChanged();
         }
+        // Rows are measured as they are painted: the view changes its scrolling after that.
+        if (leastOfOneLine_ && !rowPastOneLine_ && height > rowHeight()) {
+            rowPastOneLine_ = true;
+            QMetaObject::invokeMethod(this, &DataGrid::fitVerticalScrollMode, Qt::QueuedConnection);
+        }
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (std::exchange(rowPastOneLine_, false))
+            fitVerticalScrollMode();
     });
     // A caption wraps to the width of its column: the header grows with the lines it needs.
     connect(header_, &QHeaderView::sectionResized, this, [this] {
@@ -918,18 +928,31 @@ int DataGrid::topRowHeight() const {
 }
 
 void DataGrid::setLeastRowLimit(int height) {
-    // A row taller than the pane keeps is scrolled within, which rows as steps cannot.
-    const bool within = height > 0 && topRowHeight() > height;
-    const auto mode = within ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem;
-    if (view_->verticalScrollMode() != mode) {
-        view_->setVerticalScrollMode(mode);
-        if (frozen_)
-            frozen_->view()->setVerticalScrollMode(mode);
-    }
-    if (height == leastRowLimit_)
-        return;
+    const bool changed = height != leastRowLimit_;
     leastRowLimit_ = height;
+    fitVerticalScrollMode();
+    if (changed)
+        view_->updateGeometry();
+}
+
+void DataGrid::setLeastOfOneLine(bool one) {
+    if (one == leastOfOneLine_)
+        return;
+    leastOfOneLine_ = one;
+    fitVerticalScrollMode();
     view_->updateGeometry();
+}
+
+void DataGrid::fitVerticalScrollMode() {
+    // A row taller than what the grid keeps of it is scrolled within, which rows as steps cannot.
+    const bool within = (leastRowLimit_ > 0 && topRowHeight() > leastRowLimit_) ||
+                        (leastOfOneLine_ && rowPastOneLine_);
+    const auto mode = within ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem;
+    if (view_->verticalScrollMode() == mode)
+        return;
+    view_->setVerticalScrollMode(mode);
+    if (frozen_)
+        frozen_->view()->setVerticalScrollMode(mode);
 }
 
 QVector<int> DataGrid::selectedRows() const {

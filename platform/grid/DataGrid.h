@@ -123,6 +123,13 @@ public:
     /// the operator scrolls within such a row.
     void setLeastRowLimit(int height);
     int leastRowLimit() const { return leastRowLimit_; }
+    /// Holds the grid's least height to its caption row, one line of rowHeight() and its footer,
+    /// however tall its rows grow to their text (an entry grid whose code wraps whole), so that
+    /// what gives way in a low window is the window's part around the grid, never the grid; once
+    /// a row has grown past one line the view scrolls by pixels, so the operator scrolls within
+    /// a row taller than the view.
+    void setLeastOfOneLine(bool one);
+    bool leastOfOneLine() const { return leastOfOneLine_; }
     /// The height of a row of one line in the data face `content`.
     static int RowHeightOf(const QFont& content);
     void setNoDataText(const QString& text);
@@ -445,6 +452,13 @@ private:
     QString fixedBand_;
     class GridFrozenColumns* frozen_ = nullptr;
     int leastRowLimit_ = 0;
+    /// Scrolls by pixels where a row is taller than what the grid's least height holds of it
+    /// (setLeastRowLimit, setLeastOfOneLine), by rows elsewhere.
+    void fitVerticalScrollMode();
+    bool leastOfOneLine_ = false;
+    /// A row of a grid of setLeastOfOneLine has grown past one line since its rows were last
+    /// reset.
+    bool rowPastOneLine_ = false;
     GridRowHeights* rowHeights_ = nullptr;
 };
 

@@ -136,11 +136,11 @@ QSize GridTableView::minimumSizeHint() const {
                         ? 0
                         : horizontalScrollBar()->sizeHint().height();
     // One whole row, as high as the row at the top has grown to its text, or as much of it as
-    // the grid is allowed (DataGrid::setLeastRowLimit).
-    const int top = std::max(0, rowAt(0));
-    int row =
-        std::max(grid_->rowHeight(), model() && top < model()->rowCount() ? rowHeight(top) : 0);
-    if (grid_->leastRowLimit() > 0)
+    // the grid is allowed (DataGrid::setLeastRowLimit, DataGrid::setLeastOfOneLine).
+    int row = grid_->topRowHeight();
+    if (grid_->leastOfOneLine())
+        row = grid_->rowHeight();
+    else if (grid_->leastRowLimit() > 0)
         row = std::min(row, std::max(grid_->rowHeight(), grid_->leastRowLimit()));
     least.setHeight(
         std::max(least.height(), 2 * frameWidth() + margins.top() + margins.bottom() + row + bar));

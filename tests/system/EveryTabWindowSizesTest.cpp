@@ -635,7 +635,9 @@ QRect EditorInViewport(const QWidget& editor, const QTableView& view) {
 // invoice amount) shows in its cell editor inside what the window shows of the grid, and once
 // it is taken, every text of the line in view across (the product's name, the offset line's
 // dates and amounts, the figures typed) shows whole there, and each code its first line, with
-// neither the grid nor the form scrolled down to them.
+// neither the grid nor the form scrolled down to them. The row scrolls inside the grid, by
+// pixels to its end: the form around the grid never scrolls, its 合计 row and its buttons stay in
+// sight.
 TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsTheFiguresOfALineTallerThanItsView) {
     int taller = 0;
     lookAtEachEntryWindowWithALongCode([&](const EntryWindow& window, QSize, int font,
@@ -674,13 +676,35 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsTheFiguresOfALineTallerThan
             },
             5000))
             << where << ": the cell typed into is not whole in sight across";
+        // What gives way is the form around the grid, never the grid: the row scrolls inside
+        // the grid, and the window fits the area with its 合计 row and its buttons in sight, once
+        // the line has grown to its code and the layouts up to the window have taken that in.
+        QWidget* bill = tab.widget();
+        EXPECT_TRUE(test::ProcessUntil(
+            [&] {
+                return view->rowHeight(line) > grid->rowHeight() &&
+                       grid->height() >= grid->minimumSizeHint().height() &&
+                       bill->height() >= bill->minimumSizeHint().height();
+            },
+            5000))
+            << where << ": the window never took its line's height in";
+        QScrollBar* formDown = main_->mdiArea->verticalScrollBar();
+        EXPECT_TRUE(formDown->value() == 0 && formDown->maximum() == 0)
+            << where << ": the form scrolls down by " << formDown->maximum();
+        EXPECT_EQ(main_->mdiArea->horizontalScrollBar()->value(), 0) << where;
+        EXPECT_EQ(TitleAndButtonsOutOfSight(tab, {"BitBtn4", "BitBtn1", "BitBtn3"}), QStringList())
+            << where;
+        const GridFooter* footer = grid->findChild<GridFooter*>();
+        ASSERT_NE(footer, nullptr) << where;
+        EXPECT_EQ(ShownOf(*footer, *area), footer->rect())
+            << where << ": 合计 row at " << footer->mapTo(area, QPoint(0, 0)).y() << " of "
+            << area->height();
         const QRect clicked = view->visualRect(cell) & ShownOf(*viewport, *area);
         ASSERT_FALSE(clicked.isEmpty()) << where << ": the cell typed into is out of sight";
         // The offscreen platform leaves the activation on the product's closed pick list,
         // where a desktop hands it back to the window.
         if (QApplication::activeWindow() != main_.get())
             QApplication::setActiveWindow(main_.get());
-        const int formDown = main_->mdiArea->verticalScrollBar()->value();
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, clicked.center());
         ASSERT_EQ(view->currentIndex(), cell) << where;
         const auto inSight = [&](const QRect& r) { return ShownOf(*viewport, *area).contains(r); };
@@ -745,8 +769,13 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsTheFiguresOfALineTallerThan
                 << "” at " << placeOf(lines.isEmpty() ? at : lines.first().box.toAlignedRect());
         }
         EXPECT_TRUE(typedLooked) << where << ": the cell typed into is not in sight across";
-        EXPECT_EQ(main_->mdiArea->verticalScrollBar()->value(), formDown)
-            << where << ": the form scrolled";
+        EXPECT_EQ(formDown->value(), 0) << where << ": the form scrolled";
+        // The grid scrolls by pixels down to the end of its last line, however tall.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const int last = model->rowCount() - 1;
+        EXPECT_LE(view->visualRect(model->index(last, typed)).bottom(), viewport->height() - 1)
+            << where << ": the grid stops short of its last line's end, of "
+            << view->rowHeight(last) << " in a view of " << viewport->height();
     });
     // The smallest main window shows less of the grid than the wrapped code's row.
     EXPECT_GT(taller, 0);
