@@ -252,6 +252,11 @@ TEST(MemTable, ALargeResultsValuesLiveWithEveryTableThatHoldsItsRows) {
 // and held is at most 2.5 times those bytes. The rows are made by the statement itself, so no
 // page of a data file is held beside them.
 TEST(MemTable, ALargeResultTakesAboutTheBytesOfItsValues) {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer pads every block and keeps freed ones out of reuse: the resident memory
+    // this measures is then the sanitizer's, not the table's.
+    GTEST_SKIP() << "AddressSanitizer's allocator pads and keeps blocks";
+#endif
     QTemporaryDir dir;
     auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
     QString columns = "i";
