@@ -60,7 +60,8 @@ struct PickLineHooks {
 /// search and page, and a load asked for while one runs starts after it, the older rows never
 /// shown. The search box stays live behind the box: what is typed there is typed and asks for
 /// the next search; Enter and the arrows typed there wait for the rows of the latest search and
-/// act on them, while a click on the list (whose rows are being replaced) runs nothing.
+/// act on them, Esc closes the list at once (what was waiting for its rows then runs nothing),
+/// while a click on the list (whose rows are being replaced) runs nothing.
 class PickListFrame : public QWidget {
     Q_OBJECT
 public:

@@ -262,6 +262,19 @@ bool TFrm_WaitLoading1::leavesLive(const QObject* object) const {
     return w && live_ && (w == live_ || live_->isAncestorOf(w));
 }
 
+bool TFrm_WaitLoading1::passesEscapeOfLive(const QObject* object, const QEvent* event) const {
+    // Esc typed into the live box and left by it closes the pop-up the box lies in (a pick
+    // list), as the operator asked: the work it waited for then shows in nothing. A window's own
+    // Esc waits with the window, as ever.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    if (!isPlainEscape(*static_cast<const QKeyEvent*>(event)))
+        return false;
+    const auto* w = qobject_cast<const QWidget*>(object);
+    return w && w->window()->windowType() == Qt::Popup && leavesLive(QApplication::focusWidget()) &&
+           (w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget()));
+}
+
 void TFrm_WaitLoading1::setLive(QWidget* live) {
     live_ = live;
     uncoverLive();
@@ -359,6 +372,8 @@ bool WaitBoxHoldsInput(QObject* watched, QEvent* event) {
     const QList<QPointer<TFrm_WaitLoading1>> boxes = registry();
     for (const QPointer<TFrm_WaitLoading1>& box : boxes) {
         if (!box || !box->covers(watched))
+            continue;
+        if (box->passesEscapeOfLive(watched, event))
             continue;
         if (box->leavesLive(watched)) {
             // Typed into the live box, a key is the box's: the window's shortcuts stay quiet

@@ -48,7 +48,8 @@ bool WaitBoxUpOver(const QObject* object);
 /// box whose work can be cancelled (OfferWaitBoxCancel) presses the box's close button, and is
 /// held back as well. Input for the box a wait box leaves live (ShowWaitOverlay) is not held:
 /// what is typed there is typed, and the work it asks for follows the running one; only the
-/// window's shortcuts stay quiet, the key coming to the box instead. The
+/// window's shortcuts stay quiet, the key coming to the box instead. Esc typed there closes the
+/// pop-up the box lies in (a pick list), as it would without the wait. The
 /// program's key router asks it before any input has a meaning.
 bool WaitBoxHoldsInput(QObject* watched, QEvent* event);
 
@@ -113,6 +114,9 @@ private:
     bool covers(QObject* object) const;
     /// `object` is the live box or lies inside it.
     bool leavesLive(const QObject* object) const;
+    /// `event` is Esc typed into the live box that goes on, as the box leaves it, to `object`,
+    /// a widget of the pop-up the box lies in.
+    bool passesEscapeOfLive(const QObject* object, const QEvent* event) const;
     /// The shade's mask: everything but the live box.
     void uncoverLive();
     friend bool WaitBoxHoldsInput(QObject* watched, QEvent* event);

@@ -108,7 +108,14 @@ protected:
     /// Opens the calendar of `box` by `key`, types `arrows` in it and ends with `last`.
     static void pickDay(DateEdit* box, Qt::Key key, Qt::KeyboardModifiers modifiers,
                         std::initializer_list<Qt::Key> arrows, Qt::Key last) {
-        box->setFocus();
+        // The offscreen platform may hand the activation, late, to a list closed just before:
+        // the keys go to the box once its window has them, as the operator's would.
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            if (!box->window()->isActiveWindow())
+                box->window()->activateWindow();
+            box->setFocus();
+            return box->hasFocus();
+        }));
         type(key, modifiers);
         ASSERT_TRUE(test::ProcessUntil([&] { return box->isCalendarShown(); }));
         for (const Qt::Key arrow : arrows)

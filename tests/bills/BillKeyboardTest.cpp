@@ -604,7 +604,8 @@ TEST_F(BillKeyboardTest, EscInAListClosesTheListNotTheBill) {
         for (int press = 0; press < 4 && host->isVisible(); ++press) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
-        EXPECT_FALSE(host && host->isVisible());
+        // A close asked for while the list's search still runs follows once it has ended.
+        EXPECT_TRUE(test::ProcessUntil([&] { return !host || !host->isVisible(); }));
     }
 }
 

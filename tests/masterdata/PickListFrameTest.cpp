@@ -858,9 +858,9 @@ TEST_F(PickListFrameTest, KeysTypedWhileTheSearchRunsAreTypedAndActOnTheLatestRo
         {"CP0500001", {}, {"目标公司"}, "", true},
         {"CP0500001", {Qt::Key_Return}, {"目标公司"}, "目标公司", false},
         {"CP05000", {Qt::Key_Down, Qt::Key_Return}, {"目标公司", "近邻公司"}, "近邻公司", false},
-        // Esc waits with the rest of the list; closed by a click before its rows came, the list
-        // picks nothing.
-        {"CP0500001", {Qt::Key_Escape}, {"目标公司"}, "", true},
+        // Esc closes the list at once, as without a search running; closed by Esc or by a click
+        // before its rows came, the list picks nothing.
+        {"CP0500001", {Qt::Key_Escape}, {"目标公司"}, "", false},
         {"CP0500001", {Qt::Key_Return}, {"目标公司"}, "", false, true},
     };
     for (const auto& c : cases) {
@@ -895,6 +895,9 @@ TEST_F(PickListFrameTest, KeysTypedWhileTheSearchRunsAreTypedAndActOnTheLatestRo
         for (Qt::Key key : c.then) {
             QTest::keyPress(QApplication::focusWidget(), key, Qt::NoModifier);
             QTest::keyRelease(QApplication::focusWidget(), key, Qt::NoModifier);
+        }
+        if (!c.then.isEmpty() && c.then.constFirst() == Qt::Key_Escape) {
+            EXPECT_FALSE(box->isPopupVisible()) << "Esc closes the list while its search runs";
         }
         if (c.clickBeside) {
             const QPoint beside(-5, -5);
