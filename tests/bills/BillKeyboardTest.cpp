@@ -600,6 +600,14 @@ TEST_F(BillKeyboardTest, EscInAListClosesTheListNotTheBill) {
             },
             2000));
 
+        // The list's search may still run once the list has closed; the bill takes no keys until
+        // it has ended (a key given meanwhile runs nothing), so the next Esc waits for it.
+        ASSERT_TRUE(test::ProcessUntil([] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* pick = qobject_cast<PickListFrame*>(w); pick && pick->isLoadPending())
+                    return false;
+            return true;
+        }));
         // Whatever is still in edit takes the next Esc; then the window closes.
         for (int press = 0; press < 4 && host->isVisible(); ++press) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
