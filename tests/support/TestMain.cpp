@@ -20,6 +20,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#ifdef __SANITIZE_ADDRESS__
+#include <dlfcn.h>
+#endif
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +70,12 @@ arap::MessageAnswer failUnansweredBox(const arap::MessageRequest& request) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __SANITIZE_ADDRESS__
+    // The picture plugins bring in libjpeg, whose thread-local block is left behind in the
+    // threads' tables once the plugins are unloaded at exit; the leak check then reads that
+    // stale entry and crashes after every test has passed. Kept loaded, the entry stays whole.
+    dlopen("libjpeg.so.62", RTLD_NOW | RTLD_NODELETE);
+#endif
     // The memory as the program sets up its own.
     arap::SetUpProcessMemory();
     // --network-share runs the tests, and the second programs they start, with every folder
