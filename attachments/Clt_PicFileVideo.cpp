@@ -45,8 +45,9 @@ TFrm_Clt_PicFileVideo::TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest reque
     player = new QMediaPlayer(this);
     connect(player, &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) {
-                if (status != QMediaPlayer::LoadingMedia && heldSource_)
-                    playSource(*std::exchange(heldSource_, std::nullopt));
+                // Not from inside the player's own report: it may still be working its pipeline.
+                if (status != QMediaPlayer::LoadingMedia)
+                    QMetaObject::invokeMethod(this, [this] { loadEnded(); }, Qt::QueuedConnection);
             });
     audio = new QAudioOutput(this);
     player->setAudioOutput(audio);
@@ -147,7 +148,9 @@ void TFrm_Clt_PicFileVideo::showTime() {
 }
 
 TFrm_Clt_PicFileVideo::~TFrm_Clt_PicFileVideo() {
-    player->stop();
+    // Qt 6.4's player, deleted with a file still loading, can be called back by the streams it
+    // tears down after it has gone; emptied first, it tears them down while it still lives.
+    player->setSourceDevice(nullptr);
 }
 
 std::function<QVariant()> TFrm_Clt_PicFileVideo::loadWork() {
@@ -160,17 +163,47 @@ std::function<QVariant()> TFrm_Clt_PicFileVideo::loadWork() {
 }
 
 void TFrm_Clt_PicFileVideo::playSource(const QUrl& source) {
-    // The player's GStreamer pipeline, given a new source or stopped while it still adds the
-    // streams of the file before, can lock up with its streaming thread: paging quickly froze the
-    // window. The page's source waits until that load has ended.
+    // Qt 6.4's GStreamer player seeks its new pipeline before setSource returns; when the
+    // pipeline's streaming thread adds the file's streams at that moment, the two lock each
+    // other up and paging froze the window. Read through a QFile, the file reaches the pipeline
+    // only from this thread's event loop, after setSource has returned. A stop or a new source
+    // while a file still loads can meet that thread likewise, so the page's source waits until
+    // that load has ended.
     if (player->mediaStatus() == QMediaPlayer::LoadingMedia) {
         heldSource_ = source;
         return;
     }
+    heldSource_.reset();
+    retried_ = false;
+    giveSource(source);
+}
+
+void TFrm_Clt_PicFileVideo::giveSource(const QUrl& source) {
     player->stop();
-    player->setSource(source);
-    if (!source.isEmpty())
+    auto file = std::make_unique<QFile>(source.toLocalFile());
+    if (source.isEmpty() || !file->open(QIODevice::ReadOnly))
+        file.reset();
+    player->setSourceDevice(file.get(), file ? source : QUrl());
+    playing_ = std::move(file);
+    if (playing_)
         player->play();
+}
+
+void TFrm_Clt_PicFileVideo::loadEnded() {
+    const QMediaPlayer::MediaStatus status = player->mediaStatus();
+    if (status == QMediaPlayer::LoadingMedia)
+        return;
+    if (heldSource_) {
+        playSource(*std::exchange(heldSource_, std::nullopt));
+        return;
+    }
+    // Qt 6.4's player, reading a file through a QFile, can answer a seek with bytes from before
+    // it, now and then when a file follows another closely, and calls the file invalid: a file
+    // it refuses is given to it once more.
+    if (status == QMediaPlayer::InvalidMedia && playing_ && !retried_) {
+        retried_ = true;
+        giveSource(player->source());
+    }
 }
 
 void TFrm_Clt_PicFileVideo::clearView() {

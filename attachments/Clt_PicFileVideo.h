@@ -1,7 +1,9 @@
 #pragma once
 #include "attachments/AttachmentViewer.h"
 
+#include <QFile>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
 class QAudioOutput;
@@ -54,12 +56,20 @@ private:
     /// The source asked for while the player still loads the one before, played once that load
     /// has ended (the latest asked for; empty: none).
     std::optional<QUrl> heldSource_;
+    /// The file the player reads what it plays from (see playSource).
+    std::unique_ptr<QFile> playing_;
+    /// Whether the file given last has been given again after the player refused it.
+    bool retried_ = false;
 
     QWidget* buildControls(QWidget* parent);
     void showTime();
     /// Stops what plays and plays `source` (an empty one: nothing), or holds it in heldSource_
     /// while the player loads the source before.
     void playSource(const QUrl& source);
+    /// Stops what plays and has the player read `source` (an empty one: nothing) and play it.
+    void giveSource(const QUrl& source);
+    /// After a load has ended: plays the source held meanwhile, or gives a refused file again.
+    void loadEnded();
 };
 
 } // namespace arap

@@ -1192,35 +1192,60 @@ TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndKeepsEsc) {
 }
 
 // Pages turned while the player still loads a file end on the file of the page shown, loaded
-// and playing: the player takes a new file only once the one before has loaded, since a new
-// source given to it meanwhile could lock it up with its streaming thread.
+// and playing, and a player closed while it loads closes: Qt's player, given a new file or
+// stopped or deleted while its pipeline adds the streams of a file, locked up with its streaming
+// thread or crashed, one turn in some thousands on a busy machine, so the turns are many.
 TEST_F(AttachmentWindowsTest, PagesTurnedWhileAFileLoadsPlayTheFileOfThePageShown) {
     const MemTable media = storeAttachments(
         {.referBillType = 3, .referMasterId = 16, .referDetailId = 16},
         {sourceFile("a.wav", silentWave(300)), sourceFile("b.wav", silentWave(300)),
          sourceFile("c.wav", silentWave(300))});
-    TFrm_Clt_PicFileVideo player(nullptr, {.rows = media,
-                                           .picFileId = media.integer(0, "picfileid"),
-                                           .fileName = media.text(0, "filename")});
-    player.show();
-    player.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&player));
-    auto* engine = player.findChild<QMediaPlayer*>();
-    ASSERT_NE(engine, nullptr);
-    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
-        ASSERT_TRUE(ProcessUntil([&] { return !player.busy(); }));
+    const auto open = [&] {
+        auto player = std::make_unique<TFrm_Clt_PicFileVideo>(
+            nullptr, ViewerRequest{.rows = media,
+                                   .picFileId = media.integer(0, "picfileid"),
+                                   .fileName = media.text(0, "filename")});
+        player->show();
+        player->activateWindow();
+        return player;
+    };
+    const auto turn = [](TFrm_Clt_PicFileVideo& player, Qt::Key key) {
+        EXPECT_TRUE(ProcessUntil([&] { return !player.busy(); }));
         QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    {
+        const auto player = open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(player.get()));
+        auto* engine = player->findChild<QMediaPlayer*>();
+        ASSERT_NE(engine, nullptr);
+        for (int round = 0; round < 10; ++round)
+            for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left})
+                turn(*player, key);
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right})
+            turn(*player, key);
+        ASSERT_TRUE(ProcessUntil([&] { return !player->busy(); }));
+        EXPECT_EQ(status(*player, "StatusPanel1"), QStringLiteral("当前条：3"));
+        EXPECT_TRUE(player->playbackFile().endsWith(media.text(2, "filename")))
+            << qPrintable(player->playbackFile());
+        const QList<QMediaPlayer::MediaStatus> played = {
+            QMediaPlayer::LoadedMedia, QMediaPlayer::BufferingMedia, QMediaPlayer::BufferedMedia,
+            QMediaPlayer::EndOfMedia};
+        ASSERT_TRUE(ProcessUntil([&] {
+            return engine->source() == QUrl::fromLocalFile(player->playbackFile()) &&
+                   played.contains(engine->mediaStatus());
+        })) << qPrintable(engine->source().toString()) << ' ' << int(engine->mediaStatus()) << ' '
+            << qPrintable(engine->errorString());
+        EXPECT_GT(engine->duration(), 0);
     }
-    ASSERT_TRUE(ProcessUntil([&] { return !player.busy(); }));
-    EXPECT_EQ(status(player, "StatusPanel1"), QStringLiteral("当前条：3"));
-    EXPECT_TRUE(player.playbackFile().endsWith(media.text(2, "filename")))
-        << qPrintable(player.playbackFile());
-    ASSERT_TRUE(ProcessUntil([&] {
-        return engine->source() == QUrl::fromLocalFile(player.playbackFile()) &&
-               engine->mediaStatus() != QMediaPlayer::LoadingMedia &&
-               engine->mediaStatus() != QMediaPlayer::NoMedia;
-    })) << qPrintable(engine->source().toString());
-    EXPECT_NE(engine->mediaStatus(), QMediaPlayer::InvalidMedia);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto player = open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(player.get()));
+        turn(*player, Qt::Key_Right);
+        ASSERT_TRUE(ProcessUntil([&] { return !player->busy(); }));
+        // Closed the moment the page's file has been given to the player (its stop may wait out
+        // Qt's own second for a load that can go on only once the close has returned).
+    }
 }
 
 TEST_F(AttachmentWindowsTest, PlayerCopiesTheCurrentRowAndExportsIt) {
