@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoWidget>
@@ -49,6 +50,17 @@ TFrm_Clt_PicFileVideo::TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest reque
                 if (status != QMediaPlayer::LoadingMedia)
                     QMetaObject::invokeMethod(this, [this] { loadEnded(); }, Qt::QueuedConnection);
             });
+    // That player, reading through a QFile, can also stay loading for good when files follow
+    // each other closely; the page's file is then given to it all the same.
+    holdBound_ = new QTimer(this);
+    holdBound_->setSingleShot(true);
+    holdBound_->setInterval(3000);
+    connect(holdBound_, &QTimer::timeout, this, [this] {
+        if (heldSource_) {
+            retried_ = false;
+            giveSource(*std::exchange(heldSource_, std::nullopt));
+        }
+    });
     audio = new QAudioOutput(this);
     player->setAudioOutput(audio);
     player->setVideoOutput(videoView);
@@ -171,9 +183,12 @@ void TFrm_Clt_PicFileVideo::playSource(const QUrl& source) {
     // that load has ended.
     if (player->mediaStatus() == QMediaPlayer::LoadingMedia) {
         heldSource_ = source;
+        if (!holdBound_->isActive())
+            holdBound_->start();
         return;
     }
     heldSource_.reset();
+    holdBound_->stop();
     retried_ = false;
     giveSource(source);
 }

@@ -11,6 +11,7 @@ class QLabel;
 class QMediaPlayer;
 class QPushButton;
 class QSlider;
+class QTimer;
 class QVideoWidget;
 
 namespace arap {
@@ -58,6 +59,8 @@ private:
     std::optional<QUrl> heldSource_;
     /// The file the player reads what it plays from (see playSource).
     std::unique_ptr<QFile> playing_;
+    /// How long a source is held at most while the player loads the one before.
+    QTimer* holdBound_ = nullptr;
     /// Whether the file given last has been given again after the player refused it.
     bool retried_ = false;
 
