@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace arap {
@@ -141,6 +142,82 @@ DueGroupParts dueGroupParts(db::Connection& connection, const DueReminderFilter&
     return parts;
 }
 
+// The columns a load sums: each with a group summary when grouped, else a footer's (the
+// list's whole total), that `present` finds.
+struct DueSums {
+    QVector<int> summed;
+    QVector<GridSummaryKind> kinds;
+    QStringList fields;
+};
+
+DueSums dueSumsOf(const QVector<GridColumnSpec>& columns, bool grouped,
+                  const std::function<bool(const QString&)>& present) {
+    DueSums sums;
+    for (int c = 0; c < columns.size(); ++c) {
+        const GridSummarySpec& summary =
+            grouped && columns[c].group.enabled ? columns[c].group : columns[c].footer;
+        const QString field = columns[c].field.toLower();
+        if (!summary.enabled || summary.kind == GridSummaryKind::None || !present(field))
+            continue;
+        sums.summed << c;
+        sums.kinds << summary.kind;
+        sums.fields << field;
+    }
+    return sums;
+}
+
+// The statement's groups (bill type, partner, bills, each summed column's aggregate and count
+// of values, the partner's name) folded into the list's summaries.
+DueReminderGroupTotals foldGroupTotals(const QList<QList<QVector<QVariant>>>& read,
+                                       const DueSums& sums, int columnCount, bool grouped) {
+    const QVector<int>& summed = sums.summed;
+    const QVector<GridSummaryKind>& kinds = sums.kinds;
+    const int nameAt = 3 + 2 * int(summed.size());
+    DueReminderGroupTotals totals;
+    // The first spelling of a partner's name read keeps the group of every spelling.
+    const auto keptName = [&](const QVariant& name) {
+        if (name.isNull())
+            return name;
+        return QVariant(totals.partnerNames.try_emplace(name.toString(), name.toString())
+                            .first->second);
+    };
+    QHash<QString, QVector<DueColumnFold>> folds;
+    const auto foldsOf = [&](const QString& key) {
+        auto it = folds.find(key);
+        if (it == folds.end()) {
+            QVector<DueColumnFold> empty;
+            for (GridSummaryKind kind : kinds)
+                empty << DueColumnFold(kind);
+            it = folds.insert(key, empty);
+        }
+        return it;
+    };
+    for (const QList<QVector<QVariant>>& part : read)
+        for (const QVector<QVariant>& row : part) {
+            const QVariant billType = row[0];
+            const qint64 groupRows = row[2].toLongLong();
+            QStringList keys{dueGroupKey({})};
+            if (grouped)
+                keys << dueGroupKey({billType})
+                     << dueGroupKey({billType, keptName(row[nameAt])});
+            for (const QString& key : keys) {
+                auto group = foldsOf(key);
+                for (int i = 0; i < summed.size(); ++i)
+                    (*group)[i].add(groupRows, row[3 + 2 * i], row[4 + 2 * i].toLongLong());
+            }
+        }
+    totals.kinds.resize(columnCount, GridSummaryKind::None);
+    for (int i = 0; i < summed.size(); ++i)
+        totals.kinds[summed[i]] = kinds[i];
+    for (auto group = folds.cbegin(); group != folds.cend(); ++group) {
+        QVector<QVariant>& values = totals.byGroup[group.key()];
+        values.resize(columnCount);
+        for (int i = 0; i < summed.size(); ++i)
+            values[summed[i]] = group.value()[i].result();
+    }
+    return totals;
+}
+
 // The group summaries of every bill the filter lists. The database sums per bill type and
 // partner (integers group fast); partners of one name fold into one group, as the grid groups
 // by name, and the bill types' summaries fold from their partners'. Only columns of the view
@@ -154,23 +231,14 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
     QSet<QString> billColumns;
     for (const QString& c : connection.columns(QStringLiteral("ss_sale")))
         billColumns.insert(c.toLower());
-    QVector<int> summed;
-    QVector<GridSummaryKind> kinds;
-    QStringList fields;
-    bool ownColumns = true;
-    for (int c = 0; c < columns.size(); ++c) {
-        // A column's group summary when grouped, else its footer's: the list's whole total.
-        const GridSummarySpec& summary =
-            grouped && columns[c].group.enabled ? columns[c].group : columns[c].footer;
-        const QString field = columns[c].field.toLower();
-        if (!summary.enabled || summary.kind == GridSummaryKind::None ||
-            !viewColumns.contains(field))
-            continue;
-        summed << c;
-        kinds << summary.kind;
-        fields << field;
-        ownColumns = ownColumns && billColumns.contains(field);
-    }
+    const DueSums sums = dueSumsOf(columns, grouped,
+                                   [&](const QString& field) { return viewColumns.contains(field); });
+    const QVector<int>& summed = sums.summed;
+    const QVector<GridSummaryKind>& kinds = sums.kinds;
+    const QStringList& fields = sums.fields;
+    const bool ownColumns = std::all_of(fields.begin(), fields.end(), [&](const QString& f) {
+        return billColumns.contains(f);
+    });
     QStringList aggregates;
     for (int i = 0; i < summed.size(); ++i) {
         const QString f = (ownColumns ? QStringLiteral("a.") : QString()) + fields[i];
@@ -192,7 +260,7 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
         }
     }
     const SqlCondition where = DueReminderCondition(filter);
-    const QString sums = aggregates.isEmpty() ? QString() : ',' + aggregates.join(',');
+    const QString summing = aggregates.isEmpty() ? QString() : ',' + aggregates.join(',');
     // The partner's name is read once per group, after the grouping. The state (one value
     // here) among the grouping's columns lets the groups be read in the order of the index that
     // holds the bills' sums by side, state and partner, without sorting the bills.
@@ -201,9 +269,9 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
                    ? QStringLiteral("select g.*,(select b.name from aa_company b where "
                                     "b.companyid=g.companyid) from (select a.billtype,a.companyid,"
                                     "count(1)") +
-                         sums + QStringLiteral(" from ss_sale a where ") + condition +
+                         summing + QStringLiteral(" from ss_sale a where ") + condition +
                          QStringLiteral(" group by a.billtype,a.billstate,a.companyid) g")
-                   : QStringLiteral("select billtype,companyid,count(1)") + sums +
+                   : QStringLiteral("select billtype,companyid,count(1)") + summing +
                          QStringLiteral(",by_companyname from (") +
                          BuildSelectText(SaleView.from, condition, QString(), SaleView.fields,
                                          false) +
@@ -240,50 +308,37 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
     read << readPart(connection, parts.ranged.front());
     for (auto& part : others)
         read << part.get();
-    const int nameAt = 3 + 2 * int(summed.size());
-    DueReminderGroupTotals totals;
-    // The first spelling of a partner's name read keeps the group of every spelling.
-    const auto keptName = [&](const QVariant& name) {
-        if (name.isNull())
-            return name;
-        return QVariant(totals.partnerNames.try_emplace(name.toString(), name.toString())
-                            .first->second);
-    };
-    QHash<QString, QVector<DueColumnFold>> folds;
-    const auto foldsOf = [&](const QString& key) {
-        auto it = folds.find(key);
-        if (it == folds.end()) {
-            QVector<DueColumnFold> empty;
-            for (GridSummaryKind kind : kinds)
-                empty << DueColumnFold(kind);
-            it = folds.insert(key, empty);
+    return foldGroupTotals(read, sums, int(columns.size()), grouped);
+}
+
+// One partner's whole list holds every bill its subtotals sum, so they are folded from its rows
+// as the statement's groups would have been, one group a bill: beside a partner's few bills, a
+// second statement on a connection of its own took about as long as the rows themselves. Null
+// when a summed column is not among the rows'.
+std::optional<DueReminderGroupTotals> groupTotalsOfRows(const MemTable& rows,
+                                                        const QVector<GridColumnSpec>& columns,
+                                                        bool grouped) {
+    const DueSums sums = dueSumsOf(columns, grouped, [&](const QString& field) {
+        return rows.fieldIndex(field) >= 0;
+    });
+    const int typeAt = rows.fieldIndex(QStringLiteral("billtype"));
+    const int nameAt = rows.fieldIndex(QLatin1String(kPartnerField));
+    if (typeAt < 0 || nameAt < 0)
+        return std::nullopt;
+    QVector<int> at;
+    for (const QString& field : sums.fields)
+        at << rows.fieldIndex(field);
+    QList<QVector<QVariant>> groups;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QVector<QVariant> group{rows.value(r, typeAt), QVariant(), qint64(1)};
+        for (int i = 0; i < at.size(); ++i) {
+            const QVariant value = rows.value(r, at[i]);
+            group << value << qint64(value.isNull() ? 0 : 1);
         }
-        return it;
-    };
-    for (const QList<QVector<QVariant>>& part : read)
-        for (const QVector<QVariant>& row : part) {
-            const QVariant billType = row[0];
-            const qint64 groupRows = row[2].toLongLong();
-            QStringList keys{dueGroupKey({})};
-            if (grouped)
-                keys << dueGroupKey({billType})
-                     << dueGroupKey({billType, keptName(row[nameAt])});
-            for (const QString& key : keys) {
-                auto group = foldsOf(key);
-                for (int i = 0; i < summed.size(); ++i)
-                    (*group)[i].add(groupRows, row[3 + 2 * i], row[4 + 2 * i].toLongLong());
-            }
-        }
-    totals.kinds.resize(columns.size(), GridSummaryKind::None);
-    for (int i = 0; i < summed.size(); ++i)
-        totals.kinds[summed[i]] = kinds[i];
-    for (auto group = folds.cbegin(); group != folds.cend(); ++group) {
-        QVector<QVariant>& values = totals.byGroup[group.key()];
-        values.resize(columns.size());
-        for (int i = 0; i < summed.size(); ++i)
-            values[summed[i]] = group.value()[i].result();
+        group << rows.value(r, nameAt);
+        groups << std::move(group);
     }
-    return totals;
+    return foldGroupTotals({groups}, sums, int(columns.size()), grouped);
 }
 
 // The order term of a sorted column: the bill's own column or the partner's name where the
@@ -452,8 +507,10 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
     // neither).
     const bool footer = std::any_of(load.columns.begin(), load.columns.end(),
                                     [](const GridColumnSpec& c) { return c.footer.enabled; });
+    const bool summing = load.grouped || footer;
+    const bool onePartnersWhole = load.fetchMode == 0 && !load.filter.partnerText.isEmpty();
     std::future<DueReminderGroupTotals> groups;
-    if (load.grouped || footer)
+    if (summing && !onePartnersWhole)
         groups = std::async(std::launch::async, [&load] {
             return readGroupTotals(load.filter, load.columns, load.grouped);
         });
@@ -472,6 +529,15 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
                       ? readWholeListInOrder(page.rows, c, order)
                       : PagedSelect(page.rows, load.fetchMode, SaleView.from, SaleView.fields,
                                     order, load.pageNo, load.pageSize, c.text, c.params);
+    if (summing && onePartnersWhole) {
+        if (auto folded = groupTotalsOfRows(page.rows, load.columns, load.grouped)) {
+            page.groups = std::move(*folded);
+            return;
+        }
+        groups = std::async(std::launch::deferred, [&load] {
+            return readGroupTotals(load.filter, load.columns, load.grouped);
+        });
+    }
     if (!groups.valid())
         return;
     try {

@@ -212,14 +212,19 @@ QStringList dueOutline(const GridModel& model) {
 // The bills the filter lists, grouped, as the whole list shows them and as one page holding
 // every bill shows them with the subtotals its load read.
 struct GroupedWholeAndPage {
-    explicit GroupedWholeAndPage(const DueReminderFilter& filter) {
+    /// `fetchMode` 1 reads a page, 0 every row (全部).
+    explicit GroupedWholeAndPage(const DueReminderFilter& filter, int fetchMode = 1) {
         const QVector<GridColumnSpec> columns =
             DueReminderColumns(LoadGridLayout(1, DueReminderGridName).rows, true);
         const SqlCondition where = DueReminderCondition(filter);
         SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc,a.saleid asc",
                            SaleView.fields, where.params);
-        LoadDueReminderPage(
-            {.filter = filter, .grouped = true, .pageSize = 1000, .columns = columns}, page);
+        LoadDueReminderPage({.filter = filter,
+                             .grouped = true,
+                             .fetchMode = fetchMode,
+                             .pageSize = 1000,
+                             .columns = columns},
+                            page);
         pageModel.setGroupSummarySource([this](const QVariantList& values, int column) {
             return page.groups.value(values, column);
         });
@@ -423,11 +428,17 @@ TEST_F(DueRemindersTest, TheSubtotalsHoldEveryBillWhateverItsSideOrPartnerKey) {
     ASSERT_GT(shown.whole.rowCount(), int(sides.size() * partners.size()));
     EXPECT_EQ(shown.page.totals.recordTotal, shown.whole.rowCount());
     EXPECT_EQ(dueOutline(shown.pageModel), dueOutline(shown.wholeModel));
-    // One partner's subtotals, of every side, read in one statement.
-    const GroupedWholeAndPage one(
-        {.cutoff = QDate(2026, 12, 16), .partnerText = "单位1", .partnerId = 1, .ysahead = 7});
-    ASSERT_GE(one.whole.rowCount(), int(sides.size()));
-    EXPECT_EQ(dueOutline(one.pageModel), dueOutline(one.wholeModel));
+    // One partner's subtotals, of every side: read in one statement beside a page, folded from
+    // the rows beside 全部.
+    for (const int fetchMode : {1, 0}) {
+        SCOPED_TRACE(fetchMode);
+        const GroupedWholeAndPage one(
+            {.cutoff = QDate(2026, 12, 16), .partnerText = "单位1", .partnerId = 1, .ysahead = 7},
+            fetchMode);
+        ASSERT_GE(one.whole.rowCount(), int(sides.size()));
+        EXPECT_EQ(one.page.rows.rowCount(), one.whole.rowCount());
+        EXPECT_EQ(dueOutline(one.pageModel), dueOutline(one.wholeModel));
+    }
     EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << test::ReadTestErrorLog().toStdString();
 }
 
