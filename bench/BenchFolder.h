@@ -14,11 +14,48 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <sqlite3.h>
 
 namespace arap::bench {
+
+/// The write-ahead logs' files beside the data files after the saves noted: the largest right
+/// after a save, and the largest once its log was at most kGoalMb or kWaitMs had passed (the
+/// goal of every save that writes much: the log is cut back within a few seconds).
+struct LogsAfterSaves {
+    static constexpr double kGoalMb = 64;
+    static constexpr qint64 kWaitMs = 5000;
+    double rightAfterMb = 0;
+    double afterWaitMb = 0;
+    double longestWaitMs = 0;
+
+    static double fileMb(const QString& dataFile) {
+        return QFileInfo(dataFile + QStringLiteral("-wal")).size() / double(1 << 20);
+    }
+    /// Notes the log of `dataFile` after a save: `rightAfter` MB then, and what it is once it
+    /// is at most kGoalMb, or after kWaitMs.
+    void note(const QString& dataFile, double rightAfter) {
+        QElapsedTimer waited;
+        waited.start();
+        double mb = fileMb(dataFile);
+        while (mb > kGoalMb && waited.elapsed() < kWaitMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            mb = fileMb(dataFile);
+        }
+        rightAfterMb = std::max(rightAfterMb, rightAfter);
+        afterWaitMb = std::max(afterWaitMb, mb);
+        longestWaitMs = std::max(longestWaitMs, waited.nsecsElapsed() / 1e6);
+    }
+    void print() const {
+        std::printf("  the write-ahead log's file after the saves: at most %.1f MB right after a "
+                    "save, %.1f MB within %.0f ms\n",
+                    rightAfterMb, afterWaitMb, longestWaitMs);
+    }
+};
 
 /// Where a filled data file is kept for the next run of the same benchmark, or empty when
 /// $ARAP_BENCH_CACHE names no folder. The name holds what the fill depends on: the benchmark's

@@ -18,7 +18,8 @@
 //                                      40,000 partners imported through the wizard, from its
 //                                      下一步 until its lines are painted, against the
 //                                      import's worker alone, offscreen and on a desktop
-//                                      display (bench/BenchDisplay.h)
+//                                      display (bench/BenchDisplay.h); and the write-ahead
+//                                      log's file within 5 s of each of those imports
 //        ImportRunBench numbering [N…]  the cost a bill of imports of N (500, 8,000, 16,000)
 //                                      bills without codes of one day
 //        ImportRunBench window          the wizard's goal alone
@@ -225,10 +226,18 @@ void removeImportedProducts(const QString& file, int storedKeys) {
     sqlite3_close(raw);
 }
 
+/// The write-ahead log's file after each import of the goals.
+bench::LogsAfterSaves importLogs;
+
 /// The import's time in ms; exits when a row was refused, as the figure would then mean less.
+/// Notes the log's file after it (importLogs).
 double goalImportMs(const char* what, const QString& path, int kind = 0,
                     int records = GoalImportRows) {
     const TimedImport done = timedImport(kind, path);
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    const double rightAfter = bench::LogsAfterSaves::fileMb(dataFile);
+    db::WaitForCheckpoints();
+    importLogs.note(dataFile, rightAfter);
     std::printf("%-40s %6d saved in %8.0f ms\n", what, done.outcome.imported, done.seconds * 1e3);
     if (done.failures || done.outcome.imported != records) {
         std::printf("  %d refused, first: %s\n", done.failures, qPrintable(done.firstFailure));
@@ -782,7 +791,13 @@ int runGoals() {
         "import 16,000 bills without codes of one day, a prefix ending in a digit", "");
     const bool stored = runStoredCodeGoals();
     const bool window = runWindowGoals();
-    return products && bills && open && numbering && joined && stored && window ? 0 : 1;
+    // Every import of the goals but the wizard's, on each of their folders.
+    importLogs.print();
+    const bool logs = bench::ReportGoal(
+        "the write-ahead log's file within 5 s of each import", importLogs.afterWaitMb,
+        importLogs.rightAfterMb, "the largest right after an import", bench::GoalKind::Absolute,
+        bench::LogsAfterSaves::kGoalMb, "MB");
+    return products && bills && open && numbering && joined && stored && window && logs ? 0 : 1;
 }
 
 } // namespace

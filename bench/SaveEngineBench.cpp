@@ -991,15 +991,8 @@ public:
         return ms;
     }
 
-    /// The write-ahead logs' files after the saves since the last call: the largest right after
-    /// a save, and the largest once its log was at most kLogGoalMb or kLogWaitMs had passed;
-    /// starts them afresh.
-    struct Logs {
-        double rightAfterMb = 0;
-        double afterWaitMb = 0;
-        double longestWaitMs = 0;
-    };
-    Logs takeLogs() { return std::exchange(logs_, Logs{}); }
+    /// The write-ahead logs' files after the saves since the last call; starts them afresh.
+    bench::LogsAfterSaves takeLogs() { return std::exchange(logs_, bench::LogsAfterSaves{}); }
 
     /// The program's exit on every folder, the replaying connection's too.
     void exitLikeTheProgram(TClt_DM1& dm) {
@@ -1008,29 +1001,13 @@ public:
         openReplay();
     }
 
-    /// The bound of a log's file a few seconds after a save, and how long it may take.
-    static constexpr double kLogGoalMb = 64;
-    static constexpr qint64 kLogWaitMs = 5000;
 
 private:
     static QString fileOf(const QTemporaryDir& dir) { return dir.path() + '/' + DataFileName(); }
     static double logMb(const QTemporaryDir& dir) {
-        return QFileInfo(fileOf(dir) + QStringLiteral("-wal")).size() / double(1 << 20);
+        return bench::LogsAfterSaves::fileMb(fileOf(dir));
     }
-    /// Notes the log's file of `dir` after a save: `rightAfter` MB then, and what it is once it
-    /// is at most kLogGoalMb, or after kLogWaitMs.
-    void noteLog(const QTemporaryDir& dir, double rightAfter) {
-        QElapsedTimer waited;
-        waited.start();
-        double mb = logMb(dir);
-        while (mb > kLogGoalMb && waited.elapsed() < kLogWaitMs) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            mb = logMb(dir);
-        }
-        logs_.rightAfterMb = std::max(logs_.rightAfterMb, rightAfter);
-        logs_.afterWaitMb = std::max(logs_.afterWaitMb, mb);
-        logs_.longestWaitMs = std::max(logs_.longestWaitMs, waited.nsecsElapsed() / 1e6);
-    }
+    void noteLog(const QTemporaryDir& dir, double rightAfter) { logs_.note(fileOf(dir), rightAfter); }
     void use(const QTemporaryDir& dir) { db::ConnectionDefs::add(dataDef_, fileOf(dir)); }
     void openReplay() {
         replay_ = db::Connection::openFile(fileOf(direct_));
@@ -1060,7 +1037,7 @@ private:
     QTemporaryDir timed_, recorded_, direct_;
     ChargeSaveInput many_, some_;
     std::unique_ptr<db::Connection> replay_;
-    Logs logs_;
+    bench::LogsAfterSaves logs_;
 };
 
 /// The goals of a receipt that settles tens of thousands of bills, the whole sum after
@@ -1124,10 +1101,8 @@ int receiptGoals(bool onDesktop) {
                 bench::turnTimesOf(t[0], t[2]), "of 10,000 lines", bench::GoalKind::Ratio, 5.5) &&
             passed;
         // Every save of the pass, in the window and raw, its receipt's delete after it.
-        const ReceiptFolders::Logs logs = folders.takeLogs();
-        std::printf("  the write-ahead log's file after the saves: at most %.1f MB right after a "
-                    "save, %.1f MB within %.0f ms\n",
-                    logs.rightAfterMb, logs.afterWaitMb, logs.longestWaitMs);
+        const bench::LogsAfterSaves logs = folders.takeLogs();
+        logs.print();
         passed = bench::ReportGoal(
                      bench::GoalInPass("the write-ahead log's file within 5 s of each save of a "
                                        "receipt" +
@@ -1135,7 +1110,7 @@ int receiptGoals(bool onDesktop) {
                                        dayTwo)
                          .constData(),
                      logs.afterWaitMb, logs.rightAfterMb, "the largest right after a save",
-                     bench::GoalKind::Absolute, ReceiptFolders::kLogGoalMb, "MB") &&
+                     bench::GoalKind::Absolute, bench::LogsAfterSaves::kGoalMb, "MB") &&
                  passed;
     }
     folders.exitLikeTheProgram(dm);
