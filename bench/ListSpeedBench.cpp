@@ -3,8 +3,8 @@
 // functions), and printed as times and ratios; the bill view's page (of the side and of this
 // year) and one partner's bills in date order also as goals, each timed in turns with its own
 // statements run raw and shown with their plans, and the peak memory of 应收查询's 全部 with the
-// pager's 全部 against the bytes of its rows' values, on the file as filled and again after the
-// program's exit (day two).
+// pager's 全部 against the bytes of its rows' values and what stays of it once closed, on the
+// file as filled and again after the program's exit (day two).
 //
 // Usage: ListSpeedBench [bills=1000000] [partners=2000]
 #include "bench/BenchFills.h"
@@ -157,7 +157,8 @@ void listGoals(sqlite3* raw, const QDate& runDay, bool dayTwo) {
 
     // 应收查询 › 全部 with the pager's 全部: every bill of the side in one table, as the window's
     // worker loads it; the peak memory above where it was before, against the bytes of the rows'
-    // values as SQLite returns them.
+    // values as SQLite returns them; and what stays once the table is closed, as the window
+    // closes it.
     {
         t.close();
         WaitForFreedMemory();
@@ -181,6 +182,13 @@ void listGoals(sqlite3* raw, const QDate& runDay, bool dayTwo) {
             growthMb, bytes);
         all.close();
         WaitForFreedMemory();
+        const double afterMb = ResidentMb("VmRSS:") - beforeMb;
+        std::printf("  %.1f MB above once its rows are closed\n", afterMb);
+        ReportGoal(GoalInPass("应收查询 全部, pager 全部: memory once its rows are closed, above "
+                              "where it was before",
+                              dayTwo)
+                       .constData(),
+                   afterMb, growthMb, "at the peak", GoalKind::Absolute, 64, "MB");
     }
 
     // One partner's bills in date order as the partner ledger's drill-down lists them: the
