@@ -21,11 +21,54 @@
 #include <cstdio>
 #include <cstdlib>
 #ifdef __SANITIZE_ADDRESS__
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <dlfcn.h>
 #endif
 #include <gtest/gtest.h>
 
 namespace {
+
+#ifdef __SANITIZE_ADDRESS__
+/// Whether a thread of the process runs a GStreamer task, named after its element and pad.
+bool gstreamerTaskThreadsLeft() {
+    const QString tasks = QStringLiteral("/proc/self/task/");
+    for (const QString& id : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks + id + QStringLiteral("/comm"));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().contains(':'))
+            return true;
+    }
+    return false;
+}
+
+/// The media tests leave GStreamer's streaming threads idle in its pool; one ending while the
+/// leak check holds every thread still at exit crashed the check after every test had passed.
+/// They are ended, and waited for a bounded while, before it looks.
+void endIdleLibraryThreads() {
+    // The library came in with Qt's media plugin, out of the global scope: it is looked up only
+    // if it is loaded. Its pool hands its idle threads to GLib's, which then ends them.
+    void* gst = dlopen("libgstreamer-1.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!gst)
+        return;
+    const auto cleanUp = reinterpret_cast<void (*)()>(dlsym(gst, "gst_task_cleanup_all"));
+    const auto setMax = reinterpret_cast<void (*)(int)>(
+        dlsym(RTLD_DEFAULT, "g_thread_pool_set_max_unused_threads"));
+    const auto stopUnused =
+        reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "g_thread_pool_stop_unused_threads"));
+    if (cleanUp && setMax && stopUnused) {
+        cleanUp();
+        setMax(0);
+        QElapsedTimer waited;
+        waited.start();
+        while (gstreamerTaskThreadsLeft() && waited.elapsed() < 5000) {
+            stopUnused();
+            QThread::msleep(2);
+        }
+    }
+    dlclose(gst);
+}
+#endif
 
 /// Set for a run with --network-share and inherited by the second programs it starts.
 const char* const kNetworkShareVariable = "ARAP_TEST_NETWORK_SHARE";
@@ -137,5 +180,8 @@ int main(int argc, char** argv) {
     // program's to close at its exit, as the program does.
     arap::WaitForWorkers();
     arap::db::ConnectionDefs::releaseIdle();
+#ifdef __SANITIZE_ADDRESS__
+    endIdleLibraryThreads();
+#endif
     return result;
 }
