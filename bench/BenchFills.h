@@ -99,6 +99,16 @@ inline QString FillProductCode(int product) {
     return QStringLiteral("CP%1").arg(product, 6, 10, QChar('0'));
 }
 
+/// The first day of the shared fill's bills and the days they are spread over: with a bill or
+/// more a day, the last of them is the day of the newest bills, receipts and log rows.
+inline QDate FillFirstDay() {
+    return QDate(2024, 1, 1);
+}
+inline constexpr int FillDays = 1080;
+inline QDate FillLastDay() {
+    return FillFirstDay().addDays(FillDays - 1);
+}
+
 /// `partners` partners and `bills` bills over them and `products` products, dated over the three
 /// years from 2024; odd partners are customers with receivable bills, even ones suppliers with
 /// payable bills. A bill has 1 to 30 product lines, most of them few (half of the bills 1 to 3,
@@ -140,7 +150,7 @@ inline void FillBillsAndPartners(const QString& file, int bills, int partners,
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
     // A fraction in [0, 1) of the next number, fine enough to reach each of many products.
     const auto fraction = [&] { return double(next() % 16777216u) / 16777216; };
-    const QDate first(2024, 1, 1);
+    const QDate first = FillFirstDay();
     fill::AmountTexts texts;
     // The lines' amounts, few and repeated, kept apart from the sums that are not.
     fill::AmountTexts lineTexts;
@@ -187,7 +197,7 @@ inline void FillBillsAndPartners(const QString& file, int bills, int partners,
     std::vector<Line> lines;
     int lineKey = 0;
     for (int i = 1; i <= bills; ++i) {
-        const QDate day = first.addDays(int(next() % 1080));
+        const QDate day = first.addDays(int(next() % FillDays));
         const int partner = 1 + int(next() % partners);
         const int side = partner % 2 ? 0 : 1;
         const double f = fraction();

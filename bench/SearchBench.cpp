@@ -3,12 +3,15 @@
 // routine the query window uses, against the same search run as the plain scan statement (the
 // goal: a tenth of it) and against its own statements run raw (the goal: 1.5 times them), in
 // turns; on the file as filled and again after the program's exit (day two), the anchors then
-// on the file as filled.
+// on the file as the exit left it. The file holds what the program's saves leave (the shared
+// fill): codes of the numbering's shape and bills of many lines, so that a search's index and
+// its rows weigh as they do in a user's file.
 //
 // 模糊查询, which no index can answer, against its own statements raw and against the fastest
 // of the plans that read the same rows, run raw.
 //
 // Usage: SearchBench [bills=1000000] [partners=2000]
+#include "bench/BenchFills.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
@@ -33,41 +36,9 @@ using namespace arap::bench;
 
 namespace {
 
-const QDate SearchBenchToday(2026, 12, 16);
+// The day after the fill's last: every filled bill lies before it, none in the future.
+const QDate SearchBenchToday = FillLastDay().addDays(1);
 constexpr int SearchBenchPageSize = 30;
-
-void fillSearchBench(const QString& file, int bills, int partners) {
-    auto c = db::Connection::openFile(file);
-    db::Transaction tx(*c);
-    db::Statement partner =
-        c->prepare("insert into aa_company(companyid,name,namecode,tablecode) values(?,?,?,?)");
-    for (int p = 1; p <= partners; ++p) {
-        partner.reset();
-        partner.bindAll({p, QString("单位%1").arg(p), QString("DW%1").arg(p),
-                         QString("KH%1").arg(p, 5, 10, QChar('0'))});
-        partner.run();
-    }
-    db::Statement bill = c->prepare(
-        "insert into ss_sale(saleid,companyid,billtype,billstate,billcode,billdate,actdate,"
-        "limitdate,t_amt,j_y_amt,j_w_amt) values(?,?,?,?,?,?,?,?,?,?,?)");
-    quint32 seed = 12345;
-    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
-    const QDate first = SearchBenchToday.addDays(-1080);
-    for (int i = 1; i <= bills; ++i) {
-        const QDate day = first.addDays(int(next() % 1080));
-        const double total = 100 + next() % 9000;
-        const double paid = (next() % 3 == 0) ? total : double(next() % int(total));
-        bill.reset();
-        bill.bindAll({i, 1 + int(next() % partners), int(next() % 2), next() % 20 == 0 ? 2 : 0,
-                      QString("YS%1").arg(i, 8, 10, QChar('0')), day.toString(Qt::ISODate),
-                      day.toString(Qt::ISODate),
-                      next() % 3 == 0 ? QVariant() : day.addDays(30).toString(Qt::ISODate), total,
-                      paid, total - paid});
-        bill.run();
-    }
-    c->execute("update xt_tablekey set maxkey=? where tablename='ss_sale'", {bills});
-    tx.commit();
-}
 
 /// The first column of a statement's first row, through the program's data layer.
 int searchBenchCount(const QString& file, const QString& sql, const QVariantList& params) {
@@ -86,7 +57,7 @@ int main(int argc, char** argv) {
     Clock::setFixed(QDateTime(SearchBenchToday, QTime(10, 0)));
     QTemporaryDir dir;
     const QString file = MakeFilledFolder(dir, [&](const QString& path) {
-        fillSearchBench(path, bills, partners);
+        FillBillsAndPartners(path, bills, partners);
         return QString("%1 bills over %2 partners").arg(bills).arg(partners);
     });
     if (file.isEmpty())
@@ -199,7 +170,10 @@ int main(int argc, char** argv) {
                  passed;
     };
     const auto pass = [&](sqlite3* raw, bool dayTwo) {
-        goal(raw, "contains-search on bill code, first page", 1, QStringLiteral("12345"), dayTwo);
+        // What a user remembers of a code: its day and the start of its serial, which some tens
+        // of bills share (the same day of each year, ten serials).
+        goal(raw, "contains-search on bill code, first page", 1, QStringLiteral("1215-012"),
+             dayTwo);
         goal(raw, "contains-search on partner name, first page", 4, QStringLiteral("单位12"),
              dayTwo);
         fuzzyGoal(raw, QStringLiteral("单位12"), dayTwo);

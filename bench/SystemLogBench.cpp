@@ -5,9 +5,11 @@
 // (its key ranges one after another on one connection, or side by side on connections of their
 // own as the program reads them), each timed in turns; on the file as filled, then again on the
 // file as the program's exit left it (day two). Every raw statement fetches each column's value
-// of each row as the program's read does (runRaw), not only steps over the rows.
+// of each row as the program's read does (runRaw), not only steps over the rows. The log is the
+// one the program wrote for the shared fill's bills (an entry a bill, a voiding, a receipt),
+// some 1,000,000 rows at the default bill count, so its days and codes fall as in a user's file.
 //
-// Usage: SystemLogBench [rows=1000000]
+// Usage: SystemLogBench [bills=884000] [partners=2000]
 #include "bench/BenchFills.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
@@ -31,19 +33,39 @@ using namespace arap::bench;
 
 namespace {
 
-const QDate Today(2026, 12, 16);
+// The day of the newest log rows, so that 今日 lists that day's work; the clock past its last
+// receipts' saves, so that the log holds nothing later than now.
+const QDate Today = FillLastDay();
+
+/// The first column of a statement's first row.
+QVariant logBenchValue(const QString& file, const char* sql) {
+    auto c = db::Connection::openFile(file);
+    db::Statement st = c->prepare(sql);
+    return st.step() ? st.value(0) : QVariant();
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    Clock::setFixed(QDateTime(Today, QTime(10, 0)));
+    const int bills = argc > 1 ? std::atoi(argv[1]) : 884000;
+    const int partners = argc > 2 ? std::atoi(argv[2]) : 2000;
+    Clock::setFixed(QDateTime(Today, QTime(18, 0)));
     QTemporaryDir dir;
-    const QString file = MakeFilledFolder(
-        dir, [count](const QString& path) { return FillLogRows(path, count, Today); });
+    const QString file = MakeFilledFolder(dir, [&](const QString& path) {
+        FillBillsAndPartners(path, bills, partners);
+        return QString("%1 bills over %2 partners").arg(bills).arg(partners);
+    });
     if (file.isEmpty())
         return 1;
+    const QString newest = logBenchValue(file, "select max(opdate) from xt_log").toString();
+    std::printf("%lld log rows, the newest of %s\n",
+                logBenchValue(file, "select count(*) from xt_log").toLongLong(),
+                qPrintable(newest));
+    if (QDateTime::fromString(newest, QStringLiteral("yyyy-MM-dd HH:mm:ss")).date() != Today) {
+        std::printf("the newest log row is not of %s\n", qPrintable(Today.toString(Qt::ISODate)));
+        return 1;
+    }
     TClt_DM1 dm;
     // A page takes some tens of ms, so a burst of the machine's other work spans a turn or two
     // of either side: enough turns that the medians stand past them.
