@@ -36,24 +36,28 @@ inline sqlite3* OpenRaw(const QString& file) {
 
 /// Fetches every column of the row `st` stands on as the program's reads take them: each value's
 /// type, then its integer, real, or text or blob and its length. Stepping alone leaves the
-/// values where the row's decoding put them, which no read of the program stops at.
+/// values where the row's decoding put them, which no read of the program stops at. Each value
+/// is taken once as the column's sqlite3_value (db::PackedRows' way): every sqlite3_column_*
+/// call takes and leaves the connection's mutex, which made a raw read of 200,000 rows of the
+/// bill view's 59 columns a third slower than the program's read of the same statement.
 inline void fetchRowRaw(sqlite3_stmt* st) {
     const int columns = sqlite3_column_count(st);
     for (int i = 0; i < columns; ++i) {
-        switch (sqlite3_column_type(st, i)) {
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            static_cast<void>(sqlite3_column_int64(st, i));
+            static_cast<void>(sqlite3_value_int64(v));
             break;
         case SQLITE_FLOAT:
-            static_cast<void>(sqlite3_column_double(st, i));
+            static_cast<void>(sqlite3_value_double(v));
             break;
         case SQLITE_TEXT:
-            static_cast<void>(sqlite3_column_text(st, i));
-            static_cast<void>(sqlite3_column_bytes(st, i));
+            static_cast<void>(sqlite3_value_text(v));
+            static_cast<void>(sqlite3_value_bytes(v));
             break;
         case SQLITE_BLOB:
-            static_cast<void>(sqlite3_column_blob(st, i));
-            static_cast<void>(sqlite3_column_bytes(st, i));
+            static_cast<void>(sqlite3_value_blob(v));
+            static_cast<void>(sqlite3_value_bytes(v));
             break;
         default:
             break;
