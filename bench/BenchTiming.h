@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sqlite3.h>
+#include <thread>
 #include <vector>
 
 namespace arap::bench {
@@ -35,24 +36,28 @@ inline sqlite3* OpenRaw(const QString& file) {
 
 /// Fetches every column of the row `st` stands on as the program's reads take them: each value's
 /// type, then its integer, real, or text or blob and its length. Stepping alone leaves the
-/// values where the row's decoding put them, which no read of the program stops at.
+/// values where the row's decoding put them, which no read of the program stops at. Each value
+/// is taken once as the column's sqlite3_value (db::PackedRows' way): every sqlite3_column_*
+/// call takes and leaves the connection's mutex, which made a raw read of 200,000 rows of the
+/// bill view's 59 columns a third slower than the program's read of the same statement.
 inline void fetchRowRaw(sqlite3_stmt* st) {
     const int columns = sqlite3_column_count(st);
     for (int i = 0; i < columns; ++i) {
-        switch (sqlite3_column_type(st, i)) {
+        sqlite3_value* v = sqlite3_column_value(st, i);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            static_cast<void>(sqlite3_column_int64(st, i));
+            static_cast<void>(sqlite3_value_int64(v));
             break;
         case SQLITE_FLOAT:
-            static_cast<void>(sqlite3_column_double(st, i));
+            static_cast<void>(sqlite3_value_double(v));
             break;
         case SQLITE_TEXT:
-            static_cast<void>(sqlite3_column_text(st, i));
-            static_cast<void>(sqlite3_column_bytes(st, i));
+            static_cast<void>(sqlite3_value_text(v));
+            static_cast<void>(sqlite3_value_bytes(v));
             break;
         case SQLITE_BLOB:
-            static_cast<void>(sqlite3_column_blob(st, i));
-            static_cast<void>(sqlite3_column_bytes(st, i));
+            static_cast<void>(sqlite3_value_blob(v));
+            static_cast<void>(sqlite3_value_bytes(v));
             break;
         default:
             break;
@@ -87,6 +92,66 @@ inline void runRaw(sqlite3* db, const QString& sql, const QVariantList& params =
     }
     sqlite3_finalize(st);
 }
+
+/// A read of every row that PagedSelect makes in key ranges side by side where PlanKeyRangeParts
+/// allows (PartsOfAWholeRead parts), run raw in the two forms an anchor of it is the faster of:
+/// the ranges one after another on one connection, and side by side on connections of their own
+/// as the program reads them; where the plan leaves the read whole, its one statement `whole`.
+class RawWholeRead {
+public:
+    RawWholeRead(const QString& file, const QString& source, const QString& fields,
+                 const QString& order, const QString& condition, const QVariantList& params,
+                 const QString& whole)
+        : params_(params), whole_(whole) {
+        {
+            db::Connection c(PoolDataDef);
+            parts_ = PlanKeyRangeParts(c, source, fields, order, condition, PartsOfAWholeRead());
+        }
+        for (int p = 1; p < parts_.statements.size(); ++p)
+            more_.push_back(OpenRaw(file));
+    }
+    ~RawWholeRead() {
+        for (sqlite3* c : more_)
+            sqlite3_close(c);
+    }
+    RawWholeRead(const RawWholeRead&) = delete;
+    RawWholeRead& operator=(const RawWholeRead&) = delete;
+
+    int parts() const { return std::max<int>(1, int(parts_.statements.size())); }
+
+    void oneAfterAnother(sqlite3* raw) const {
+        if (parts_.statements.isEmpty())
+            runRaw(raw, whole_, params_);
+        for (int p = 0; p < parts_.statements.size(); ++p)
+            runRaw(raw, parts_.statements[p], partParams(p));
+    }
+
+    /// The first part on `raw`, each other on a connection of its own on a thread, and
+    /// `meanwhile` (what else the program reads at the same time) on one more thread.
+    void sideBySide(sqlite3* raw, const std::function<void()>& meanwhile = {}) const {
+        std::vector<std::thread> readers;
+        if (meanwhile)
+            readers.emplace_back(meanwhile);
+        for (int p = 1; p < parts_.statements.size(); ++p)
+            readers.emplace_back([this, p] {
+                runRaw(more_[size_t(p - 1)], parts_.statements[p], partParams(p));
+            });
+        if (parts_.statements.isEmpty())
+            runRaw(raw, whole_, params_);
+        else
+            runRaw(raw, parts_.statements[0], partParams(0));
+        for (std::thread& r : readers)
+            r.join();
+    }
+
+private:
+    QVariantList partParams(int p) const { return params_ + parts_.bounds[p]; }
+
+    QVariantList params_;
+    QString whole_;
+    KeyRangeParts parts_;
+    std::vector<sqlite3*> more_;
+};
 
 /// The statements of a page (mode 1) as PagedSelect plans them on the program's data file.
 struct PageStatements {

@@ -1,34 +1,40 @@
-// 全部 in the due-reminder list over a large data file: the load the window runs for it (grouped,
-// as the window opens, with the factory layout's columns, whose group summaries and footer
-// totals are read beside the rows), each a goal of at most 1.5 times its rows' statement run
-// straight through sqlite3 (with the program's SQL functions), the two timed in turns: for both
-// sides, the receivables, the payables and one partner. The list is freed, and its memory given
-// back, outside the timed part, so each turn starts as 全部 does. Then the start-up over the same
-// folder: the factory administrator logs in with the reminders on (and, for scale, off), each in
-// a run of its own (the program started again with "--startup") on a desktop display of its own
-// (1600×1000 with a window manager, bench/BenchDisplay.h), and the time from the click on 登录
-// until the reminder list's rows are painted (with the reminders off: until the main window
-// answers a posted event), and the peak memory then. Then, in a start-up of its own, the
-// operator's 全部 in the reminder list, the whole list waited for until it is painted, and 退出:
-// the peak resident memory a row meanwhile, against what the rows' values take of their own, and
-// the resident memory once the window has closed, against where it was before 全部. 全部 over both
-// sides is also held to 2 s at 1,000,000 bills, beside the statement that sorted the partners by
-// name through the collation at every comparison, which the partners' kept name keys replaced.
-// The goals are measured on the folder as filled, and again after a session that ended as the
-// program ends (day two).
+// 全部 in the due-reminder list over the shared fill's bills and partners (bench/BenchFills.h, its
+// last day before the benchmark's, as a user's data stands on the day he opens the list): the load
+// the window runs for it (grouped, as the window opens, with the factory layout's columns, whose
+// group summaries and footer totals are read beside the rows), each a goal of at most 1.5 times the
+// fastest raw form of its statements run straight through sqlite3 (with the program's SQL
+// functions), timed in turns with it: for both sides, the receivables, the payables and one
+// partner. Where the window reads the rows unsorted (in key ranges side by side, where PagedSelect
+// plans them) while one more connection reads their keys in the list's order, that form is the
+// faster of those statements run so and the one sorted statement, which ran up to four times as
+// long as the program: an anchor slower than the program's own way would let a slower load pass.
+// One partner's few bills are read sorted, in one statement, its anchor. The list is freed, and its
+// memory given back, outside the timed part, so each turn starts as 全部 does. Then the start-up over
+// the same folder: the factory administrator logs in with the reminders on (and, for scale, off),
+// each in a run of its own (the program started again with "--startup") on a desktop display of its
+// own (1600×1000 with a window manager, bench/BenchDisplay.h), and the time from the click on 登录
+// until the reminder list's rows are painted (with the reminders off: until the main window answers
+// a posted event), and the peak memory then. Then, in a start-up of its own, the operator's 全部 in
+// the reminder list, the whole list waited for until it is painted, and 退出: the peak resident
+// memory a row meanwhile, against what the rows' values take of their own, and the resident memory
+// once the window has closed, against where it was before 全部. 全部 over both sides is also held to
+// 2 s at 1,000,000 bills, beside the statement that sorted the partners by name through the collation
+// at every comparison, which the partners' kept name keys replaced. The goals are measured on the
+// folder as filled, and again after a session that ended as the program ends (day two).
 //
-// The list's rows are packed about as compactly as SQLite returns their values (a row of the
-// bill view's 59 columns, most of them null or a number, in some 300 bytes), and read into a
-// QVariant only when shown: the bound on the peak is 2.5 times those values' bytes as SQLite
-// returns them (a text's UTF-8 bytes, 8 a number, nothing for a null), which leaves room for
-// the row's bookkeeping in the table and its place in the grid's groups; a copy of the rows as
-// QVariants, or a structure a cell beside the table, would not pass it. Once the window is
-// closed the memory is within 64 MB of where it began: the list's memory goes back to the
-// system.
+// The list's rows are packed about as compactly as SQLite returns their values (a row of the bill
+// view's 59 columns, numbers, nulls and short texts, most of those the amount's digit places of a
+// character each, in some 340 bytes), and read into a QVariant only when shown: the bound on the
+// peak is 2.5 times those values' bytes as SQLite returns them (a text's UTF-8 bytes, 8 a number,
+// nothing for a null), which leaves room for the row's bookkeeping in the table and its place in
+// the grid's groups; a copy of the rows as QVariants, or a structure a cell beside the table, would
+// not pass it. Once the window is closed the memory is within 64 MB of where it began: the list's
+// memory goes back to the system.
 //
 // Usage: DueReminderBench [bills=1000000] [partners=10000]
 #include "app/ui/Application.h"
 #include "bench/BenchDisplay.h"
+#include "bench/BenchFills.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchMemory.h"
@@ -73,6 +79,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace arap;
@@ -80,49 +87,47 @@ using namespace arap::bench;
 
 namespace {
 
+// The day after the shared fill's last day.
 const QDate Today(2026, 12, 16);
 
-/// Partners and bills over three years, generated by the database itself: a third without due
-/// date, one in twenty void, one in fifty settled (the reminders' worst case: nearly every bill
-/// with a due date is listed), one in forty not yet invoiced.
-void fill(const QString& file, int bills, int partners) {
+/// The shared fill's bills and partners (bench/BenchFills.h), their names keyed as the program's
+/// saves of partners key them: the fill's inserts leave every key to the program.
+void fillWithNameKeys(const QString& file, int bills, int partners) {
+    FillBillsAndPartners(file, bills, partners);
     auto c = db::Connection::openFile(file);
-    db::Transaction tx(*c);
-    c->execute("with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
-               "insert into aa_company(companyid,name) select i,'单位'||i from n",
-               {partners});
-    c->execute("with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
-               "insert into ss_sale(saleid,companyid,billtype,billstate,billcode,actdate,limitdate,"
-               "t_amt,j_y_amt,j_w_amt,p_w_amt) "
-               "select i,1+(i*7919)%?,(i/3)%2,case when i%20=0 then 2 else 0 end,'YS'||i,"
-               "date(?,'+'||((i*104729)%1085)||' days'),"
-               "case when i%3=0 then null else date(?,'+'||((i*104729)%1085+30)||' days') end,"
-               "100+i%9000,case when i%50=0 then 100+i%9000 else 0 end,"
-               "case when i%50=0 then 0 else 100+i%9000 end,case when i%40=0 then 100 else 0 end "
-               "from n",
-               {bills, partners, Today.addDays(-1080).toString(Qt::ISODate),
-                Today.addDays(-1080).toString(Qt::ISODate)});
-    // The partners' name keys, as the program's saves of partners keep them.
     KeepPartnerNameKeys(*c);
-    tx.commit();
 }
 
 /// The goal of 全部 in the reminder list for `filter`: the window's load of every row, grouped,
-/// with `columns`, against its rows' statement run raw on `raw`, in turns. With `withinTwoSeconds`
-/// also the goal of the load itself, at most 2 s, beside the statement that sorted the partners
-/// by their names through the collation (before their names were kept as keys) run raw in the
-/// same turns, as its anchor.
-void loadGoal(const char* what, sqlite3* raw, const DueReminderFilter& filter,
-              const QVector<GridColumnSpec>& columns, bool dayTwo, bool withinTwoSeconds = false) {
+/// with `columns`, against the fastest raw form of its statements, in turns. The one sorted
+/// statement run raw on `raw` is one; where the window reads the whole list unsorted in key
+/// ranges while another connection reads the keys in the list's order (every partner's list)
+/// the other is those statements run raw as it runs them, the ranges side by side on connections
+/// of their own and the ordered keys on one more at the same time; the faster of the two is the
+/// anchor. With `withinTwoSeconds` also the goal of the load itself, at most 2 s, beside the
+/// statement that sorted the partners by their names through the collation (before their names
+/// were kept as keys) run raw in the same turns, as its anchor.
+void loadGoal(const char* what, const QString& file, sqlite3* raw,
+              const DueReminderFilter& filter, const QVector<GridColumnSpec>& columns,
+              bool dayTwo, bool withinTwoSeconds = false) {
     const DueReminderLoad load{
         .filter = filter, .grouped = true, .fetchMode = 0, .columns = columns};
     const SqlCondition c = DueReminderCondition(filter);
-    const QString statement =
-        BuildSelectText(SaleView.from, c.text, DueReminderOrder(load.grouped), SaleView.fields);
+    const QString order = DueReminderOrder(load.grouped);
+    const QString statement = BuildSelectText(SaleView.from, c.text, order, SaleView.fields);
     const QString collatedStatement = BuildSelectText(
         SaleView.from, c.text,
         QStringLiteral("a.billtype asc,b.name collate ZH asc,a.limitdate asc,a.saleid asc"),
         SaleView.fields);
+    const bool inKeyOrder = filter.partnerText.isEmpty();
+    const QString byKey = QStringLiteral("a.saleid asc");
+    std::optional<RawWholeRead> whole;
+    if (inKeyOrder)
+        whole.emplace(file, SaleView.from, SaleView.fields, byKey, c.text, c.params,
+                      BuildSelectText(SaleView.from, c.text, byKey, SaleView.fields));
+    const QString orderedKeys =
+        BuildSelectText(SaleView.from, c.text, order, QStringLiteral("a.saleid"));
+    sqlite3* keys = inKeyOrder ? OpenRaw(file) : nullptr;
     int rows = 0;
     std::vector<std::function<double()>> works{
         [&] {
@@ -137,36 +142,69 @@ void loadGoal(const char* what, sqlite3* raw, const DueReminderFilter& filter,
             return ms;
         },
         [&] { return timeMs(1, [&] { runRaw(raw, statement, c.params); }); }};
+    if (inKeyOrder)
+        works.push_back([&] {
+            return timeMs(1, [&] {
+                whole->sideBySide(raw, [&] { runRaw(keys, orderedKeys, c.params); });
+            });
+        });
+    const size_t collated = works.size();
     if (withinTwoSeconds)
         works.push_back(
             [&] { return timeMs(1, [&] { runRaw(raw, collatedStatement, c.params); }); });
     const std::vector<LeastAndMedian> t = timeEachInTurns(5, works);
+    if (keys)
+        sqlite3_close(keys);
     std::printf("  %s: %d rows\n", what, rows);
-    ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), turnTimesOf(t[0], t[1]),
-                      "its statement raw", GoalKind::Ratio, 1.5);
+    const char* anchorName = "its statement raw";
+    LeastAndMedian anchor = t[1];
+    if (inKeyOrder) {
+        std::printf("  its statement raw: min %.2f ms, median %.2f ms; its statements raw side by "
+                    "side (%d key ranges and the ordered keys): min %.2f ms, median %.2f ms\n",
+                    t[1].min, t[1].median, whole->parts(), t[2].min, t[2].median);
+        if (t[2].median < t[1].median) {
+            anchorName = "its statements raw side by side";
+            anchor = t[2];
+        }
+    }
+    ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), turnTimesOf(t[0], anchor), anchorName,
+                      GoalKind::Ratio, 1.5);
     if (withinTwoSeconds)
         ReportGoalInTurns(GoalInPass(QByteArray(what) + ", within 2 s", dayTwo).constData(),
-                          turnTimesOf(t[0], t[2]), "the statement sorting by name COLLATE ZH raw",
-                          GoalKind::Absolute, 2000);
+                          turnTimesOf(t[0], t[collated]),
+                          "the statement sorting by name COLLATE ZH raw", GoalKind::Absolute,
+                          2000);
+}
+
+/// The partner of the lowest-keyed bill that `filter`'s list holds on `file`, or 0.
+int partnerWithDueBills(sqlite3* raw, const DueReminderFilter& filter) {
+    const SqlCondition c = DueReminderCondition(filter);
+    QStringList partner;
+    runRaw(raw,
+           BuildSelectText(SaleView.from, c.text, QStringLiteral("a.saleid asc"),
+                           QStringLiteral("a.companyid")) +
+               QStringLiteral(" limit 1"),
+           c.params, &partner);
+    return partner.value(0).toInt();
 }
 
 /// The goals of 全部 in the reminder list over `file`, the reminders looking a week ahead; then
 /// the pass's connections close as at the program's exit, so nothing of them stays open in the
 /// file.
-void loadGoals(const QString& file, TClt_DM1& dm, int partners, bool dayTwo) {
+void loadGoals(const QString& file, TClt_DM1& dm, bool dayTwo) {
     // The factory layout: no operator has a layout of his own.
     const QVector<GridColumnSpec> columns =
         DueReminderColumns(LoadGridLayout(0, DueReminderGridName).rows, true);
     sqlite3* raw = OpenRaw(file);
-    loadGoal("全部 in 到期提醒, both sides", raw, {.cutoff = Today, .ysahead = 7}, columns, dayTwo,
-             true);
-    loadGoal("全部 in 到期提醒, receivable", raw,
+    const DueReminderFilter bothSides{.cutoff = Today, .ysahead = 7};
+    loadGoal("全部 in 到期提醒, both sides", file, raw, bothSides, columns, dayTwo, true);
+    loadGoal("全部 in 到期提醒, receivable", file, raw,
              {.cutoff = Today, .billTypeItem = 1, .ysahead = 7}, columns, dayTwo);
-    loadGoal("全部 in 到期提醒, payable", raw, {.cutoff = Today, .billTypeItem = 2, .ysahead = 7},
-             columns, dayTwo);
-    // The partner of an open bill (bill 47).
-    const int partner = 1 + (47 * 7919) % partners;
-    loadGoal("全部 in 到期提醒, one partner", raw,
+    loadGoal("全部 in 到期提醒, payable", file, raw,
+             {.cutoff = Today, .billTypeItem = 2, .ysahead = 7}, columns, dayTwo);
+    // A partner the list holds bills of: its own list is never empty.
+    const int partner = partnerWithDueBills(raw, bothSides);
+    loadGoal("全部 in 到期提醒, one partner", file, raw,
              {.cutoff = Today,
               .partnerText = QString("单位%1").arg(partner),
               .partnerId = partner,
@@ -507,7 +545,7 @@ int main(int argc, char** argv) {
     Clock::setFixed(QDateTime(Today, QTime(10, 0)));
     QTemporaryDir dir;
     const QString file = MakeFilledFolder(dir, [&](const QString& path) {
-        fill(path, bills, partners);
+        fillWithNameKeys(path, bills, partners);
         return QString("%1 bills over %2 partners").arg(bills).arg(partners);
     });
     if (file.isEmpty())
@@ -524,7 +562,7 @@ int main(int argc, char** argv) {
             std::printf("a session ended as the program ends: %.1f ms, %.1f MB\n", day.ms, day.mb);
             settled = settled && day.ms > 0;
         }
-        loadGoals(file, dm, partners, dayTwo);
+        loadGoals(file, dm, dayTwo);
         const Startup on = measureStartup(dir.path(), true);
         const Startup off = measureStartup(dir.path(), false);
         std::printf("  the main window shown %.1f ms after the click on 登录 (reminders off: "

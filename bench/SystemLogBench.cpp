@@ -25,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <thread>
 #include <vector>
 
 using namespace arap;
@@ -103,38 +102,10 @@ int main(int argc, char** argv) {
         const PagedStatements s = BuildPagedStatements(request.mode, model.kind().table,
                                                        QStringLiteral("*"), model.kind().order,
                                                        request.where.text);
-        KeyRangeParts parts;
-        {
-            db::Connection c(PoolDataDef);
-            parts = PlanKeyRangeParts(c, model.kind().table, QStringLiteral("*"),
-                                      model.kind().order, request.where.text,
-                                      PartsOfAWholeRead());
-        }
-        std::printf("  read in %d parts\n", std::max<int>(1, int(parts.statements.size())));
-        const auto partParams = [&](int p) { return request.where.params + parts.bounds[p]; };
-        const auto oneAfterAnother = [&] {
-            if (parts.statements.isEmpty())
-                runRaw(raw, s.page, request.where.params);
-            for (int p = 0; p < parts.statements.size(); ++p)
-                runRaw(raw, parts.statements[p], partParams(p));
-        };
-        // Each part on a connection of its own, the first on `raw`, the others on threads.
-        std::vector<sqlite3*> more;
-        for (int p = 1; p < parts.statements.size(); ++p)
-            more.push_back(OpenRaw(file));
-        const auto sideBySide = [&] {
-            if (parts.statements.isEmpty()) {
-                runRaw(raw, s.page, request.where.params);
-                return;
-            }
-            std::vector<std::thread> readers;
-            for (int p = 1; p < parts.statements.size(); ++p)
-                readers.emplace_back(
-                    [&, p] { runRaw(more[size_t(p - 1)], parts.statements[p], partParams(p)); });
-            runRaw(raw, parts.statements[0], partParams(0));
-            for (std::thread& r : readers)
-                r.join();
-        };
+        const RawWholeRead whole(file, model.kind().table, QStringLiteral("*"),
+                                 model.kind().order, request.where.text, request.where.params,
+                                 s.page);
+        std::printf("  read in %d parts\n", whole.parts());
         int shown = 0;
         // The list the pager's 全部 replaces held a page; the million rows read go, and their
         // memory back, after the figure.
@@ -148,10 +119,8 @@ int main(int argc, char** argv) {
                     WaitForFreedMemory();
                     return ms;
                 },
-                [&] { return timeMs(1, oneAfterAnother); },
-                [&] { return timeMs(1, sideBySide); }});
-        for (sqlite3* c : more)
-            sqlite3_close(c);
+                [&] { return timeMs(1, [&] { whole.oneAfterAnother(raw); }); },
+                [&] { return timeMs(1, [&] { whole.sideBySide(raw); }); }});
         std::printf("  %d rows; its statements raw one after another: min %.2f ms, median %.2f "
                     "ms; side by side: min %.2f ms, median %.2f ms\n",
                     shown, t[1].min, t[1].median, t[2].min, t[2].median);
