@@ -1,9 +1,11 @@
 #pragma once
 // A factory program folder for a benchmark, its globals set and its business data file filled.
+#include "BenchGoal.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "data/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/db/WalCheckpoints.h"
 #include "platform/sys/ProcessMemory.h"
 
 #include <QCoreApplication>
@@ -50,10 +52,24 @@ struct LogsAfterSaves {
         afterWaitMb = std::max(afterWaitMb, mb);
         longestWaitMs = std::max(longestWaitMs, waited.nsecsElapsed() / 1e6);
     }
+    /// Notes the log of `dataFile` right after a save of the program's, once the checkpoints
+    /// the save asked for have run (so that the wait is for the cut-back alone).
+    void noteAfterSave(const QString& dataFile) {
+        const double rightAfter = fileMb(dataFile);
+        db::WaitForCheckpoints();
+        note(dataFile, rightAfter);
+    }
     void print() const {
         std::printf("  the write-ahead log's file after the saves: at most %.1f MB right after a "
                     "save, %.1f MB within %.0f ms\n",
                     rightAfterMb, afterWaitMb, longestWaitMs);
+    }
+    /// Prints the logs noted and the goal `what` on them; whether it passed.
+    bool report(const QByteArray& what,
+                const char* rightAfterName = "the largest right after a save") const {
+        print();
+        return ReportGoal(what.constData(), afterWaitMb, rightAfterMb, rightAfterName,
+                          GoalKind::Absolute, kGoalMb, "MB");
     }
 };
 
@@ -251,6 +267,13 @@ inline void ExitLikeTheProgram(TClt_DM1& dm) {
 /// The name of a goal in a pass: as it is for the file as filled, with ", day two" after.
 inline QByteArray GoalInPass(const QByteArray& what, bool dayTwo) {
     return what + (dayTwo ? ", day two" : "");
+}
+
+/// The goal `what` of the logs noted in each pass (LogsAfterSaves::report): on the file as
+/// filled, then on day two; whether both passed.
+inline bool ReportLogsOfPasses(const LogsAfterSaves (&logs)[2], const QByteArray& what) {
+    const bool dayOne = logs[0].report(GoalInPass(what, false));
+    return logs[1].report(GoalInPass(what, true)) && dayOne;
 }
 
 } // namespace arap::bench

@@ -234,10 +234,7 @@ bench::LogsAfterSaves importLogs;
 double goalImportMs(const char* what, const QString& path, int kind = 0,
                     int records = GoalImportRows) {
     const TimedImport done = timedImport(kind, path);
-    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
-    const double rightAfter = bench::LogsAfterSaves::fileMb(dataFile);
-    db::WaitForCheckpoints();
-    importLogs.note(dataFile, rightAfter);
+    importLogs.noteAfterSave(db::ConnectionDefs::filePath(PoolDataDef));
     std::printf("%-40s %6d saved in %8.0f ms\n", what, done.outcome.imported, done.seconds * 1e3);
     if (done.failures || done.outcome.imported != records) {
         std::printf("  %d refused, first: %s\n", done.failures, qPrintable(done.firstFailure));
@@ -792,11 +789,8 @@ int runGoals() {
     const bool stored = runStoredCodeGoals();
     const bool window = runWindowGoals();
     // Every import of the goals but the wizard's, on each of their folders.
-    importLogs.print();
-    const bool logs = bench::ReportGoal(
-        "the write-ahead log's file within 5 s of each import", importLogs.afterWaitMb,
-        importLogs.rightAfterMb, "the largest right after an import", bench::GoalKind::Absolute,
-        bench::LogsAfterSaves::kGoalMb, "MB");
+    const bool logs = importLogs.report("the write-ahead log's file within 5 s of each import",
+                                        "the largest right after an import");
     return products && bills && open && numbering && joined && stored && window && logs ? 0 : 1;
 }
 

@@ -10,7 +10,9 @@
 //                               30 typed layouts a day against beside 32 such days; each under
 //                               the factory rule (a separator after the date) and under one
 //                               whose serial follows the date's digits, on the file as filled
-//                               and after the program's exit (day two)
+//                               and after the program's exit (day two); and the write-ahead
+//                               log's file within 5 s of each save of a bill with its new code,
+//                               on the file as filled and on day two
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
@@ -91,8 +93,9 @@ void storeDays(db::Connection& c, const QString& separator) {
 }
 
 /// A new code of `kind`'s rule made inside its save's transaction, and a bill stored with it:
-/// answers the ms of the code alone.
-double newCodeMs(const StoredDays& kind) {
+/// answers the ms of the code alone. The write-ahead log's file is noted in `logs` after the
+/// save.
+double newCodeMs(const StoredDays& kind, LogsAfterSaves& logs) {
     db::Connection c(PoolDataDef);
     db::Transaction tx(c);
     QElapsedTimer timer;
@@ -104,6 +107,7 @@ double newCodeMs(const StoredDays& kind) {
                   .arg(table, table.mid(3) + QStringLiteral("id")),
               {GetNextKey(c, table), code, kind.billType});
     tx.commit();
+    logs.noteAfterSave(db::ConnectionDefs::filePath(PoolDataDef));
     return ms;
 }
 
@@ -125,30 +129,31 @@ void anotherProgramChangesACode(const QString& file, const StoredDays& kind) {
 /// The goal: the first code of `many`'s rule after another program changed one of its codes
 /// costs at most 1.5 times the same at `few`'s, in turns.
 bool afterAnotherProgramGoal(const QByteArray& what, const QString& file, const StoredDays& many,
-                             const StoredDays& few) {
+                             const StoredDays& few, LogsAfterSaves& logs) {
     const TurnTimes t = timeMeasuredInTurns(
         40,
         [&] {
             anotherProgramChangesACode(file, many);
-            return newCodeMs(many);
+            return newCodeMs(many, logs);
         },
         [&] {
             anotherProgramChangesACode(file, few);
-            return newCodeMs(few);
+            return newCodeMs(few, logs);
         });
     return ReportGoalInTurns(what.constData(), t, "32 days", GoalKind::Ratio, 1.5);
 }
 
 /// The goal: a new code of `many`'s rule costs at most 1.5 times one of `few`'s, in turns.
 bool daysGoal(const QByteArray& what, const StoredDays& many, const StoredDays& few,
-              const char* fewName) {
+              const char* fewName, LogsAfterSaves& logs) {
     const TurnTimes t = timeMeasuredInTurns(
-        40, [&] { return newCodeMs(many); }, [&] { return newCodeMs(few); });
+        40, [&] { return newCodeMs(many, logs); }, [&] { return newCodeMs(few, logs); });
     return ReportGoalInTurns(what.constData(), t, fewName, GoalKind::Ratio, 1.5);
 }
 
-/// The goals under the rules with `separator` after the mark and the date.
-bool goalsAfter(const QString& separator, const char* layoutName) {
+/// The goals under the rules with `separator` after the mark and the date; each save's log noted
+/// in `logs` of its pass (the file as filled, day two).
+bool goalsAfter(const QString& separator, const char* layoutName, LogsAfterSaves (&logs)[2]) {
     QTemporaryDir dir;
     const QString file = MakeFilledFolder(
         dir,
@@ -174,19 +179,19 @@ bool goalsAfter(const QString& separator, const char* layoutName) {
         // The first code of each rule, for scale: where nothing was kept yet it reads the codes.
         for (const StoredDays& kind : Kinds)
             std::printf("  first code of rule %d (%d days%s): %.2f ms\n", kind.rule, kind.days,
-                        kind.typed ? ", typed layouts" : "", newCodeMs(kind));
+                        kind.typed ? ", typed layouts" : "", newCodeMs(kind, logs[dayTwo]));
         const QByteArray after = QByteArray(", ") + layoutName;
         passed = daysGoal(GoalInPass("a new code, serial running on, 30 typed layouts a day: a "
                                      "year of days" +
                                          after,
                                      dayTwo),
-                          Kinds[0], Kinds[1], "32 days") &&
+                          Kinds[0], Kinds[1], "32 days", logs[dayTwo]) &&
                  passed;
         passed = daysGoal(GoalInPass("a new code, serial running on, no typed layouts: five "
                                      "years of days" +
                                          after,
                                      dayTwo),
-                          Kinds[2], Kinds[3], "32 days") &&
+                          Kinds[2], Kinds[3], "32 days", logs[dayTwo]) &&
                  passed;
         // The first code after another program's change reads only the blocks of the codes
         // it changed, however many days and layouts lie behind them.
@@ -195,7 +200,7 @@ bool goalsAfter(const QString& separator, const char* layoutName) {
                                                     "typed layouts a day: five years of days" +
                                                         after,
                                                     dayTwo),
-                                         file, Kinds[4], Kinds[5]) &&
+                                         file, Kinds[4], Kinds[5], logs[dayTwo]) &&
                  passed;
     }
     ExitLikeTheProgram(dm);
@@ -211,7 +216,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     Clock::setFixed(QDateTime(Today, QTime(10, 0)));
-    const bool separated = goalsAfter(QStringLiteral("-"), "a separator after the date");
-    const bool joined = goalsAfter(QString(), "the serial after the date's digits");
-    return separated && joined ? 0 : 1;
+    LogsAfterSaves logs[2];
+    const bool separated = goalsAfter(QStringLiteral("-"), "a separator after the date", logs);
+    const bool joined = goalsAfter(QString(), "the serial after the date's digits", logs);
+    // Every save of a bill with its new code, under both rules.
+    const bool logsHeld = ReportLogsOfPasses(
+        logs, "the write-ahead log's file within 5 s of each save of a bill with a new code");
+    return separated && joined && logsHeld ? 0 : 1;
 }

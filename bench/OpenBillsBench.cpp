@@ -15,7 +15,10 @@
 //                                  are on screen, and its work against a raw loop over the same
 //                                  values; the save in the window of a receipt of 0.0001 after
 //                                  自动分配 over 10,000 open bills against one that keeps every
-//                                  line, and over 20,000 against over 10,000
+//                                  line, and over 20,000 against over 10,000; and the
+//                                  write-ahead log's file within 5 s of each of those saves;
+//                                  each on the file as filled and after the program's exit
+//                                  (day two)
 //        OpenBillsBench allocate   自动分配 at 10,000 and at 50,000 open bills, timed
 //        OpenBillsBench pick       the pick in the receipt window alone, offscreen and on the
 //                                  desktop display
@@ -320,14 +323,24 @@ bool pickOnDesktopGoal(const QTemporaryDir& dir, bool dayTwo) {
     std::_Exit(passed ? 0 : 1);
 }
 
+/// receiptSaveMs, the write-ahead log's file noted in `logs` after the save and its delete.
+double notedReceiptSaveMs(LogsAfterSaves& logs, int partner, int openBills, double amount,
+                          int* savedLines = nullptr) {
+    const double ms = receiptSaveMs(partner, openBills, amount, savedLines);
+    logs.noteAfterSave(db::ConnectionDefs::filePath(PoolDataDef));
+    return ms;
+}
+
 /// The goals of a receipt's save that drops the lines 自动分配 left at 0: a receipt of 0.0001
 /// over 10,000 open bills (one line kept) costs at most 1.5 times one of their whole sum (every
-/// line kept), and over 20,000 open bills at most 2.2 times over 10,000; in turns.
+/// line kept), and over 20,000 open bills at most 2.2 times over 10,000; in turns. Then every
+/// one of those saves' write-ahead log's file within 5 s of it.
 bool receiptSaveGoals(bool dayTwo) {
     int tinyLines = 0, fullLines = 0, manyTinyLines = 0;
+    LogsAfterSaves logs;
     const TurnTimes dropped = timeMeasuredInTurns(
-        5, [&] { return receiptSaveMs(TinyReceipts, 10000, 0.0001, &tinyLines); },
-        [&] { return receiptSaveMs(FullReceipts, 10000, 0, &fullLines); });
+        5, [&] { return notedReceiptSaveMs(logs, TinyReceipts, 10000, 0.0001, &tinyLines); },
+        [&] { return notedReceiptSaveMs(logs, FullReceipts, 10000, 0, &fullLines); });
     std::printf("  lines saved: %d of a receipt of 0.0001, %d of one of the whole sum\n", tinyLines,
                 fullLines);
     bool passed = ReportGoalInTurns(
@@ -337,8 +350,9 @@ bool receiptSaveGoals(bool dayTwo) {
             .constData(),
         dropped, "one keeping every line", GoalKind::Ratio, 1.5);
     const TurnTimes doubled = timeMeasuredInTurns(
-        5, [&] { return receiptSaveMs(ManyTinyReceipts, 20000, 0.0001, &manyTinyLines); },
-        [&] { return receiptSaveMs(TinyReceipts, 10000, 0.0001); });
+        5,
+        [&] { return notedReceiptSaveMs(logs, ManyTinyReceipts, 20000, 0.0001, &manyTinyLines); },
+        [&] { return notedReceiptSaveMs(logs, TinyReceipts, 10000, 0.0001); });
     std::printf("  lines saved: %d of a receipt of 0.0001 over 20,000 open bills\n", manyTinyLines);
     passed = ReportGoalInTurns(GoalInPass("receipt of 0.0001 after 自动分配 over 20,000 open "
                                           "bills, saved until the new receipt is painted",
@@ -346,7 +360,10 @@ bool receiptSaveGoals(bool dayTwo) {
                                    .constData(),
                                doubled, "over 10,000", GoalKind::Ratio, 2.2) &&
              passed;
-    return passed;
+    return logs.report(GoalInPass("the write-ahead log's file within 5 s of each save of a "
+                                  "receipt after 自动分配",
+                                  dayTwo)) &&
+           passed;
 }
 
 } // namespace

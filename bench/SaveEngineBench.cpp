@@ -27,6 +27,9 @@
 // save at a partner with 50,000 open bills against one at a partner with 1,000, each right after
 // another program wrote bills of the same partner and of another (a new bill, an open amount
 // changed, a bill deleted, straight through sqlite3), so that its partner's kept sums are stale.
+// After each run of saves (after each save of that last goal, which saves one at a time) the
+// write-ahead log's file of the engine's folder is held to 64 MB within 5 s, untimed: one goal
+// for the saves before the program's exit, one for those of day two.
 //
 // "receipts" saves a receipt that settles the whole sum of 50,000 open bills, and one of
 // 10,000, in the receipt window after 自动分配, timed from the click on 保存 until the new
@@ -665,6 +668,10 @@ int compareCallers(int saves) {
 constexpr int kGoalLines = 20;
 constexpr int kGoalRuns = 4;
 
+/// The write-ahead log's file after each run of the goals' saves through the engine (or each
+/// save, where the saves are one at a time), on the file as filled and on day two.
+bench::LogsAfterSaves billLogs[2];
+
 /// What the goals' saves are held against.
 constexpr const char* kAnchorName = "same inserts and partner totals";
 
@@ -705,19 +712,25 @@ void fillStoredBills(const QString& file, int bills, int lines) {
 
 /// One run: bills `first` … `first + bills - 1` saved through the engine into the data file
 /// that `PoolDataDef` names and inserted directly into `directFile`, in turns of a hundred
-/// bills, so that what else the machine does meanwhile weighs on both alike.
-GoalRun goalRun(const QString& directFile, int first, int bills) {
+/// bills, so that what else the machine does meanwhile weighs on both alike. The engine's log
+/// after the run's last save is noted in `logs`, once the run is over.
+GoalRun goalRun(const QString& directFile, int first, int bills, bench::LogsAfterSaves& logs) {
     constexpr int kTurn = 100;
     GoalRun run{0, 0};
     DirectBills direct(directFile);
+    const QString engineFile = db::ConnectionDefs::filePath(PoolDataDef);
+    double rightAfter = 0;
     for (int from = first; from < first + bills; from += kTurn) {
         const int n = std::min(kTurn, first + bills - from);
         const double engine = engineSaves(from, n, kGoalLines);
         if (engine < 0)
             return GoalRun{};
+        rightAfter = bench::LogsAfterSaves::fileMb(engineFile);
         run.engineMs += engine / bills;
         run.directMs += direct.insert(from, n, kGoalLines) / bills;
     }
+    db::WaitForCheckpoints();
+    logs.note(engineFile, rightAfter);
     return run;
 }
 
@@ -773,8 +786,9 @@ bool storedGoal(TClt_DM1& dm, const QByteArray& what, int bills, int stored) {
                 return false;
         }
         for (int run = 0; run < kGoalRuns; ++run)
-            runs[dayTwo].push_back(
-                goalRun(directFile, stored + 1 + (run + dayTwo * kGoalRuns) * bills, bills));
+            runs[dayTwo].push_back(goalRun(directFile,
+                                           stored + 1 + (run + dayTwo * kGoalRuns) * bills, bills,
+                                           billLogs[dayTwo]));
     }
     bench::ExitLikeTheProgram(dm);
     std::printf("%d bills of %d lines per run, after %d stored bills over %d partners\n", bills,
@@ -840,6 +854,7 @@ bool historyGoal(TClt_DM1& dm, int bills) {
                                  {stored});
                 }
             }
+            billLogs[dayTwo].noteAfterSave(file);
             runs[dayTwo].push_back(timed);
         }
     }
@@ -952,9 +967,7 @@ public:
             return -1;
         }
         // The receipt is deleted by then (receiptSaveMs).
-        const double rightAfter = logMb(timed_);
-        db::WaitForCheckpoints();
-        noteLog(timed_, rightAfter);
+        logs_.noteAfterSave(fileOf(timed_));
         return ms;
     }
 
@@ -1101,16 +1114,10 @@ int receiptGoals(bool onDesktop) {
                 bench::turnTimesOf(t[0], t[2]), "of 10,000 lines", bench::GoalKind::Ratio, 5.5) &&
             passed;
         // Every save of the pass, in the window and raw, its receipt's delete after it.
-        const bench::LogsAfterSaves logs = folders.takeLogs();
-        logs.print();
-        passed = bench::ReportGoal(
-                     bench::GoalInPass("the write-ahead log's file within 5 s of each save of a "
-                                       "receipt" +
-                                           bench::DisplayOfGoal(onDesktop),
-                                       dayTwo)
-                         .constData(),
-                     logs.afterWaitMb, logs.rightAfterMb, "the largest right after a save",
-                     bench::GoalKind::Absolute, bench::LogsAfterSaves::kGoalMb, "MB") &&
+        passed = folders.takeLogs().report(bench::GoalInPass(
+                     "the write-ahead log's file within 5 s of each save of a receipt" +
+                         bench::DisplayOfGoal(onDesktop),
+                     dayTwo)) &&
                  passed;
     }
     folders.exitLikeTheProgram(dm);
@@ -1230,9 +1237,9 @@ bool afterAnotherProgramGoal(TClt_DM1& dm) {
         sqlite3_close(other);
     };
     // The save of a bill of `partner` after another program's writes: its partner's kept sums
-    // are stale, so the save sums them afresh.
+    // are stale, so the save sums them afresh. Its log is noted in `logs` after it, untimed.
     int staleSaves = 0;
-    const auto saveAfterOther = [&](int partner) {
+    const auto saveAfterOther = [&](int partner, bench::LogsAfterSaves& logs) {
         otherProgramWrites(partner);
         otherProgramWrites(3);
         staleSaves += db::Connection::openFile(file)
@@ -1241,14 +1248,17 @@ bool afterAnotherProgramGoal(TClt_DM1& dm) {
                                    {partner})
                           .toInt();
         savedPartner = partner;
-        return engineSaves(++next, 1, kGoalLines);
+        const double ms = engineSaves(++next, 1, kGoalLines);
+        logs.noteAfterSave(file);
+        return ms;
     };
     bool passed = true;
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
             bench::ExitLikeTheProgram(dm);
         const bench::TurnTimes t = bench::timeMeasuredInTurns(
-            40, [&] { return saveAfterOther(1); }, [&] { return saveAfterOther(2); });
+            40, [&] { return saveAfterOther(1, billLogs[dayTwo]); },
+            [&] { return saveAfterOther(2, billLogs[dayTwo]); });
         passed = bench::ReportGoalInTurns(
                      bench::GoalInPass("save of a 20-line bill at a partner with 50,000 open "
                                        "bills, after another program wrote",
@@ -1293,12 +1303,12 @@ int goals(int bills, int stored) {
         if (engineFile.isEmpty() || directFile.isEmpty())
             return 1;
         db::ConnectionDefs::add(dataDef, engineFile);
-        fresh.push_back(goalRun(directFile, 1, bills));
+        fresh.push_back(goalRun(directFile, 1, bills, billLogs[false]));
         bench::ExitLikeTheProgram(dm);
         // The raw saves of day two run on the file as the program's exit left it.
         if (!bench::CopyDataFileOver(engineFile, directFile))
             return 1;
-        freshDayTwo.push_back(goalRun(directFile, bills + 1, bills));
+        freshDayTwo.push_back(goalRun(directFile, bills + 1, bills, billLogs[true]));
         bench::ExitLikeTheProgram(dm);
     }
     std::printf("%d bills of %d lines per run, fresh folders\n", bills, kGoalLines);
@@ -1317,7 +1327,11 @@ int goals(int bills, int stored) {
                     kBigCustomerBills))
         return 1;
     const bool history = historyGoal(dm, bills);
-    return afterAnotherProgramGoal(dm) && history ? 0 : 1;
+    const bool afterAnother = afterAnotherProgramGoal(dm);
+    // Every run of saves of the goals through the engine, on each of their folders.
+    const bool logs = bench::ReportLogsOfPasses(
+        billLogs, "the write-ahead log's file within 5 s of each save of a 20-line bill");
+    return afterAnother && history && logs ? 0 : 1;
 }
 
 } // namespace
