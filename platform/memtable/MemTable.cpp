@@ -58,6 +58,27 @@ MemTable::FieldType typeFromSqlite(int type) {
     }
 }
 
+/// From how many bytes a loaded table's array of rows is made side by side (MemTable::fillFrom).
+constexpr qint64 kTouchedSideBySideBytes = qint64(8) << 20;
+
+/// Runs work(0) … work(count - 1), each but the first on a thread of its own while the calling
+/// thread runs the first; one that gets no thread runs on the calling thread after it.
+template <typename Work>
+void sideBySide(std::size_t count, const Work& work) {
+    std::vector<std::thread> threads;
+    std::size_t onThreads = 1;
+    try {
+        for (; onThreads < count; ++onThreads)
+            threads.emplace_back([&work, s = onThreads] { work(s); });
+    } catch (const std::system_error&) {
+    }
+    work(0);
+    for (std::size_t s = onThreads; s < count; ++s)
+        work(s);
+    for (std::thread& t : threads)
+        t.join();
+}
+
 /// One part of a result, packed by the thread that reads it.
 struct PackedPart {
     std::unique_ptr<db::PackedRows> rows;
@@ -124,40 +145,20 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
         fields[i].type = typeFromDecl(statement.columnDeclType(i));
     }
     // The parts after the first are read side by side with it, each on a thread of its own (on
-    // its own connection); one that gets no thread is read after the first.
+    // its own connection); one that gets no thread is read after the first. The first failure
+    // stops the others.
     std::vector<PackedPart> read(parts.size());
     for (PackedPart& part : read)
         part.rows = std::make_unique<db::PackedRows>(n);
     std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
-    std::size_t onThreads = 1;
-    try {
-        for (; onThreads < parts.size(); ++onThreads)
-            threads.emplace_back([&, p = onThreads] {
-                try {
-                    readPart(*parts[p], read[p], stop);
-                } catch (...) {
-                    read[p].failure = std::current_exception();
-                    stop = true;
-                }
-            });
-    } catch (const std::system_error&) {
-    }
-    const auto join = [&] {
-        for (std::thread& t : threads)
-            t.join();
-        threads.clear();
-    };
-    try {
-        readPart(statement, read[0], stop);
-        for (std::size_t p = onThreads; p < parts.size(); ++p)
+    sideBySide(parts.size(), [&](std::size_t p) {
+        try {
             readPart(*parts[p], read[p], stop);
-    } catch (...) {
-        stop = true;
-        join();
-        throw;
-    }
-    join();
+        } catch (...) {
+            read[p].failure = std::current_exception();
+            stop = true;
+        }
+    });
     for (const PackedPart& part : read)
         if (part.failure)
             std::rethrow_exception(part.failure);
@@ -165,14 +166,38 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     qsizetype total = 0;
     for (const PackedPart& part : read)
         total += qsizetype(part.places.size());
-    QVector<Row> rows(total);
-    Row* row = rows.data();
-    for (std::size_t p = 0; p < read.size(); ++p) {
-        const std::int32_t moved = p == 0 ? 0 : packed->takeChunks(std::move(*read[p].rows));
-        for (const db::PackedRef& place : read[p].places)
-            (row++)->packed = {place.chunk + moved, place.offset};
-        read[p] = PackedPart();
+    std::vector<std::int32_t> moved(read.size(), 0);
+    std::vector<qsizetype> first(read.size(), 0);
+    for (std::size_t p = 1; p < read.size(); ++p) {
+        moved[p] = packed->takeChunks(std::move(*read[p].rows));
+        first[p] = first[p - 1] + qsizetype(read[p - 1].places.size());
     }
+    // A million rows' array is tens of MB the system hands out page by page as it is first
+    // written: its pages are touched side by side by as many threads as read the parts before
+    // the rows are made in it, and each part's rows are then placed side by side too. One
+    // thread faulting them in took about as long as reading a part.
+    const bool large = qint64(total) * qint64(sizeof(Row)) >= kTouchedSideBySideBytes;
+    const std::size_t slices = large ? read.size() : 1;
+    QVector<Row> rows;
+    rows.reserve(total);
+    char* const storage = reinterpret_cast<char*>(rows.data());
+    const std::size_t bytes = std::size_t(total) * sizeof(Row);
+    sideBySide(slices, [&](std::size_t s) {
+        volatile char* const page = storage;
+        for (std::size_t at = bytes * s / slices; at < bytes * (s + 1) / slices; at += 4096)
+            page[at] = 0;
+    });
+    rows.resize(total);
+    Row* const row = rows.data();
+    sideBySide(slices, [&](std::size_t slice) {
+        for (std::size_t p = slice; p < read.size(); p += slices) {
+            Row* to = row + first[p];
+            for (const db::PackedRef& place : read[p].places)
+                (to++)->packed = {place.chunk + moved[p], place.offset};
+        }
+    });
+    for (PackedPart& part : read)
+        part = PackedPart();
     for (int i = 0; i < n; ++i)
         if (fields[i].type == FieldType::Unknown)
             fields[i].type = typeFromSqlite(packed->firstType(i));

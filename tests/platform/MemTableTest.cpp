@@ -316,14 +316,15 @@ TEST(MemTable, ALargeResultThatFailsOnItsWayLeavesTheTableClosed) {
 // A result read in parts side by side, each on a connection of its own: the rows of each part
 // follow every row of the part before, whatever thread read them first, and hold what the one
 // statement gives. Parts of thousands of rows and of a few, an empty part between, a field whose
-// first value comes in the last part; a failure in a part read on a thread of its own, or in the
-// first, leaves the table closed.
+// first value comes in the last part, parts whose rows take an array large enough to be made
+// side by side; a failure in a part read on a thread of its own, or in the first, leaves the
+// table closed.
 TEST(MemTable, AResultReadInPartsHoldsEachPartsRowsInTurn) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/m.db";
     auto c = db::Connection::openFile(path, db::Connection::Mode::Create);
     c->executeScript("create table t(id integer primary key, n integer, s text);"
-                     "with recursive k(i) as (select 1 union all select i+1 from k where i<9000) "
+                     "with recursive k(i) as (select 1 union all select i+1 from k where i<150000) "
                      "insert into t select i, case when i%7=0 then null else i*3 end, "
                      "case i%3 when 0 then '甲' when 1 then 's'||i end from k;");
     const QString fields = "select id, n, s, case when id<=40 then id*0.5 end as late from t ";
@@ -336,7 +337,8 @@ TEST(MemTable, AResultReadInPartsHoldsEachPartsRowsInTurn) {
         int failingAt;                           // 0: none
     };
     const Case cases[] = {
-        {"large parts", {{6001, 9000}, {3001, 6000}, {20000, 30000}, {1, 3000}}, 0},
+        {"large parts", {{6001, 9000}, {3001, 6000}, {200000, 300000}, {1, 3000}}, 0},
+        {"parts of a large array", {{100001, 150000}, {50001, 100000}, {10, 50000}}, 0},
         {"small parts", {{8991, 9000}, {4000, 4002}, {1, 30}}, 0},
         {"a part on its own thread fails", {{6001, 9000}, {3001, 6000}, {1, 3000}}, 4500},
         {"the first part fails", {{6001, 9000}, {3001, 6000}, {1, 3000}}, 8000},
