@@ -167,9 +167,11 @@ DueSums dueSumsOf(const QVector<GridColumnSpec>& columns, bool grouped,
 }
 
 // The statement's groups (bill type, partner, bills, each summed column's aggregate and count
-// of values, the partner's name) folded into the list's summaries.
-DueReminderGroupTotals foldGroupTotals(const QList<QList<QVector<QVariant>>>& read,
-                                       const DueSums& sums, int columnCount, bool grouped) {
+// of values, the partner's name) folded into the list's summaries: `eachGroup(visit)` calls
+// visit(group) for every group, so none needs to be kept beside the others.
+template <typename EachGroup>
+DueReminderGroupTotals foldGroupTotals(const EachGroup& eachGroup, const DueSums& sums,
+                                       int columnCount, bool grouped) {
     const QVector<int>& summed = sums.summed;
     const QVector<GridSummaryKind>& kinds = sums.kinds;
     const int nameAt = 3 + 2 * int(summed.size());
@@ -192,20 +194,18 @@ DueReminderGroupTotals foldGroupTotals(const QList<QList<QVector<QVariant>>>& re
         }
         return it;
     };
-    for (const QList<QVector<QVariant>>& part : read)
-        for (const QVector<QVariant>& row : part) {
-            const QVariant billType = row[0];
-            const qint64 groupRows = row[2].toLongLong();
-            QStringList keys{dueGroupKey({})};
-            if (grouped)
-                keys << dueGroupKey({billType})
-                     << dueGroupKey({billType, keptName(row[nameAt])});
-            for (const QString& key : keys) {
-                auto group = foldsOf(key);
-                for (int i = 0; i < summed.size(); ++i)
-                    (*group)[i].add(groupRows, row[3 + 2 * i], row[4 + 2 * i].toLongLong());
-            }
+    eachGroup([&](const QVector<QVariant>& row) {
+        const QVariant billType = row[0];
+        const qint64 groupRows = row[2].toLongLong();
+        QStringList keys{dueGroupKey({})};
+        if (grouped)
+            keys << dueGroupKey({billType}) << dueGroupKey({billType, keptName(row[nameAt])});
+        for (const QString& key : keys) {
+            auto group = foldsOf(key);
+            for (int i = 0; i < summed.size(); ++i)
+                (*group)[i].add(groupRows, row[3 + 2 * i], row[4 + 2 * i].toLongLong());
         }
+    });
     totals.kinds.resize(columnCount, GridSummaryKind::None);
     for (int i = 0; i < summed.size(); ++i)
         totals.kinds[summed[i]] = kinds[i];
@@ -308,7 +308,13 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
     read << readPart(connection, parts.ranged.front());
     for (auto& part : others)
         read << part.get();
-    return foldGroupTotals(read, sums, int(columns.size()), grouped);
+    return foldGroupTotals(
+        [&read](const auto& visit) {
+            for (const QList<QVector<QVariant>>& part : read)
+                for (const QVector<QVariant>& row : part)
+                    visit(row);
+        },
+        sums, int(columns.size()), grouped);
 }
 
 // One partner's whole list holds every bill its subtotals sum, so they are folded from its rows
@@ -328,17 +334,23 @@ std::optional<DueReminderGroupTotals> groupTotalsOfRows(const MemTable& rows,
     QVector<int> at;
     for (const QString& field : sums.fields)
         at << rows.fieldIndex(field);
-    QList<QVector<QVariant>> groups;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        QVector<QVariant> group{rows.value(r, typeAt), QVariant(), qint64(1)};
-        for (int i = 0; i < at.size(); ++i) {
-            const QVariant value = rows.value(r, at[i]);
-            group << value << qint64(value.isNull() ? 0 : 1);
-        }
-        group << rows.value(r, nameAt);
-        groups << std::move(group);
-    }
-    return foldGroupTotals({groups}, sums, int(columns.size()), grouped);
+    // Each bill's group is made in turn in one array, not kept: a partner of many bills would
+    // otherwise hold its rows again as values beside the packed list.
+    return foldGroupTotals(
+        [&](const auto& visit) {
+            QVector<QVariant> group;
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                group.clear();
+                group << rows.value(r, typeAt) << QVariant() << qint64(1);
+                for (int i = 0; i < at.size(); ++i) {
+                    const QVariant value = rows.value(r, at[i]);
+                    group << value << qint64(value.isNull() ? 0 : 1);
+                }
+                group << rows.value(r, nameAt);
+                visit(group);
+            }
+        },
+        sums, int(columns.size()), grouped);
 }
 
 // The order term of a sorted column: the bill's own column or the partner's name where the
