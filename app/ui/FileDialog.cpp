@@ -103,11 +103,11 @@ void openAt(QFileDialog& dialog, const QString& at) {
     dialog.selectFile(place.fileName());
 }
 
-/// Widens the size and date columns of `dialog`'s detail list to what they show, as the rows
-/// and their details come in: Qt sizes them for short samples of its own ("128.88 GB",
-/// "10/29/81 02:02PM"), narrower than the sizes and dates the locale writes, which it then cuts.
-/// A column the operator made wider stays so.
-void showSizesAndDatesWhole(QFileDialog& dialog) {
+/// Widens the size, type and date columns of `dialog`'s detail list to what they show, as the
+/// rows and their details come in: Qt sizes them for short samples of its own ("128.88 GB",
+/// "10/29/81 02:02PM") and the type for none, narrower than the sizes, dates and type names the
+/// locale writes, which it then cuts. A column the operator made wider stays so.
+void showDetailsWhole(QFileDialog& dialog) {
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!list || !list->model())
         return;
@@ -117,7 +117,7 @@ void showSizesAndDatesWhole(QFileDialog& dialog) {
     QObject::connect(widen, &QTimer::timeout, list, [list] {
         QHeaderView* header = list->header();
         const QAbstractItemView& view = *list;
-        for (const int column : {1, 3}) {
+        for (const int column : {1, 2, 3}) {
             const int needed = std::max(view.sizeHintForColumn(column),
                                         header->sectionSizeHint(column));
             if (column < header->count() && needed > header->sectionSize(column))
@@ -186,7 +186,7 @@ ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
             &dialog, &QFileDialog::filterSelected, &dialog,
             [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
     }
-    showSizesAndDatesWhole(dialog);
+    showDetailsWhole(dialog);
     openAt(dialog, request.at);
     if (RunModal(dialog) != QDialog::Accepted)
         return {};

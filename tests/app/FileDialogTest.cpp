@@ -345,13 +345,15 @@ TEST_F(FileDialogTest, ItAnswersWhatWasChosen) {
     }
 }
 
-// In the detail view every file's size and date of change show whole ("59.25 KiB", not
-// "59.…KiB"), at the locale's length, however the dialog was sized.
-TEST_F(FileDialogTest, TheDetailsShowEverySizeAndDateWhole) {
+// In the detail view every file's size, type and date of change show whole ("59.25 KiB", not
+// "59.…KiB"; a workbook's type, not "Ex…表格"), at the locale's length, however the dialog was
+// sized.
+TEST_F(FileDialogTest, TheDetailsShowEverySizeTypeAndDateWhole) {
     const QString shown = path("体积");
     ASSERT_TRUE(QDir().mkpath(shown));
     for (const auto& [name, bytes] : {std::pair{"小.txt", 12}, std::pair{"中.zip", 60672},
-                                      std::pair{"大.bin", 3 * 1024 * 1024 + 4321}}) {
+                                      std::pair{"大.bin", 3 * 1024 * 1024 + 4321},
+                                      std::pair{"表.xlsx", 8}, std::pair{"旧表.xls", 8}}) {
         QFile file(shown + "/" + QString::fromUtf8(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(bytes, 'x'));
@@ -373,10 +375,10 @@ TEST_F(FileDialogTest, TheDetailsShowEverySizeAndDateWhole) {
         };
         if (turnsAfter < 0) {
             // The sizes and dates come in from Qt's gathering thread.
-            if (rows->rowCount(root) < 3)
+            if (rows->rowCount(root) < 5)
                 return false;
             for (int row = 0; row < rows->rowCount(root); ++row)
-                if (text(row, 1).isEmpty() || text(row, 3).isEmpty())
+                if (text(row, 1).isEmpty() || text(row, 2).isEmpty() || text(row, 3).isEmpty())
                     return false;
             turnsAfter = 0;
         }
@@ -388,7 +390,7 @@ TEST_F(FileDialogTest, TheDetailsShowEverySizeAndDateWhole) {
         for (const test::PaintedTexts::Piece& piece : drawn.pieces())
             texts << piece.text;
         for (int row = 0; row < rows->rowCount(root); ++row)
-            for (const int column : {1, 3})
+            for (const int column : {1, 2, 3})
                 if (!texts.contains(text(row, column)))
                     cut << text(row, column);
         if (!cut.isEmpty())
