@@ -118,7 +118,12 @@ QString ImportMasterRow(ImportContext& context, int row) {
             const QString refused = ImportNumberRefusal(run.mapping[i].caption, cell);
             if (!refused.isEmpty())
                 return refused;
-            values.append({column, ImportNumber(cell, 0)});
+            // A blank cell gives nothing, as a column the sheet leaves out: the record starts
+            // as a new one of the window does (the usual terms, no discount). A discount of 0
+            // would price every line of the partner's bills at nothing. A text that holds no
+            // number is 0.
+            if (!cell.isEmpty())
+                values.append({column, ImportNumber(cell, 0)});
         } else {
             values.append({column, cell});
         }

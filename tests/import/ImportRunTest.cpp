@@ -144,10 +144,10 @@ TEST_F(ImportRunTest, TemplatesFilledBySheetJsImportEveryRow) {
          "partners-sheetjs.xls",
          "select tablecode||'|'||name||'|'||phone||'|'||linkman||'|'||wxcode||'|'||adr||'|'||"
          "act_s_days from aa_company order by companyid",
-         {"KH101|杭州木匠家具|0571-88886000|李四|||45", "KH102|宁波森林板材||王五|wx-sl||0",
-          "KH103|绍兴五金配件|0571-88886002|||绍兴市越城区|0", "KH104|嘉兴漆料行||李四|||0",
-          "KH105|湖州竹木制品|0571-88886004|王五|||0", "KH106|金华物流|||||0",
-          "KH107|台州包装|0571-88886006|李四|||0", "KH108|温州玻璃||王五|||0"}},
+         {"KH101|杭州木匠家具|0571-88886000|李四|||45", "KH102|宁波森林板材||王五|wx-sl||30",
+          "KH103|绍兴五金配件|0571-88886002|||绍兴市越城区|30", "KH104|嘉兴漆料行||李四|||30",
+          "KH105|湖州竹木制品|0571-88886004|王五|||30", "KH106|金华物流|||||30",
+          "KH107|台州包装|0571-88886006|李四|||30", "KH108|温州玻璃||王五|||30"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -168,7 +168,7 @@ TEST_F(ImportRunTest, PartnerRowsTakeTheUpperCaseSettingAndTheirFallbacks) {
     EXPECT_EQ(steps.failures, QStringList());
     EXPECT_EQ(column("select name||'|'||namecode||'|'||tablecode||'|'||act_s_days||'|'||s_disc||"
                      "'|'||phone from aa_company order by companyid"),
-              QVariantList({"ABC商贸|" + MakeNameCode("ABC商贸") + "|DW0001|0|0.0|0571",
+              QVariantList({"ABC商贸|" + MakeNameCode("ABC商贸") + "|DW0001|30|1.0|0571",
                             QStringLiteral("乙|") + MakeNameCode("乙") + "|D9|15|0.9|"}));
     EXPECT_EQ(test::ReadTestErrorLog(), "");
 }
@@ -176,7 +176,8 @@ TEST_F(ImportRunTest, PartnerRowsTakeTheUpperCaseSettingAndTheirFallbacks) {
 // What the category, term and discount cells of a product or partner row store, or the line
 // that refuses the row: a category is found by its name (letter case aside) and a blank one
 // stores none, while a name no category has refuses the row naming what was typed, stores
-// nothing and takes no code; a term or discount that holds no number, blank or text, stores 0.
+// nothing and takes no code; a term or discount that holds a text but no number stores 0,
+// while a blank one stores what a new partner starts with (30 days, no discount).
 TEST_F(ImportRunTest, CategoryTermAndDiscountCellsStoreWhatTheyHoldOrRefuseTheRow) {
     execute("insert into aa_goodstype(goodstypeid,name) values(7,'饮料');"
             "insert into aa_companytype(companytypeid,name) values(8,'Pifa');");
@@ -198,12 +199,12 @@ TEST_F(ImportRunTest, CategoryTermAndDiscountCellsStoreWhatTheyHoldOrRefuseTheRo
          {"单位编号", "单位名称", "类别", "应收账期", "应付账期", "销售折扣"},
          {{"", "甲", "pifa", "15", "45", "0.9"},    // found, numbers
           {"", "乙", "零售", "15", "45", "0.9"},    // no such category
-          {"", "丙", "", "", "", ""},               // blank cells
+          {"", "丙", "", "", "", ""},               // blank cells: the table's own
           {"", "丁", "", "abc", "三十", "九折"},    // texts that hold no number
           {"", "戊", "Pifa", " 30 ", "1e1", "1"}}, // numbers inside blanks, an exponent
          "select tablecode||'|'||name||'|'||companytypeid||'|'||act_s_days||'|'||act_f_days||'|'||"
          "s_disc from aa_company order by companyid",
-         {"DW0001|甲|8|15|45|0.9", "DW0002|丙|0|0|0|0.0", "DW0003|丁|0|0|0|0.0",
+         {"DW0001|甲|8|15|45|0.9", "DW0002|丙|0|30|30|1.0", "DW0003|丁|0|0|0|0.0",
           "DW0004|戊|8|30|10|1.0"},
          {"导入失败！行(3)类别“零售”不存在！"}},
     };
