@@ -1,13 +1,10 @@
 #include "data/AttachmentStore.h"
 
 #include "data/Globals.h"
-#include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QUuid>
 
 namespace arap {
@@ -62,36 +59,6 @@ bool AttachmentNameTaken(const QString& folder, const QString& name) {
         if (QFileInfo::exists(folder + '/' + QString::fromLatin1(p) + name))
             return true;
     return false;
-}
-
-int RemoveUnnamedAttachmentFiles(db::Connection& connection, const QDateTime& untouchedSince) {
-    QSet<QString> named;
-    {
-        db::Statement rows = connection.prepare(
-            QStringLiteral("select distinct filename from aa_picfile where filename is not null"));
-        while (rows.step())
-            named.insert(rows.value(0).toString());
-    }
-    const auto isNamed = [&named](const QString& file) {
-        for (const char* p : StoredNamePrefixes) {
-            const QString prefix = QString::fromLatin1(p);
-            if (file.startsWith(prefix) && named.contains(file.mid(prefix.size())))
-                return true;
-        }
-        return false;
-    };
-    const QDir folder(AttachmentFolder());
-    int removed = 0;
-    for (const QFileInfo& file :
-         folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (file.isSymLink() || !file.isFile() || isNamed(file.fileName()))
-            continue;
-        if (file.lastModified() >= untouchedSince)
-            continue;
-        if (QFile::remove(file.absoluteFilePath()))
-            ++removed;
-    }
-    return removed;
 }
 
 } // namespace arap

@@ -1,12 +1,8 @@
 #pragma once
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 namespace arap {
-namespace db {
-class Connection;
-}
 
 /// The attachment folder "MyFile" under the program folder (no trailing separator).
 QString AttachmentFolder();
@@ -32,17 +28,6 @@ bool FitsAttachmentFolder(const QString& name);
 /// True when `name` or one of its reduced copies ("u_", "l_", "s_", "m_" in front) is already in
 /// `folder`: writing there would replace another attachment's file.
 bool AttachmentNameTaken(const QString& folder, const QString& name);
-
-/// Removes the files of the attachment folder that no attachment record (aa_picfile) names and
-/// that nothing has changed since before `untouchedSince`: what a save stopped between writing
-/// its file and committing its record left. A file is named by a record whose stored name
-/// (`filename`) it is, or that name with a reduced copy's prefix ("u_", "l_", "s_", "m_");
-/// names match exactly, as the files are looked up. A younger file may belong to a save still
-/// running in another program. Folders and links stay, and so does any file that cannot be
-/// removed. The records are read on `connection`; holding the write lock there keeps another
-/// program from committing one meanwhile. Returns how many files were removed; throws DbError
-/// when the records cannot be read (nothing is removed then).
-int RemoveUnnamedAttachmentFiles(db::Connection& connection, const QDateTime& untouchedSince);
 
 /// The files one save has written into the attachment folder (stored files and their reduced
 /// copies). A save that fails removes them again; one that commits keeps them.

@@ -9,6 +9,8 @@
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
+#include <optional>
+
 namespace arap {
 namespace {
 
@@ -30,26 +32,19 @@ QVariant firstValue(db::Connection& connection, const QString& sql, const QVaria
     return statement.step() ? statement.value(0) : QVariant();
 }
 
-/// The key of the category named `name`; 0 when none has that name (the import never creates
-/// one).
-qint64 categoryKey(ImportContext& context, const QString& name) {
+/// The key of the category named `name`: 0 for an empty name (no category given), none when no
+/// category has that name (the import never creates one).
+std::optional<qint64> categoryKey(ImportContext& context, const QString& name) {
     if (name.isEmpty())
         return 0;
     const ImportKindProfile& p = context.profile;
-    return firstValue(context.lookups(),
-                      "select " + p.categoryColumn + " from " + p.categoryTable +
-                          " where name=? collate nocase order by name limit 1",
-                      {name})
-        .toLongLong();
-}
-
-/// The fallback of a number column of products and partners.
-double numberFallback(const QString& column) {
-    if (column == QLatin1String("act_s_days") || column == QLatin1String("act_f_days"))
-        return 30;
-    if (column == QLatin1String("s_disc"))
-        return 1;
-    return 0;
+    const QVariant key = firstValue(context.lookups(),
+                                    "select " + p.categoryColumn + " from " + p.categoryTable +
+                                        " where name=? collate nocase order by name limit 1",
+                                    {name});
+    if (!key.isValid())
+        return std::nullopt;
+    return key.toLongLong();
 }
 
 bool isNumberColumn(const QString& column) {
@@ -113,12 +108,22 @@ QString ImportMasterRow(ImportContext& context, int row) {
             values.append({column, name});
             values.append({QStringLiteral("namecode"), MakeNameCode(name)});
         } else if (column == p.categoryColumn) {
-            values.append({column, categoryKey(context, cell)});
+            // A category the sheet names that is not there refuses the row: stored without it,
+            // the record would lose what was typed while its line said it was imported.
+            const std::optional<qint64> key = categoryKey(context, cell);
+            if (!key)
+                return QStringLiteral("%1“%2”不存在！").arg(run.mapping[i].caption, cell);
+            values.append({column, *key});
         } else if (isNumberColumn(column)) {
             const QString refused = ImportNumberRefusal(run.mapping[i].caption, cell);
             if (!refused.isEmpty())
                 return refused;
-            values.append({column, ImportNumber(cell, numberFallback(column))});
+            // A blank cell gives nothing, as a column the sheet leaves out: the record starts
+            // as a new one of the window does (the usual terms, no discount). A discount of 0
+            // would price every line of the partner's bills at nothing. A text that holds no
+            // number is 0.
+            if (!cell.isEmpty())
+                values.append({column, ImportNumber(cell, 0)});
         } else {
             values.append({column, cell});
         }

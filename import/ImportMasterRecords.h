@@ -50,7 +50,9 @@ InsertedRecord InsertImportedRecord(ImportContext& context, int recordKind,
                                     QVector<ColumnValue> values, const QString& code);
 
 /// One product or partner row of the sheet (kinds 0 and 1) made into a record: the result text,
-/// empty when it was saved.
+/// empty when it was saved. A 类别 cell that names no category refuses the row ("类别“…”不存在！")
+/// before a code is taken; a number cell that holds a text but no number stores 0, and a blank
+/// one leaves the column to the table's default, as an unmapped column is.
 QString ImportMasterRow(ImportContext& context, int row);
 
 /// One product line of an imported bill, as the sheet gives it.

@@ -26,18 +26,34 @@ ImportRun MakeImportRun(const AA_InputData1Model& model, const SessionState& ses
     return run;
 }
 
-QString ImportCellText(const MemTable& sheet, int row, const QString& column) {
-    const int field = sheet.fieldIndex(column);
-    if (field < 0)
-        throw std::runtime_error(
-            QStringLiteral("工作表中没有列“%1”").arg(column).toUtf8().toStdString());
-    const QString text = sheet.value(row, field).toString();
+namespace {
+
+/// A cell's text without the characters U+0000 to U+0020 at both ends.
+QString trimmedCell(const QString& text) {
     qsizetype begin = 0, end = text.size();
     while (begin < end && text[begin].unicode() <= 0x20)
         ++begin;
     while (end > begin && text[end - 1].unicode() <= 0x20)
         --end;
     return text.mid(begin, end - begin);
+}
+
+/// True when no cell of the row holds anything but what the run trims away.
+bool isBlankSheetRow(const MemTable& sheet, int row) {
+    for (int field = 0; field < sheet.fieldCount(); ++field)
+        if (!trimmedCell(sheet.value(row, field).toString()).isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString ImportCellText(const MemTable& sheet, int row, const QString& column) {
+    const int field = sheet.fieldIndex(column);
+    if (field < 0)
+        throw std::runtime_error(
+            QStringLiteral("工作表中没有列“%1”").arg(column).toUtf8().toStdString());
+    return trimmedCell(sheet.value(row, field).toString());
 }
 
 double ImportNumber(const QString& text, double fallback) {
@@ -99,6 +115,9 @@ ImportOutcome ImportExcelRows(const ImportRun& run, ImportRunSteps& steps) {
                     going = bills->readRow(row);
                     if (!going)
                         break;
+                } else if (isBlankSheetRow(run.sheet, row)) {
+                    // A row that only spaces the sheet out holds nothing to store: it makes no
+                    // record, takes no code and has no line of its own.
                 } else {
                     const QString result = ImportMasterRow(*context, row);
                     if (result.isEmpty())

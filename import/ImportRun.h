@@ -48,8 +48,9 @@ struct ImportOutcome {
     QStringList failureLines;
 };
 
-/// The worker of one run: walks the sheet's rows and turns each into a product or partner, or
-/// groups of rows into receivable or payable bills, each saved in a transaction of its own and
+/// The worker of one run: walks the sheet's rows and turns each into a product or partner (a
+/// wholly blank row into nothing, without a line), or groups of rows into receivable or payable
+/// bills, each saved in a transaction of its own and
 /// reported as one result line. A failure that ends the run early is listed last as a failure
 /// line; every run ends with its closing step (FinishImportThread). Worker thread; never throws.
 ImportOutcome ImportExcelRows(const ImportRun& run, ImportRunSteps& steps);

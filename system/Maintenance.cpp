@@ -1,7 +1,6 @@
 #include "system/Maintenance.h"
 
 #include "app/NameCode.h"
-#include "data/AttachmentStore.h"
 #include "data/Balances.h"
 #include "data/DbFailureText.h"
 #include "data/ErrorLog.h"
@@ -13,7 +12,6 @@
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
-#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
@@ -28,7 +26,6 @@ namespace {
 
 /// Catch-site codes of the failures this file logs.
 const QString CompactFailureCode = QStringLiteral("Clt_Maintenance_10001");
-const QString MaintenanceFailureCode = QStringLiteral("Clt_Maintenance_10002");
 
 bool isRefreshSkipped(const QString& table) {
     // xt_billcount is keyed by the side it counts, xt_bakfolder by the folder it names, the
@@ -257,20 +254,6 @@ void runMode(int mode) {
     transaction.commit();
 }
 
-/// Removes the attachment files that stopped saves left without a record. A file changed within
-/// the last hour stays: another program may be saving it. The write lock held meanwhile keeps
-/// records from being committed while the folder is walked. A failure is logged; the repair it
-/// follows stays done.
-void removeUnnamedAttachmentFiles() {
-    try {
-        db::Connection connection(PoolDataDef);
-        db::Transaction hold(connection);
-        RemoveUnnamedAttachmentFiles(connection, Clock::now().addSecs(-3600));
-    } catch (const std::exception& e) {
-        WriteErrorLog(MaintenanceFailureCode, QString::fromUtf8(e.what()));
-    }
-}
-
 /// The compaction's copy of the held data file in `work`, checked. Here the replacement holds
 /// the file alone: the copy is everything the file holds, and nothing can change it before the
 /// copy is written back.
@@ -343,7 +326,9 @@ QString CompactDataFile(const CompactStepProbe& probe) {
 }
 
 QString RunMaintenance(int mode, const LoggedOperator& op) {
-    if (mode >= RepairTables && mode <= InitBusinessData && !op.isAdministrator())
+    // The initialisations empty whole kinds of data; a repair puts every row back as it was and
+    // is any operator's, as the refreshes are.
+    if (mode >= InitBaseData && mode <= InitBusinessData && !op.isAdministrator())
         return AdminOnlyRefusalText();
     // A repair ends in a compaction, which another program on the folder refuses: held alone
     // from the start, the repair is refused before it has changed anything.
@@ -365,7 +350,6 @@ QString RunMaintenance(int mode, const LoggedOperator& op) {
     }
     QString result = successText(mode);
     if (mode == RepairTables) {
-        removeUnnamedAttachmentFiles();
         const QString compacted = CompactDataFile();
         if (compacted != CompactOkText)
             result += QStringLiteral("\r\n") + compacted;

@@ -67,18 +67,18 @@ QString MaintenanceFailureText(int mode, const QString& message);
 /// transaction, and returns the operator's text: "刷新成功！"/"刷新失败！" (modes 0, 1),
 /// "修复成功！"/"修复失败！" (mode 2), the empty text or "初始化基础失败！详情：…\r\n！" /
 /// "初始化业务失败！详情：…\r\n！" (modes 3, 4); a failed run changes nothing. Tables come from
-/// the schema (SQLite's own tables are never visited), names are quoted, values bound. Modes 2
-/// to 4 rewrite or empty whole tables: they are refused to an operator who is no administrator
-/// (the refusal text is returned). Mode 2 holds the data files' folder exclusively from its
+/// the schema (SQLite's own tables are never visited), names are quoted, values bound. Modes 3
+/// and 4 empty whole kinds of data: they are refused to an operator who is no administrator
+/// (the refusal text is returned); the refreshes and the repair are any operator's. Mode 2 holds the data files' folder exclusively from its
 /// start (db::DataFolderLock); every mode begins its transaction with the data file to itself
 /// (db::Transaction::Begin::Alone): while another program holds the folder (mode 2), or another
 /// process still holds a lock on the file after the wait a compaction gives it (a write of its
 /// own, or in the rollback journal a read), it changes nothing and returns only
 /// "其他程序正在使用数据文件，请先退出其他程序！". A failure of the database is said in the
 /// program's words (DbFailureText), never in SQLite's.
-/// Otherwise, after its commit, it removes the attachment files that no record names and that are
-/// untouched for an hour (by the clock), and compacts the file; a compaction that fails adds its
-/// text under the success text. Any thread that holds no connection of the data file; nothing is
+/// Otherwise, after its commit, mode 2 compacts the file; a compaction that fails adds its text
+/// under the success text. No mode removes a file of the attachment folder: files that no record
+/// names (after an initialisation of the business data, every one) stay. Any thread that holds no connection of the data file; nothing is
 /// raised.
 QString RunMaintenance(int mode, const LoggedOperator& op);
 

@@ -1,10 +1,8 @@
 #include "system/SystemWindows.h"
 
-#include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRun.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/BillQueryHooks.h"
-#include "data/Rights.h"
 #include "data/SessionState.h"
 #include "system/Clt_InitData.h"
 #include "system/Clt_OpLog.h"
@@ -25,11 +23,6 @@ namespace {
 CommandRunner maintenanceRunner(int mode) {
     return [mode](QWidget* owner) {
         const LoggedOperator op = Session();
-        // Modes that rewrite whole tables are the administrators'.
-        if (mode >= RepairTables && !op.isAdministrator()) {
-            ShowMessage(owner, AdminOnlyRefusalText());
-            return 0;
-        }
         if (mode == RepairTables)
             ReleaseDataModuleConnection();
         RunToolOperation(owner, WaitProcessText, [mode, op] { return RunMaintenance(mode, op); });

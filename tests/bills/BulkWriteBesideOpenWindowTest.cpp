@@ -274,6 +274,9 @@ protected:
                       "tablecode='D01',companytypeid=1");
         conn->execute("insert into aa_companytype(companytypeid,name,parentid,tablecode,"
                       "levelcode) values(1,'批发',-1,'01','01')");
+        // The imports' 类别 cells name these; a name no category has would refuse the row.
+        conn->execute("insert into aa_goodstype(goodstypeid,name,parentid,tablecode,levelcode) "
+                      "values(2,'饮料',-1,'01','01')");
         conn->execute("insert into aa_goods(goodsid,name,tablecode) values(1,'产品1','P1')");
         conn->execute("insert into aa_department(departmentid,name) values(4,'销售部')");
         conn->execute("insert into aa_unit(unitid,name) values(3,'个')");
@@ -286,7 +289,7 @@ protected:
         }
         // Every record's name code as 刷新助记码 makes it.
         for (const char* table : {"aa_company", "aa_goods", "aa_staff", "aa_department", "aa_unit",
-                                  "aa_chargeitem", "aa_companytype"}) {
+                                  "aa_chargeitem", "aa_companytype", "aa_goodstype"}) {
             const QString key = QString::fromLatin1(table).mid(3) + "id";
             db::Statement names =
                 conn->prepare(QStringLiteral("select %1,name from %2").arg(key, table));

@@ -42,6 +42,13 @@ QVariantList ImportRunTest::column(const QString& sql, const QVariantList& param
     return values;
 }
 
+QStringList ImportRunTest::columnTexts(const QString& sql) {
+    QStringList texts;
+    for (const QVariant& value : column(sql))
+        texts << value.toString();
+    return texts;
+}
+
 QVariant ImportRunTest::scalar(const QString& sql, const QVariantList& params) {
     db::Connection connection(PoolDataDef);
     return connection.scalar(sql, params);

@@ -31,6 +31,8 @@ protected:
     ImportOutcome runImport(const ImportRun& run);
     /// The values of one column over a table's rows in key order (`where` bound to `params`).
     QVariantList column(const QString& sql, const QVariantList& params = {});
+    /// The same values as texts.
+    QStringList columnTexts(const QString& sql);
     /// A single value.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     void execute(const QString& sql);

@@ -44,13 +44,13 @@ QVariantList texts(std::initializer_list<const char*> values) {
 }
 
 // One record per row: codes trimmed, a missing code takes the rule's next one, a code stored in
-// another letter case refuses the row, numbers fall back, categories are found by name and
-// never made, quotes stay as they are; every failure line reaches the error log.
+// another letter case refuses the row, numbers fall back, categories are found by name, quotes
+// stay as they are; every failure line reaches the error log.
 TEST_F(ImportRunTest, ProductRowsBecomeRecordsOrFailureLines) {
     execute("insert into aa_goodstype(goodstypeid,name) values(7,'饮料');");
     const ImportRun run = makeRun(0, {"产品编号", "产品名称", "类别", "进价", "售价"},
                                   {{" A01 ", "可乐", "饮料", "12.50", ""},
-                                   {"", "雪碧", "无此类", "abc", "3"},
+                                   {"", "雪碧", "", "abc", "3"},
                                    {"a01", "芬达", "", "", ""},
                                    {"B'02", "O'Neil", "", "1e1", " 7 "}});
     const ImportOutcome outcome = runImport(run);
@@ -155,10 +155,7 @@ TEST_F(ImportRunTest, TemplatesFilledBySheetJsImportEveryRow) {
         runImport(makeRun(c.kind, header, rows));
         EXPECT_EQ(steps.failures, QStringList());
         EXPECT_EQ(steps.successes.size(), c.expected.size());
-        QStringList stored;
-        for (const QVariant& row : column(QString::fromUtf8(c.stored)))
-            stored << row.toString();
-        EXPECT_EQ(stored, c.expected);
+        EXPECT_EQ(columnTexts(QString::fromUtf8(c.stored)), c.expected);
         steps = {};
     }
 }
@@ -174,6 +171,82 @@ TEST_F(ImportRunTest, PartnerRowsTakeTheUpperCaseSettingAndTheirFallbacks) {
               QVariantList({"ABC商贸|" + MakeNameCode("ABC商贸") + "|DW0001|30|1.0|0571",
                             QStringLiteral("乙|") + MakeNameCode("乙") + "|D9|15|0.9|"}));
     EXPECT_EQ(test::ReadTestErrorLog(), "");
+}
+
+// What the category, term and discount cells of a product or partner row store, or the line
+// that refuses the row: a category is found by its name (letter case aside) and a blank one
+// stores none, while a name no category has refuses the row naming what was typed, stores
+// nothing and takes no code; a term or discount that holds a text but no number stores 0,
+// while a blank one stores what a new partner starts with (30 days, no discount).
+TEST_F(ImportRunTest, CategoryTermAndDiscountCellsStoreWhatTheyHoldOrRefuseTheRow) {
+    execute("insert into aa_goodstype(goodstypeid,name) values(7,'饮料');"
+            "insert into aa_companytype(companytypeid,name) values(8,'Pifa');");
+    const struct {
+        int kind;
+        QStringList header;
+        QVector<QStringList> rows;
+        const char* stored;
+        QStringList expected;
+        QStringList failures;
+    } sheets[] = {
+        {0,
+         {"产品编号", "产品名称", "类别"},
+         {{"", "可乐", "饮料"}, {"", "薯片", "零食"}, {"", "雪碧", ""}},
+         "select tablecode||'|'||name||'|'||goodstypeid from aa_goods order by goodsid",
+         {"CP0001|可乐|7", "CP0002|雪碧|0"},
+         {"导入失败！行(3)类别“零食”不存在！"}},
+        {1,
+         {"单位编号", "单位名称", "类别", "应收账期", "应付账期", "销售折扣"},
+         {{"", "甲", "pifa", "15", "45", "0.9"},    // found, numbers
+          {"", "乙", "零售", "15", "45", "0.9"},    // no such category
+          {"", "丙", "", "", "", ""},               // blank cells: the table's own
+          {"", "丁", "", "abc", "三十", "九折"},    // texts that hold no number
+          {"", "戊", "Pifa", " 30 ", "1e1", "1"}}, // numbers inside blanks, an exponent
+         "select tablecode||'|'||name||'|'||companytypeid||'|'||act_s_days||'|'||act_f_days||'|'||"
+         "s_disc from aa_company order by companyid",
+         {"DW0001|甲|8|15|45|0.9", "DW0002|丙|0|30|30|1.0", "DW0003|丁|0|0|0|0.0",
+          "DW0004|戊|8|30|10|1.0"},
+         {"导入失败！行(3)类别“零售”不存在！"}},
+    };
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.kind);
+        const ImportOutcome outcome = runImport(makeRun(sheet.kind, sheet.header, sheet.rows));
+        EXPECT_EQ(outcome.imported, sheet.expected.size());
+        EXPECT_EQ(steps.failures, sheet.failures);
+        EXPECT_EQ(columnTexts(QString::fromUtf8(sheet.stored)), sheet.expected);
+        steps = {};
+    }
+    // No category is made for a name the sheet gives.
+    EXPECT_EQ(scalar("select count(*) from aa_goodstype").toInt(), 1);
+    EXPECT_EQ(scalar("select count(*) from aa_companytype").toInt(), 1);
+}
+
+// A wholly blank row between data rows, empty or of blanks alone, makes no record, takes no
+// code and has no line; the rows around it keep their sheet numbers.
+TEST_F(ImportRunTest, AWhollyBlankRowMakesNoRecord) {
+    const struct {
+        int kind;
+        QStringList header;
+        const char* stored;
+        QStringList expected;
+    } sheets[] = {
+        {0, {"产品编号", "产品名称", "备注"}, "select tablecode||'|'||name from aa_goods",
+         {"A01|可乐", "CP0001|雪碧"}},
+        {1, {"单位编号", "单位名称", "备注"}, "select tablecode||'|'||name from aa_company",
+         {"A01|可乐", "DW0001|雪碧"}},
+    };
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.kind);
+        const ImportOutcome outcome = runImport(makeRun(
+            sheet.kind, sheet.header,
+            {{"A01", "可乐", ""}, {"", "", ""}, {" ", "\t", " \r\n"}, {"", "雪碧", ""}}));
+        EXPECT_EQ(outcome.imported, 2);
+        EXPECT_EQ(steps.successes, QStringList({"导入成功！行(2)", "导入成功！行(5)"}));
+        EXPECT_EQ(steps.failures, QStringList());
+        EXPECT_EQ(steps.progress, QVector<int>({0, 1, 1, 1, 1, 2}));
+        EXPECT_EQ(columnTexts(QString::fromUtf8(sheet.stored)), sheet.expected);
+        steps = {};
+    }
 }
 
 // A workbook of 40,000 partners is 40,000 commits of the worker's, one after the other: the

@@ -169,57 +169,38 @@ TEST_F(MaintenanceTest, RepairKeepsRowsAndSchemasAndLeavesNoCopies) {
         0);
 }
 
-// Files that stopped saves left in the attachment folder without a record go with the next
-// repair once nothing has changed them for an hour (by the program's clock); a younger one may
-// belong to a save still running in another program. Names match the records exactly, each
-// with its reduced copies.
-TEST_F(MaintenanceTest, RepairRemovesAttachmentFilesThatNoRecordNamesOnceUntouchedForAnHour) {
+// The attachment folder is the attachments' store, not the repair's: after 初始化业务数据 has
+// emptied the records, files no record names stay through the next repair, however old, hidden,
+// in a folder or linked, and so do the ones records still name.
+TEST_F(MaintenanceTest, ARepairAfterInitialisingTheBusinessDataLeavesEveryAttachmentFile) {
     exec("insert into aa_picfile(picfileid,filename) values(3,'a.jpg'),(4,'单据 1.pdf')");
     const QString folder = AttachmentFolder();
     ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
-    struct Case {
-        const char* name;
-        int minutesOld;
-        bool stays;
-    } cases[] = {
-        {"a.jpg", 600, true},             // named by a record
-        {"u_a.jpg", 600, true},           // its reduced copies
-        {"l_a.jpg", 600, true},           //
-        {"s_a.jpg", 600, true},           //
-        {"m_a.jpg", 600, true},           //
-        {"单据 1.pdf", 600, true},        //
-        {"x_a.jpg", 600, false},          // no copy of this kind
-        {"A.JPG", 600, false},            // another name: names match exactly
-        {"u_单据 1.pdf.tmp", 600, false}, //
-        {"orphan.txt", 61, false},        // untouched for over an hour
-        {".orphan", 61, false},           //
-        {"young.txt", 59, true},          // another program may be saving it
-        {"sub/inside.txt", 600, true},    // folders are not walked
-    };
-    const qint64 now = Clock::now().toSecsSinceEpoch();
-    for (const Case& c : cases) {
-        const QString file = folder + '/' + QString::fromUtf8(c.name);
+    const char* const files[] = {"a.jpg",      "u_a.jpg",        "l_a.jpg", "s_a.jpg",
+                                 "m_a.jpg",    "单据 1.pdf",     "A.JPG",   "orphan.txt",
+                                 ".orphan",    "sub/inside.txt"};
+    const qint64 longAgo = Clock::now().toSecsSinceEpoch() - 600 * 60;
+    for (const char* name : files) {
+        const QString file = folder + '/' + QString::fromUtf8(name);
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();
-        const utimbuf times{now - c.minutesOld * 60, now - c.minutesOld * 60};
+        const utimbuf times{longAgo, longAgo};
         ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
     }
-    // A link is no file of the folder's own: it and what it leads to stay.
     const QString outside = path("outside.txt");
     QFile(outside).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QFile::link(outside, folder + "/link.txt"));
 
-    // Other commands leave the folder alone.
-    EXPECT_EQ(RunMaintenance(RefreshKeys, Administrator()), "刷新成功！");
-    EXPECT_TRUE(QFileInfo::exists(folder + "/orphan.txt"));
-
-    EXPECT_EQ(RunMaintenance(RepairTables, Administrator()), "修复成功！");
-    for (const Case& c : cases)
-        EXPECT_EQ(QFileInfo::exists(folder + '/' + QString::fromUtf8(c.name)), c.stays) << c.name;
+    const InitDataResult initialised = RunInitData(false, true, Administrator());
+    ASSERT_TRUE(initialised.succeeded) << initialised.text.toStdString();
+    ASSERT_EQ(value("select count(*) from aa_picfile").toInt(), 0);
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(RunMaintenance(RepairTables, Administrator()), "修复成功！");
+    for (const char* name : files)
+        EXPECT_TRUE(QFileInfo::exists(folder + '/' + QString::fromUtf8(name))) << name;
     EXPECT_TRUE(QFileInfo(folder + "/link.txt").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside));
-    EXPECT_EQ(value("select count(*) from aa_picfile").toInt(), 3);
 }
 
 TEST_F(MaintenanceTest, ARepairThatMeetsAnOldCopyFailsAndChangesNothing) {
@@ -229,14 +210,18 @@ TEST_F(MaintenanceTest, ARepairThatMeetsAnOldCopyFailsAndChangesNothing) {
     EXPECT_EQ(dump(), before);
 }
 
-TEST_F(MaintenanceTest, OthersAreRefusedTheModesThatRewriteTables) {
+// The initialisations are the administrators'; the refreshes and the repair are any operator's.
+TEST_F(MaintenanceTest, OthersAreRefusedTheInitialisationsAndRunTheRefreshesAndTheRepair) {
     LoggedOperator clerk;
-    clerk.OperatorRole = QStringLiteral("其他权限");
+    clerk.OperatorName = QStringLiteral("张三");
+    clerk.OperatorRole = QStringLiteral("普通员");
     const QString before = dump();
-    for (int mode : {RepairTables, InitBaseData, InitBusinessData})
+    for (int mode : {InitBaseData, InitBusinessData})
         EXPECT_TRUE(RunMaintenance(mode, clerk).startsWith("操作被阻止！")) << mode;
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(RunMaintenance(RefreshKeys, clerk), "刷新成功！");
+    EXPECT_EQ(RunMaintenance(RefreshNameCodes, clerk), "刷新成功！");
+    EXPECT_EQ(RunMaintenance(RepairTables, clerk), "修复成功！");
 }
 
 TEST_F(MaintenanceTest, InitBaseDataEmptiesMasterDataOnly) {

@@ -40,9 +40,9 @@ TEST_F(SystemCommandsTest, SystemLogOpensOnceAsATab) {
     EXPECT_EQ(main_->ActiveTabCaption(), QStringLiteral("系统日志"));
 }
 
-// Others are refused the system log, the repair, the compaction and the initialisation: an
-// operator logged in without the administrator flag, and one whose flag an administrator took
-// away in another program after the login.
+// Others are refused the system log, the compaction and the initialisation: an operator logged
+// in without the administrator flag, and one whose flag an administrator took away in another
+// program after the login. The repair, which tests no right, runs for both.
 TEST_F(SystemCommandsTest, OthersAreRefused) {
     const struct {
         const char* label;
@@ -62,12 +62,15 @@ TEST_F(SystemCommandsTest, OthersAreRefused) {
                 .execute(QStringLiteral("update aa_staff set gly_flag=0 where staffid=?"),
                          {Session().OperatorId});
         test::MessageBoxAnswerer boxes;
-        for (const char* button : {"B_S_SysLog", "B_T_Xfsj", "B_T_Yssj", "B_T_Cshsj"}) {
+        for (const char* button : {"B_S_SysLog", "B_T_Yssj", "B_T_Cshsj"}) {
             boxes.texts.clear();
             main_->RunCommand(QString::fromLatin1(button));
             ASSERT_EQ(boxes.texts.size(), 1) << button;
             EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("操作被阻止！"))) << button;
         }
+        boxes.texts.clear();
+        main_->RunCommand(QStringLiteral("B_T_Xfsj"));
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("修复成功！")});
         EXPECT_FALSE(main_->TabCaptions().contains(QStringLiteral("系统日志")));
         main_.reset();
         WaitForWorkers();

@@ -88,16 +88,24 @@ TEST_F(SystemWindowsTest, EveryCommandHasItsWindowOrRunnerAndTheQueryHookIsFille
     EXPECT_TRUE(bool(OperationLogHook()));
 }
 
-TEST_F(SystemWindowsTest, RepairIsRefusedToOthers) {
+// The refreshes and the repair test no right: an operator without the administrator flag runs
+// each and reads its text.
+TEST_F(SystemWindowsTest, TheRefreshesAndTheRepairRunForAnyOperator) {
     RegisterSystemWindows();
-    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRole = QStringLiteral("普通员");
     test::StoreSessionOperator();
     test::MessageBoxAnswerer boxes;
     QWidget owner;
-    CommandRunnerFor("B_T_Xfsj")(&owner);
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].startsWith("操作被阻止！"));
-    EXPECT_TRUE(boxes.texts[0].contains("勾选管理员标志"));
+    owner.show();
+    const struct {
+        const char* button;
+        const char* text;
+    } cases[] = {{"B_T_Sxzjz", "刷新成功！"}, {"B_T_Sxspm", "刷新成功！"}, {"B_T_Xfsj", "修复成功！"}};
+    for (const auto& c : cases) {
+        boxes.texts.clear();
+        CommandRunnerFor(QString::fromLatin1(c.button))(&owner);
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.text)}) << c.button;
+    }
 }
 
 TEST_F(SystemWindowsTest, RefreshRunsBehindTheWaitBoxAndShowsItsText) {
