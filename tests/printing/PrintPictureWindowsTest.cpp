@@ -7,6 +7,7 @@
 #include "bills/SS_SaleQuery1.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
+#include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "printing/Clt_FrxExport1.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QRadioButton>
@@ -67,6 +69,13 @@ protected:
     }
     static QString defaultFolder() {
         return QDir(ProgramFolder).filePath(QStringLiteral("导出打印图片")) + '/';
+    }
+    /// Shows `query` and waits until it lists the three bills with the lines of the current one.
+    static void showListed(BillQueryWindow& query) {
+        QSignalSpy lines(&query, &BillQueryWindow::detailLoaded);
+        query.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+        ASSERT_EQ(query.masterRows().rowCount(), 3);
     }
     /// Shows the dialog of `kind` and waits until its styles are listed.
     static void showLoaded(TFrm_Clt_FrxExport1& dialog) {
@@ -147,11 +156,8 @@ TEST_F(PrintPictureWindowsTest, ACancelledFolderChoiceFocusesTheFolderBox) {
 // its row on the page.
 TEST_F(PrintPictureWindowsTest, AQueryPrintsAndExportsTickedBillsThroughTheEngine) {
     TFrm_SS_SaleQuery1 query(nullptr, 0);
-    QSignalSpy lines(&query, &BillQueryWindow::detailLoaded);
-    query.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+    showListed(query);
     const MemTable& rows = query.masterRows();
-    ASSERT_EQ(rows.rowCount(), 3);
     QMap<qint64, int> rowOf;
     for (int r = 0; r < rows.rowCount(); ++r)
         rowOf[rows.integer(r, "saleid")] = r;
@@ -231,6 +237,55 @@ TEST_F(PrintPictureWindowsTest, AQueryPrintsAndExportsTickedBillsThroughTheEngin
         << failures.text.toStdString();
     EXPECT_EQ(filesIn(defaultFolder()), expected.filter("YS001"));
     EXPECT_TRUE(test::ErrorLogLines().join('\n').contains(PictureExportFailureCode));
+}
+
+// A ticked bill that another program deleted after the list was read is left out of the print,
+// one by one and combined alike: the others print and are logged and counted, it is neither,
+// and the operator is told its number; with every ticked bill gone nothing is printed.
+TEST_F(PrintPictureWindowsTest, ABillDeletedMeanwhileIsLeftOutOfThePrintAndNamed) {
+    const struct {
+        bool combined;
+        QVector<qint64> ticked;
+        QVector<qint64> printed; // logged and counted
+        int pages;               // of the PDF printed last, -1 for none
+    } cases[] = {{false, {1, 2, 3}, {1, 3}, 1},
+                 {true, {1, 2, 3}, {1, 3}, 2},
+                 {false, {2}, {}, -1},
+                 {true, {2}, {}, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.combined << " " << c.ticked.size());
+        storeBill(2);
+        db::Connection other(PoolDataDef);
+        other.execute("update ss_sale set printqty=0");
+        other.execute("delete from xt_log");
+        QFile::remove(printedPdf());
+        EditSession().printfixed = c.combined;
+
+        TFrm_SS_SaleQuery1 query(nullptr, 0);
+        showListed(query);
+        const MemTable& rows = query.masterRows();
+        query.masterGrid()->clearSelection();
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (c.ticked.contains(rows.integer(r, "saleid")))
+                query.masterGrid()->setRowSelected(r, true);
+        other.execute("delete from ss_saledetail where saleid=2");
+        other.execute("delete from ss_sale where saleid=2");
+
+        test::MessageBoxAnswerer boxes;
+        query.SpeedButton19Click();
+        query.findChild<QMenu*>("PM_Print")->close();
+        query.findChild<QAction*>("DefaultName_900")->trigger();
+        EXPECT_EQ(boxes.texts, QStringList{"以下单据状态已改变或已删除，未打印：\nYS002"});
+        QVector<qint64> logged;
+        db::Statement log = other.prepare("select billid,billcode from xt_log order by billid");
+        while (log.step()) {
+            logged << log.value(0).toLongLong();
+            EXPECT_FALSE(log.value(1).toString().isEmpty());
+        }
+        EXPECT_EQ(logged, c.printed);
+        EXPECT_EQ(printCounts(), (QVector<int>{c.printed.contains(1), 0, c.printed.contains(3)}));
+        EXPECT_EQ(printedPages(), c.pages);
+    }
 }
 
 // A new bill saved with 打印单据 ticked prints with the kind's default style, without a dialog,
