@@ -180,7 +180,7 @@ void prepareAndCommit(db::Connection& connection, const QString& billTable, bool
         if (gone.isEmpty())
             return;
         out.skipped += gone;
-        keys.removeIf([&gone](qint64 key) { return gone.contains(key); });
+        keys.removeIf([&out](qint64 key) { return out.skipped.contains(key); });
     }
 }
 
