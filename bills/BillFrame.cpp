@@ -552,6 +552,7 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
             }
             GridLayoutOptions options;
             options.footerSummaries = true;
+            options.popupLists = true;
             QVector<GridColumnSpec> columns = BuildGridColumns(load.layout.rows, options);
             for (GridColumnSpec& c : columns)
                 if (c.editor == GridEditorKind::ComboBox &&

@@ -377,6 +377,7 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
     else
         for (int i = 0; i < bills.size(); ++i)
             runs.push_back({{bills.at(i)}, {rowNos.at(i)}});
+    QVector<qint64> skipped;
     for (const auto& [runBills, runRows] : runs) {
         request.bills = runBills;
         request.rowNos = runRows;
@@ -394,12 +395,22 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
                     FDM_Master1.setValue(r, printQty, FDM_Master1.value(r, printQty).toInt() + 1);
         FDM_Master1.acceptChanges();
         billGrid->refresh();
+        skipped += result.skipped;
         if (!result.failure.isEmpty()) {
             WriteErrorLog(failureCode(profile_, CatchSite::Print), result.failure);
             ShowMessage(this, result.failure);
             break;
         }
     }
+    // A bill deleted since the list was read prints nothing: the operator learns which, in the
+    // list's order.
+    QStringList gone;
+    for (auto bill = bills.crbegin(); bill != bills.crend(); ++bill)
+        if (skipped.contains(bill->billId))
+            gone << bill->billCode;
+    if (!gone.isEmpty())
+        ShowMessage(this, QStringLiteral("以下单据状态已改变或已删除，未打印：\n") +
+                              gone.join(QLatin1Char('\n')));
     showActedRow(acted, false);
 }
 

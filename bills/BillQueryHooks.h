@@ -63,6 +63,8 @@ struct BillPrintRequest {
 struct BillPrintResult {
     /// The bills whose print was committed (their `printqty` raised and their log rows written).
     QVector<qint64> printed;
+    /// The bills left out, gone since the list was read: nothing of them was output or stored.
+    QVector<qint64> skipped;
     /// Empty, or why the request failed; a failed request outputs nothing, and a combined one
     /// commits nothing.
     QString failure;

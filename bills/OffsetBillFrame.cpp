@@ -245,8 +245,8 @@ int OffsetBillFrame::partnerKey() const {
 
 void OffsetBillFrame::prepareHeader() {
     Allocating = false;
-    // The header labels keep what the operator's header layout named them over a new bill; a
-    // kind whose captions follow its side sets them again (the receipt window).
+    // The header labels keep what the operator's header layout named them over a new bill: their
+    // side's captions were given once, when the header was built.
     allocateButton->setText(profile().allocateCaption);
     alignAmountWithHeader();
     applyNumberingSettings({billDate, label("Label23"), billCode, label("Label30"), remark});

@@ -216,8 +216,25 @@ void TFrm_SS_SaleInfo1::wirePickers() {
                 } else if (field.compare(QLatin1String("unit_name"), Qt::CaseInsensitive) == 0) {
                     UnitPopupInit();
                     showLinePopup(oneQueryPanel, line, field);
+                } else if (QWidget* panel = linePopupPanel(field)) {
+                    // Another pop-up column opens its list as the list was last prepared.
+                    showLinePopup(panel, line, field);
                 }
             });
+}
+
+QWidget* TFrm_SS_SaleInfo1::linePopupPanel(const QString& field) const {
+    const int column = detailGrid->model()->columnOfField(field);
+    if (column < 0)
+        return nullptr;
+    switch (detailGrid->model()->column(column).popupList) {
+    case 1:
+        return twoQueryPanel;
+    case 0:
+        return oneQueryPanel;
+    default:
+        return nullptr;
+    }
 }
 
 void TFrm_SS_SaleInfo1::showLinePopup(QWidget* panel, int line, const QString& field) {

@@ -60,6 +60,8 @@ private:
         int line;
         QString field;
     };
+    /// The pick list's panel the pop-up column of `field` opens by its layout; null for none.
+    QWidget* linePopupPanel(const QString& field) const;
     /// Shows a line list under the current cell, opened from the cell of `field` in line `line`.
     void showLinePopup(QWidget* panel, int line, const QString& field);
     /// "清空数据" in a line list: empties `field` of the current line (the product code, the

@@ -92,16 +92,6 @@ void TFrm_SS_SaleInfo2::Box_BanknamePropertiesButtonClick() {
     delete chooser;
 }
 
-void TFrm_SS_SaleInfo2::prepareHeader() {
-    OffsetBillFrame::prepareHeader();
-    // A receipt and a payment name their amount, date, method and account by their side: those
-    // captions come back over the operator's own on every new bill.
-    label("Label5")->setText(profile().amountCaption);
-    label("Label2")->setText(profile().dueDateCaption);
-    label("Label3")->setText(profile().methodCaption);
-    label("Label4")->setText(profile().accountCaption);
-}
-
 void TFrm_SS_SaleInfo2::fillNewHeader(const QString& number) {
     OffsetBillFrame::fillNewHeader(number);
     const SessionState& s = Session();

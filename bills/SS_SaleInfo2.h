@@ -17,7 +17,6 @@ public:
     void Box_BanknamePropertiesButtonClick();
 
 protected:
-    void prepareHeader() override;
     void fillNewHeader(const QString& number) override;
     void fillStoredHeader(const MemTable& row, bool copied) override;
     ChargeHeader headerSnapshot() const override;

@@ -89,6 +89,8 @@ QVector<GridColumnSpec> BuildGridColumns(const MemTable& layout, const GridLayou
             c.footer = summaryOf(layout, r, "d_totalfooterkind", "d_totalfooterposition", format);
         if (options.groupSummaries && yes(attribute(layout, r, "d_groupfooter")))
             c.group = summaryOf(layout, r, "d_groupfooterkind", "d_groupfooterposition", format);
+        if (options.popupLists && c.editor == GridEditorKind::Popup)
+            c.popupList = attribute(layout, r, "d_popupcontrolflag").toInt();
         if (options.bands) {
             c.band = attribute(layout, r, "s_bycolname").toString();
             c.subBand = attribute(layout, r, "d_groupfooterformat").toString();

@@ -24,6 +24,8 @@ struct GridLayoutOptions {
     bool comboBoxAsText = false;
     /// `s_bycolname` names the column's top band and `d_groupfooterformat` its sub-band.
     bool bands = false;
+    /// `d_popupcontrolflag` of pop-up columns: the pick list the column opens.
+    bool popupLists = false;
     /// The number settings the display formats resolve with; null: the session state's, which
     /// only the GUI thread reads.
     const SettingValues* settings = nullptr;

@@ -83,8 +83,9 @@ QString loadStyle(db::Connection& connection, const QString& billTable, int prin
     return {};
 }
 
-/// Reads one bill's master row and lines into the two data sets.
-void readBill(db::Connection& connection, bool sale, qint64 key, ReportDataSets& data) {
+/// Reads one bill's master row and lines into the two data sets; false when the bill has no
+/// master row.
+bool readBill(db::Connection& connection, bool sale, qint64 key, ReportDataSets& data) {
     const QString masterSql =
         sale ? QStringLiteral("select %1 from %2 where a.saleid=? order by a.saleid asc")
                    .arg(PrintSaleFields, SaleView.from)
@@ -98,6 +99,7 @@ void readBill(db::Connection& connection, bool sale, qint64 key, ReportDataSets&
                    .arg(PrintChargeDetailFields, ChargeDetailView.from);
     selectInto(connection, masterSql, key, data.set(0));
     selectInto(connection, detailSql, key, data.set(1));
+    return !data.set(0).rows.isEmpty();
 }
 
 /// The report's title: the heading it prints (the company and the style's bill name) and, for
@@ -116,27 +118,70 @@ void applyHeader(const BillPrintSession& session, BillPrintOutcome& out) {
     ApplyPrintHeader({session.companyName, out.style.mydefineName}, out.report);
 }
 
-/// Writes a log row and raises `printqty` for each printed bill, in one transaction.
-void commitPrints(db::Connection& connection, const QString& billTable, bool exportImages,
-                  const BillPrintSession& session, const QVector<std::pair<qint64, QString>>& bills,
-                  BillPrintOutcome& out) {
+/// Writes a log row and raises `printqty` for each printed bill, in one transaction. A bill
+/// that is gone by then (deleted after its read) stops the commit: nothing is stored and the
+/// bills gone are returned, for the caller to prepare the report again without them.
+QVector<qint64> commitPrints(db::Connection& connection, const QString& billTable,
+                             bool exportImages, const BillPrintSession& session,
+                             const QVector<std::pair<qint64, QString>>& bills,
+                             BillPrintOutcome& out) {
     const bool sale = billTable == u"ss_sale";
     const BillTables tables = sale ? BillTables{"saleid", 0} : BillTables{"chargeid", 1};
     const QString content = (exportImages ? QStringLiteral("【导出打印图片】单据【")
                                           : QStringLiteral("【打印】单据【")) +
                             out.style.stylename + QStringLiteral("】");
+    QVector<qint64> gone;
     db::Transaction transaction(connection);
     for (const auto& [key, code] : bills) {
+        if (connection.execute(
+                QStringLiteral("update %1 set printqty=ifnull(printqty,0)+1 where %2=?")
+                    .arg(billTable, QLatin1String(tables.keyColumn)),
+                {key}) == 0) {
+            gone.append(key);
+            continue;
+        }
         AppendOperationLog(connection, session.operatorName, content, code, key, tables.logFlag,
                            false);
-        connection.execute(QStringLiteral("update %1 set printqty=ifnull(printqty,0)+1 where %2=?")
-                               .arg(billTable, QLatin1String(tables.keyColumn)),
-                           {key});
     }
+    if (!gone.isEmpty())
+        return gone;
     transaction.commit();
     out.counted = !bills.isEmpty();
     for (const auto& bill : bills)
         out.printed.append(bill.first);
+    return {};
+}
+
+/// Prepares the bills of `keys` that are still there as one report, in that order, and commits
+/// their prints; the bills gone go to `out.skipped`. Each commit that finds another bill gone
+/// prepares the report again without it, so what is output is always what was committed.
+void prepareAndCommit(db::Connection& connection, const QString& billTable, bool exportImages,
+                      const BillPrintSession& session, QVector<qint64> keys,
+                      BillPrintOutcome& out) {
+    for (;;) {
+        QVector<std::pair<qint64, QString>> bills;
+        for (qint64 key : keys) {
+            if (!readBill(connection, billTable == u"ss_sale", key, out.data)) {
+                out.skipped.append(key);
+                continue;
+            }
+            const QString code = out.data.set(0).value(0, QStringLiteral("单据编号")).toString();
+            PrepareReport(out.report, out.data, out.prepared, !bills.isEmpty());
+            bills.append({key, code});
+        }
+        if (bills.isEmpty()) {
+            out.prepared.pages.clear();
+            return;
+        }
+        out.billCode = bills.size() == 1 ? bills.first().second : QString();
+        out.prepared.title = reportTitle(session, out, out.billCode);
+        const QVector<qint64> gone =
+            commitPrints(connection, billTable, exportImages, session, bills, out);
+        if (gone.isEmpty())
+            return;
+        out.skipped += gone;
+        keys.removeIf([&out](qint64 key) { return out.skipped.contains(key); });
+    }
 }
 
 } // namespace
@@ -147,16 +192,18 @@ BillPrintOutcome PrepareBillPrint(db::Connection& connection, const BillPrintJob
     out.refusal = loadStyle(connection, job.billTable, job.printcfgid, session.programFolder, out);
     if (!out.refusal.isEmpty())
         return out;
-    readBill(connection, job.billTable == u"ss_sale", job.billKey, out.data);
-    out.billCode = out.data.set(0).value(0, QStringLiteral("单据编号")).toString();
-    if (job.design)
+    if (job.design || job.billKey < 1) {
+        readBill(connection, job.billTable == u"ss_sale", job.billKey, out.data);
+        out.billCode = out.data.set(0).value(0, QStringLiteral("单据编号")).toString();
+        if (job.design)
+            return out;
+        applyHeader(session, out);
+        PrepareReport(out.report, out.data, out.prepared);
+        out.prepared.title = reportTitle(session, out, out.billCode);
         return out;
+    }
     applyHeader(session, out);
-    PrepareReport(out.report, out.data, out.prepared);
-    out.prepared.title = reportTitle(session, out, out.billCode);
-    if (job.billKey >= 1)
-        commitPrints(connection, job.billTable, job.exportImages, session,
-                     {{job.billKey, out.billCode}}, out);
+    prepareAndCommit(connection, job.billTable, job.exportImages, session, {job.billKey}, out);
     return out;
 }
 
@@ -169,15 +216,8 @@ BillPrintOutcome PrepareCombinedBillReport(db::Connection& connection,
         return out;
     applyHeader(session, out);
     // Every bill is prepared before anything is stored: a bill that fails stores and shows none.
-    QVector<std::pair<qint64, QString>> bills;
-    for (auto key = job.billKeys.crbegin(); key != job.billKeys.crend(); ++key) {
-        readBill(connection, job.billTable == u"ss_sale", *key, out.data);
-        const QString code = out.data.set(0).value(0, QStringLiteral("单据编号")).toString();
-        PrepareReport(out.report, out.data, out.prepared, !bills.isEmpty());
-        bills.append({*key, code});
-    }
-    out.prepared.title = reportTitle(session, out, bills.size() == 1 ? bills.first().second : QString());
-    commitPrints(connection, job.billTable, job.exportImages, session, bills, out);
+    prepareAndCommit(connection, job.billTable, job.exportImages, session,
+                     {job.billKeys.crbegin(), job.billKeys.crend()}, out);
     return out;
 }
 

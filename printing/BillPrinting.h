@@ -55,6 +55,11 @@ struct BillPrintOutcome {
     bool counted = false;
     /// The bills whose print was committed.
     QVector<qint64> printed;
+    /// The bills left out because they are gone from their table (deleted since the caller
+    /// listed them): none of them is drawn, counted or logged.
+    QVector<qint64> skipped;
+    /// Every bill asked for is gone: nothing was prepared to output.
+    bool everyBillGone() const { return !skipped.isEmpty() && printed.isEmpty(); }
 };
 
 /// Several bills in one report, with one style.
@@ -82,14 +87,16 @@ QString PrintTemplatePath(const QString& programFolder, const QString& printFile
 /// operation-log row ("【打印】单据【style】" or "【导出打印图片】单据【style】") and raises
 /// `printqty` in one transaction, committed before anything is output (the printed count is the
 /// one read before). A missing style row or template, or a style of another bill kind, is a
-/// refusal and stores nothing. Runs on any thread with its own connection. Throws db::DbError and
+/// refusal and stores nothing. A saved bill that is gone (read or found so by the transaction)
+/// is skipped: nothing prepared, nothing stored. Runs on any thread with its own connection. Throws db::DbError and
 /// ReportExpressionError; nothing is then stored.
 BillPrintOutcome PrepareBillPrint(db::Connection& connection, const BillPrintJob& job,
                                   const BillPrintSession& session);
 
 /// Prepares the bills of a selection as one report, the last selected first, under one header,
 /// and commits every bill's log row and count in one transaction once all are prepared. A
-/// refusal or a failure at any bill stores nothing and prepares nothing to output. Runs on any
+/// refusal or a failure at any bill stores nothing and prepares nothing to output. Bills that are
+/// gone are skipped: the report is made of the others, and of none when every bill is gone. Runs on any
 /// thread with its own connection. Throws db::DbError and ReportExpressionError.
 BillPrintOutcome PrepareCombinedBillReport(db::Connection& connection,
                                            const CombinedBillPrintJob& job,

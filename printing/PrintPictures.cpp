@@ -33,6 +33,9 @@ std::optional<QString> storedBillCode(db::Connection& connection, const QString&
     return statement.value(0).toString();
 }
 
+/// Why a bill gets no file: it is gone since the list was read.
+const char* const BillGoneReason = "单据不存在或已被删除";
+
 } // namespace
 
 QString PictureFileName(int pageNo, int sequenceNo, const QString& stem) {
@@ -83,7 +86,15 @@ void exportCombined(db::Connection& connection, const PictureExportRequest& requ
             return;
         }
         result.printed = outcome.printed;
-        result.files << WritePictureFile(outcome, request, 1, FixedPictureStem(Clock::now()));
+        // The bills gone are left out of the one file, which is not written when none is left.
+        for (const PictureExportBill& bill : request.bills)
+            if (outcome.skipped.contains(bill.key)) {
+                WriteErrorLog(QString::fromLatin1(PictureExportFailureCode),
+                              QString::fromUtf8(BillGoneReason));
+                result.failed.append({bill.rowNo, QString(), QString::fromUtf8(BillGoneReason)});
+            }
+        if (!outcome.everyBillGone())
+            result.files << WritePictureFile(outcome, request, 1, FixedPictureStem(Clock::now()));
     } catch (const std::exception& e) {
         result.failure = PrintFailureLead + FailureText(e);
     }
@@ -98,7 +109,7 @@ void exportEach(db::Connection& connection, const PictureExportRequest& request,
             const std::optional<QString> stored =
                 storedBillCode(connection, request.billTable, bill.key);
             if (!stored)
-                throw std::runtime_error("单据不存在或已被删除");
+                throw std::runtime_error(BillGoneReason);
             billCode = *stored;
             BillPrintJob job;
             job.billTable = request.billTable;
@@ -111,6 +122,8 @@ void exportEach(db::Connection& connection, const PictureExportRequest& request,
                 result.refusal = outcome.refusal;
                 return;
             }
+            if (outcome.everyBillGone())
+                throw std::runtime_error(BillGoneReason);
             if (outcome.counted)
                 result.printed.append(bill.key);
             result.files << WritePictureFile(outcome, request, bill.rowNo,

@@ -70,10 +70,12 @@ PrintAttempt preparedAttempt(const std::function<BillPrintOutcome(db::Connection
 }
 
 /// Previews a prepared report or sends it to the printer; a failure of the output comes after
-/// the commit, so `outcome.printed` still holds. Nothing is output after a refusal or a failure.
+/// the commit, so `outcome.printed` still holds. Nothing is output after a refusal or a failure,
+/// nor when every bill is gone.
 /// GUI thread.
 void outputAttempt(QWidget* owner, PrintAttempt& attempt, bool preview) {
-    if (!attempt.refusal.isEmpty() || !attempt.failure.isEmpty())
+    if (!attempt.refusal.isEmpty() || !attempt.failure.isEmpty() ||
+        attempt.outcome.everyBillGone())
         return;
     const BillPrintOutcome& outcome = attempt.outcome;
     try {
@@ -144,6 +146,7 @@ BillPrintResult printQueryBills(QWidget* owner, const BillPrintRequest& request)
     BillPrintResult result;
     const auto take = [&result](const PrintAttempt& attempt) {
         result.printed += attempt.outcome.printed;
+        result.skipped += attempt.outcome.skipped;
         result.failure = !attempt.refusal.isEmpty() ? attempt.refusal : attempt.failure;
         return result.failure.isEmpty();
     };
@@ -244,6 +247,10 @@ bool PrintBill(QWidget* owner, const BillPrintJob& job) {
         WriteErrorLog(PrintBillFailureCode, attempt.logged);
         ShowMessage(owner, attempt.failure);
         return attempt.outcome.counted;
+    }
+    if (attempt.outcome.everyBillGone()) {
+        ShowMessage(owner, QStringLiteral("单据状态已改变或已删除！"));
+        return false;
     }
     if (job.design)
         return OpenReportDesigner(owner, attempt.outcome);

@@ -85,6 +85,9 @@ struct GridColumnSpec {
     bool showItemDescription = true;
     /// Combo box: the texts offered.
     QStringList comboItems{};
+    /// Pop-up column: which of its window's pick lists it opens: 1 the two-column one, 0 the
+    /// one-column one, any other value none.
+    int popupList = 0;
     /// Check box: the values stored for ticked and cleared (invalid: the field type's yes/no).
     QVariant checkedValue{};
     QVariant uncheckedValue{};

@@ -166,4 +166,17 @@ inline bool SaveBillFrame(BillFrame& frame, QString* message = nullptr) {
     return finished;
 }
 
+/// Clicks "新单" as the desktop sends the click, answers its question yes and waits until the
+/// next bill's lines are in place and the frame is idle; returns the texts of the boxes shown,
+/// empty when the new bill did not come.
+inline QStringList NewBillByButton(BillFrame& frame) {
+    MessageBoxAnswerer boxes(MessageBoxAnswerer::Yes);
+    bool loaded = false;
+    auto c = QObject::connect(&frame, &BillFrame::linesLoaded, [&] { loaded = true; });
+    DesktopClick(Part<QPushButton>(frame, "BitBtn4"));
+    const bool done = ProcessUntil([&] { return loaded && !frame.isBusy(); });
+    QObject::disconnect(c);
+    return done ? boxes.texts : QStringList();
+}
+
 } // namespace arap::test

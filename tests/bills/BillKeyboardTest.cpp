@@ -16,11 +16,13 @@
 #include "bills/SS_SaleInfo3.h"
 #include "bills/SS_SaleInfo4.h"
 #include "bills/SS_SelBill1.h"
+#include "data/Globals.h"
 #include "data/LineAdjustPosting.h"
 #include "data/SessionState.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterRecordWindow.h"
 #include "masterdata/PickListFrame.h"
+#include "platform/db/Database.h"
 #include "platform/grid/GridModel.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
@@ -466,6 +468,51 @@ TEST_F(BillKeyboardTest, ClearInALineListEmptiesThatCellAlone) {
         EXPECT_EQ(view->currentIndex().column(), columnAfter(*frame, l.field));
         for (int other : {0, 2})
             EXPECT_FALSE(frame->FDM_Detail1.text(other, l.field).isEmpty()) << other;
+    }
+}
+
+// A pop-up column of another field than the product code and the unit opens, by F4 in its cell,
+// the panel of the list its layout names (1 the two-column list, 0 the one-column list, other
+// values none), the list left as it was last prepared.
+TEST_F(BillKeyboardTest, APopupColumnOfAnotherFieldOpensItsPanelAsItIs) {
+    const struct {
+        int flag;
+        const char* opens; // the panel shown, none when empty
+    } cases[] = {{1, "PL_TwoQuery"}, {0, "PL_OneQuery"}, {2, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        db::Connection(PoolGridDef)
+            .execute("update xt_gridcfg set d_colproperties=5,d_readonly=0,d_popupcontrolflag=? "
+                     "where gridname='应收查询明细1' and s_truecolname='goodsmodal'",
+                     {c.flag});
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        addLinesByCode(*frame, {"P001", "P002", "Q003"});
+        ASSERT_EQ(frame->FDM_Detail1.rowCount(), 3);
+        const struct {
+            const char* panel;
+            const char* list;
+        } lists[] = {{"PL_TwoQuery", "Frm_AA_TwoQuery1"}, {"PL_OneQuery", "Frm_AA_OneQuery1"}};
+        QStringList prepared;
+        for (const auto& l : lists) {
+            auto* list = test::Part<PickListFrame>(*frame, l.list);
+            prepared << list->SetupTableName + '/' + list->GridFieldName;
+        }
+
+        QTest::keyClick(editCell(*frame, 1, "goodsmodal"), Qt::Key_F4);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(lists[i].panel);
+            auto* list = test::Part<PickListFrame>(*frame, lists[i].list);
+            EXPECT_EQ(test::Part<QWidget>(*frame, lists[i].panel)->isVisible(),
+                      QLatin1String(lists[i].panel) == QLatin1String(c.opens));
+            EXPECT_FALSE(list->isLoadPending()) << "the list is not prepared again";
+            EXPECT_EQ(list->SetupTableName + '/' + list->GridFieldName, prepared.at(i));
+        }
+        EXPECT_EQ(frame->FDM_Detail1.integer(1, "goodsid"), 2);
+        if (*c.opens)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
 }
 

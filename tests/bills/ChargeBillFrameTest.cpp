@@ -37,6 +37,7 @@
 #include <cmath>
 #include <memory>
 #include <functional>
+#include <vector>
 
 namespace arap {
 namespace {
@@ -339,6 +340,52 @@ TEST_F(ChargeBillFrameTest, OperatorsCaptionsReachTheAmountAboveTheHeader) {
     }));
     auto* caption = test::Part<QLabel>(frame, "Label5");
     EXPECT_GE(caption->width(), caption->sizeHint().width());
+}
+
+// The captions the operator gave a receipt's and a payment's amount, date, method and account
+// stay over 新单: the side's own captions never come back over them.
+TEST_F(ChargeBillFrameTest, OperatorsCaptionsStayOverANewBill) {
+    const struct {
+        int billType;
+        const char* gridName;
+        std::vector<std::pair<const char*, const char*>> renamed; // Label5, Label2, Label3, Label4
+    } kinds[] = {{0,
+                  "收款查询主项",
+                  {{"收款金额", "实收金额"},
+                   {"收款日期", "到账日期"},
+                   {"收款方式", "结算方式"},
+                   {"收款账户", "收款银行账户名称"}}},
+                 {1,
+                  "付款查询主项",
+                  {{"付款金额", "实付金额"},
+                   {"付款日期", "出账日期"},
+                   {"付款方式", "支付方式"},
+                   {"付款账户", "付款银行账户名称"}}}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.gridName);
+        QStringList operators;
+        int colNo = 0;
+        for (const auto& [factory, renamed] : kind.renamed) {
+            conn->execute("insert into aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,"
+                          "d_colcaption,m_colcaption) values(1,?,?,1,?,?)",
+                          {QString::fromUtf8(kind.gridName), ++colNo, QString::fromUtf8(factory),
+                           QString::fromUtf8(renamed)});
+            operators << QString::fromUtf8(renamed) + QStringLiteral("：");
+        }
+        auto frame = open(kind.billType, 0);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        const auto captions = [&] {
+            QStringList texts;
+            for (const char* label : {"Label5", "Label2", "Label3", "Label4"})
+                texts << test::Part<QLabel>(frame, label)->text();
+            return texts;
+        };
+        ASSERT_EQ(captions(), operators);
+
+        EXPECT_EQ(test::NewBillByButton(*frame), QStringList{QStringLiteral("是否重新开单？")});
+        EXPECT_EQ(captions(), operators);
+    }
 }
 
 // A new receipt saved goes over to the next one behind one wait box: shown at 保存, it says the

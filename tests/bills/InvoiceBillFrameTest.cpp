@@ -154,18 +154,13 @@ TEST_F(InvoiceBillFrameTest, HeaderCaptionsOfTheLayoutStayOverANewBill) {
                                    QStringLiteral("发票日期：")};
     ASSERT_EQ(captions(), operators);
 
-    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
-    bool loaded = false;
-    QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { loaded = true; });
-    test::DesktopClick(test::Part<QPushButton>(frame, "BitBtn4"));
-    ASSERT_TRUE(test::ProcessUntil([&] { return loaded && !frame->isBusy(); }));
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("是否重新开单？")});
+    EXPECT_EQ(test::NewBillByButton(*frame), QStringList{QStringLiteral("是否重新开单？")});
     EXPECT_EQ(captions(), operators);
 
     EditSession().amtminus = false;
     test::PickPartnerRow(*frame, 0);
     test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(-10);
-    boxes.texts.clear();
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     test::DesktopClick(test::Part<QPushButton>(frame, "BitBtn1"));
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("开票金额不能为负数！")});
 }

@@ -15,10 +15,13 @@
 #include "tests/support/ShotFolder.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -659,6 +662,72 @@ TEST_F(BillPrintingTest, CombinedReportPutsTheLastSelectedFirstAndStoresAllOrNot
     EXPECT_THROW(combined({11, 12, 13, 14, 15}), ReportExpressionError);
     EXPECT_EQ(c.scalar("select sum(printqty) from ss_sale where saleid>10").toInt(), 3);
     EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 3);
+}
+
+/// The bill another program deletes as the traced connection begins its next transaction, 0
+/// for none.
+qint64 deletedAtBegin = 0;
+
+int otherProgramDeletesTheBill(unsigned, void*, void* statement, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (!deletedAtBegin || !sql || qstrnicmp(sql, "BEGIN", 5) != 0)
+        return 0;
+    // A connection of its own: the traced one is in use by the print.
+    db::Connection(PoolDataDef).execute("delete from ss_sale where saleid=?", {deletedAtBegin});
+    deletedAtBegin = 0;
+    return 0;
+}
+
+// A bill deleted by another program after the print read it, before the print's transaction,
+// is left out: the report is made of the bills still there, and only they are logged and
+// counted; a bill printed alone prints nothing.
+TEST_F(BillPrintingTest, ABillDeletedBeforeTheCommitIsLeftOutOfThePrint) {
+    db::Connection c(PoolDataDef);
+    sqlite3_trace_v2(c.handle(), SQLITE_TRACE_STMT, &otherProgramDeletesTheBill, nullptr);
+    const auto untrace = qScopeGuard([&] { sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr); });
+    const BillPrintSession session{folder(), "禾朗公司", "张三"};
+    const auto combined = [&](QVector<qint64> keys) {
+        return [&c, &session, keys] {
+            return PrepareCombinedBillReport(c, {.billKeys = keys, .printcfgid = 900}, session);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<BillPrintOutcome()> print;
+        qint64 deleted;
+        QVector<qint64> skipped;
+        QVector<qint64> printed;
+        QStringList codes;
+    } cases[] = {
+        {"combined", combined({12, 11}), 12, {12}, {11}, {"YS011 0"}},
+        // Bill 13 was never there: the print made again leaves it out as well.
+        {"combined, one gone before", combined({13, 12, 11}), 12, {13, 12}, {11}, {"YS011 0"}},
+        {"alone", [&] { return PrepareBillPrint(c, {.billKey = 7, .printcfgid = 900}, session); },
+         7, {7}, {}, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (int key = 11; key <= 12; ++key)
+            c.execute("insert or ignore into ss_sale(saleid,billcode,billtype,printqty,t_amt) "
+                      "values(?,?,0,0,1)",
+                      {key, QStringLiteral("YS0%1").arg(key)});
+        c.execute("update ss_sale set printqty=0 where saleid>10");
+        c.execute("delete from xt_log");
+        deletedAtBegin = k.deleted;
+        const BillPrintOutcome out = k.print();
+        EXPECT_EQ(deletedAtBegin, 0) << "the other program ran";
+        EXPECT_EQ(out.skipped, k.skipped);
+        EXPECT_EQ(out.printed, k.printed);
+        EXPECT_EQ(out.everyBillGone(), k.printed.isEmpty());
+        EXPECT_EQ(memoTexts(out.prepared, "Code"), k.codes);
+        QVector<qint64> logged;
+        db::Statement log = c.prepare("select billid from xt_log order by billid");
+        while (log.step())
+            logged << log.value(0).toLongLong();
+        EXPECT_EQ(logged, k.printed);
+        EXPECT_EQ(c.scalar("select sum(printqty) from ss_sale where saleid>10").toInt(),
+                  k.printed.size());
+    }
 }
 
 /// Shows the preview of a 40-line bill for looking at it: run with

@@ -22,17 +22,25 @@ protected:
         BuildPrintColumnLists();
         db::Connection c(PoolDataDef);
         c.execute("insert into aa_company(companyid,name,khflag) values(7,'华东/公司',1)");
-        const QString day = DefaultTestMoment().date().toString(QStringLiteral("yyyy-MM-dd"));
-        c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,billdate,actdate,"
-                  "printqty,t_amt,j_w_amt) values (1,'YS001',0,7,?1,'2026-12-16',0,10,10),"
-                  "(2,'YS002',0,7,?1,'2026-12-16',0,20,20),(3,'YS003',0,7,?1,'2026-12-16',0,30,30)",
-                  {day});
-        c.execute("insert into ss_saledetail(saledetailid,saleid,name,qty,price,amt) values "
-                  "(1,1,'螺丝',1,10,10),(2,2,'螺母',1,20,20),(3,3,'垫片',1,30,30)");
+        for (int key = 1; key <= 3; ++key)
+            storeBill(key);
         c.execute("delete from pr_printcfg");
         InsertPrintStyle({.curno = 1, .defaultstyle = -1});
         // The factory folder holds the receivable default template.
         ASSERT_TRUE(QFile::exists(path("Print/ss_sale_s1.fr3")));
+    }
+    /// Stores bill `key` (1–3) as the fixture has it, unless it is there.
+    static void storeBill(int key) {
+        static const char* const names[] = {"螺丝", "螺母", "垫片"};
+        db::Connection c(PoolDataDef);
+        const QString day = DefaultTestMoment().date().toString(QStringLiteral("yyyy-MM-dd"));
+        c.execute("insert or ignore into ss_sale(saleid,billcode,billtype,companyid,billdate,"
+                  "actdate,printqty,t_amt,j_w_amt) values (?1,'YS00'||?1,0,7,?2,'2026-12-16',0,"
+                  "?3,?3)",
+                  {key, day, key * 10});
+        c.execute("insert or ignore into ss_saledetail(saledetailid,saleid,name,qty,price,amt) "
+                  "values (?1,?1,?2,1,?3,?3)",
+                  {key, QString::fromUtf8(names[key - 1]), key * 10});
     }
     /// `printqty` of bills 1–3.
     static QVector<int> printCounts() {

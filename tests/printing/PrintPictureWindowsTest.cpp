@@ -5,8 +5,10 @@
 #include "bills/BillQueryHooks.h"
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleQuery1.h"
+#include "bills/SS_SaleQuery2.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
+#include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "printing/Clt_FrxExport1.h"
@@ -26,12 +28,15 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
 namespace arap {
 namespace {
@@ -67,6 +72,13 @@ protected:
     }
     static QString defaultFolder() {
         return QDir(ProgramFolder).filePath(QStringLiteral("导出打印图片")) + '/';
+    }
+    /// Shows `query` and waits until it lists the three bills with the lines of the current one.
+    static void showListed(BillQueryWindow& query) {
+        QSignalSpy lines(&query, &BillQueryWindow::detailLoaded);
+        query.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+        ASSERT_EQ(query.masterRows().rowCount(), 3);
     }
     /// Shows the dialog of `kind` and waits until its styles are listed.
     static void showLoaded(TFrm_Clt_FrxExport1& dialog) {
@@ -147,11 +159,8 @@ TEST_F(PrintPictureWindowsTest, ACancelledFolderChoiceFocusesTheFolderBox) {
 // its row on the page.
 TEST_F(PrintPictureWindowsTest, AQueryPrintsAndExportsTickedBillsThroughTheEngine) {
     TFrm_SS_SaleQuery1 query(nullptr, 0);
-    QSignalSpy lines(&query, &BillQueryWindow::detailLoaded);
-    query.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+    showListed(query);
     const MemTable& rows = query.masterRows();
-    ASSERT_EQ(rows.rowCount(), 3);
     QMap<qint64, int> rowOf;
     for (int r = 0; r < rows.rowCount(); ++r)
         rowOf[rows.integer(r, "saleid")] = r;
@@ -231,6 +240,94 @@ TEST_F(PrintPictureWindowsTest, AQueryPrintsAndExportsTickedBillsThroughTheEngin
         << failures.text.toStdString();
     EXPECT_EQ(filesIn(defaultFolder()), expected.filter("YS001"));
     EXPECT_TRUE(test::ErrorLogLines().join('\n').contains(PictureExportFailureCode));
+}
+
+// A ticked bill that another program deleted after the list was read is left out of the print,
+// one by one and combined alike, in the receivable and the receipt query: the others print and
+// are logged and counted, it is neither, and the operator is told its number; with every ticked
+// bill gone nothing is printed.
+TEST_F(PrintPictureWindowsTest, ABillDeletedMeanwhileIsLeftOutOfThePrintAndNamed) {
+    // Receipts 1–3 ("SK001"…) of the day beside the bills, and style 901 of receipts.
+    test::InsertPrintStyle({.printcfgid = 901,
+                            .MydefineName = QStringLiteral("收款单"),
+                            .PrintFile = QStringLiteral("ss_charge_s1.fr3"),
+                            .flag = 2});
+    const QString day = test::DefaultTestMoment().date().toString(QStringLiteral("yyyy-MM-dd"));
+    const auto storeReceipt = [&day](int key) {
+        db::Connection(PoolDataDef)
+            .execute("insert or ignore into ss_charge(chargeid,billcode,billtype,companyid,"
+                     "company_name,billdate,actdate,printqty,t_amt) values (?1,'SK00'||?1,0,7,"
+                     "'华东/公司',?2,?2,0,?3)",
+                     {key, day, key * 10});
+    };
+    for (int key = 1; key <= 3; ++key)
+        storeReceipt(key);
+    const struct {
+        const char* query;
+        std::function<std::unique_ptr<BillQueryWindow>()> open;
+        std::function<void(int)> store;
+        const char* table;
+        const char* key;
+        const char* style;
+        const char* gone; // the number of bill 2
+    } queries[] = {
+        {"应收查询", [] { return std::make_unique<TFrm_SS_SaleQuery1>(nullptr, 0); },
+         [](int key) { storeBill(key); }, "ss_sale", "saleid", "DefaultName_900", "YS002"},
+        {"收款查询", [] { return std::make_unique<TFrm_SS_SaleQuery2>(nullptr, 0); }, storeReceipt,
+         "ss_charge", "chargeid", "DefaultName_901", "SK002"},
+    };
+    const struct {
+        bool combined;
+        QVector<qint64> ticked;
+        QVector<qint64> printed; // logged and counted
+        int pages;               // of the PDF printed last, -1 for none
+    } cases[] = {{false, {1, 2, 3}, {1, 3}, 1},
+                 {true, {1, 2, 3}, {1, 3}, 2},
+                 {false, {2}, {}, -1},
+                 {true, {2}, {}, -1}};
+    for (const auto& q : queries)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << q.query << " " << c.combined << " " << c.ticked.size());
+            const QString table = QString::fromLatin1(q.table);
+            q.store(2);
+            db::Connection other(PoolDataDef);
+            other.execute("update " + table + " set printqty=0");
+            other.execute("delete from xt_log");
+            QFile::remove(printedPdf());
+            EditSession().printfixed = c.combined;
+
+            const std::unique_ptr<BillQueryWindow> query = q.open();
+            showListed(*query);
+            const MemTable& rows = query->masterRows();
+            query->masterGrid()->clearSelection();
+            for (int r = 0; r < rows.rowCount(); ++r)
+                if (c.ticked.contains(rows.integer(r, QString::fromLatin1(q.key))))
+                    query->masterGrid()->setRowSelected(r, true);
+            other.execute("delete from " + table + " where " + q.key + "=2");
+
+            test::MessageBoxAnswerer boxes;
+            query->SpeedButton19Click();
+            query->findChild<QMenu*>("PM_Print")->close();
+            query->findChild<QAction*>(q.style)->trigger();
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("以下单据状态已改变或已删除，未打印：\n") +
+                                               QString::fromLatin1(q.gone)});
+            QVector<qint64> logged;
+            db::Statement log = other.prepare("select billid,billcode from xt_log order by billid");
+            while (log.step()) {
+                logged << log.value(0).toLongLong();
+                EXPECT_FALSE(log.value(1).toString().isEmpty());
+            }
+            EXPECT_EQ(logged, c.printed);
+            QVector<qint64> counted;
+            db::Statement counts = other.prepare("select " + QString::fromLatin1(q.key) +
+                                                 " from " + table +
+                                                 " where printqty=1 order by 1");
+            while (counts.step())
+                counted << counts.value(0).toLongLong();
+            EXPECT_EQ(counted, c.printed);
+            EXPECT_EQ(printedPages(), c.pages);
+        }
 }
 
 // A new bill saved with 打印单据 ticked prints with the kind's default style, without a dialog,

@@ -90,6 +90,43 @@ TEST_F(PrintPicturesTest, PrintfixedWritesOneFileOfAllBills) {
     EXPECT_EQ(exportLogBills().size(), 3);
 }
 
+// Under "printfixed" a bill gone from the database is left out of the one file, listed and
+// logged; the file holds the others and only they are counted; with every bill gone no file is
+// written.
+TEST_F(PrintPicturesTest, PrintfixedLeavesOutTheBillsGone) {
+    const struct {
+        QVector<int> gone;
+        int pages; // of the one file, 0 for none
+        QVector<int> counts;
+        QVector<int> failedRows;
+    } cases[] = {{{2}, 2, {1, 0, 1}, {5}}, {{1, 2, 3}, 0, {0, 0, 0}, {2, 5, 7}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gone.size());
+        db::Connection db(PoolDataDef);
+        for (int key = 1; key <= 3; ++key)
+            storeBill(key);
+        db.execute("update ss_sale set printqty=0");
+        db.execute("delete from xt_log");
+        QDir(exportFolder()).removeRecursively();
+        for (int key : c.gone)
+            db.execute("delete from ss_sale where saleid=?", {key});
+        const PictureExportResult result = run(request(1, true));
+        EXPECT_TRUE(result.failure.isEmpty()) << result.failure.toStdString();
+        QVector<int> failedRows;
+        for (const FailedPicture& failed : result.failed)
+            failedRows << failed.rowNo;
+        EXPECT_EQ(failedRows, c.failedRows);
+        EXPECT_EQ(filesIn(exportFolder()).size(), c.pages > 0 ? 1 : 0);
+        if (c.pages > 0) {
+            QPdfDocument pdf;
+            ASSERT_EQ(pdf.load(result.files.value(0)), QPdfDocument::Error::None);
+            EXPECT_EQ(pdf.pageCount(), c.pages);
+        }
+        EXPECT_EQ(printCounts(), c.counts);
+        EXPECT_EQ(exportLogBills().size(), 3 - c.gone.size());
+    }
+}
+
 // Under the common umask 022 a picture of every type is the operator's alone from its first
 // byte, and no file of its writing is left beside it.
 TEST_F(PrintPicturesTest, EveryPictureTypeIsTheOperatorsAlone) {
