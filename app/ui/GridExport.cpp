@@ -67,7 +67,7 @@ ExportDialogs StandardExportDialogs() {
     ExportDialogs d;
     d.chooseFile = chooseFileInDialog;
     d.confirmOverwrite = [](QWidget* parent, const QString&) {
-        return AskQuestion(parent, QStringLiteral("文件名已存在，是否覆盖？"), DefaultAnswer::No);
+        return AskToOverwrite(parent);
     };
     d.inform = [](QWidget* parent, const QString& message) { ShowMessage(parent, message); };
     return d;

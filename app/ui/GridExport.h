@@ -23,7 +23,7 @@ struct ExportDialogs {
     /// returns the pick, or nothing when cancelled.
     std::function<std::optional<ChosenExportFile>(QWidget* parent, const QString& proposedName)>
         chooseFile;
-    /// Asks "文件名已存在，是否覆盖？" (caption "询问"); true for Yes.
+    /// Asks "文件名已存在，是否覆盖？" (AskToOverwrite); true for Yes.
     std::function<bool(QWidget* parent, const QString& path)> confirmOverwrite;
     /// Shows an information message with the caption "提示".
     std::function<void(QWidget* parent, const QString& message)> inform;
