@@ -123,6 +123,12 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
         dialogs.inform(grid, QStringLiteral("当前无数据！"));
         return;
     }
+    // Said before the dialog: a file of the captions alone reported as exported would leave
+    // the operator to find out that nothing was in it.
+    if (ExportFindsNoTickedRow(view)) {
+        dialogs.inform(grid, QStringLiteral("请勾选您需要导出的数据！"));
+        return;
+    }
     const QString proposed = ProposedExportName(grid, captionSource);
     QString message;
     bool busy = false;
