@@ -269,7 +269,7 @@ void TFrm_Clt_RestoreFile::BitBtn4Click() {
                      QStringLiteral("只能用于同一个版本的数据恢复，不同版本的数据不能恢复\n\n"
                                     "★★特别提醒：该功能不可用于数据升级★★\n\n"
                                     "数据更新将会覆盖现有所有数据，确定继续吗？"),
-                     DefaultAnswer::No, QuestionForm::OkCancel))
+                     DefaultAnswer::Yes, QuestionForm::OkCancel))
         return;
     // The data module's own idle connection would hold the replacement back.
     if (Clt_DM1)

@@ -28,9 +28,7 @@ ManualBackupDialogs ManualBackupDialogs::Standard() {
             .paths.value(0);
     };
     d.inform = [](QWidget* owner, const QString& text) { ShowMessage(owner, text); };
-    d.confirmOverwrite = [](QWidget* owner) {
-        return AskQuestion(owner, QStringLiteral("文件名已存在，是否覆盖？"), DefaultAnswer::No);
-    };
+    d.confirmOverwrite = AskToOverwrite;
     return d;
 }
 

@@ -61,6 +61,7 @@ BillQueryProfile makeSaleProfile(int side) {
     p.lineCheckBoxes = true;
     p.galleryItemName = QStringLiteral("N17");
     p.exportItemName = QStringLiteral("N18");
+    p.exportRows = TickedRowsExport::TickedOnly;
     p.unpaidWriteOffText = payable
                                ? QStringLiteral("该应付单尚未进行付款无需销账，可直接删除或作废！")
                                : QStringLiteral("该应收单尚未进行收款无需销账，可直接删除或作废！");

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/SelectBuilder.h"
+#include "platform/grid/GridExportView.h"
 
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,9 @@ struct BillQueryProfile {
     bool lineCheckBoxes = false;
     QString galleryItemName;     ///< objectName of "图文管理"
     QString exportItemName;      ///< objectName of "导出数据"
+    /// The bills "导出数据" writes: the ticked ones, or every bill when none is ticked, unless
+    /// the window exports its ticked bills alone.
+    TickedRowsExport exportRows = TickedRowsExport::TickedOrEveryRow;
     QString unpaidWriteOffText;  ///< refusal of "销账" for a bill with nothing settled
     QString settledWriteOffText; ///< refusal of "销账" for a bill settled in full
 };

@@ -218,6 +218,7 @@ void BillQueryWindow::buildControls() {
     billGrid = makeGrid(grids, "cxGrid1");
     billGrid->setTable(&FDM_Master1);
     billGrid->setCellStyleRule(profile_.masterCellRule);
+    billGrid->setTickedRowsExport(profile_.exportRows);
     auto* linesTab = new QTabWidget(grids);
     linesTab->setObjectName(QStringLiteral("PageControl2"));
     auto* linesPage = new QWidget(linesTab);

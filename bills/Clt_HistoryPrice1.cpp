@@ -22,7 +22,7 @@ TFrm_Clt_HistoryPrice1::TFrm_Clt_HistoryPrice1(QWidget* owner, int billType, qin
     pickGrid->setShowFooter(true);
     // The ticks choose nothing here (each load ticks the first row): 导出 writes the whole
     // history.
-    pickGrid->setExportTakesTickedRows(false);
+    pickGrid->setTickedRowsExport(TickedRowsExport::EveryRow);
     pickGrid->setCellStyleRule(DrawAmountCell);
     gridMenu->addAction(QStringLiteral("表格列配置"), this, &TFrm_Clt_HistoryPrice1::N5Click)
         ->setObjectName(QStringLiteral("N5"));

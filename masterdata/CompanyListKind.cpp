@@ -27,6 +27,7 @@ ListKind CompanyListKind() {
     k.key = QStringLiteral("companyid");
     k.order = QStringLiteral("companyid asc");
     k.gridName = QStringLiteral("往来单位目录主项");
+    k.exportRows = TickedRowsExport::TickedOnly;
     UseStateAndCategoryTree(k, QStringLiteral("aa_companytype"), QStringLiteral("companytypeid"),
                             QStringLiteral("by_companytype"));
     const auto mode = [](const char* caption, QStringList columns) {

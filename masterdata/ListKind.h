@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Rights.h"
 #include "data/SelectBuilder.h"
+#include "platform/grid/GridExportView.h"
 #include "platform/grid/GridTypes.h"
 
 #include <QSize>
@@ -74,6 +75,9 @@ struct ListKind {
     bool columnsFitWidth = false;
     /// The grid's "合计" band under the rows; a directory without sums leaves it out.
     bool footer = true;
+    /// The rows "导出数据" writes: the ticked ones, or every row when none is ticked, unless the
+    /// list exports its ticked rows alone.
+    TickedRowsExport exportRows = TickedRowsExport::TickedOrEveryRow;
     /// The radios "全部", "正常", "停用" over the disuse column ("a.useflag"); empty: none.
     QString stateColumn;
     /// The category tree: its table and key, and the level-code column of the list's source a

@@ -80,6 +80,7 @@ void MasterListWindow::buildParts() {
     rowGrid->setTable(&FDM_Master1);
     ApplyGridStyles(*rowGrid);
     rowGrid->setCheckBoxSelection(true);
+    rowGrid->setTickedRowsExport(kind_.exportRows);
     rowGrid->setIndicatorCaption(QStringLiteral("序号"));
     rowGrid->setIndicatorWidth(35);
     rowGrid->setCellAutoHeight(true);

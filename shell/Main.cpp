@@ -604,7 +604,7 @@ void TFrm_Main::B_C_PltbClick() {
 }
 
 void TFrm_Main::B_C_QbgbClick() {
-    if (!AskQuestion(this, QStringLiteral("是否确定全部关闭当前子窗口？"), DefaultAnswer::No))
+    if (!AskQuestion(this, QStringLiteral("是否确定全部关闭当前子窗口？")))
         return;
     const QList<QMdiSubWindow*> children = ChildWindows();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

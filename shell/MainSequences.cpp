@@ -312,7 +312,7 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
         RunExitSequence();
         return;
     }
-    if (AskQuestion(this, QStringLiteral("是否确定退出系统？"), DefaultAnswer::No))
+    if (AskQuestion(this, QStringLiteral("是否确定退出系统？")))
         RunExitSequence();
     else
         LockTM.start();

@@ -67,7 +67,7 @@ ExportDialogs StandardExportDialogs() {
     ExportDialogs d;
     d.chooseFile = chooseFileInDialog;
     d.confirmOverwrite = [](QWidget* parent, const QString&) {
-        return AskQuestion(parent, QStringLiteral("文件名已存在，是否覆盖？"), DefaultAnswer::No);
+        return AskToOverwrite(parent);
     };
     d.inform = [](QWidget* parent, const QString& message) { ShowMessage(parent, message); };
     return d;
@@ -121,6 +121,12 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
                       const std::function<void()>& beforeWrite) {
     if (view.exportRowCount() == 0) {
         dialogs.inform(grid, QStringLiteral("当前无数据！"));
+        return;
+    }
+    // Said before the dialog: a file of the captions alone reported as exported would leave
+    // the operator to find out that nothing was in it.
+    if (ExportFindsNoTickedRow(view)) {
+        dialogs.inform(grid, QStringLiteral("请勾选您需要导出的数据！"));
         return;
     }
     const QString proposed = ProposedExportName(grid, captionSource);

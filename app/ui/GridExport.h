@@ -23,7 +23,7 @@ struct ExportDialogs {
     /// returns the pick, or nothing when cancelled.
     std::function<std::optional<ChosenExportFile>(QWidget* parent, const QString& proposedName)>
         chooseFile;
-    /// Asks "文件名已存在，是否覆盖？" (caption "询问"); true for Yes.
+    /// Asks "文件名已存在，是否覆盖？" (AskToOverwrite); true for Yes.
     std::function<bool(QWidget* parent, const QString& path)> confirmOverwrite;
     /// Shows an information message with the caption "提示".
     std::function<void(QWidget* parent, const QString& message)> inform;
@@ -44,8 +44,9 @@ QString ProposedExportName(const QWidget* grid, const QWidget* captionSource);
 /// name is left.
 QString ExportTargetPath(const ChosenExportFile& chosen);
 
-/// Exports what `view` shows to a file the operator names: "当前无数据！" for an empty view;
-/// otherwise the save dialog, the overwrite question for the very file to be written, the
+/// Exports what `view` shows to a file the operator names: "当前无数据！" for an empty view,
+/// "请勾选您需要导出的数据！" for a view that exports its ticked rows alone with none ticked
+/// (ExportFindsNoTickedRow); otherwise the save dialog, the overwrite question for the very file to be written, the
 /// file itself (GUI thread, busy cursor) and "导出成功！已保存到本机电脑上：" with the name of
 /// that file (ExportTargetPath: trimmed, with the chosen type's extension; a name of blanks
 /// alone is no choice, as a cancel). A failure is

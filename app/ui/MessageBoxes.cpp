@@ -114,6 +114,10 @@ bool AskQuestion(QWidget* parent, const QString& text, DefaultAnswer defaultAnsw
     return answer == MessageAnswer::Yes || answer == MessageAnswer::Ok;
 }
 
+bool AskToOverwrite(QWidget* parent) {
+    return AskQuestion(parent, QStringLiteral("文件名已存在，是否覆盖？"));
+}
+
 MessageAnswer AskYesNoCancel(QWidget* parent, const QString& text) {
     return show(parent, MessageKind::QuestionWithCancel, QStringLiteral("询问"), text);
 }

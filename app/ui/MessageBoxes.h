@@ -57,6 +57,10 @@ bool AskQuestion(QWidget* parent, const QString& text,
                  DefaultAnswer defaultAnswer = DefaultAnswer::Yes,
                  QuestionForm form = QuestionForm::YesNo);
 
+/// Asks "文件名已存在，是否覆盖？" before a file the operator picked is replaced (Enter answers
+/// Yes); true for Yes.
+bool AskToOverwrite(QWidget* parent);
+
 /// Question box captioned "询问" with Yes, No and Cancel (Enter Yes, Esc Cancel); returns Yes,
 /// No or Cancel.
 MessageAnswer AskYesNoCancel(QWidget* parent, const QString& text);

@@ -317,11 +317,7 @@ GridSheet GridSheet::from(const GridExportView& view) {
     }
     if (!hasFooter)
         sheet.footers.clear();
-    // A grid with check boxes exports its ticked rows, or every row when none is ticked.
-    bool checkedOnly = false;
-    if (view.exportShowsRowCheckBoxes())
-        for (int r = 0; r < view.exportRowCount() && !checkedOnly; ++r)
-            checkedOnly = view.exportRowChecked(r);
+    const bool checkedOnly = ExportTakesTickedRowsOnly(view);
     sheet.bandRows = view.exportBandRows();
     auto dataRow = [&](int r) {
         if (checkedOnly && !view.exportRowChecked(r))
@@ -350,6 +346,31 @@ GridSheet GridSheet::from(const GridExportView& view) {
         sheet.rows.push_back(std::move(row));
     }
     return sheet;
+}
+
+namespace {
+bool anyRowTicked(const GridExportView& view) {
+    for (int r = 0; r < view.exportRowCount(); ++r)
+        if (view.exportRowChecked(r))
+            return true;
+    return false;
+}
+} // namespace
+
+bool ExportTakesTickedRowsOnly(const GridExportView& view) {
+    switch (view.exportTickedRows()) {
+    case TickedRowsExport::EveryRow:
+        return false;
+    case TickedRowsExport::TickedOnly:
+        return true;
+    case TickedRowsExport::TickedOrEveryRow:
+        return anyRowTicked(view);
+    }
+    return false;
+}
+
+bool ExportFindsNoTickedRow(const GridExportView& view) {
+    return view.exportTickedRows() == TickedRowsExport::TickedOnly && !anyRowTicked(view);
 }
 
 QString GridFileExtension(GridFileFormat format) {

@@ -11,9 +11,17 @@ enum class GridFileFormat { Xlsx, Xls, Txt, Html, Xml };
 /// The extension of a format, without the dot ("xlsx", "xls", "txt", "html", "xml").
 QString GridFileExtension(GridFileFormat format);
 
+/// Whether an export of `view` writes its ticked rows alone rather than every row: the view
+/// takes only ticked rows, or takes them when any is ticked and one is (exportTickedRows).
+bool ExportTakesTickedRowsOnly(const GridExportView& view);
+
+/// Whether an export of `view` has no row to write although the view has rows: it takes its
+/// ticked rows alone and none is ticked.
+bool ExportFindsNoTickedRow(const GridExportView& view);
+
 /// Writes what `view` shows into `path`: the visible columns in their order with their captions,
-/// the rows (only the checked ones when the view shows row check boxes and any is checked) and a
-/// footer row when the view has footer texts.
+/// the rows (ExportTakesTickedRowsOnly: the ticked ones alone) and a footer row when the view has
+/// footer texts.
 /// - xlsx and xls: workbooks with one sheet; numbers and dates are stored as numbers with the
 ///   grid's number or date format, every other cell as its display text. xls is BIFF8 (Excel
 ///   97-2003) and holds at most 65535 rows and 256 columns.

@@ -141,9 +141,9 @@ public:
     /// Check boxes on the rows and, with `tickAll`, a tick-all box in the indicator's corner.
     void setCheckBoxSelection(bool on, bool tickAll = true);
     bool checkBoxSelection() const { return checkBoxes_; }
-    /// Whether an export of a grid with check boxes takes only its ticked rows (every row when
-    /// none is ticked); on by default. Off, an export takes every row whatever is ticked.
-    void setExportTakesTickedRows(bool on) { exportTakesTicked_ = on; }
+    /// Which rows an export takes while the grid shows check boxes on its rows: the ticked
+    /// ones, or every row when none is ticked, unless its window says otherwise.
+    void setTickedRowsExport(TickedRowsExport rows) { tickedRowsExport_ = rows; }
     /// How columns that share the grid's width share it.
     enum class WidthShare {
         /// In proportion to the widths their specs give.
@@ -304,7 +304,9 @@ public:
     QVariant exportValue(int row, int column) const override;
     QString exportText(int row, int column) const override;
     QString exportFooter(int column) const override;
-    bool exportShowsRowCheckBoxes() const override { return checkBoxes_ && exportTakesTicked_; }
+    TickedRowsExport exportTickedRows() const override {
+        return checkBoxes_ ? tickedRowsExport_ : TickedRowsExport::EveryRow;
+    }
     bool exportRowChecked(int row) const override;
     QVector<QStringList> exportBandRows() const override;
     QVector<OutlineRow> exportOutline() const override;
@@ -419,7 +421,7 @@ private:
     QString indicatorCaption_;
     int indicatorWidth_ = 35;
     bool checkBoxes_ = false;
-    bool exportTakesTicked_ = true;
+    TickedRowsExport tickedRowsExport_ = TickedRowsExport::TickedOrEveryRow;
     bool tickAll_ = true;
     bool autoWidth_ = false;
     WidthShare widthShare_ = WidthShare::Given;

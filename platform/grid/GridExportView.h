@@ -6,6 +6,17 @@
 
 namespace arap {
 
+/// Which rows an export of a grid takes.
+enum class TickedRowsExport {
+    /// Every row, whatever is ticked: a grid without check boxes, or one whose ticks choose
+    /// nothing for the file.
+    EveryRow,
+    /// The ticked rows, or every row when none is ticked.
+    TickedOrEveryRow,
+    /// The ticked rows alone: with none ticked there is nothing to export.
+    TickedOnly,
+};
+
 /// What a grid shows, as the exports and printouts of a grid read it: the visible columns in
 /// their display order with their captions, and each cell's value and display text. The grid
 /// component implements it; exports depend only on this.
@@ -27,9 +38,8 @@ public:
     virtual QString exportText(int row, int column) const = 0;
     /// Footer texts under each column (empty when the grid has no footer).
     virtual QString exportFooter(int column) const { return QString(); }
-    /// Whether the grid shows check boxes in its data rows; exports then take only the checked
-    /// rows (every row when none is checked).
-    virtual bool exportShowsRowCheckBoxes() const { return false; }
+    /// Which rows an export takes (exportRowChecked tells the ticked ones).
+    virtual TickedRowsExport exportTickedRows() const { return TickedRowsExport::EveryRow; }
     /// Band rows above the captions, top row first: per column the band it stands under
     /// (neighbours with equal texts form one band). Empty when the view has no bands.
     virtual QVector<QStringList> exportBandRows() const { return {}; }

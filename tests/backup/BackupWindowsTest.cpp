@@ -107,11 +107,13 @@ TEST_F(BackupWindowsTest, ManualBackupAsksBeforeReplacingAndRefusesTheDataFile) 
     db::Connection c(PoolDataDef);
     EXPECT_EQ(c.scalar("select count(*) from xt_baklog").toInt(), 1);
     EXPECT_EQ(c.scalar("PRAGMA integrity_check").toString(), "ok");
-    // Yes replaces the very file the operator agreed to replace; no other name is taken.
-    test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
+    // Yes, which Enter answers, replaces the very file the operator agreed to replace; no other
+    // name is taken.
+    test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Enter);
     manualBackup(path("m.zip"), yes);
     ASSERT_TRUE(test::ProcessUntil([&] { return yes.texts.size() == 2; }));
     EXPECT_EQ(yes.texts, QStringList({"文件名已存在，是否覆盖？", "备份成功！"}));
+    EXPECT_EQ(yes.answers.value(0), MessageAnswer::Yes);
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog order by baklogid desc limit 1").toString(),
               path("m.zip"));
     EXPECT_FALSE(QFileInfo::exists(path("m_2.zip")));
@@ -401,8 +403,10 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
     settle(window);
     EXPECT_EQ(finished.count(), 0);
 
-    boxes.setAnswer(test::MessageBoxAnswerer::Yes);
+    // 确定, which Enter answers, restores.
+    boxes.setAnswer(test::MessageBoxAnswerer::Enter);
     window.BitBtn4Click();
+    EXPECT_EQ(boxes.answers.value(0), MessageAnswer::Ok);
     ASSERT_TRUE(test::ProcessUntil([&] { return finished.count() == 1; }));
     settle(window);
     EXPECT_EQ(finished.first().first().toString(), "");

@@ -16,17 +16,24 @@
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QPixmap>
+#include <QPainter>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -679,31 +686,81 @@ TEST_F(SaleQueryCommandsTest, OperationsNeedTheSidesRights) {
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
-// "导出数据" writes the ticked bills only, and every bill when none is ticked.
+// "导出数据" from the list's menu writes the bills ticked with the mouse and Space, and only
+// those; with none ticked it says so before any dialog and writes nothing.
 TEST_F(SaleQueryCommandsTest, ExportWritesTheTickedRows) {
     auto w = open(0);
     const QString file = path("bills.txt");
-    ExportDialogs dialogs;
-    dialogs.chooseFile = [&](QWidget*, const QString&) {
-        return std::optional<ChosenExportFile>({file, GridFileFormat::Txt});
-    };
-    dialogs.confirmOverwrite = [](QWidget*, const QString&) { return true; };
-    dialogs.inform = [](QWidget*, const QString&) {};
-    const auto exported = [&] {
-        ExportGridToFile(w->masterGrid(), w.get(), *w->masterGrid(), dialogs);
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    QWidget* viewport = w->masterGrid()->view()->viewport();
+    auto* menu = w->findChild<QMenu*>("AutoResfreshPop1");
+    // The menu opened by the desktop's menu key, which ticks nothing, and its 导出数据 clicked.
+    const auto exported = [&](bool dialogExpected) {
+        QFile::remove(file);
+        boxes.texts.clear();
+        test::FileDialogChoice choice(file, QStringLiteral("文本文件(*.txt)"));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              viewport->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewport, &key);
+        EXPECT_TRUE(test::ProcessUntil([&] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(item(*w, "N18")).center());
+        EXPECT_TRUE(test::ProcessUntil([&] { return !menu->isVisible(); }));
+        EXPECT_EQ(choice.chosen(), dialogExpected);
         QStringList codes;
-        for (const QString& line :
-             QString(QStringDecoder(QStringDecoder::Utf8)(f.readAll())).split("\r\n").mid(1))
-            if (!line.isEmpty())
-                codes << line.section(',', 0, 0);
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString& line :
+                 QString(QStringDecoder(QStringDecoder::Utf8)(f.readAll())).split("\r\n").mid(1))
+                if (!line.isEmpty())
+                    codes << line.section(',', 0, 0);
         return codes;
     };
-    tick(*w, {4, 2});
-    EXPECT_EQ(exported(), (QStringList{"YS-4", "YS-2"}));
+    click(*w, 4);
+    click(*w, 2, Qt::ControlModifier);
+    EXPECT_EQ(exported(true), (QStringList{"YS-4", "YS-2"}));
+    EXPECT_EQ(boxes.texts, QStringList{"导出成功！已保存到本机电脑上：" + file});
+    // Space on the current bill (2) unticks it.
+    QTest::keyClick(w->masterGrid()->view(), Qt::Key_Space);
+    EXPECT_EQ(tickedBills(*w), QVector<qint64>{4});
+    EXPECT_EQ(exported(true), QStringList{"YS-4"});
+    click(*w, 4, Qt::ControlModifier);
+    ASSERT_TRUE(tickedBills(*w).isEmpty());
+    EXPECT_EQ(exported(false), QStringList());
+    EXPECT_EQ(boxes.texts, QStringList{"请勾选您需要导出的数据！"});
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// 导出数据 with no bill ticked, then with one ticked onto a file that is there: each box as the
+// program shows it over the window, answered by Enter.
+TEST_F(SaleQueryCommandsTest, DISABLED_ExportBoxesDemo) {
+    auto w = open(0);
+    w->resize(900, 560);
     w->masterGrid()->clearSelection();
-    EXPECT_EQ(exported(), (QStringList{"YS-4", "YS-3", "YS-2", "YS-1"}));
+    const QString shots = test::ShotFolder(QStringLiteral("export"));
+    int shown = 0;
+    const MessageHandler previous = SetMessageHandler([&](const MessageRequest& request) {
+        test::UiScript script([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return false;
+            QPixmap shot = w->grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(w->mapFromGlobal(box->frameGeometry().topLeft()), box->grab());
+            painter.end();
+            shot.save(QStringLiteral("%1/box_%2.png").arg(shots).arg(++shown));
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            return true;
+        });
+        return ShowStandardMessageBox(request);
+    });
+    const auto restore = qScopeGuard([&] { SetMessageHandler(previous); });
+    w->N18Click();
+    const QString file = path("bills.txt");
+    QFile(file).open(QIODevice::WriteOnly);
+    click(*w, 2);
+    test::FileDialogChoice choice(file, QStringLiteral("文本文件(*.txt)"));
+    w->N18Click();
 }
 
 } // namespace arap

@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -531,21 +533,58 @@ TEST_F(MasterListWindowTest, EnterInTheFieldSelectorMovesOnToTheSearchText) {
     }
 }
 
-// 导出数据 writes the ticked rows, or every row when none is ticked.
-TEST_F(MasterListWindowTest, ExportWritesTickedRowsOrAll) {
+// 导出数据 from the grid's menu writes the rows ticked with the mouse and Space, and only those;
+// with none ticked it says so and writes nothing.
+TEST_F(MasterListWindowTest, ExportWritesTheTickedRowsAlone) {
     TestList& list = open();
-    const auto exportedLines = [&] {
-        list.ExportRows();
+    QTableView* view = list.grid()->view();
+    auto* menu = test::Part<QMenu>(&list, "AutoResfreshPop1");
+    const auto cellPoint = [&](int row) {
+        const QModelIndex cell = list.grid()->model()->index(list.grid()->model()->viewRowOf(row),
+                                                             1);
+        view->scrollTo(cell);
+        return view->visualRect(cell).center();
+    };
+    // The menu opened by the desktop's menu key, which ticks nothing, and its 导出数据 clicked.
+    const auto exportedNames = [&] {
+        QFile::remove(list.exportPath);
+        list.informed.clear();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              view->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(view->viewport(), &key);
+        EXPECT_TRUE(test::ProcessUntil([&] { return menu->isVisible(); }));
+        QAction* exportItem = menu->findChild<QAction*>(QStringLiteral("N8"));
+        EXPECT_NE(exportItem, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(exportItem).center());
+        EXPECT_TRUE(test::ProcessUntil([&] { return !menu->isVisible(); }));
         QFile file(list.exportPath);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts).size();
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    const auto holds = [](const QStringList& lines, const QString& name) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& line) { return line.contains(name); });
     };
     list.exportPath = folder() + "/list.txt";
-    EXPECT_EQ(exportedLines(), 1 + 30 + 1) << "captions, every row, footer";
-    list.grid()->setRowSelected(3, true);
-    list.grid()->setRowSelected(7, true);
-    EXPECT_EQ(exportedLines(), 1 + 2 + 1);
-    EXPECT_TRUE(list.informed.value(0).startsWith("导出成功！"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cellPoint(7));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cellPoint(5));
+    QTest::keyClick(view, Qt::Key_Space); // unticks the current row, 5
+    EXPECT_EQ(list.grid()->selectedRows(), (QVector<int>{3, 7}));
+    const QStringList lines = exportedNames();
+    EXPECT_EQ(lines.size(), 1 + 2 + 1) << "captions, the two ticked rows, footer";
+    EXPECT_TRUE(holds(lines, list.rows().text(3, "name") + ','));
+    EXPECT_TRUE(holds(lines, list.rows().text(7, "name") + ','));
+    EXPECT_FALSE(holds(lines, list.rows().text(5, "name") + ','));
+    EXPECT_EQ(list.informed, QStringList{"导出成功！已保存到本机电脑上：" + list.exportPath});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cellPoint(3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cellPoint(7));
+    ASSERT_TRUE(list.grid()->selectedRows().isEmpty());
+    EXPECT_EQ(exportedNames(), QStringList());
+    EXPECT_EQ(list.informed, QStringList{"请勾选您需要导出的数据！"});
+    EXPECT_FALSE(QFileInfo::exists(list.exportPath));
 }
 
 // Without its right each command shows its refusal and does nothing else, also on an empty list.

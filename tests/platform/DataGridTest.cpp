@@ -611,7 +611,7 @@ TEST_F(DataGridTest, FocusWithoutTickAndTicksForTheExport) {
     grid.focusFirstRow(false);
     EXPECT_EQ(grid.currentRow(), 0);
     EXPECT_EQ(grid.selectedRows(), QVector<int>{2});
-    EXPECT_TRUE(grid.exportShowsRowCheckBoxes());
+    EXPECT_EQ(grid.exportTickedRows(), TickedRowsExport::TickedOrEveryRow);
     QVector<bool> ticked;
     for (int r = 0; r < grid.exportRowCount(); ++r)
         ticked << grid.exportRowChecked(r);

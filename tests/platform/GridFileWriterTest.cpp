@@ -227,7 +227,7 @@ TEST_F(GridFileWriterTest, CheckBoxRowsExportOnlyTheCheckedOnesAndAGridWithoutFo
     FakeGridExportView view = FakeGridExportView::bills();
     for (auto& c : view.columns)
         c.footer.clear();
-    view.checkBoxes = true;
+    view.tickedRows = TickedRowsExport::TickedOrEveryRow;
     view.checked = {2};
     for (auto format : {GridFileFormat::Txt, GridFileFormat::Xls}) {
         const QString file = path("c." + GridFileExtension(format));
@@ -243,11 +243,46 @@ TEST_F(GridFileWriterTest, CheckBoxRowsWithNoneCheckedExportEveryRow) {
     FakeGridExportView view = FakeGridExportView::bills();
     for (auto& c : view.columns)
         c.footer.clear();
-    view.checkBoxes = true;
+    view.tickedRows = TickedRowsExport::TickedOrEveryRow;
     Table expected = expectedTexts();
     expected.pop_back(); // the footer row
     WriteGridFile(view, path("n.txt"), GridFileFormat::Txt);
     expectTable(readTxt(path("n.txt")), expected, "no row checked");
+}
+
+// Each rule of a grid's ticks, with some rows ticked and with none: the rows the file holds,
+// and whether the export has nothing to write (a grid of ticked rows alone, none ticked).
+TEST_F(GridFileWriterTest, EachRuleOfTheTicksWritesItsRows) {
+    struct Case {
+        const char* name;
+        TickedRowsExport rule;
+        QSet<int> ticked;
+        std::vector<int> rows;
+        bool nothingToWrite;
+    };
+    using R = TickedRowsExport;
+    const Case cases[] = {
+        {"ticks that choose nothing", R::EveryRow, {1}, {0, 1, 2}, false},
+        {"the ticked, two ticked", R::TickedOrEveryRow, {0, 2}, {0, 2}, false},
+        {"the ticked, none ticked", R::TickedOrEveryRow, {}, {0, 1, 2}, false},
+        {"the ticked alone, the middle ticked", R::TickedOnly, {1}, {1}, false},
+        {"the ticked alone, none ticked", R::TickedOnly, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGridExportView view = FakeGridExportView::bills();
+        for (auto& column : view.columns)
+            column.footer.clear();
+        view.tickedRows = c.rule;
+        view.checked = c.ticked;
+        EXPECT_EQ(ExportFindsNoTickedRow(view), c.nothingToWrite);
+        WriteGridFile(view, path("t.txt"), GridFileFormat::Txt);
+        const Table all = expectedTexts();
+        Table expected{all[0]};
+        for (int r : c.rows)
+            expected.push_back(all[r + 1]);
+        expectTable(readTxt(path("t.txt")), expected, c.name);
+    }
 }
 
 TEST_F(GridFileWriterTest, LargeXlsSpansContinueRecordsAndFatChains) {

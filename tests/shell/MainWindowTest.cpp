@@ -1,4 +1,5 @@
 #include "app/VersionLine.h"
+#include "app/ui/GridExport.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
@@ -952,6 +953,53 @@ TEST_F(MainWindowTest, NoToTheExitQuestionKeepsTheWindowOpen) {
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(main.ExitFinished());
     EXPECT_TRUE(main.LockTM.isActive()) << "No starts the timer again, even when it was stopped";
+}
+
+// Enter at a question presses its default button: 是 for each of these, as for every question
+// of the program but the designer's removal of a band.
+TEST_F(MainWindowTest, EnterAnswersEachQuestionYes) {
+    struct Case {
+        const char* asker;
+        const char* text;
+        std::function<bool(TFrm_Main&)> ask; ///< asks, and says whether the step went on
+    };
+    const Case cases[] = {
+        {"the grid export", "文件名已存在，是否覆盖？",
+         [](TFrm_Main& main) { return StandardExportDialogs().confirmOverwrite(&main, "x.xlsx"); }},
+        {"全部关闭", "是否确定全部关闭当前子窗口？",
+         [](TFrm_Main& main) {
+             main.RunCommand(QStringLiteral("B_Y_YSCX"));
+             main.RunCommand(QStringLiteral("B_C_Qbgb"));
+             FlushDeletes();
+             return main.ChildWindows().size() == 1;
+         }},
+        {"the login window's 退出", "是否确定退出系统？",
+         [](TFrm_Main& main) {
+             TFrm_Clt_LoginUser login(&main);
+             login.LoginMode = 1;
+             login.show();
+             EXPECT_TRUE(test::ProcessUntil([&] { return !login.busy(); }));
+             test::Part<QPushButton>(login, "BitBtn2")->click();
+             const bool closed = !login.isVisible();
+             WaitForWorkers();
+             return closed;
+         }},
+        {"the main window's close", "是否确定退出系统？",
+         [](TFrm_Main& main) {
+             main.LockTM.stop();
+             main.close();
+             WaitForWorkers();
+             return main.ExitFinished();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asker);
+        TFrm_Main& main = Start();
+        test::MessageBoxAnswerer enter(test::MessageBoxAnswerer::Enter);
+        EXPECT_TRUE(c.ask(main)) << "the step did not go on after Enter";
+        EXPECT_EQ(enter.texts, QStringList{QString::fromUtf8(c.text)});
+        EXPECT_EQ(enter.answers, QList<MessageAnswer>{MessageAnswer::Yes});
+    }
 }
 
 TEST_F(MainWindowTest, YesToTheExitQuestionRemovesTmpAndEnds) {

@@ -24,7 +24,7 @@ public:
     };
     std::vector<Column> columns;
     std::vector<QVariantList> rows;
-    bool checkBoxes = false;
+    TickedRowsExport tickedRows = TickedRowsExport::EveryRow;
     QSet<int> checked;
     QVector<OutlineRow> outline; ///< empty: not grouped
 
@@ -49,7 +49,7 @@ public:
         return format.isEmpty() ? v.toString() : FormatFloat(format, v.toDouble());
     }
     QString exportFooter(int c) const override { return columns[c].footer; }
-    bool exportShowsRowCheckBoxes() const override { return checkBoxes; }
+    TickedRowsExport exportTickedRows() const override { return tickedRows; }
     bool exportRowChecked(int r) const override { return checked.contains(r); }
     QVector<OutlineRow> exportOutline() const override { return outline; }
 

@@ -152,7 +152,10 @@ inline void DesktopClick(QWidget* widget, QPoint at = QPoint()) {
 /// anything. Information boxes need no answer.
 class MessageBoxAnswerer {
 public:
-    enum Answer { No, Yes, Cancel };
+    /// `Enter`: each box shows as the program shows it and is answered by Enter, pressed and
+    /// released apart at the widget with the keys (a question's default button); `answers`
+    /// holds what each box answered.
+    enum Answer { No, Yes, Cancel, Enter };
     explicit MessageBoxAnswerer(Answer answer = No) : answer_(answer) {
         previous_ = SetMessageHandler([this](const MessageRequest& request) {
             texts << request.text;
@@ -160,6 +163,10 @@ public:
             parents << request.parent;
             forms << (request.kind == MessageKind::Question ? request.form
                                                             : std::optional<QuestionForm>());
+            if (answer_ == Enter) {
+                answers << answerByEnter(request);
+                return answers.last();
+            }
             if (request.kind == MessageKind::Question && request.form == QuestionForm::OkCancel)
                 return answer_ == Yes ? MessageAnswer::Ok : MessageAnswer::Cancel;
             if (request.kind != MessageKind::Question &&
@@ -182,8 +189,11 @@ public:
     QList<QPointer<QWidget>> parents;
     /// Each box's question form (是/否 or 确定/取消); nothing for a box that asks nothing.
     QList<std::optional<QuestionForm>> forms;
+    /// With `Enter`: the button each box's Enter pressed.
+    QList<MessageAnswer> answers;
 
 private:
+    static MessageAnswer answerByEnter(const MessageRequest& request);
     Answer answer_;
     MessageHandler previous_;
 };
@@ -254,6 +264,23 @@ private:
     QTimer timer_;
 };
 
+inline MessageAnswer MessageBoxAnswerer::answerByEnter(const MessageRequest& request) {
+    bool pressed = false;
+    UiScript script([&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return false;
+        QWidget* keys = box->focusWidget() ? box->focusWidget() : box;
+        QTest::sendKeyEvent(QTest::Press, keys, Qt::Key_Return, QString(), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, keys, Qt::Key_Return, QString(), Qt::NoModifier);
+        pressed = true;
+        return true;
+    });
+    const MessageAnswer answer = ShowStandardMessageBox(request);
+    EXPECT_TRUE(pressed) << "no Enter reached the box " << request.text.toStdString();
+    return answer;
+}
+
 /// Closes the modal window `modal` as its 取消 or Esc does, once the work it runs has ended: a
 /// window busy with a worker (a list loading its rows) refuses to close, and on a busy machine
 /// its load may still run when the check of it is done. Each wait is bounded; a window that
@@ -293,6 +320,28 @@ public:
     bool cancelled() const { return script_.finished(); }
 
     QString openedAt;
+
+private:
+    UiScript script_;
+};
+
+/// Answers the next file dialog that becomes the active modal window as an operator who picks
+/// the type `filter` ("文本文件(*.txt)"), types `name` and presses Enter does.
+class FileDialogChoice {
+public:
+    FileDialogChoice(const QString& name, const QString& filter)
+        : script_([name, filter] {
+              auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+              if (!dialog || !dialog->isVisible())
+                  return false;
+              dialog->selectNameFilter(filter);
+              dialog->selectFile(name);
+              QWidget* keys = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+              QTest::sendKeyEvent(QTest::Press, keys, Qt::Key_Return, QString(), Qt::NoModifier);
+              QTest::sendKeyEvent(QTest::Release, keys, Qt::Key_Return, QString(), Qt::NoModifier);
+              return true;
+          }) {}
+    bool chosen() const { return script_.finished(); }
 
 private:
     UiScript script_;
