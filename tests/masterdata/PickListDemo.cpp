@@ -9,6 +9,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -60,6 +61,20 @@ TEST_F(PickListDemo, DISABLED_Choosers) {
     flags.ChooserMode = -11;
     flags.move(800, 260);
     flags.show();
+    run(6);
+}
+
+// The unit chooser over forty units, dropped down.
+TEST_F(PickListDemo, DISABLED_UnitChooserDroppedDown) {
+    db::Connection c(PoolDataDef);
+    for (int i = 4; i <= 40; ++i)
+        c.execute("insert into aa_unit(unitid,name) values(?,?)", {i, QString("单位%1").arg(i)});
+    TFrm_AA_PatchEdit1 patch;
+    patch.ChooserMode = 2;
+    patch.move(600, 40);
+    patch.show();
+    QTimer::singleShot(2000, &patch,
+                       [&] { patch.findChild<QComboBox*>("BoxGoodsFlag")->showPopup(); });
     run(6);
 }
 
