@@ -537,3 +537,44 @@ TEST_F(DictionaryWindowTest, PickListAddNewAppendsTheUnit) {
     EXPECT_EQ(box.text(), "");
     EXPECT_EQ(box.tag(), 0);
 }
+
+// 修改账户初始余额 opens with the caret after the balance, nothing selected, once its wait box
+// has gone and the window has the keys: a digit typed goes on after the balance.
+TEST_F(DictionaryWindowTest, TheOpeningBalanceTakesTheNextDigitAfterItsText) {
+    db::Connection(PoolDataDef).execute("update aa_chargeaccount set qc_amt=1234.5 where "
+                                        "chargeaccountid=1");
+    EditSession().point_amt = 2;
+    TFrm_AA_BaseList w;
+    showLoaded(w);
+    choose(w, "结算账户");
+    ASSERT_EQ(names(w), (QStringList{"零用", "基本户"}));
+    w.list()->grid()->setCurrentRow(1);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QString shown, typed;
+    bool selected = true;
+    int caret = -1;
+    test::UiScript script([&] {
+        auto* edit = dynamic_cast<TFrm_AA_ChargeaccountEdit1*>(QApplication::activeModalWidget());
+        if (!edit || edit->busy() || !edit->isActiveWindow())
+            return false;
+        auto* balance = test::Part<NumberEdit>(edit, "Edit2");
+        auto* text = balance->findChild<QLineEdit*>();
+        if (QApplication::focusWidget() != text && QApplication::focusWidget() != balance)
+            return false;
+        shown = text->text();
+        selected = text->hasSelectedText();
+        caret = text->cursorPosition();
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_6);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_6);
+        typed = text->text();
+        edit->reject();
+        return true;
+    });
+    w.N2Click();
+    ASSERT_TRUE(script.finished());
+    EXPECT_FALSE(selected) << qPrintable(shown);
+    EXPECT_EQ(caret, shown.size()) << qPrintable(shown);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("1234.5"))) << qPrintable(shown);
+    EXPECT_EQ(typed, shown + '6');
+}
