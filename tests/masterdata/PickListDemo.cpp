@@ -3,7 +3,12 @@
 #include "data/Globals.h"
 #include "masterdata/AA_CompanySel1.h"
 #include "masterdata/AA_PatchEdit1.h"
+#include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/MasterRecordWindow.h"
+#include "data/SessionState.h"
+#include "tests/masterdata/AdministratorSession.h"
 #include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -11,6 +16,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -102,5 +110,50 @@ TEST_F(PickListDemo, DISABLED_PartnerPickList) {
     window.show();
     QTimer::singleShot(300, box, &PopupEdit::showPopup);
     QTimer::singleShot(600, [&] { frame->SpBtNextClick(); });
+    run(6);
+}
+
+// A unit list of two pages: 新增 saves 桶 in the entry editor, which then stands in the list
+// as its current row while the page label and the paging buttons keep what the load counted.
+TEST_F(PickListDemo, DISABLED_UnitAddedThroughTheList) {
+    test::SignInAdministrator();
+    RegisterMasterDataWindows();
+    EditSession().PageSize = 2;
+    db::Connection(PoolDataDef)
+        .execute("insert or replace into xt_tablekey(tablename,maxkey) values('aa_unit',3)");
+    QWidget window;
+    window.setWindowTitle("应收开单");
+    auto* form = new QFormLayout(&window);
+    auto* box = new PopupEdit(&window);
+    form->addRow("单位：", box);
+    auto* panel = new QWidget(&window);
+    auto* frame = new TFrm_AA_OneQuery;
+    frame->PlaceOnPanel(panel);
+    panel->resize(300, 330);
+    box->setPopupControl(panel);
+    QObject::connect(box, &PopupEdit::initPopup, [&] {
+        PickSetup s;
+        s.popupPanel = panel;
+        s.targetEdit = box;
+        s.tableName = "aa_unit";
+        s.keyFieldName = "unitid";
+        frame->SetupOnePickList(s);
+    });
+    window.setGeometry(40, 40, 420, 120);
+    window.show();
+    QTimer saving;
+    QObject::connect(&saving, &QTimer::timeout, [&] {
+        auto* editor = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+        if (!editor || editor->busy())
+            return;
+        saving.stop();
+        editor->findChild<QLineEdit*>("Edit1")->setText("桶");
+        editor->findChild<QPushButton*>("BitBtn2")->click();
+    });
+    QTimer::singleShot(300, box, &PopupEdit::showPopup);
+    QTimer::singleShot(1000, [&] {
+        saving.start(200);
+        frame->findChild<QToolButton*>("SpBtAdd")->click();
+    });
     run(6);
 }
