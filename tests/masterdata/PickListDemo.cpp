@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -51,6 +52,30 @@ protected:
     void run(int seconds) {
         QTimer::singleShot(seconds * 1000, qApp, &QApplication::quit);
         qApp->exec();
+    }
+};
+
+/// A bill's window with one box whose drop-down is `frame`, set up by `setup` each time it opens.
+struct DemoHost {
+    QWidget window;
+    PopupEdit* box = new PopupEdit(&window);
+    QWidget* panel = new QWidget(&window);
+
+    DemoHost(const char* label, PickListFrame* frame, std::function<void(PickSetup&)> setup) {
+        window.setWindowTitle("应收开单");
+        auto* form = new QFormLayout(&window);
+        form->addRow(QString::fromUtf8(label), box);
+        frame->PlaceOnPanel(panel);
+        panel->resize(300, 330);
+        box->setPopupControl(panel);
+        QObject::connect(box, &PopupEdit::initPopup, [this, setup = std::move(setup)] {
+            PickSetup s;
+            s.popupPanel = panel;
+            s.targetEdit = box;
+            setup(s);
+        });
+        window.setGeometry(40, 40, 420, 120);
+        window.show();
     }
 };
 
@@ -87,28 +112,14 @@ TEST_F(PickListDemo, DISABLED_UnitChooserDroppedDown) {
 }
 
 TEST_F(PickListDemo, DISABLED_PartnerPickList) {
-    QWidget window;
-    window.setWindowTitle("应收开单");
-    auto* form = new QFormLayout(&window);
-    auto* box = new PopupEdit(&window);
-    form->addRow("往来单位：", box);
-    auto* panel = new QWidget(&window);
     auto* frame = new TFrm_AA_TwoQuery;
-    frame->PlaceOnPanel(panel);
-    panel->resize(300, 330);
-    box->setPopupControl(panel);
-    QObject::connect(box, &PopupEdit::initPopup, [&] {
-        PickSetup s;
-        s.popupPanel = panel;
-        s.targetEdit = box;
+    DemoHost host("往来单位：", frame, [frame](PickSetup& s) {
         s.tableName = "aa_company";
         s.keyFieldName = "companyid";
         s.baseFilter = "khflag=1";
         frame->SetupTwoPickList(s);
     });
-    window.setGeometry(40, 40, 420, 120);
-    window.show();
-    QTimer::singleShot(300, box, &PopupEdit::showPopup);
+    QTimer::singleShot(300, host.box, &PopupEdit::showPopup);
     QTimer::singleShot(600, [&] { frame->SpBtNextClick(); });
     run(6);
 }
@@ -121,26 +132,12 @@ TEST_F(PickListDemo, DISABLED_UnitAddedThroughTheList) {
     EditSession().PageSize = 2;
     db::Connection(PoolDataDef)
         .execute("insert or replace into xt_tablekey(tablename,maxkey) values('aa_unit',3)");
-    QWidget window;
-    window.setWindowTitle("应收开单");
-    auto* form = new QFormLayout(&window);
-    auto* box = new PopupEdit(&window);
-    form->addRow("单位：", box);
-    auto* panel = new QWidget(&window);
     auto* frame = new TFrm_AA_OneQuery;
-    frame->PlaceOnPanel(panel);
-    panel->resize(300, 330);
-    box->setPopupControl(panel);
-    QObject::connect(box, &PopupEdit::initPopup, [&] {
-        PickSetup s;
-        s.popupPanel = panel;
-        s.targetEdit = box;
+    DemoHost host("单位：", frame, [frame](PickSetup& s) {
         s.tableName = "aa_unit";
         s.keyFieldName = "unitid";
         frame->SetupOnePickList(s);
     });
-    window.setGeometry(40, 40, 420, 120);
-    window.show();
     QTimer saving;
     QObject::connect(&saving, &QTimer::timeout, [&] {
         auto* editor = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
@@ -150,7 +147,7 @@ TEST_F(PickListDemo, DISABLED_UnitAddedThroughTheList) {
         editor->findChild<QLineEdit*>("Edit1")->setText("桶");
         editor->findChild<QPushButton*>("BitBtn2")->click();
     });
-    QTimer::singleShot(300, box, &PopupEdit::showPopup);
+    QTimer::singleShot(300, host.box, &PopupEdit::showPopup);
     QTimer::singleShot(1000, [&] {
         saving.start(200);
         frame->findChild<QToolButton*>("SpBtAdd")->click();
