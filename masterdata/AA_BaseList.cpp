@@ -57,7 +57,10 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* owner)
     balanceCommand->setVisible(false);
     balanceSeparator->setVisible(false);
     connect(balanceCommand, &QAction::triggered, this, &TFrm_AA_BaseList::N2Click);
-    OnItemChosen(*kindTree, [this](const QModelIndex&) { TreeView1Click(); });
+    // The dictionary listed changes only by a click: the keys move the tree's mark and load
+    // nothing, and 刷新, 新增 and 修改 keep to the dictionary clicked last.
+    OnItemChosen(
+        *kindTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::Mouse);
 }
 
 void TFrm_AA_BaseList::showEvent(QShowEvent* event) {

@@ -107,7 +107,8 @@ void TFrm_AA_ChargeaccountEdit1::FillAccountControls() {
 }
 
 void TFrm_AA_ChargeaccountEdit1::FocusBalanceEdit() {
-    FocusForTyping(openingBalance);
+    // The operator goes on after the balance shown, as after a refused save: nothing selected.
+    FocusForTyping(openingBalance, TypedNumber::Follows);
 }
 
 void TFrm_AA_ChargeaccountEdit1::BitBtn2Click() {

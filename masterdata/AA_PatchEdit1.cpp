@@ -64,6 +64,9 @@ TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget* owner) : QDialog(owner) {
     choiceBox->setEditable(false);
     choiceBox->setFixedWidth(210);
     choiceBox->setMaxVisibleItems(20);
+    // A list that cannot be typed in drops down as a menu as tall as the screen in most styles,
+    // which ignore the twenty rows; as a plain list view it keeps to them and scrolls the rest.
+    choiceBox->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     left->addStretch();
     left->addWidget(choiceCaption);
     left->addWidget(choiceBox);

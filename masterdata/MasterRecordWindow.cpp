@@ -663,8 +663,8 @@ void MasterRecordWindow::afterSave(const RecordSaveOutcome& outcome, int saveMod
 
 void MasterRecordWindow::PostToCallerGrid(const MemTable& saved, int saveMode) {
     if (open_.callerRows)
-        MasterRecordModel::WriteBack(saved, *open_.callerRows,
-                                     saveMode == 2 ? open_.callerRow : -1);
+        WriteBackToCaller(saved, *open_.callerRows, open_.callerGrid,
+                          saveMode == 2 ? open_.callerRow : -1);
     if (open_.takeSaved)
         open_.takeSaved(saved);
 }

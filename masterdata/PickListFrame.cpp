@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "data/Rights.h"
 #include "data/SessionState.h"
+#include "masterdata/RecordOpen.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 
@@ -529,20 +530,9 @@ void PickListFrame::reopenList() {
 }
 
 void PickListFrame::appendSavedRecord(const MemTable& saved) {
-    if (!FDM_Pop.isActive() || saved.rowCount() == 0)
-        return;
-    QVector<QVariant> values(FDM_Pop.fieldCount());
-    for (int i = 0; i < FDM_Pop.fieldCount(); ++i) {
-        const QString& name = FDM_Pop.fields().at(i).name;
-        if (saved.hasField(name))
-            values[i] = saved.value(0, name);
-    }
-    const int row = FDM_Pop.appendRow(values);
-    rowGrid->refresh();
-    rowGrid->setCurrentRow(row);
-    // The added record counts in the page label, from an empty list on.
-    Paging.countRecords(1, Paging.PageSize);
-    showPaging();
+    // The page label and the paging buttons keep what the last load counted: the list is not
+    // loaded again, and the next load counts the record with the rest.
+    WriteBackToCaller(saved, FDM_Pop, rowGrid, -1);
 }
 
 // ---- keys ----------------------------------------------------------------------------------

@@ -166,8 +166,8 @@ protected:
     /// search text; a record saved there joins the list as its current row. Nothing is picked:
     /// once the window has closed, the drop-down shows again with the list as it was left.
     void runAddNew(const AddNewPlan& plan, AddNewRequest request);
-    /// Appends a saved record to the list, column by column by name, as its current row,
-    /// counted in the page label (nothing when the list is not open or nothing was saved).
+    /// Appends a saved record to the list, column by column by name, as its current row
+    /// (nothing when the list is not open or nothing was saved).
     void appendSavedRecord(const MemTable& saved);
     /// Shows the drop-down of the list again where it was, without a new set-up or load.
     void reopenList();

@@ -153,16 +153,6 @@ void PickPaging::applyPageState() {
     }
 }
 
-void PickPaging::countRecords(int change, int pageSize) {
-    TotalRows = std::max(0, TotalRows + change);
-    PageCount =
-        FetchMode == 1 ? PageCountOf(TotalRows, std::max(1, pageSize)) : (TotalRows > 0 ? 1 : 0);
-    if (FetchMode == 1) {
-        nextEnabled = lastEnabled = PageNo < PageCount;
-        allEnabled = PageCount > 1;
-    }
-}
-
 QString PickPaging::label() const {
     if (!labelEnabled())
         return QStringLiteral("第0/0[0]页");

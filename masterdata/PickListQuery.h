@@ -83,10 +83,6 @@ struct PickPaging {
     /// After a load: sets the buttons by the page reached and the command, keeps PageNo within
     /// 1..PageCount (buttons that no rule concerns keep their state).
     void applyPageState();
-    /// Records added to the list (positive) or deleted from it (negative) since its load: the
-    /// total, the page count (pages of `pageSize` rows; one page in the all-rows mode) and the
-    /// buttons to the pages after this one follow them until the next load counts afresh.
-    void countRecords(int change, int pageSize);
     /// "第p/n[t]页", or "第0/0[0]页" when the list found nothing.
     QString label() const;
     bool labelEnabled() const { return TotalRows != 0 && PageCount != 0; }

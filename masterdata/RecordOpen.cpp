@@ -1,6 +1,7 @@
 #include "masterdata/RecordOpen.h"
 
 #include "app/NamedRegistry.h"
+#include "masterdata/MasterRecordModel.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
 
@@ -26,6 +27,21 @@ QStringList RecordWindowKinds() {
     return openers().names();
 }
 
+int WriteBackToCaller(const MemTable& saved, MemTable& rows, DataGrid* grid, int row) {
+    const bool append = row < 0 || row >= rows.rowCount();
+    const int written = MasterRecordModel::WriteBack(saved, rows, append ? -1 : row);
+    if (written < 0 || !grid)
+        return written;
+    if (append) {
+        grid->refresh();
+        // The record saved last stands last, as the current row: 修改 right after opens it.
+        grid->setCurrentRow(written);
+    } else {
+        grid->refreshRow(written);
+    }
+    return written;
+}
+
 void OpenRecordFromGrid(QWidget* owner, const QString& kind, DataGrid& grid, MemTable& rows,
                         const QString& keyColumn, bool add, const QVariantMap& presets,
                         bool hideSaveAndNew) {
@@ -34,6 +50,7 @@ void OpenRecordFromGrid(QWidget* owner, const QString& kind, DataGrid& grid, Mem
         return;
     RecordOpen open;
     open.callerRows = &rows;
+    open.callerGrid = &grid;
     open.hideSaveAndNew = hideSaveAndNew;
     if (add) {
         open.mode = RecordOpen::Mode::Add;
@@ -46,15 +63,7 @@ void OpenRecordFromGrid(QWidget* owner, const QString& kind, DataGrid& grid, Mem
         open.key = rows.integer(row, keyColumn);
         open.callerRow = row;
     }
-    const int rowsBefore = rows.rowCount();
     opener(owner, open);
-    if (rows.rowCount() != rowsBefore) {
-        grid.refresh();
-        // The record saved last stands last, as the current row: 修改 right after opens it.
-        grid.setCurrentRow(rows.rowCount() - 1);
-    } else if (!add) {
-        grid.refreshRow(open.callerRow);
-    }
 }
 
 } // namespace arap

@@ -22,6 +22,9 @@ struct RecordOpen {
     /// columns are written into row `callerRow` (Edit) or appended as a new row (Add).
     MemTable* callerRows = nullptr;
     int callerRow = -1;
+    /// The grid over `callerRows`, or null: it shows each record as it is written back, while
+    /// the window stays open for the next one.
+    DataGrid* callerGrid = nullptr;
     /// Column → value preset in a new record (the category of the list's tree node, …).
     QVariantMap presets;
     /// An edit that must not turn into adding (a picker's 修改): "保存新增" is hidden.
@@ -45,12 +48,17 @@ RecordWindowOpener RecordWindowFor(const QString& kind);
 /// 新增 and 修改 open.
 QStringList RecordWindowKinds();
 
+/// Writes row 0 of `saved` into row `row` of `rows` (appended when -1) by field name, as
+/// MasterRecordModel::WriteBack does, and has `grid` (null: none) show it at once: an appended
+/// row as the grid's current row, a rewritten one in place (which keeps the focus and the
+/// ticks). Nothing is counted or loaded again. Returns the row written, -1 when `rows` holds no
+/// fields or `saved` no row.
+int WriteBackToCaller(const MemTable& saved, MemTable& rows, DataGrid* grid, int row);
+
 /// Opens the record window of `kind` from a list's grid over `rows`: a new record starting with
 /// `presets`, or (`add` false) the record of the grid's current row, whose key is in `keyColumn`
-/// (nothing opens without a current row). The saved records are written into `rows` and the
-/// grid shows them: a new one appended, the last one appended becoming the grid's current row,
-/// an edited one rewritten in place (which keeps the focus and the ticks). `hideSaveAndNew` as
-/// RecordOpen's.
+/// (nothing opens without a current row). Each saved record is written into `rows` and shown by
+/// the grid as the window saves it (WriteBackToCaller). `hideSaveAndNew` as RecordOpen's.
 void OpenRecordFromGrid(QWidget* owner, const QString& kind, DataGrid& grid, MemTable& rows,
                         const QString& keyColumn, bool add, const QVariantMap& presets,
                         bool hideSaveAndNew = false);

@@ -313,6 +313,9 @@ TEST_F(PickerWindowsTest, ProductPickerOpensTheProductRecord) {
     EXPECT_EQ(opened[1].key, 1);
     EXPECT_TRUE(opened[1].hideSaveAndNew);
     EXPECT_EQ(opened[1].callerRows, &picker.rows());
+    // The picker's list shows each saved product as the record window saves it.
+    for (const RecordOpen& open : opened)
+        EXPECT_EQ(open.callerGrid, test::Part<DataGrid>(picker, "cxGrid1"));
 
     // Without the rights: the refusals, and nothing opens.
     EditSession().OperatorRole = QStringLiteral("其他权限");

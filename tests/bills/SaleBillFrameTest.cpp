@@ -194,6 +194,8 @@ TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
         ASSERT_TRUE(c.panel->isVisible()) << c.name;
         const int listed = c.list->FDM_Pop.rowCount();
         ASSERT_LT(listed, c.list->Paging.PageSize) << c.name;
+        auto* pageLabel = test::Part<QLabel>(c.list, "LB_Total");
+        ASSERT_EQ(pageLabel->text(), QStringLiteral("第1/1[%1]页").arg(listed)) << c.name;
         bool hiddenMeanwhile = false;
         AddNewWindowStandIn = [&](const AddNewRequest& request) {
             // A modal record window that saves once and closes.
@@ -216,10 +218,8 @@ TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
         EXPECT_EQ(c.list->FDM_Pop.text(c.list->grid()->currentRow(), "name"),
                   c.saved.text(0, "name"))
             << c.name;
-        // The saved record counts in the page label.
-        EXPECT_EQ(test::Part<QLabel>(c.list, "LB_Total")->text(),
-                  QStringLiteral("第1/1[%1]页").arg(listed + 1))
-            << c.name;
+        // Nothing is counted again: the page label shows what the load found.
+        EXPECT_EQ(pageLabel->text(), QStringLiteral("第1/1[%1]页").arg(listed)) << c.name;
         EXPECT_EQ(partner->text(), QStringLiteral("甲商行")) << c.name;
         EXPECT_EQ(partner->tag(), 7) << c.name;
         EXPECT_EQ(department->text(), QStringLiteral("销售部")) << c.name;

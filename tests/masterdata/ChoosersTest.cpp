@@ -7,6 +7,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -294,4 +295,34 @@ TEST_F(ChooserTest, EnterMovesToConfirmAndEscapeCancels) {
     open(x);
     test::Part<QPushButton>(x, "BitBtn3")->click();
     EXPECT_EQ(x.Confirmed, 0);
+}
+
+// The chooser drops down twenty entries of a longer list, whatever room the screen leaves, as
+// the operator opens it with the mouse; the rest scroll.
+TEST_F(ChooserTest, TheChoicesDropDownTwentyRows) {
+    {
+        db::Connection c(PoolDataDef);
+        for (int i = 1; i <= 40; ++i)
+            c.execute("insert into aa_unit(unitid,name,useflag) values(?,?,0)",
+                      {i, QString("单位%1").arg(i, 2, 10, QChar('0'))});
+    }
+    TFrm_AA_PatchEdit1 w;
+    w.ChooserMode = 2;
+    open(w);
+    auto* box = test::Part<QComboBox>(w, "BoxGoodsFlag");
+    ASSERT_EQ(box->count(), 41);
+    ASSERT_TRUE(test::ProcessUntil([&] { return WaitOverlayOf(&w) == nullptr; }));
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(test::ProcessUntil([&] { return list->isVisible(); }));
+    QWidget* shown = list->viewport();
+    int whole = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        const QRect row = list->visualRect(box->model()->index(i, 0));
+        if (row.top() >= 0 && row.bottom() < shown->height())
+            ++whole;
+    }
+    EXPECT_EQ(whole, 20);
+    box->hidePopup();
 }

@@ -7,13 +7,19 @@
 #include "masterdata/AA_BaseEdit1.h"
 #include "masterdata/AA_BaseList.h"
 #include "masterdata/AA_ChargeaccountEdit1.h"
+#include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterListWindow.h"
+#include "masterdata/MasterRecordWindow.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -66,4 +72,33 @@ TEST_F(DictionaryDemo, DISABLED_EntryEditor) {
 TEST_F(DictionaryDemo, DISABLED_OpeningBalance) {
     TFrm_AA_ChargeaccountEdit1 window(1, nullptr, -1);
     window.exec();
+}
+
+// Two units saved with 保存新增 stand in the list behind the entry editor, which stays open for
+// the next one.
+TEST_F(DictionaryDemo, DISABLED_UnitsSavedBehindTheEntryEditor) {
+    RegisterMasterDataWindows();
+    db::Connection(PoolDataDef)
+        .execute("insert or replace into xt_tablekey(tablename,maxkey) values('aa_unit',3)");
+    TFrm_AA_BaseList list;
+    list.move(20, 20);
+    const QStringList names{QStringLiteral("桶"), QStringLiteral("袋")};
+    int saved = 0;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        auto* editor = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+        if (!editor || editor->busy() || saved == names.size())
+            return;
+        auto* name = editor->findChild<QLineEdit*>("Edit1");
+        if (!name->text().isEmpty())
+            return;
+        editor->move(list.frameGeometry().topRight() + QPoint(20, 0));
+        name->setText(names.at(saved++));
+        editor->findChild<QPushButton*>("BitBtn1")->click();
+    });
+    QTimer::singleShot(800, &list, [&] {
+        steps.start(300);
+        list.findChild<QToolButton*>("SpBtAdd")->click();
+    });
+    list.exec();
 }

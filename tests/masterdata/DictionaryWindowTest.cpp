@@ -332,38 +332,52 @@ TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     EXPECT_TRUE(names(w).isEmpty());
 }
 
-// The dictionaries are chosen by the keys as by a click: each arrow, Home and End shows its
-// dictionary and leaves the keys in the list of kinds for the next one; 结算账户 brings its
-// 修改账户初始余额.
-TEST_F(DictionaryWindowTest, TheKeysChooseEachDictionary) {
+// The keys only move the mark in the list of kinds: the arrows, Home, End and Enter load
+// nothing, the dictionary listed (with its 修改账户初始余额 and what 刷新 reloads) stays the one
+// clicked last, and the keys stay in the tree. A click then lists the dictionary marked.
+TEST_F(DictionaryWindowTest, TheKeysMoveTheMarkAndAClickChoosesTheDictionary) {
     TFrm_AA_BaseList w;
     showLoaded(w);
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     auto* kinds = test::Part<QTreeWidget>(w, "TreeView1");
     auto* balance = test::Part<QMenu>(w, "AutoResfreshPop1")->findChild<QAction*>("N2");
+    const QStringList units{"箱", "Kg", "千克", "kg"};
+    ASSERT_EQ(names(w), units);
     kinds->setFocus();
+    QSignalSpy loaded(w.list(), &MasterListWindow::listLoaded);
     const struct {
         Qt::Key key;
-        const char* kind;
-        QStringList names;
+        const char* marked;
     } steps[] = {
-        {Qt::Key_Down, "业务项目", {}},
-        {Qt::Key_Down, "结算方式", {"pos", "转账", "现金"}},
-        {Qt::Key_Down, "结算账户", {"零用", "基本户"}},
-        {Qt::Key_End, "销账原因", {}},
-        {Qt::Key_Home, "计量单位", {"箱", "Kg", "千克", "kg"}},
+        {Qt::Key_Down, "业务项目"}, {Qt::Key_Down, "结算方式"}, {Qt::Key_Down, "结算账户"},
+        {Qt::Key_Enter, "结算账户"}, {Qt::Key_End, "销账原因"}, {Qt::Key_Home, "计量单位"},
+        {Qt::Key_Down, "业务项目"}, {Qt::Key_Down, "结算方式"},
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.kind);
-        QSignalSpy loaded(w.list(), &MasterListWindow::listLoaded);
+        SCOPED_TRACE(step.marked);
         QTest::keyClick(QApplication::focusWidget(), step.key);
-        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
-        EXPECT_EQ(w.kind().KindCaption, QString::fromUtf8(step.kind));
-        EXPECT_EQ(names(w), step.names);
-        EXPECT_EQ(balance->isVisible(), w.kind().KindCaption == QStringLiteral("结算账户"));
+        // A load the key started would have ended here.
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        ASSERT_NE(kinds->currentItem(), nullptr);
+        EXPECT_EQ(kinds->currentItem()->text(0), QString::fromUtf8(step.marked));
+        EXPECT_EQ(w.kind().KindCaption, QStringLiteral("计量单位"));
+        EXPECT_EQ(names(w), units);
+        EXPECT_FALSE(balance->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), kinds);
     }
+    EXPECT_EQ(loaded.count(), 0);
+
+    const QTreeWidgetItem* account =
+        kinds->findItems(QStringLiteral("结算账户"), Qt::MatchExactly).value(0);
+    ASSERT_NE(account, nullptr);
+    QTest::mouseClick(kinds->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      kinds->visualItemRect(account).center());
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    EXPECT_EQ(w.kind().KindCaption, QStringLiteral("结算账户"));
+    EXPECT_EQ(names(w), (QStringList{"零用", "基本户"}));
+    EXPECT_TRUE(balance->isVisible());
 }
 
 // A right press on a dictionary in the list of kinds shows that dictionary, as a click does:
@@ -522,4 +536,45 @@ TEST_F(DictionaryWindowTest, PickListAddNewAppendsTheUnit) {
     EXPECT_EQ(frame->FDM_Pop.integer(current, "unitid"), 5);
     EXPECT_EQ(box.text(), "");
     EXPECT_EQ(box.tag(), 0);
+}
+
+// 修改账户初始余额 opens with the caret after the balance, nothing selected, once its wait box
+// has gone and the window has the keys: a digit typed goes on after the balance.
+TEST_F(DictionaryWindowTest, TheOpeningBalanceTakesTheNextDigitAfterItsText) {
+    db::Connection(PoolDataDef).execute("update aa_chargeaccount set qc_amt=1234.5 where "
+                                        "chargeaccountid=1");
+    EditSession().point_amt = 2;
+    TFrm_AA_BaseList w;
+    showLoaded(w);
+    choose(w, "结算账户");
+    ASSERT_EQ(names(w), (QStringList{"零用", "基本户"}));
+    w.list()->grid()->setCurrentRow(1);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QString shown, typed;
+    bool selected = true;
+    int caret = -1;
+    test::UiScript script([&] {
+        auto* edit = dynamic_cast<TFrm_AA_ChargeaccountEdit1*>(QApplication::activeModalWidget());
+        if (!edit || edit->busy() || !edit->isActiveWindow())
+            return false;
+        auto* balance = test::Part<NumberEdit>(edit, "Edit2");
+        auto* text = balance->findChild<QLineEdit*>();
+        if (QApplication::focusWidget() != text && QApplication::focusWidget() != balance)
+            return false;
+        shown = text->text();
+        selected = text->hasSelectedText();
+        caret = text->cursorPosition();
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_6);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_6);
+        typed = text->text();
+        edit->reject();
+        return true;
+    });
+    w.N2Click();
+    ASSERT_TRUE(script.finished());
+    EXPECT_FALSE(selected) << qPrintable(shown);
+    EXPECT_EQ(caret, shown.size()) << qPrintable(shown);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("1234.5"))) << qPrintable(shown);
+    EXPECT_EQ(typed, shown + '6');
 }

@@ -3,14 +3,24 @@
 #include "data/Globals.h"
 #include "masterdata/AA_CompanySel1.h"
 #include "masterdata/AA_PatchEdit1.h"
+#include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/MasterRecordWindow.h"
+#include "data/SessionState.h"
+#include "tests/masterdata/AdministratorSession.h"
 #include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -45,6 +55,30 @@ protected:
     }
 };
 
+/// A bill's window with one box whose drop-down is `frame`, set up by `setup` each time it opens.
+struct DemoHost {
+    QWidget window;
+    PopupEdit* box = new PopupEdit(&window);
+    QWidget* panel = new QWidget(&window);
+
+    DemoHost(const char* label, PickListFrame* frame, std::function<void(PickSetup&)> setup) {
+        window.setWindowTitle("应收开单");
+        auto* form = new QFormLayout(&window);
+        form->addRow(QString::fromUtf8(label), box);
+        frame->PlaceOnPanel(panel);
+        panel->resize(300, 330);
+        box->setPopupControl(panel);
+        QObject::connect(box, &PopupEdit::initPopup, [this, setup = std::move(setup)] {
+            PickSetup s;
+            s.popupPanel = panel;
+            s.targetEdit = box;
+            setup(s);
+        });
+        window.setGeometry(40, 40, 420, 120);
+        window.show();
+    }
+};
+
 } // namespace
 
 TEST_F(PickListDemo, DISABLED_Choosers) {
@@ -63,29 +97,60 @@ TEST_F(PickListDemo, DISABLED_Choosers) {
     run(6);
 }
 
+// The unit chooser over forty units, dropped down.
+TEST_F(PickListDemo, DISABLED_UnitChooserDroppedDown) {
+    db::Connection c(PoolDataDef);
+    for (int i = 4; i <= 40; ++i)
+        c.execute("insert into aa_unit(unitid,name) values(?,?)", {i, QString("单位%1").arg(i)});
+    TFrm_AA_PatchEdit1 patch;
+    patch.ChooserMode = 2;
+    patch.move(600, 40);
+    patch.show();
+    QTimer::singleShot(2000, &patch,
+                       [&] { patch.findChild<QComboBox*>("BoxGoodsFlag")->showPopup(); });
+    run(6);
+}
+
 TEST_F(PickListDemo, DISABLED_PartnerPickList) {
-    QWidget window;
-    window.setWindowTitle("应收开单");
-    auto* form = new QFormLayout(&window);
-    auto* box = new PopupEdit(&window);
-    form->addRow("往来单位：", box);
-    auto* panel = new QWidget(&window);
     auto* frame = new TFrm_AA_TwoQuery;
-    frame->PlaceOnPanel(panel);
-    panel->resize(300, 330);
-    box->setPopupControl(panel);
-    QObject::connect(box, &PopupEdit::initPopup, [&] {
-        PickSetup s;
-        s.popupPanel = panel;
-        s.targetEdit = box;
+    DemoHost host("往来单位：", frame, [frame](PickSetup& s) {
         s.tableName = "aa_company";
         s.keyFieldName = "companyid";
         s.baseFilter = "khflag=1";
         frame->SetupTwoPickList(s);
     });
-    window.setGeometry(40, 40, 420, 120);
-    window.show();
-    QTimer::singleShot(300, box, &PopupEdit::showPopup);
+    QTimer::singleShot(300, host.box, &PopupEdit::showPopup);
     QTimer::singleShot(600, [&] { frame->SpBtNextClick(); });
+    run(6);
+}
+
+// A unit list of two pages: 新增 saves 桶 in the entry editor, which then stands in the list
+// as its current row while the page label and the paging buttons keep what the load counted.
+TEST_F(PickListDemo, DISABLED_UnitAddedThroughTheList) {
+    test::SignInAdministrator();
+    RegisterMasterDataWindows();
+    EditSession().PageSize = 2;
+    db::Connection(PoolDataDef)
+        .execute("insert or replace into xt_tablekey(tablename,maxkey) values('aa_unit',3)");
+    auto* frame = new TFrm_AA_OneQuery;
+    DemoHost host("单位：", frame, [frame](PickSetup& s) {
+        s.tableName = "aa_unit";
+        s.keyFieldName = "unitid";
+        frame->SetupOnePickList(s);
+    });
+    QTimer saving;
+    QObject::connect(&saving, &QTimer::timeout, [&] {
+        auto* editor = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+        if (!editor || editor->busy())
+            return;
+        saving.stop();
+        editor->findChild<QLineEdit*>("Edit1")->setText("桶");
+        editor->findChild<QPushButton*>("BitBtn2")->click();
+    });
+    QTimer::singleShot(300, host.box, &PopupEdit::showPopup);
+    QTimer::singleShot(1000, [&] {
+        saving.start(200);
+        frame->findChild<QToolButton*>("SpBtAdd")->click();
+    });
     run(6);
 }

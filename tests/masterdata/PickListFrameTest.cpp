@@ -496,8 +496,9 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
 }
 
 // 新增 in a list that found nothing: the record window opens centred over the window the list
-// drops down from, and the saved record joins the list, counted in its page label.
-TEST_F(PickListFrameTest, AddNewInAnEmptyListOpensOverItsWindowAndCountsTheRecord) {
+// drops down from, and the saved record joins the list while the page label and the paging
+// buttons keep what the load found.
+TEST_F(PickListFrameTest, AddNewInAnEmptyListOpensOverItsWindowAndKeepsThePageLabel) {
     RegisterMasterDataWindows();
     // The departments of the fixture took their keys by hand: the record window's save takes
     // the next one from the key counter.
@@ -537,8 +538,9 @@ TEST_F(PickListFrameTest, AddNewInAnEmptyListOpensOverItsWindowAndCountsTheRecor
         << "x" << host.height();
 
     ASSERT_EQ(w.listed(f), QStringList{"仓储"});
-    EXPECT_EQ(pageLabel->text(), "第1/1[1]页");
-    EXPECT_TRUE(pageLabel->isEnabled());
+    EXPECT_EQ(w.currentName(f), QString("仓储"));
+    EXPECT_EQ(pageLabel->text(), "第0/0[0]页");
+    EXPECT_FALSE(pageLabel->isEnabled());
     for (const char* button : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
         EXPECT_FALSE(test::Part<QToolButton>(f, button)->isEnabled()) << button;
 }
@@ -590,26 +592,41 @@ TEST_F(PickListFrameTest, AProposedNameIsContinuedByTheNextKey) {
     }
 }
 
-// A record added to a full page makes a second page: its buttons become usable.
-TEST_F(PickListFrameTest, ARecordAddedToAFullPageOpensTheNextPage) {
-    EditSession().PageSize = 2;
-    BillWindow w;
-    TFrm_AA_OneQuery* f = w.Frm_AA_OneQuery1;
-    AddNewWindowStandIn = [&](const AddNewRequest& r) {
-        r.appendToList(savedRecord("departmentid", 9, "仓储部"));
-        return true;
-    };
-    w.Box_Department->showPopup();
-    ASSERT_TRUE(test::PickListLoaded(*f));
-    ASSERT_EQ(f->FDM_Pop.rowCount(), 2);
-    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), "第1/1[2]页");
-    EXPECT_FALSE(test::Part<QToolButton>(f, "SpBtNext")->isEnabled());
-    test::Part<QToolButton>(f, "SpBtAdd")->click();
-    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), "第1/2[3]页");
-    for (const char* button : {"SpBtNext", "SpBtLast", "SpBtAll"})
-        EXPECT_TRUE(test::Part<QToolButton>(f, button)->isEnabled()) << button;
-    for (const char* button : {"SpBtFirst", "SpBtPrior"})
-        EXPECT_FALSE(test::Part<QToolButton>(f, button)->isEnabled()) << button;
+// A record added through 新增 joins the page as its current row, and nothing is counted or
+// loaded again: the page label and the paging buttons stay as the load left them, on a full
+// page (which the record would overflow) as on one with room.
+TEST_F(PickListFrameTest, ARecordAddedLeavesThePageLabelAndButtonsAsTheLoadLeftThem) {
+    const struct {
+        int pageSize;
+        const char* label;
+        bool nextPages; // 下一页, 尾页 and 全部
+    } cases[] = {{2, "第1/1[2]页", false}, {1, "第1/2[2]页", true}, {30, "第1/1[2]页", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pageSize);
+        EditSession().PageSize = c.pageSize;
+        BillWindow w;
+        TFrm_AA_OneQuery* f = w.Frm_AA_OneQuery1;
+        AddNewWindowStandIn = [&](const AddNewRequest& r) {
+            r.appendToList(savedRecord("departmentid", 9, "仓储部"));
+            return true;
+        };
+        w.Box_Department->showPopup();
+        ASSERT_TRUE(test::PickListLoaded(*f));
+        const int loaded = f->FDM_Pop.rowCount();
+        auto* pageLabel = test::Part<QLabel>(f, "LB_Total");
+        ASSERT_EQ(pageLabel->text(), QString::fromUtf8(c.label));
+        test::Part<QToolButton>(f, "SpBtAdd")->click();
+        EXPECT_EQ(f->FDM_Pop.rowCount(), loaded + 1);
+        EXPECT_EQ(test::Part<DataGrid>(f, "cxGrid1")->model()->rowCount(), loaded + 1);
+        EXPECT_EQ(w.currentName(f), QString("仓储部"));
+        EXPECT_FALSE(f->isLoadPending());
+        EXPECT_EQ(pageLabel->text(), QString::fromUtf8(c.label));
+        EXPECT_TRUE(pageLabel->isEnabled());
+        for (const char* button : {"SpBtNext", "SpBtLast", "SpBtAll"})
+            EXPECT_EQ(test::Part<QToolButton>(f, button)->isEnabled(), c.nextPages) << button;
+        for (const char* button : {"SpBtFirst", "SpBtPrior"})
+            EXPECT_FALSE(test::Part<QToolButton>(f, button)->isEnabled()) << button;
+    }
 }
 
 // Every command of a pick list takes the keyboard: Tab from the search box goes through 清空数据,
