@@ -3,6 +3,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/DropDownRows.h"
 #include "app/ui/FileDialog.h"
 #include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
@@ -433,7 +434,7 @@ void TFrm_AA_InputData1::fillMapping() {
         mapping->setItem(row, 0, caption);
         auto* column = new QComboBox;
         column->addItems(pickList);
-        column->setMaxVisibleItems(20);
+        DropDownRows(*column, 20);
         column->setCurrentText(model_.mapping()[row].column);
         column->installEventFilter(this);
         connect(column, &QComboBox::currentTextChanged, this,

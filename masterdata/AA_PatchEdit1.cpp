@@ -1,6 +1,7 @@
 #include "masterdata/AA_PatchEdit1.h"
 
 #include "app/ui/DialogSetup.h"
+#include "app/ui/DropDownRows.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/PartsLetGo.h"
 #include "app/ui/WidgetNames.h"
@@ -63,10 +64,7 @@ TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget* owner) : QDialog(owner) {
     choiceBox = new QComboBox(panel1);
     choiceBox->setEditable(false);
     choiceBox->setFixedWidth(210);
-    choiceBox->setMaxVisibleItems(20);
-    // A list that cannot be typed in drops down as a menu as tall as the screen in most styles,
-    // which ignore the twenty rows; as a plain list view it keeps to them and scrolls the rest.
-    choiceBox->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    DropDownRows(*choiceBox, 20);
     left->addStretch();
     left->addWidget(choiceCaption);
     left->addWidget(choiceBox);

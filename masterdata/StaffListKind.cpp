@@ -13,6 +13,7 @@ ListKind StaffListKind() {
     k.fields = k.key;
     k.order = QStringLiteral("staffid asc");
     k.gridName = QStringLiteral("员工目录主项");
+    k.exportRows = TickedRowsExport::TickedOnly;
     k.fieldsFromLayout = true;
     k.footer = false;
     k.stateColumn = QStringLiteral("a.useflag");

@@ -1,6 +1,7 @@
 #include "printing/Clt_FrxExport1.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/DropDownRows.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/FolderChooser.h"
 #include "app/ui/KeyboardFocus.h"
@@ -42,7 +43,7 @@ TFrm_Clt_FrxExport1::TFrm_Clt_FrxExport1(QWidget* owner, int styleKind)
     typeBox = new QComboBox;
     for (QComboBox* box : {styleBox, typeBox}) {
         box->setEditable(false);
-        box->setMaxVisibleItems(50);
+        DropDownRows(*box, 50);
     }
     for (int i = 0; i < ReportFileTypeCount; ++i)
         typeBox->addItem(ReportFileTypeName(i));

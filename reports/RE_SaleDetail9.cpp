@@ -1,6 +1,7 @@
 #include "reports/RE_SaleDetail9.h"
 
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/DropDownRows.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PartsLetGo.h"
 #include "app/ui/ScrollingPart.h"
@@ -154,7 +155,7 @@ QWidget* TFrm_RE_SaleDetail9::buildPanel() {
     auto* yearLabel = new QLabel(QStringLiteral("统计年度："), page);
     yearBox = new QComboBox(page);
     yearBox->addItems(ChartYears(Clock::today()));
-    yearBox->setMaxVisibleItems(60);
+    DropDownRows(*yearBox, 60);
     yearBox->setCurrentIndex(-1);
     grid->addWidget(yearOn, 0, 0);
     grid->addWidget(yearLabel, 0, 1);

@@ -13,6 +13,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ExportAnswers.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
@@ -21,6 +22,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,6 +113,42 @@ protected:
 };
 
 } // namespace
+
+// The staff list writes its ticked members alone, as the partner list does: with none ticked it
+// says so and writes no file.
+TEST_F(StaffWindowsTest, TheExportWritesTheTickedMembersAlone) {
+    class ExportingList : public TFrm_Clt_StaffList {
+    public:
+        QString exportPath;
+        QStringList informed;
+
+    protected:
+        ExportDialogs exportDialogs() const override {
+            return test::TextFileExport(&exportPath, &const_cast<ExportingList*>(this)->informed);
+        }
+    } list;
+    list.exportPath = folder() + "/staff.txt";
+    test::ShowListLoaded(list);
+    ASSERT_GE(list.rows().rowCount(), 2);
+    QAction* exportItem = test::Part<QMenu>(&list, "AutoResfreshPop1")->findChild<QAction*>("N8");
+    ASSERT_NE(exportItem, nullptr);
+    for (int r = 0; r < list.rows().rowCount(); ++r)
+        list.grid()->setRowSelected(r, false);
+    exportItem->trigger();
+    EXPECT_EQ(list.informed, QStringList{"请勾选您需要导出的数据！"});
+    EXPECT_FALSE(QFileInfo::exists(list.exportPath));
+
+    list.informed.clear();
+    list.grid()->setRowSelected(1, true);
+    exportItem->trigger();
+    EXPECT_EQ(list.informed, QStringList{"导出成功！已保存到本机电脑上：" + list.exportPath});
+    QFile file(list.exportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 1)
+        << "captions and the ticked member: " << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[1].contains(list.rows().text(1, "name")));
+}
 
 // The directory opens on 在职 with the departments in use under "全部"; a department, even one
 // whose name holds a quote, narrows the list; 离职 and 全部 switch the state; the select list
