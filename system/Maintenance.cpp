@@ -267,7 +267,7 @@ void removeUnnamedAttachmentFiles() {
         db::Transaction hold(connection);
         RemoveUnnamedAttachmentFiles(connection, Clock::now().addSecs(-3600));
     } catch (const std::exception& e) {
-        WriteErrorLog(MaintenanceFailureCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(MaintenanceFailureCode, ErrorLogMessage(e));
     }
 }
 
@@ -331,7 +331,7 @@ QString CompactDataFile(const CompactStepProbe& probe) {
         // Nothing was done: the operator only has to close the other program.
         return DataFilesInUseText();
     } catch (const std::exception& e) {
-        WriteErrorLog(CompactFailureCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(CompactFailureCode, ErrorLogMessage(e));
     } catch (...) {
         WriteErrorLog(CompactFailureCode, QStringLiteral("unknown failure"));
     }
