@@ -394,7 +394,7 @@ QString NewBillCode(int ruleId, bool twoYear, const QString& operatorDept) {
         db::Connection connection(PoolDataDef);
         return MakeBillCode(connection, ruleId, twoYear, operatorDept);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e));
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, FailedStatement(e)));
         return QString();
     }
 }

@@ -421,7 +421,7 @@ QHash<QString, QStringList> ReadBillNumbersToReceive(int billType, bool twoYear,
         return {{QStringLiteral("by_billcode"),
                  WidestBillCodes(connection, 4 + billType, twoYear, operatorDept)}};
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e));
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, FailedStatement(e)));
         return {};
     }
 }

@@ -21,6 +21,11 @@ QString ErrorLogMessage(const std::exception& failure, const QString& statement)
     return statement.isEmpty() ? text : text + '(' + statement + ')';
 }
 
+QString FailedStatement(const std::exception& failure) {
+    const auto* database = dynamic_cast<const db::DbError*>(&failure);
+    return database ? database->statement() : QString();
+}
+
 QString ErrorLogPath(const QDate& day) {
     return ProgramFolder + "/ErrorLog/" + day.toString(QStringLiteral("yyyy-MM-dd")) + ".txt";
 }

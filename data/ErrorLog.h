@@ -17,6 +17,10 @@ void WriteErrorLog(const QString& code, const QString& message, int second = -1,
 /// that name the statement they ran pass it, the others log the text alone.
 QString ErrorLogMessage(const std::exception& failure, const QString& statement = QString());
 
+/// The statement a database failure came from (db::DbError::statement), for a site that logs
+/// the statement it ran and has no text of it at hand; empty for any other failure.
+QString FailedStatement(const std::exception& failure);
+
 /// Path of the log file of a day.
 QString ErrorLogPath(const QDate& day);
 

@@ -534,7 +534,7 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
         if (!load.sortField.isEmpty())
             sortTerm = dueSortTerm(load.sortField, load.sortDescending);
     } catch (const db::DbError& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e));
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, FailedStatement(e)));
     }
     const QString order = DueReminderOrder(load.grouped, sortTerm);
     // The whole list in the grid's order is read without SQLite sorting its rows; a column the
@@ -559,7 +559,7 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
         page.groups = groups.get();
     } catch (const db::DbError& e) {
         page.rows.close();
-        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e));
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, FailedStatement(e)));
     }
 }
 

@@ -219,3 +219,31 @@ TEST(ErrorLogMessageTest, TheFailuresTextThenTheStatementGivenOnce) {
     // What the operator reads of the failure keeps the statement it was about.
     EXPECT_EQ(database.text(), "no such column: y_amt (select y_amt from ss_invoice)");
 }
+
+// A failure of SQLite knows the statement it refused, whether as it was prepared or as it ran,
+// for the sites that log the statement and have no text of it; what the operator reads of the
+// failure stays as it was.
+TEST_F(DatabaseCatchSites, AFailureNamesTheStatementRefusedPreparedOrRun) {
+    const QString sql = QStringLiteral("select name from aa_unit order by unitid");
+    const char* shown[] = {"no such table: aa_unit",
+                           "integer overflow (select name from aa_unit order by unitid)"};
+    int n = 0;
+    for (const test::ReadFailure& failure : test::FailingReadsOf("aa_unit")) {
+        SCOPED_TRACE(failure.reason.toStdString());
+        db::Connection c(PoolDataDef);
+        c.executeScript(failure.forcing);
+        try {
+            db::Statement st = c.prepare(sql);
+            while (st.step()) {
+            }
+            ADD_FAILURE() << "the read went through";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(FailedStatement(e), sql);
+            EXPECT_EQ(ErrorLogMessage(e, FailedStatement(e)), failure.reason + '(' + sql + ')');
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(shown[n]));
+        }
+        ++n;
+    }
+    EXPECT_EQ(FailedStatement(std::runtime_error("x")), QString());
+    EXPECT_EQ(FailedStatement(db::DbError("cannot open", "/a/b.db", 14)), QString());
+}
