@@ -79,7 +79,7 @@ QString insertRow(const MemTable& rows, int r, const PicFileSaveContext& context
         name = storeFile(source, rows.text(r, QStringLiteral("filename")), picture, files);
     } catch (const std::exception& e) {
         files.removeAll();
-        WriteErrorLog(FileFailureCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(FileFailureCode, ErrorLogMessage(e));
         return QStringLiteral("保存失败！");
     }
     auto flag = [&](const char* field) {

@@ -659,7 +659,7 @@ void RemoveStoppedArchiveWrites(const QVector<BackupWriteFolder>& folders) {
                                {path});
     } catch (const std::exception& e) {
         // Skipped either way; the next run forgets it.
-        WriteErrorLog(QStringLiteral("S_10000"), QString::fromUtf8(e.what()), -1, -1);
+        WriteErrorLog(QStringLiteral("S_10000"), ErrorLogMessage(e), -1, -1);
     }
 }
 
@@ -721,7 +721,7 @@ void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringLis
             connection.execute(QStringLiteral("delete from xt_baklog where baklogid=?"), {id});
         transaction.commit();
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("L_10000"), QString::fromUtf8(e.what()), -1, 0);
+        WriteErrorLog(QStringLiteral("L_10000"), ErrorLogMessage(e), -1, 0);
         return;
     }
     // Files go only once their rows are gone for good, and only archives of ours: a row names
@@ -797,7 +797,7 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
             placed.keep = true;
         } catch (const std::exception& e) {
             outcome.message = FailureText(e);
-            WriteErrorLog(QStringLiteral("S_10000"), QString::fromUtf8(e.what()), -1, -1);
+            WriteErrorLog(QStringLiteral("S_10000"), ErrorLogMessage(e), -1, -1);
         }
     }
     if (!outcome.logged)
@@ -818,7 +818,7 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
         // The archive stands logged; what stopped the steps after it is still this run's
         // failure, logged as such and told below its result.
         outcome.laterFailure = FailureText(e);
-        WriteErrorLog(QStringLiteral("S_10000"), QString::fromUtf8(e.what()), -1, -1);
+        WriteErrorLog(QStringLiteral("S_10000"), ErrorLogMessage(e), -1, -1);
     }
     return outcome;
 }

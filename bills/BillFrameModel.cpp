@@ -299,8 +299,7 @@ std::optional<double> ReadOfferedPrepayments(PrepaymentKind kind, int billType, 
         db::Connection connection(PoolDataDef);
         return SumOpenPrepayments(connection, kind, billType, companyId);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10000"),
-                      QString::fromUtf8(e.what()) + '(' + OpenPrepaymentsSumSql(kind) + ')');
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, OpenPrepaymentsSumSql(kind)));
         return std::nullopt;
     }
 }
@@ -349,7 +348,7 @@ SaveResult SaveSaleBill(const SaleSaveInput& input, const SaveRecordOptions& opt
     try {
         request = BuildSaleSavePackage(input);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("B_10013"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("B_10013"), ErrorLogMessage(e));
         return SaveResult{SaveFailedText, 0, input.header.billcode};
     }
     return SaveRecord(request, options);
@@ -395,28 +394,29 @@ QString NewBillCode(int ruleId, bool twoYear, const QString& operatorDept) {
         db::Connection connection(PoolDataDef);
         return MakeBillCode(connection, ruleId, twoYear, operatorDept);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, FailedStatement(e)));
         return QString();
     }
 }
 
 QHash<QString, QStringList> ReadProductCodesToReceive(int, bool, const QString&) {
     QHash<QString, QStringList> codes;
+    QString sql;
     try {
         db::Connection connection(PoolDataDef);
         // The widest as drawn, read from their indexes: a few rows whatever the products.
         for (const QString& field : {QStringLiteral("tablecode"), QStringLiteral("goodsmodal"),
                                      QStringLiteral("barcode")}) {
-            db::Statement st = connection.prepare(
-                QStringLiteral("select %1 from aa_goods where length(%1)>0 order by %2 desc "
-                               "limit %3")
-                    .arg(field, DrawnWidthEstimate(field))
-                    .arg(WidestCodeCandidates));
+            sql = QStringLiteral("select %1 from aa_goods where length(%1)>0 order by %2 desc "
+                                 "limit %3")
+                      .arg(field, DrawnWidthEstimate(field))
+                      .arg(WidestCodeCandidates);
+            db::Statement st = connection.prepare(sql);
             while (st.step())
                 codes[field] << st.value(0).toString();
         }
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, sql));
         return {};
     }
     return codes;

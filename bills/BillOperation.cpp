@@ -215,7 +215,7 @@ QString ApplyBillOperation(int billKind, int operation, int key, const QString& 
     } catch (const Refusal& refusal) {
         return refusal.text();
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("B_10014"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("B_10014"), ErrorLogMessage(e));
         return BillOperationFailureText(operation);
     }
 }

@@ -80,7 +80,7 @@ void BillQueryWindow::runGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& e) {
-        WriteErrorLog(failureCode(profile_, CatchSite::Command), QString::fromUtf8(e.what()));
+        WriteErrorLog(failureCode(profile_, CatchSite::Command), ErrorLogMessage(e));
         ShowMessage(this, failureText(FailureText(e)));
     }
 }
@@ -100,7 +100,7 @@ void BillQueryWindow::withFreshBill(qint64 id, std::function<void(const FreshBil
                 read.bill = ReadFreshBill(p, id);
             } catch (const std::exception& e) {
                 read.failure = FailureText(e);
-                WriteErrorLog(failureCode(p, CatchSite::Command), QString::fromUtf8(e.what()));
+                WriteErrorLog(failureCode(p, CatchSite::Command), ErrorLogMessage(e));
             }
             return read;
         },
@@ -172,7 +172,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
                     fresh.push_back({key, row});
                 }
             } catch (const std::exception& e) {
-                WriteErrorLog(failureCode(p, CatchSite::Operation), QString::fromUtf8(e.what()));
+                WriteErrorLog(failureCode(p, CatchSite::Operation), ErrorLogMessage(e));
                 result.failures += BrokenWalkLine(FailureLead, FailureText(e));
             }
             return std::make_pair(result.failures, fresh);

@@ -503,7 +503,7 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
                 r.footer.take(lines);
                 r.lines = std::move(lines);
             } catch (const std::exception& e) {
-                WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
+                WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, FailedStatement(e)));
             }
             return r;
         },

@@ -332,7 +332,7 @@ SaveResult SaveChargeBill(const ChargeSaveInput& input, const SaveRecordOptions&
     try {
         request = BuildChargeSavePackage(input);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("B_10013"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("B_10013"), ErrorLogMessage(e));
         return SaveResult{QStringLiteral("保存失败！"), 0, input.header.billcode};
     }
     if (!request)
@@ -421,7 +421,7 @@ QHash<QString, QStringList> ReadBillNumbersToReceive(int billType, bool twoYear,
         return {{QStringLiteral("by_billcode"),
                  WidestBillCodes(connection, 4 + billType, twoYear, operatorDept)}};
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, FailedStatement(e)));
         return {};
     }
 }

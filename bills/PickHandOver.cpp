@@ -19,21 +19,23 @@ PickHandOverResult HandOverPickedRows(const QVector<int>& pickedRows, BillLineTa
     PickHandOverResult result;
     for (int i = int(pickedRows.size()) - 1; i >= 0; --i) {
         QString message;
+        QString logged;
         try {
             handOne(pickedRows[i]);
             result.takenRows << pickedRows[i];
             continue;
         } catch (const std::exception& e) {
             message = QString::fromUtf8(e.what());
+            logged = ErrorLogMessage(e);
         } catch (...) {
-            message = QStringLiteral("未知错误");
+            message = logged = QStringLiteral("未知错误");
         }
         // A line begun but not posted must not stay half inserted among the bill's lines.
         try {
             target.cancelLine();
         } catch (...) {
         }
-        WriteErrorLog(logCode, message);
+        WriteErrorLog(logCode, logged);
         result.failure = BrokenWalkLine(QStringLiteral("操作失败："), message);
         break;
     }

@@ -87,7 +87,7 @@ QString InsertCategoryNode(const CategoryNodeInsert& node) {
     } catch (const Refusal& refusal) {
         return refusal.text();
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10001"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("A_10001"), ErrorLogMessage(e));
         return QStringLiteral("保存失败！");
     }
 }

@@ -56,7 +56,7 @@ QString CheckedUpdate(const CheckedUpdateArgs& args) {
         transaction.commit();
         return {};
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10002"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("A_10002"), ErrorLogMessage(e));
         return QStringLiteral("保存失败！");
     }
 }

@@ -80,7 +80,7 @@ QString deleteRows(const QString& table, const QVector<ColumnCondition>& conditi
         transaction.commit();
         return QString();
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10003"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("A_10003"), ErrorLogMessage(e));
         return QStringLiteral("删除失败！");
     }
 }

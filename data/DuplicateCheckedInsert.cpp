@@ -48,7 +48,7 @@ QString InsertWithDuplicateCheck(const DuplicateCheckedInsert& row) {
         transaction.commit();
         return QString();
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10001"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("A_10001"), ErrorLogMessage(e));
         return QStringLiteral("保存失败！");
     }
 }

@@ -1,6 +1,7 @@
 #include "data/ErrorLog.h"
 
 #include "data/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 
@@ -12,6 +13,17 @@ namespace arap {
 
 namespace {
 std::mutex logMutex;
+}
+
+QString ErrorLogMessage(const std::exception& failure, const QString& statement) {
+    const auto* database = dynamic_cast<const db::DbError*>(&failure);
+    const QString text = database ? database->message() : QString::fromUtf8(failure.what());
+    return statement.isEmpty() ? text : text + '(' + statement + ')';
+}
+
+QString FailedStatement(const std::exception& failure) {
+    const auto* database = dynamic_cast<const db::DbError*>(&failure);
+    return database ? database->statement() : QString();
 }
 
 QString ErrorLogPath(const QDate& day) {

@@ -201,7 +201,7 @@ void RefreshFactoryLayouts() {
         db::Connection grid(PoolGridDef);
         RefreshFactoryLayouts(grid);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("U_10003"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("U_10003"), ErrorLogMessage(e));
     }
 }
 

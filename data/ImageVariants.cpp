@@ -86,7 +86,7 @@ QString SaveFittedImage(const QImage& picture, int dotsPerMeterX, int dotsPerMet
         }
         return targetPath;
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("Img_10001"), QString::fromUtf8(e.what()), -1, -1);
+        WriteErrorLog(QStringLiteral("Img_10001"), ErrorLogMessage(e), -1, -1);
         return QString();
     }
 }
@@ -126,7 +126,7 @@ QStringList MakeImageVariants(const QString& folder, const QString& storedName) 
             if (!SaveFittedImage(source, dpmX, dpmY, sides[i - 1], variants[i], format).isEmpty())
                 written << variants[i];
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("B_10008"), QString::fromUtf8(e.what()), -1, -1);
+        WriteErrorLog(QStringLiteral("B_10008"), ErrorLogMessage(e), -1, -1);
     }
     return written;
 }

@@ -165,7 +165,7 @@ LinePostingResult postLine(const LineAdjustEntry& entry, const SessionState& ses
     } catch (const Refusal& refusal) {
         result = {refusal.text(), {}};
     } catch (const std::exception& failure) {
-        WriteErrorLog(PostingFailureCode, QString::fromUtf8(failure.what()));
+        WriteErrorLog(PostingFailureCode, ErrorLogMessage(failure));
         result = {PostingFailedText, {}};
     }
     return result;

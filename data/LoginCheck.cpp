@@ -31,7 +31,7 @@ void replacePlainPassword(const QVariant& staffId, const QString& plain, const Q
             {HashPassword(typed), staffId, plain});
         transaction.commit();
     } catch (const std::exception& e) {
-        WriteErrorLog(kLoginLogCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(kLoginLogCode, ErrorLogMessage(e));
     }
 }
 
@@ -55,7 +55,7 @@ void insertRememberedLogin(const QString& name, const QString& storedPassword) {
                            {name, storedPassword});
         transaction.commit();
     } catch (const std::exception& e) {
-        WriteErrorLog(kLoginLogCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(kLoginLogCode, ErrorLogMessage(e));
     }
 }
 
@@ -168,7 +168,7 @@ void StoreRememberedLogin(const QString& name, const QString& password, bool tic
         if (CheckedUpdate(rememberedLoginUpdate(name, protectedPassword)) == CheckedUpdateNotFound)
             insertRememberedLogin(name, protectedPassword);
     } catch (const std::exception& e) {
-        WriteErrorLog(kLoginLogCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(kLoginLogCode, ErrorLogMessage(e));
     }
 }
 

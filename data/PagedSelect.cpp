@@ -204,7 +204,7 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
         }
     } catch (const db::DbError& e) {
         target.close();
-        WriteErrorLog(QStringLiteral("A_10000"), e.text() + '(' + statements.page + ')');
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, statements.page));
     }
     RecordTotal = totals.recordTotal;
     PageCount = totals.pageCount;

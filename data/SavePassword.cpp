@@ -43,7 +43,7 @@ QString changePassword(const QString& oldPassword, const QString& newPassword, i
     try {
         stored = readStoredPassword(operatorId);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10002"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("A_10002"), ErrorLogMessage(e));
         return QStringLiteral("保存失败！");
     }
     if (!stored || !VerifyPassword(oldPassword, *stored).accepted)
@@ -78,7 +78,7 @@ QString SavePassword(PasswordSaveMode mode, const QString& oldPassword, const QS
         return resetPassword(operatorId);
     } catch (const std::exception& e) {
         // Hashing is the only step left that can throw here.
-        WriteErrorLog(QStringLiteral("A_10002"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("A_10002"), ErrorLogMessage(e));
         return QStringLiteral("保存失败！");
     }
 }

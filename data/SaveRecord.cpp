@@ -29,14 +29,6 @@ namespace {
 
 const QString SaveFailedText = QStringLiteral("保存失败！");
 
-/// What a failure's error-log line says: a database failure's own text, without the statement
-/// it failed in.
-QString failureMessageText(const std::exception& e) {
-    if (const auto* database = dynamic_cast<const db::DbError*>(&e))
-        return database->message();
-    return QString::fromUtf8(e.what());
-}
-
 QString duplicateTextOf(int billflag, const SaveRecordOptions& options) {
     if (!options.duplicateText.isEmpty())
         return options.duplicateText;
@@ -299,8 +291,7 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
     const auto onFailure = [&](const std::exception& e) {
         if (const auto* refusal = dynamic_cast<const Refusal*>(&e))
             result.msg = refusal->text();
-        else if (const QString text = failureMessageText(e);
-                 text != QString::fromUtf8(RefusalMarker))
+        else if (const QString text = ErrorLogMessage(e); text != QString::fromUtf8(RefusalMarker))
             WriteErrorLog(options.failureLogCode, text);
         failed = true;
     };

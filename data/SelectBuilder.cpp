@@ -60,7 +60,7 @@ SelectTotals SelectWithMode(int mode, MemTable& target, const QString& condition
         }
     } catch (const std::exception& e) {
         target.close();
-        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()) + '(' + sql + ')');
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, sql));
         totals = {};
     }
     RecordTotal = totals.recordTotal;

@@ -314,7 +314,7 @@ void ApplyUpgradeScripts() {
             runPass(data, upgrade, true, storedVersion, recid);
         } catch (const std::exception& e) {
             transaction.rollback();
-            WriteErrorLog(QStringLiteral("U_10000"), QString::fromUtf8(e.what()), recid, -1);
+            WriteErrorLog(QStringLiteral("U_10000"), ErrorLogMessage(e), recid, -1);
             return;
         }
         recid = 0;
@@ -331,12 +331,12 @@ void ApplyUpgradeScripts() {
             transaction.commit();
         } catch (const std::exception& e) {
             transaction.rollback();
-            WriteErrorLog(QStringLiteral("U_10001"), QString::fromUtf8(e.what()), recid, -1);
+            WriteErrorLog(QStringLiteral("U_10001"), ErrorLogMessage(e), recid, -1);
             return;
         }
         restorePlannerStatistics(data);
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("U_10002"), QString::fromUtf8(e.what()), 0, -1);
+        WriteErrorLog(QStringLiteral("U_10002"), ErrorLogMessage(e), 0, -1);
     }
 }
 

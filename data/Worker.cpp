@@ -137,7 +137,7 @@ void StartWorker(std::function<void()> body, WorkerLane lane) {
         try {
             body();
         } catch (const std::exception& e) {
-            WriteErrorLog(QStringLiteral("worker_10000"), QString::fromUtf8(e.what()));
+            WriteErrorLog(QStringLiteral("worker_10000"), ErrorLogMessage(e));
         } catch (...) {
             WriteErrorLog(QStringLiteral("worker_10000"), QStringLiteral("未知错误"));
         }

@@ -130,7 +130,7 @@ void TFrm_AA_ChargeaccountEdit1::BitBtn2Click() {
                 result = SaveOpeningBalance(save, row);
             } catch (const std::exception& e) {
                 // A save that raised stored nothing that can be vouched for.
-                WriteErrorLog(QStringLiteral("A_10002"), QString::fromUtf8(e.what()));
+                WriteErrorLog(QStringLiteral("A_10002"), ErrorLogMessage(e));
                 result = QStringLiteral("保存失败！");
             }
             return std::make_pair(result, row);

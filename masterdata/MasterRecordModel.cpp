@@ -226,7 +226,7 @@ RecordSaveOutcome MasterRecordModel::SaveOnWorker(const RecordKind& kind,
     try {
         outcome.result = SaveRecord(request, options);
     } catch (const std::exception& e) {
-        WriteErrorLog(options.failureLogCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(options.failureLogCode, ErrorLogMessage(e));
         outcome.result = SaveResult{SaveFailedText, 0, QString()};
         return outcome;
     }

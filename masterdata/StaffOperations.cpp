@@ -53,7 +53,7 @@ changeStaffMember(qint64 staffId, const ChangeAnswers& answers,
             transaction.commit();
         return refused;
     } catch (const std::exception& e) {
-        WriteErrorLog(answers.failureCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(answers.failureCode, ErrorLogMessage(e));
         return answers.failure;
     }
 }

@@ -130,7 +130,7 @@ void exportEach(db::Connection& connection, const PictureExportRequest& request,
                                              BillPictureStem(outcome.data.set(0)));
         } catch (const std::exception& e) {
             WriteErrorLog(QString::fromLatin1(PictureExportFailureCode),
-                          QStringLiteral("%1：%2").arg(billCode, QString::fromUtf8(e.what())));
+                          QStringLiteral("%1：%2").arg(billCode, ErrorLogMessage(e)));
             result.failed.append({bill.rowNo, billCode, FailureText(e)});
         }
     }

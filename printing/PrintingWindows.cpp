@@ -62,7 +62,7 @@ PrintAttempt preparedAttempt(const std::function<BillPrintOutcome(db::Connection
         attempt.outcome = prepare(connection);
     } catch (const std::exception& e) {
         attempt.failure = PrintFailureLead + FailureText(e);
-        attempt.logged = QString::fromUtf8(e.what());
+        attempt.logged = ErrorLogMessage(e);
         return attempt;
     }
     attempt.refusal = attempt.outcome.refusal;
@@ -91,7 +91,7 @@ void outputAttempt(QWidget* owner, PrintAttempt& attempt, bool preview) {
         }
     } catch (const std::exception& e) {
         attempt.failure = PrintFailureLead + QString::fromUtf8(e.what());
-        attempt.logged = QString::fromUtf8(e.what());
+        attempt.logged = ErrorLogMessage(e);
     }
 }
 
@@ -294,7 +294,7 @@ void RegisterPrintingWindows() {
                                {printcfgid})
                        .toInt();
         } catch (const std::exception& e) {
-            WriteErrorLog(PrintBillFailureCode, QString::fromUtf8(e.what()));
+            WriteErrorLog(PrintBillFailureCode, ErrorLogMessage(e));
         }
         BillPrintJob job;
         job.billTable = BillTableOfStyle(flag);

@@ -67,7 +67,7 @@ std::optional<YearFigures> QueryMonth(const MonthlyChartRequest& request) {
                 year[month - 1][i] = q.value(i + 1).toDouble();
         }
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()) + '(' + s.sql + ')');
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, s.sql));
         return std::nullopt;
     }
     return year;

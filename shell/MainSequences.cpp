@@ -263,7 +263,7 @@ void TFrm_Main::RunStartupSequence(bool afterLogin) {
                 if (loadDefaults)
                     reads.defaults = ReadNewBillDefaults();
             } catch (const std::exception& e) {
-                WriteErrorLog(WorkerFailureCode, QString::fromUtf8(e.what()));
+                WriteErrorLog(WorkerFailureCode, ErrorLogMessage(e));
             }
             return reads;
         },

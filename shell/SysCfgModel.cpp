@@ -142,7 +142,7 @@ QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules,
     try {
         return SaveRecord(BuildSettingsSaveRequest(settings, rules), options).msg;
     } catch (const std::exception& e) {
-        WriteErrorLog(kSaveLogCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(kSaveLogCode, ErrorLogMessage(e));
     } catch (...) {
         WriteErrorLog(kSaveLogCode, QStringLiteral("未知错误"));
     }

@@ -426,7 +426,10 @@ SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const Q
     try {
         keys = ordered.get();
     } catch (const db::DbError& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), e.text());
+        // The keys' read stands in for the list's select, which the line names.
+        WriteErrorLog(
+            QStringLiteral("A_10000"),
+            ErrorLogMessage(e, BuildSelectText(SaleView.from, c.text, order, SaleView.fields)));
         rows.close();
         return totals;
     }
@@ -531,7 +534,7 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
         if (!load.sortField.isEmpty())
             sortTerm = dueSortTerm(load.sortField, load.sortDescending);
     } catch (const db::DbError& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), e.text());
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, FailedStatement(e)));
     }
     const QString order = DueReminderOrder(load.grouped, sortTerm);
     // The whole list in the grid's order is read without SQLite sorting its rows; a column the
@@ -556,7 +559,7 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
         page.groups = groups.get();
     } catch (const db::DbError& e) {
         page.rows.close();
-        WriteErrorLog(QStringLiteral("A_10000"), e.text());
+        WriteErrorLog(QStringLiteral("A_10000"), ErrorLogMessage(e, FailedStatement(e)));
     }
 }
 

@@ -209,7 +209,7 @@ void TFrm_XT_Welcome::FillNavigationPage() {
                                     AmountFormat{Session().point_amt, Session().comma_amt});
     } catch (const std::exception& e) {
         text.clear();
-        WriteErrorLog(QStringLiteral("Welcome_10000"), QString::fromUtf8(e.what()));
+        WriteErrorLog(QStringLiteral("Welcome_10000"), ErrorLogMessage(e));
     }
     showPage(text);
 }

@@ -314,7 +314,7 @@ QString CompactDataFile(const CompactStepProbe& probe) {
         // Nothing was done: the operator only has to close the other program.
         return DataFilesInUseText();
     } catch (const std::exception& e) {
-        WriteErrorLog(CompactFailureCode, QString::fromUtf8(e.what()));
+        WriteErrorLog(CompactFailureCode, ErrorLogMessage(e));
     } catch (...) {
         WriteErrorLog(CompactFailureCode, QStringLiteral("unknown failure"));
     }

@@ -26,8 +26,7 @@ void CountWork(QWidget* window, bool begin) {
 }
 
 void LogWorkFailure(const QString& code, const std::exception* failure) {
-    WriteErrorLog(code,
-                  failure ? QString::fromUtf8(failure->what()) : QStringLiteral("unknown failure"));
+    WriteErrorLog(code, failure ? ErrorLogMessage(*failure) : QStringLiteral("unknown failure"));
 }
 
 } // namespace detail

@@ -150,7 +150,7 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
     } catch (const paths::LiveDataFileRefused& refused) {
         message = QStringLiteral("导出失败！\n") + refused.text();
     } catch (const std::exception& e) {
-        WriteErrorLog(failureCode, QString::fromUtf8(e.what()), 0, 0);
+        WriteErrorLog(failureCode, ErrorLogMessage(e), 0, 0);
         message = QStringLiteral("导出失败！");
     }
     if (busy)

@@ -48,16 +48,17 @@ bool fileIdentity(const QString& path, dev_t* dev, ino_t* ino) {
     return true;
 }
 
-[[noreturn]] void failDb(sqlite3* db, const QString& context) {
+[[noreturn]] void failDb(sqlite3* db, const QString& context,
+                         const QString& statement = QString()) {
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-    throw DbError(message, context, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+    throw DbError(message, context, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM, statement);
 }
 } // namespace
 
-DbError::DbError(const QString& message, const QString& context, int code)
+DbError::DbError(const QString& message, const QString& context, int code, const QString& statement)
     : std::runtime_error(
           (context.isEmpty() ? message : message + " (" + context + ")").toStdString()),
-      message_(message), code_(code) {}
+      message_(message), statement_(statement), code_(code) {}
 
 namespace {
 /// The error log's line of a failure of `kind` about `subject`.
@@ -553,7 +554,7 @@ Statement::Statement(Connection& connection, const QString& sql)
         if (sqlite3_prepare_v2(core_->db, text.constData(), int(text.size()), &stmt_, nullptr) !=
             SQLITE_OK) {
             stmt_ = nullptr;
-            failDb(core_->db, QString());
+            failDb(core_->db, QString(), sql);
         }
     }
     ++core_->outstanding;
@@ -654,7 +655,7 @@ void Statement::bind(int index1, const QVariant& raw) {
         }
     }
     if (rc != SQLITE_OK)
-        failDb(core_->db, sql_);
+        failDb(core_->db, sql_, sql_);
 }
 
 void Statement::bind(const QString& name, const QVariant& value) {
@@ -678,7 +679,7 @@ bool Statement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    failDb(core_->db, sql_);
+    failDb(core_->db, sql_, sql_);
 }
 
 int Statement::run() {

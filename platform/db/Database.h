@@ -42,13 +42,18 @@ public:
         WalKeptOnShare,
     };
 
-    explicit DbError(const QString& message, const QString& context = QString(), int code = 0);
+    /// `statement`: the statement SQLite refused, as it was prepared or as it ran.
+    explicit DbError(const QString& message, const QString& context = QString(), int code = 0,
+                     const QString& statement = QString());
     /// A failure of `kind` about `subject` (a file, a definition's name); `cause` is the failure
     /// of SQLite it came from, for the kinds that have one.
     DbError(Kind kind, const QString& subject, const DbError* cause = nullptr);
     QString text() const { return QString::fromUtf8(what()); }
     /// The failure's message text without the statement or file it was about.
     QString message() const { return message_; }
+    /// The statement SQLite refused as it was prepared, bound or run; empty for any other
+    /// failure.
+    QString statement() const { return statement_; }
     /// SQLite's extended result code when SQLite failed; 0 for a failure the program itself
     /// found.
     int code() const { return code_; }
@@ -61,6 +66,7 @@ public:
 
 private:
     QString message_;
+    QString statement_;
     int code_ = 0;
     Kind kind_ = Kind::Other;
     QString subject_;

@@ -191,7 +191,8 @@ TEST_P(BillOperationStepFailureTest, UndoesEverythingLogsOnceAndGivesTheFailureT
     EXPECT_EQ(snapshot(), before);
     const QString log = ReadTestErrorLog();
     EXPECT_EQ(log.count("\r\n"), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains("[B_10014] [0_-1_0] forced failure")) << log.toStdString();
+    // The database's text alone, without the statement it refused.
+    EXPECT_TRUE(log.endsWith("[B_10014] [0_-1_0] forced failure\r\n")) << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, BillOperationStepFailureTest,

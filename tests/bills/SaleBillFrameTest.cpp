@@ -14,6 +14,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
@@ -654,25 +656,35 @@ TEST_F(SaleBillFrameTest, SaveRoadRightsOffersAndCancel) {
     }
 }
 
-// The partner's open prepayments cannot be read (another program holds the table away): the save
-// stops with its failure text and the read logged with its statement, the bill stays as typed,
-// and once they can be read the same save asks its offer and stores the bill.
+// The partner's open prepayments cannot be read (another program holds the table away, or the
+// read fails as it runs): the save stops with its failure text and the read logged with its
+// statement once, the bill stays as typed, and once they can be read the same save asks its
+// offer and stores the bill.
 TEST_F(SaleBillFrameTest, APrepaymentSumThatCannotBeReadStopsTheSave) {
     exec("insert into ss_charge (chargeid,billtype,billstate,companyid,t_amt,y_amt) values "
          "(1,0,0,7,100,100)");
     auto frame = open(0, 0);
     fillBill(*frame, false);
-    exec("alter table ss_charge rename to ss_charge_away");
-    {
-        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
-        EXPECT_NO_THROW(frame->BitBtn1Click());
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("保存失败！")});
+    for (const test::ReadFailure& failure : test::FailingReadsOf("ss_charge")) {
+        SCOPED_TRACE(failure.reason.toStdString());
+        exec(failure.forcing);
+        {
+            test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+            EXPECT_NO_THROW(frame->BitBtn1Click());
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("保存失败！")});
+        }
+        EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 0);
+        const QStringList lines = test::ErrorLogLines().filter("[A_10000]");
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        const QString& line = lines[0];
+        EXPECT_TRUE(line.contains("[A_10000] [0_-1_0] " + failure.reason +
+                                  "(select ifnull(sum(y_amt),0) from ss_charge where"))
+            << line.toStdString();
+        EXPECT_EQ(line.count("select "), 1) << line.toStdString();
+        QFile::remove(ErrorLogPath(Clock::today()));
     }
-    exec("alter table ss_charge_away rename to ss_charge");
-    EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 0);
-    const QString log = test::ReadTestErrorLog();
-    EXPECT_TRUE(log.contains("[A_10000]")) << log.toStdString();
-    EXPECT_TRUE(log.contains("(select ifnull(sum(y_amt),0) from ss_charge where")) << log.toStdString();
+    exec("drop view ss_charge");
+    exec("alter table ss_charge_kept rename to ss_charge");
     EXPECT_EQ(test::Part<QDoubleSpinBox>(*frame, "Edit4")->value(), 200);
     EXPECT_EQ(test::Part<PopupEdit>(*frame, "Box_Company")->tag(), 7);
 

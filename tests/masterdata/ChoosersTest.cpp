@@ -4,6 +4,7 @@
 #include "masterdata/AA_CompanySel1.h"
 #include "masterdata/AA_PatchEdit1.h"
 #include "platform/db/Database.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -261,19 +262,26 @@ TEST_F(ChooserTest, UnitModeWithoutUnitsOrWithAFailedRead) {
         EXPECT_TRUE(w.ChosenText.isEmpty());
         EXPECT_EQ(w.TargetNameColumn, QString("unit_name"));
     }
-    {
-        db::Connection c(PoolDataDef);
-        c.execute("drop table aa_unit");
+    // The read fails as its statement is prepared, then as it runs.
+    for (const test::ReadFailure& failure : test::FailingReadsOf("aa_unit")) {
+        SCOPED_TRACE(failure.reason.toStdString());
+        db::Connection(PoolDataDef).execute(failure.forcing);
+        TFrm_AA_PatchEdit1 w;
+        w.ChooserMode = 2;
+        open(w);
+        EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->count(), 1);
+        EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->currentIndex(), -1);
+        test::Part<QPushButton>(w, "BitBtn2")->click(); // nothing to confirm: the window stays open
+        EXPECT_EQ(w.Confirmed, 0);
+        EXPECT_TRUE(w.isVisible());
+        // The list's select once, after the database's text.
+        const QString log = test::ReadTestErrorLog();
+        EXPECT_TRUE(log.endsWith(QStringLiteral("[A_10000] [0_-1_0] %1(select name,unitid from "
+                                                "aa_unit where useflag=0 order by  name collate "
+                                                "ZH asc)\r\n")
+                                     .arg(failure.reason)))
+            << log.toStdString();
     }
-    TFrm_AA_PatchEdit1 w;
-    w.ChooserMode = 2;
-    open(w);
-    EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->count(), 1);
-    EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->currentIndex(), -1);
-    test::Part<QPushButton>(w, "BitBtn2")->click(); // nothing to confirm: the window stays open
-    EXPECT_EQ(w.Confirmed, 0);
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(test::ReadTestErrorLog().contains("[A_10000]"));
 }
 
 TEST_F(ChooserTest, EnterMovesToConfirmAndEscapeCancels) {

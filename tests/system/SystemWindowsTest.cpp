@@ -15,6 +15,7 @@
 #include "tests/support/CommandBesideAnotherProgram.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ExportAnswers.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/GridCheckBoxes.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -382,9 +383,9 @@ TEST_F(SystemWindowsTest, OperationLogExportsEveryRowAndOffersNoRefresh) {
 
 // A log that cannot be read leaves one "A_10000" line per load, an empty grid with its hint and
 // no box, in the system log (its status panels at 0 pages of page 1, every paging button off)
-// and in a bill's log.
+// and in a bill's log. The line holds the database's text and the page's select once, whether
+// the read failed as its statements were prepared (no table) or as they ran.
 TEST_F(SystemWindowsTest, ALogThatCannotBeReadShowsAnEmptyGridAndLogsOneLine) {
-    db::Connection(PoolDataDef).execute("alter table xt_log rename to xt_log_gone");
     struct Case {
         const char* name;
         std::function<LogListWindow*()> open;
@@ -392,23 +393,35 @@ TEST_F(SystemWindowsTest, ALogThatCannotBeReadShowsAnEmptyGridAndLogsOneLine) {
     const Case cases[] = {{"系统日志", [] { return new TFrm_Clt_SysLog(nullptr); }},
                           {"操作日志", [] { return new TFrm_Clt_OpLog(7, 0, nullptr); }}};
     int logged = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::MessageBoxAnswerer boxes;
-        std::unique_ptr<LogListWindow> window(c.open());
-        QSignalSpy loaded(window.get(), &LogListWindow::listLoaded);
-        window->show();
-        settle(*window);
-        EXPECT_EQ(window->rows().rowCount(), 0);
-        EXPECT_EQ(window->grid()->noDataText(), "提示：当前没有可显示的数据！");
-        EXPECT_TRUE(boxes.texts.isEmpty());
-        const QStringList lines = test::ErrorLogLines();
-        EXPECT_EQ(lines.size(), ++logged);
-        EXPECT_TRUE(lines.value(logged - 1).contains("[A_10000] [0_-1_0] "));
-        if (QString(c.name) == "系统日志") {
-            EXPECT_EQ(window->statusTexts(), QStringList({"总记录：0", "总页数：0", "当前页：1"}));
-            for (const char* button : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
-                EXPECT_FALSE(test::Part<QWidget>(*window, button)->isEnabled()) << button;
+    for (const test::ReadFailure& failure : test::FailingReadsOf("xt_log")) {
+        db::Connection(PoolDataDef).execute(failure.forcing);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            test::MessageBoxAnswerer boxes;
+            std::unique_ptr<LogListWindow> window(c.open());
+            QSignalSpy loaded(window.get(), &LogListWindow::listLoaded);
+            window->show();
+            settle(*window);
+            EXPECT_EQ(window->rows().rowCount(), 0);
+            EXPECT_EQ(window->grid()->noDataText(), "提示：当前没有可显示的数据！");
+            EXPECT_TRUE(boxes.texts.isEmpty());
+            const QStringList lines = test::ErrorLogLines();
+            EXPECT_EQ(lines.size(), ++logged);
+            const QString line = lines.value(logged - 1);
+            EXPECT_TRUE(
+                line.contains(QStringLiteral("[A_10000] [0_-1_0] %1(select * from xt_log where ")
+                                  .arg(failure.reason)))
+                << line.toStdString();
+            EXPECT_EQ(line.count("select "), 1) << line.toStdString();
+            EXPECT_TRUE(line.contains(" order by logid ") && line.endsWith(")"))
+                << line.toStdString();
+            if (QString(c.name) == "系统日志") {
+                EXPECT_EQ(window->statusTexts(),
+                          QStringList({"总记录：0", "总页数：0", "当前页：1"}));
+                for (const char* button :
+                     {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
+                    EXPECT_FALSE(test::Part<QWidget>(*window, button)->isEnabled()) << button;
+            }
         }
     }
 }
