@@ -66,8 +66,8 @@ QString WorkbookNumberText(double value);
 enum class CellDateKind { None, Date, DateTime, Time };
 
 /// A date cell's text from its serial ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss"); the
-/// empty text for a serial that is no date the program holds (not finite, before the date
-/// system's start, after kLastWorkbookDate).
+/// empty text for a serial that is no date the program holds (not finite, or once rounded to the
+/// second before the date system's start or after the last second of kLastWorkbookDate).
 QString WorkbookDateText(double serial, bool dates1904, CellDateKind kind);
 
 /// The last date a date cell may hold: dates are kept as text of a four-digit year.
@@ -79,6 +79,13 @@ QString CellName(int row, int column);
 /// A cell as a refusal names it: its sheet, its name, its row and its column
 /// ("工作表“Sheet1”的单元格 B7（第7行第2列）").
 QString SheetCellName(const QString& sheet, int row, int column);
+
+/// The refusal of `sheet` reaching past the last row `limits` let it have.
+QString TooManyRowsReason(const WorkbookLimits& limits, const QString& sheet);
+
+/// The refusal of `sheet` reaching past the last column `limits` let it have, in its `row` (from
+/// 0) where the file gave one, else in the whole sheet (row below 0).
+QString TooManyColumnsReason(const WorkbookLimits& limits, const QString& sheet, int row = -1);
 
 /// The refusal of `sheet` holding more cells than `limits` let it, naming the first cell past
 /// the limit.

@@ -429,9 +429,9 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
             const qint64 columns = f.u16();
             f.skip(2);
             if (rows > limits.maxRows)
-                throw WorkbookError(QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows));
+                throw WorkbookError(TooManyRowsReason(limits, name));
             if (columns > limits.maxColumns)
-                throw WorkbookError(QStringLiteral("工作表的列数超过%1列").arg(limits.maxColumns));
+                throw WorkbookError(TooManyColumnsReason(limits, name));
             range = {rows, columns};
             continue;
         }
@@ -642,7 +642,8 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
             all.position()));
     for (const auto& sheet : std::as_const(globals.sheets))
         if (!starts.contains(sheet.second))
-            throw WorkbookError(damagedAt(QStringLiteral("工作表的位置不是工作表的开头"), sheet.second));
+            throw WorkbookError(damagedAt(
+                QStringLiteral("工作表“%1”的位置不是工作表的开头").arg(sheet.first), sheet.second));
     for (const int format : xfFormats)
         globals.looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
     return globals;

@@ -331,16 +331,24 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         const char* reason;
     } cases[] = {
         {"a label of 65,535 characters holding 3",
-         [&] { return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(0xFFFF) +
-                                                        QByteArray(1, '\0') + "abc")); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          biffU16(0xFFFF) + QByteArray(1, '\0') +
+                                                          "abc"));
+         },
          "工作表“Sheet1”中单元格 A2 的文字长度超出其记录"},
         {"a wide label of 4 bytes for 3 characters",
-         [&] { return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(3) +
-                                                        QByteArray(1, '\1') + "abcd")); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          biffU16(3) + QByteArray(1, '\1') +
+                                                          "abcd"));
+         },
          "工作表“Sheet1”中单元格 A2 的文字长度超出其记录"},
         {"a shared text past the table",
-         [&] { return beforeSheetEnd(biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
-                                                        QByteArray::fromHex("ffffff00"))); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          QByteArray::fromHex("ffffff00")));
+         },
          "工作表“Sheet1”中单元格 A2 引用了不存在的共享文字"},
         {"a shared text past the workbook's table, within a table inside the sheet",
          [&] {
@@ -367,12 +375,16 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
          },
          "共享文字表的文字长度有误"},
         {"a number cell outside the range",
-         [&] { return beforeSheetEnd(biffRecord(0x0203, biffU16(60000) + biffU16(200) + biffU16(15) +
-                                                        QByteArray(8, '\0'))); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x0203, biffU16(60000) + biffU16(200) + biffU16(15) +
+                                                          QByteArray(8, '\0')));
+         },
          "工作表“Sheet1”中单元格 GS60001 不在工作表声明的范围之内"},
         {"several cells whose columns lie",
-         [&] { return beforeSheetEnd(biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(15) +
-                                                        biffU16(200))); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          biffU16(15) + biffU16(200)));
+         },
          "工作表“Sheet1”中多个单元格的记录的列数有误"},
         {"a record longer than any the format writes",
          [&] { return beforeSheetEnd(biffRecord(0x0867, QByteArray(9000, '\0'))); },
@@ -387,7 +399,29 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
              qToLittleEndian<quint32>(quint32(sheetBof + 2), s.data() + bound + 4);
              return s;
          },
-         "工作表的位置不是工作表的开头"},
+         "工作表“Sheet1”的位置不是工作表的开头"},
+        {"a sheet past the stream's end",
+         [&] {
+             QByteArray s = original;
+             qToLittleEndian<quint32>(quint32(s.size() + 100),
+                                      s.data() + biffRecordAt(s, 0x0085) + 4);
+             return s;
+         },
+         "工作表“Sheet1”的位置不是工作表的开头"},
+        {"a range of more rows than a sheet holds",
+         [&] {
+             QByteArray s = original;
+             qToLittleEndian<quint32>(1048577, s.data() + dimension + 8);
+             return s;
+         },
+         "工作表“Sheet1”的行数超过1048576行"},
+        {"a range of more columns than a sheet holds",
+         [&] {
+             QByteArray s = original;
+             qToLittleEndian<quint16>(16385, s.data() + dimension + 14);
+             return s;
+         },
+         "工作表“Sheet1”的列数超过16384列"},
         // Bytes that look like a sheet's start inside another record are no sheet: a sheet
         // read from there read records no walk of the workbook had checked, and read as empty.
         {"a sheet at bytes inside another record",
@@ -397,7 +431,7 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
              qToLittleEndian<quint32>(quint32(sheetEof + 8), s.data() + biffRecordAt(s, 0x0085) + 4);
              return s;
          },
-         "工作表的位置不是工作表的开头"},
+         "工作表“Sheet1”的位置不是工作表的开头"},
         {"a sheet inside another sheet's records",
          [&] {
              QByteArray s = original;
@@ -406,7 +440,7 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
              qToLittleEndian<quint32>(quint32(sheetEof), s.data() + biffRecordAt(s, 0x0085) + 4);
              return s;
          },
-         "工作表的位置不是工作表的开头"},
+         "工作表“Sheet1”的位置不是工作表的开头"},
         // A string whose count runs past its record is refused by the one reading of it, named
         // by its sheet where it is in one.
         {"a sheet's name longer than its record",
@@ -470,7 +504,7 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
 
 // A date cell of an .xls whose number is no date of ours is refused by its cell, as in an .xlsx.
 TEST_F(HostileWorkbookTest, XlsDatesNoDateCanHoldAreRefusedByTheirCell) {
-    for (const double number : {1e17, 1e308, -1.0}) {
+    for (const double number : {1e17, 1e308, -1.0, 2958465.9999999}) {
         SCOPED_TRACE(number);
         WriteXlsCompoundFile(path("date.xls"), exportedXlsStream(dir.path(), number));
         EXPECT_TRUE(refusalOf(path("date.xls"))
