@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -22,14 +23,34 @@ QString WorkbookFailureText(const QString& reason, const QString& path) {
            (path.isEmpty() ? QString() : QStringLiteral("\n文件：") + path);
 }
 
+QString WorkbookFileFailure(const FileReadError& failure, const QString& path) {
+    if (failure.errorNumber() == paths::LiveDataFileError)
+        return paths::LiveDataFileText(path);
+    return QStringLiteral("无法打开文件：%1").arg(QString::fromUtf8(failure.what()));
+}
+
+void RunWithReaderStack(const std::function<void()>& read) {
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            read();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    thread->setStackSize(uint(kReaderStackBytes));
+    thread->start();
+    thread->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const WorkbookLimits& limits) {
     QByteArray head;
     try {
         head = ReadFileBytes(path, 8);
     } catch (const FileReadError& e) {
-        if (e.errorNumber() == paths::LiveDataFileError)
-            throw WorkbookError(paths::LiveDataFileText(path));
-        throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(QString::fromUtf8(e.what())));
+        throw WorkbookError(WorkbookFileFailure(e, path));
     }
     std::unique_ptr<WorkbookReader> reader;
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))

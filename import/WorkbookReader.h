@@ -3,11 +3,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace arap {
+
+class FileReadError;
 
 /// Bounds a workbook must keep: every reader checks its file against these, and no other limits,
 /// before or while it reads, so that a damaged or hostile file cannot exhaust the program. A
@@ -49,6 +52,19 @@ public:
     /// Reads one sheet into a table of texts; throws WorkbookError on damage or a breach.
     virtual MemTable readSheet(const QString& name) const = 0;
 };
+
+/// The refusal of a workbook file that cannot be read: LiveDataFileText for a live data file of
+/// the process, else the system's reason.
+QString WorkbookFileFailure(const FileReadError& failure, const QString& path);
+
+/// The stack of the threads that read workbooks: libgsf's walk of a directory kCompoundMaxDepth
+/// deep (import/CompoundFile.h) and the readers' own frames, a sanitizer's included, many times
+/// over, whatever stack the thread that asks for the reading has.
+inline constexpr qsizetype kReaderStackBytes = 16 * 1024 * 1024;
+
+/// Runs `read` on a thread of kReaderStackBytes of stack and waits for it; what it throws is
+/// thrown here. Every reading of a workbook the operator names goes through it.
+void RunWithReaderStack(const std::function<void()>& read);
 
 /// Opens a workbook by its content (zip archive: xlsx; compound file: xls), never by its
 /// extension; the only way to a reader. Throws WorkbookError when the file is neither or is

@@ -1,6 +1,8 @@
 // Workbooks whose cells lie about where they are, what they hold or how long they are: each is
 // refused with its reason or read at the cost of what it holds.
 #include "WorkbookFixtures.h"
+#include "import/AA_InputData1Model.h"
+#include "import/CompoundFile.h"
 #include "import/WorkbookReader.h"
 #include "import/XlsWorkbookReader.h"
 #include "platform/export/GridSheet.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -513,6 +516,98 @@ TEST_F(HostileWorkbookTest, XlsDatesNoDateCanHoldAreRefusedByTheirCell) {
     }
     WriteXlsCompoundFile(path("date.xls"), exportedXlsStream(dir.path(), 45000));
     EXPECT_EQ(firstSheetOf(path("date.xls")).text(0, "日期"), "2023-03-15");
+}
+
+/// `bytes` written as the file `name` of `folder`; its path.
+QString writtenFile(const QString& folder, const QString& name, const QByteArray& bytes) {
+    const QString file = folder + '/' + name;
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return file;
+}
+
+// A compound file's directory is checked before libgsf, which walks it by recursion and trusts
+// it, reads it: a directory of more entries or deeper than its bounds, a link out of it or to an
+// entry linked already, a sector chain that loops or leaves the file, a header that lies are
+// refused naming where, never handed on (60,000 entries each the left sibling of the one before
+// took libgsf's recursion 60,000 deep, past any stack). Within the bounds, a directory that
+// chains its entries is read.
+TEST_F(HostileWorkbookTest, ACompoundFileDirectoryPastItsBoundsIsRefusedBeforeTheLibraryReadsIt) {
+    const QByteArray workbook = exportedXlsStream(dir.path());
+    const auto chained =
+        [&](int count, const std::function<void(QVector<test::CompoundEntry>&)>& damage = {}) {
+            QVector<test::CompoundEntry> entries = test::ChainedCompoundEntries(count, workbook);
+            if (damage)
+                damage(entries);
+            return test::CompoundFileBytes(entries);
+        };
+    const auto patched = [&](QByteArray file, qsizetype at, quint32 value) {
+        qToLittleEndian<quint32>(value, file.data() + at);
+        return file;
+    };
+    // The directory of a few entries starts at the file's second sector (byte 8192).
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* reason;
+    } cases[] = {
+        {"60,000 entries chained", chained(60000),
+         "工作簿已损坏：复合文档的目录超过16384项（文件第"},
+        {"a chain one entry deeper than the bound", chained(kCompoundMaxDepth),
+         "工作簿已损坏：复合文档的目录项1024在目录树中的层次超过1024层（文件第139264字节处）"},
+        {"a link past the directory", chained(5, [](auto& e) { e[3].right = 99999; }),
+         "复合文档的目录项3所指的目录项99999不在目录之内（文件第8648字节处）"},
+        {"a link back up the tree", chained(5, [](auto& e) { e[5].left = 2; }),
+         "复合文档的目录项5所指的目录项2已在目录的别处（文件第8900字节处）"},
+        {"a storage's child linked from a sibling too", chained(5, [](auto& e) { e[2].right = 1; }),
+         "复合文档的目录项2所指的目录项1已在目录的别处"},
+        {"a directory sector chained to itself", patched(chained(5), 4096 + 4, 1),
+         "复合文档的目录扇区链在扇区1处循环（文件第8192字节处）"},
+        {"a directory starting past the file", patched(chained(5), 48, 100000),
+         "复合文档中的扇区编号100000不在文件之内（文件第48字节处）"},
+        {"an allocation table sector past the file", patched(chained(5), 76, 7777),
+         "复合文档中的扇区编号7777不在文件之内（文件第76字节处）"},
+        {"a header of another byte order", patched(chained(5), 28, 0xFEFF),
+         "复合文档的字节顺序标记有误（文件第28字节处）"},
+        {"sectors of 2^20 bytes", patched(chained(5), 30, 20),
+         "复合文档的扇区大小有误（2的20次方字节）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reason = refusalOf(writtenFile(dir.path(), "directory.xls", c.file));
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+    }
+    // A stream's child link is no link (libgsf follows a storage's only), and the deepest chain
+    // the bound lets through reads, as does one of a few entries.
+    for (const QByteArray& file : {chained(3), chained(5, [](auto& e) { e[2].child = 99999; }),
+                                   chained(kCompoundMaxDepth - 1)}) {
+        const MemTable table = firstSheetOf(writtenFile(dir.path(), "directory.xls", file));
+        EXPECT_EQ(table.text(0, "名称"), "甲");
+        EXPECT_EQ(table.text(0, "日期"), "2023-03-15");
+    }
+}
+
+// The wizard's readings run on a thread of the stack the readers need, whatever the thread
+// that asks for them has: the deepest directory the bound lets through, asked for on a thread of
+// 64 KB, reads (libgsf's walk of it on that thread ran out of its stack).
+TEST_F(HostileWorkbookTest, TheWizardsReadingsTakeTheStackTheReadersNeed) {
+    const QString file = writtenFile(dir.path(), "deep.xls",
+                                     test::CompoundFileBytes(test::ChainedCompoundEntries(
+                                         kCompoundMaxDepth - 1, exportedXlsStream(dir.path()))));
+    WorkbookSheets sheets;
+    ImportSheet sheet;
+    std::unique_ptr<QThread> small(QThread::create([&] {
+        sheets = AA_InputData1Model::ReadWorkbookSheets(file);
+        sheet = AA_InputData1Model::ReadImportSheet(file, QStringLiteral("Sheet1"));
+    }));
+    small->setStackSize(64 * 1024);
+    small->start();
+    ASSERT_TRUE(small->wait(QDeadlineTimer(60000)));
+    EXPECT_EQ(sheets.failure, QString());
+    EXPECT_EQ(sheets.names, QStringList{"Sheet1"});
+    EXPECT_EQ(sheet.failure, QString());
+    EXPECT_EQ(sheet.table.text(0, "名称"), "甲");
 }
 
 // A text formula reads as the text its STRING record holds, after a shared-formula record too;
