@@ -677,7 +677,9 @@ QByteArray ReadXlsWorkbookStream(const QString& path, qint64 maxBytes) {
             QStringLiteral("复合文档中没有工作簿数据流（名为“Workbook”或“Book”的流）"));
     const gsf_off_t size = gsf_input_size(GSF_INPUT(stream.object));
     if (size < 0 || size > maxBytes)
-        throw WorkbookError(QStringLiteral("工作簿超过%1字节").arg(maxBytes));
+        throw WorkbookError(QStringLiteral("复合文档中的工作簿数据流“%1”超过%2字节")
+                                .arg(QLatin1String(name))
+                                .arg(maxBytes));
     QByteArray bytes(qsizetype(size), '\0');
     if (size > 0 && !gsf_input_read(GSF_INPUT(stream.object), size_t(size),
                                     reinterpret_cast<guint8*>(bytes.data())))

@@ -475,7 +475,7 @@ TEST_F(WorkbookReaderTest, AMemberOrStreamPastTheByteBoundIsRefusedBeforeItIsRea
              ASSERT_TRUE(xls.open(QIODevice::WriteOnly));
              xls.write(MakeXlsFile(sheet));
          },
-         "工作簿超过16384字节"},
+         "复合文档中的工作簿数据流“Workbook”超过16384字节"},
     };
     WorkbookLimits limits;
     limits.maxEntryBytes = 16384;
