@@ -140,10 +140,16 @@ FtpClient::Reply FtpClient::readReply() {
         received += line.size();
         return line;
     };
+    // Only the line's end goes: a reply's text may be empty ("230 "), and its blanks are its own.
+    const auto lineOf = [&](QByteArray raw) {
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        return decodeName(raw);
+    };
     Reply reply;
     QStringList lines;
     QByteArray raw = nextLine();
-    QRegularExpressionMatch m = first.match(decodeName(raw).trimmed());
+    QRegularExpressionMatch m = first.match(lineOf(raw));
     if (!m.hasMatch())
         throw std::runtime_error(raw.isEmpty()
                                      ? "连接被服务器关闭"
@@ -158,7 +164,7 @@ FtpClient::Reply FtpClient::readReply() {
             raw = nextLine();
             if (raw.isEmpty())
                 throw std::runtime_error("连接被服务器关闭");
-            const QString line = decodeName(raw).remove('\r').remove('\n');
+            const QString line = lineOf(raw);
             if (line.startsWith(end)) {
                 lines << line.mid(4);
                 break;

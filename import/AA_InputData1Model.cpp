@@ -73,7 +73,7 @@ ImportStep AA_InputData1Model::choosePath(const QString& path) {
 WorkbookSheets AA_InputData1Model::ReadWorkbookSheets(const QString& path) {
     WorkbookSheets read{path, {}, {}};
     try {
-        read.names = OpenWorkbook(path)->sheetNames();
+        RunWithReaderStack([&] { read.names = OpenWorkbook(path)->sheetNames(); });
     } catch (const WorkbookError& error) {
         read.failure = error.reason();
     }
@@ -113,7 +113,7 @@ ImportStep AA_InputData1Model::checkChoice() const {
 ImportSheet AA_InputData1Model::ReadImportSheet(const QString& path, const QString& sheet) {
     ImportSheet read{path, {}, {}};
     try {
-        read.table = OpenWorkbook(path)->readSheet(sheet);
+        RunWithReaderStack([&] { read.table = OpenWorkbook(path)->readSheet(sheet); });
     } catch (const WorkbookError& error) {
         // The operator sees the reason; the log keeps which file and sheet gave it.
         WriteErrorLog(QStringLiteral("A_10000"), error.reason() + QStringLiteral("(") + path +

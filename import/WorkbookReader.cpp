@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -22,14 +23,34 @@ QString WorkbookFailureText(const QString& reason, const QString& path) {
            (path.isEmpty() ? QString() : QStringLiteral("\n文件：") + path);
 }
 
+QString WorkbookFileFailure(const FileReadError& failure, const QString& path) {
+    if (failure.errorNumber() == paths::LiveDataFileError)
+        return paths::LiveDataFileText(path);
+    return QStringLiteral("无法打开文件：%1").arg(QString::fromUtf8(failure.what()));
+}
+
+void RunWithReaderStack(const std::function<void()>& read) {
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            read();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    thread->setStackSize(uint(kReaderStackBytes));
+    thread->start();
+    thread->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const WorkbookLimits& limits) {
     QByteArray head;
     try {
         head = ReadFileBytes(path, 8);
     } catch (const FileReadError& e) {
-        if (e.errorNumber() == paths::LiveDataFileError)
-            throw WorkbookError(paths::LiveDataFileText(path));
-        throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(QString::fromUtf8(e.what())));
+        throw WorkbookError(WorkbookFileFailure(e, path));
     }
     std::unique_ptr<WorkbookReader> reader;
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
@@ -69,14 +90,19 @@ QString WorkbookNumberText(double value) {
 }
 
 QString WorkbookDateText(double serial, bool dates1904, CellDateKind kind) {
-    // Checked before any conversion: past the last date the seconds below would not fit.
-    static const double lastSerial =
-        double(QDate(1899, 12, 30).daysTo(QDate::fromString(QLatin1String(kLastWorkbookDate),
-                                                            Qt::ISODate))) + 1;
-    if (!(serial >= 0 && serial < lastSerial - (dates1904 ? 1462 : 0)))
+    // The last second a cell may hold, counted from the date system's start.
+    static const qint64 lastDay1900 =
+        QDate(1899, 12, 30)
+            .daysTo(QDate::fromString(QLatin1String(kLastWorkbookDate), Qt::ISODate));
+    const qint64 lastSecond = (lastDay1900 - (dates1904 ? 1462 : 0) + 1) * 86400 - 1;
+    // Far past the last date the seconds would not fit; nearer, the moment is ranged only once
+    // it is rounded to the second, as it shows, so that 23:59:59.9997 of the last day (the day
+    // after it) is refused, and 23:59:59.9997 of another day does not show the day before.
+    if (!(std::fabs(serial) < 1e9))
         return {};
-    // Round to the second first so that 23:59:59.9997 does not show the day before.
     const qint64 seconds = std::llround(serial * 86400.0);
+    if (seconds < 0 || seconds > lastSecond)
+        return {};
     const qint64 days = seconds / 86400;
     const QTime time = QTime(0, 0).addSecs(int(seconds % 86400));
     // The 1900 system counts a 29 February 1900 that never was: serials before it start a day
@@ -117,6 +143,16 @@ QString SheetCellName(const QString& sheet, int row, int column) {
         .arg(column + 1);
 }
 
+QString TooManyRowsReason(const WorkbookLimits& limits, const QString& sheet) {
+    return QStringLiteral("工作表“%1”的行数超过%2行").arg(sheet).arg(limits.maxRows);
+}
+
+QString TooManyColumnsReason(const WorkbookLimits& limits, const QString& sheet, int row) {
+    return QStringLiteral("工作表“%1”%2的列数超过%3列")
+        .arg(sheet, row < 0 ? QString() : QStringLiteral("第%1行").arg(row + 1))
+        .arg(limits.maxColumns);
+}
+
 QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, int row, int column) {
     return QStringLiteral("工作表“%1”中有内容的单元格超过%2个（超出的第一个是单元格 %3）")
         .arg(sheet)
@@ -150,13 +186,9 @@ void SheetCells::set(int row, int column, const QString& text) {
     // A row or column past the limit was counted no further than one past it: only the sheet,
     // and for a column the row, can be named as the file gave them.
     if (row < 0 || row >= limits_.maxRows)
-        throw WorkbookError(
-            QStringLiteral("工作表“%1”的行数超过%2行").arg(sheet_).arg(limits_.maxRows));
+        throw WorkbookError(TooManyRowsReason(limits_, sheet_));
     if (column < 0 || column >= limits_.maxColumns)
-        throw WorkbookError(QStringLiteral("工作表“%1”第%2行的列数超过%3列")
-                                .arg(sheet_)
-                                .arg(row + 1)
-                                .arg(limits_.maxColumns));
+        throw WorkbookError(TooManyColumnsReason(limits_, sheet_, row));
     if (text.size() > limits_.maxTextLength)
         throw WorkbookError(SheetCellName(sheet_, row, column) +
                             QStringLiteral("的文字超过%1个字符").arg(limits_.maxTextLength));

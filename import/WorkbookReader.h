@@ -3,11 +3,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace arap {
+
+class FileReadError;
 
 /// Bounds a workbook must keep: every reader checks its file against these, and no other limits,
 /// before or while it reads, so that a damaged or hostile file cannot exhaust the program. A
@@ -50,6 +53,19 @@ public:
     virtual MemTable readSheet(const QString& name) const = 0;
 };
 
+/// The refusal of a workbook file that cannot be read: LiveDataFileText for a live data file of
+/// the process, else the system's reason.
+QString WorkbookFileFailure(const FileReadError& failure, const QString& path);
+
+/// The stack of the threads that read workbooks: libgsf's walk of a directory kCompoundMaxDepth
+/// deep (import/CompoundFile.h) and the readers' own frames, a sanitizer's included, many times
+/// over, whatever stack the thread that asks for the reading has.
+inline constexpr qsizetype kReaderStackBytes = 16 * 1024 * 1024;
+
+/// Runs `read` on a thread of kReaderStackBytes of stack and waits for it; what it throws is
+/// thrown here. Every reading of a workbook the operator names goes through it.
+void RunWithReaderStack(const std::function<void()>& read);
+
 /// Opens a workbook by its content (zip archive: xlsx; compound file: xls), never by its
 /// extension; the only way to a reader. Throws WorkbookError when the file is neither or is
 /// damaged, and with LiveDataFileText for a live data file of the process
@@ -66,8 +82,8 @@ QString WorkbookNumberText(double value);
 enum class CellDateKind { None, Date, DateTime, Time };
 
 /// A date cell's text from its serial ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss"); the
-/// empty text for a serial that is no date the program holds (not finite, before the date
-/// system's start, after kLastWorkbookDate).
+/// empty text for a serial that is no date the program holds (not finite, or once rounded to the
+/// second before the date system's start or after the last second of kLastWorkbookDate).
 QString WorkbookDateText(double serial, bool dates1904, CellDateKind kind);
 
 /// The last date a date cell may hold: dates are kept as text of a four-digit year.
@@ -79,6 +95,13 @@ QString CellName(int row, int column);
 /// A cell as a refusal names it: its sheet, its name, its row and its column
 /// ("工作表“Sheet1”的单元格 B7（第7行第2列）").
 QString SheetCellName(const QString& sheet, int row, int column);
+
+/// The refusal of `sheet` reaching past the last row `limits` let it have.
+QString TooManyRowsReason(const WorkbookLimits& limits, const QString& sheet);
+
+/// The refusal of `sheet` reaching past the last column `limits` let it have, in its `row` (from
+/// 0) where the file gave one, else in the whole sheet (row below 0).
+QString TooManyColumnsReason(const WorkbookLimits& limits, const QString& sheet, int row = -1);
 
 /// The refusal of `sheet` holding more cells than `limits` let it, naming the first cell past
 /// the limit.

@@ -1,6 +1,8 @@
 #include "import/XlsWorkbookReader.h"
 
+#include "import/CompoundFile.h"
 #include "import/XlsxWorkbookReader.h"
+#include "platform/sys/FileBytes.h"
 
 #include <QFile>
 #include <QSet>
@@ -32,16 +34,15 @@ struct GsfReference {
     GsfReference& operator=(const GsfReference&) = delete;
 };
 
-/// A failure of libgsf in the operator's words; its own message (English) only goes to the log.
-QString gsfFailure(const char* step, GError* error) {
-    if (error)
+/// A failure of libgsf in the operator's words, naming what failed; libgsf's own (English)
+/// follow as a detail where it gave any, since they name the sector or entry it failed on.
+QString gsfFailure(const QString& words, GError* error) {
+    QString detail;
+    if (error) {
+        detail = QString::fromUtf8(error->message);
         g_error_free(error);
-    static const QHash<QByteArray, QString> words{
-        {"open", QStringLiteral("无法打开文件")},
-        {"compound file", QStringLiteral("文件不是完整的Excel 97-2003工作簿（复合文档结构已损坏）")},
-        {"workbook stream", QStringLiteral("工作簿中没有可以读取的工作簿数据")},
-        {"write", QStringLiteral("无法写入工作簿的临时副本")}};
-    return words.value(QByteArray(step), QStringLiteral("工作簿已损坏"));
+    }
+    return detail.isEmpty() ? words : words + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 
 void initGsfOnce() {
@@ -429,9 +430,9 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
             const qint64 columns = f.u16();
             f.skip(2);
             if (rows > limits.maxRows)
-                throw WorkbookError(QStringLiteral("工作表的行数超过%1行").arg(limits.maxRows));
+                throw WorkbookError(TooManyRowsReason(limits, name));
             if (columns > limits.maxColumns)
-                throw WorkbookError(QStringLiteral("工作表的列数超过%1列").arg(limits.maxColumns));
+                throw WorkbookError(TooManyColumnsReason(limits, name));
             range = {rows, columns};
             continue;
         }
@@ -642,7 +643,8 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
             all.position()));
     for (const auto& sheet : std::as_const(globals.sheets))
         if (!starts.contains(sheet.second))
-            throw WorkbookError(damagedAt(QStringLiteral("工作表的位置不是工作表的开头"), sheet.second));
+            throw WorkbookError(damagedAt(
+                QStringLiteral("工作表“%1”的位置不是工作表的开头").arg(sheet.first), sheet.second));
     for (const int format : xfFormats)
         globals.looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
     return globals;
@@ -651,26 +653,40 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
 } // namespace
 
 QByteArray ReadXlsWorkbookStream(const QString& path, qint64 maxBytes) {
+    // libgsf walks the directory by recursion and trusts it: it gets only a directory checked.
+    try {
+        CheckCompoundFileDirectory(path);
+    } catch (const FileReadError& e) {
+        throw WorkbookError(WorkbookFileFailure(e, path));
+    }
     initGsfOnce();
     GError* error = nullptr;
     GsfReference input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
     if (!input.object)
-        throw WorkbookError(gsfFailure("open", error));
+        throw WorkbookError(gsfFailure(QStringLiteral("无法打开文件"), error));
     GsfReference file(gsf_infile_msole_new(GSF_INPUT(input.object), &error));
     if (!file.object)
-        throw WorkbookError(gsfFailure("compound file", error));
-    GsfReference stream(gsf_infile_child_by_name(GSF_INFILE(file.object), "Workbook"));
+        throw WorkbookError(gsfFailure(
+            QStringLiteral("文件不是完整的Excel 97-2003工作簿：复合文档的结构已损坏"), error));
+    const char* name = "Workbook";
+    GsfReference stream(gsf_infile_child_by_name(GSF_INFILE(file.object), name));
     if (!stream.object)
-        stream.object = gsf_infile_child_by_name(GSF_INFILE(file.object), "Book");
+        stream.object = gsf_infile_child_by_name(GSF_INFILE(file.object), name = "Book");
     if (!stream.object)
-        throw WorkbookError(gsfFailure("workbook stream", nullptr));
+        throw WorkbookError(
+            QStringLiteral("复合文档中没有工作簿数据流（名为“Workbook”或“Book”的流）"));
     const gsf_off_t size = gsf_input_size(GSF_INPUT(stream.object));
     if (size < 0 || size > maxBytes)
-        throw WorkbookError(QStringLiteral("工作簿超过%1字节").arg(maxBytes));
+        throw WorkbookError(QStringLiteral("复合文档中的工作簿数据流“%1”超过%2字节")
+                                .arg(QLatin1String(name))
+                                .arg(maxBytes));
     QByteArray bytes(qsizetype(size), '\0');
     if (size > 0 && !gsf_input_read(GSF_INPUT(stream.object), size_t(size),
                                     reinterpret_cast<guint8*>(bytes.data())))
-        throw WorkbookError(gsfFailure("workbook stream", nullptr));
+        throw WorkbookError(
+            QStringLiteral("工作簿已损坏：复合文档中的工作簿数据流“%1”（%2字节）无法读取")
+                .arg(QLatin1String(name))
+                .arg(size));
     return bytes;
 }
 
@@ -680,7 +696,7 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
     GError* error = nullptr;
     GsfReference sink(gsf_output_stdio_new(QFile::encodeName(path).constData(), &error));
     if (!sink.object)
-        throw WorkbookError(gsfFailure("write", error));
+        throw WorkbookError(gsfFailure(QStringLiteral("无法写入工作簿的临时副本"), error));
     // Closing the compound file closes the file it writes into.
     GsfReference file(gsf_outfile_msole_new(GSF_OUTPUT(sink.object)));
     QList<QPair<QByteArray, QByteArray>> all;
@@ -697,7 +713,7 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
                   gsf_output_close(GSF_OUTPUT(child.object));
     }
     if (!gsf_output_close(GSF_OUTPUT(file.object)) || !written)
-        throw WorkbookError(gsfFailure("write", nullptr));
+        throw WorkbookError(gsfFailure(QStringLiteral("无法写入工作簿的临时副本"), nullptr));
 }
 
 /// The workbook stream, checked, and its globals: each sheet is read from it when it is chosen.

@@ -385,6 +385,27 @@ TEST_F(FtpTransferTest, APassiveReplyIsReadWhereverItsSixNumbersStand) {
     }
 }
 
+// A reply's text may be empty (the code and a space, or a multi-line reply's lines of nothing):
+// a conversation of such replies logs in and lists as any other.
+TEST_F(FtpTransferTest, RepliesWithAnEmptyTextAreRead) {
+    QByteArray script = test::ReadAll(test::PeersFolder() + "/../corpus/ftp-session.txt");
+    ASSERT_FALSE(script.isEmpty());
+    for (const char* full :
+         {"220 hostile ready", "211-Features:", "211 End", "331 Password required", "230 Logged in",
+          "200 Type set", "200 UTF8 on", "150 Here comes the listing", "226 Transfer complete"}) {
+        const QByteArray line(full);
+        ASSERT_TRUE(script.contains(line + "\r\n")) << full;
+        script.replace(line + "\r\n", line.left(4) + "\r\n");
+    }
+    QFile sessions(path("sessions.txt"));
+    ASSERT_TRUE(sessions.open(QIODevice::WriteOnly));
+    sessions.write(script);
+    sessions.close();
+    test::PeerProcess server("ftp_hostile.py", {"sessions", sessions.fileName()});
+    ASSERT_GT(server.port(), 0);
+    EXPECT_EQ(listingOf(s_.ftp, server.port(), s_.caBundle), "a.zip|b.zip");
+}
+
 // Damaged copies of a whole FTP conversation (greeting, features, log-in, passive listing),
 // one a connection of one hostile server: each ends with the names listed or a reason; none
 // crashes, hangs past the client's time-outs or takes more than a bound of memory, and no

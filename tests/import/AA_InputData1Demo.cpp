@@ -3,6 +3,7 @@
 #include "WorkbookFixtures.h"
 #include "data/Clt_DM2.h"
 #include "data/Worker.h"
+#include "app/ui/MessageBoxes.h"
 #include "import/AA_InputData1.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -56,4 +59,37 @@ TEST(AA_InputData1Demo, DISABLED_ThreePages) {
     WaitForWorkers();
     QApplication::processEvents();
     wizard.grab().save(shots + QStringLiteral("/result_page.png"));
+}
+
+// A workbook whose compound file's directory is past its bounds: the refusal the operator sees
+// when it is chosen.
+TEST(AA_InputData1Demo, DISABLED_ADirectoryPastItsBounds) {
+    const QString shots = test::ShotFolder(QStringLiteral("workbook-import"));
+    QTemporaryDir dir;
+    test::MakeFactoryFolder(dir.path());
+    TClt_DM1 dataModule;
+    const QString path = dir.filePath(QStringLiteral("目录过深.xls"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::CompoundFileBytes(test::ChainedCompoundEntries(60000)));
+    file.close();
+    TFrm_AA_InputData1 wizard(nullptr, 2);
+    wizard.resize(1000, 640);
+    wizard.show();
+    // The standard box, for its picture.
+    const MessageHandler before = SetMessageHandler({});
+    bool shot = false;
+    test::UiScript script([&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return false;
+        box->grab().save(shots + QStringLiteral("/directory_past_its_bounds.png"));
+        shot = true;
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            b->click();
+        return true;
+    });
+    wizard.chooseWorkbook(path);
+    EXPECT_TRUE(test::ProcessUntil([&] { return shot; }));
+    SetMessageHandler(before);
 }

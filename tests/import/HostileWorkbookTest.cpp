@@ -1,6 +1,8 @@
 // Workbooks whose cells lie about where they are, what they hold or how long they are: each is
 // refused with its reason or read at the cost of what it holds.
 #include "WorkbookFixtures.h"
+#include "import/AA_InputData1Model.h"
+#include "import/CompoundFile.h"
 #include "import/WorkbookReader.h"
 #include "import/XlsWorkbookReader.h"
 #include "platform/export/GridSheet.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -331,16 +334,24 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         const char* reason;
     } cases[] = {
         {"a label of 65,535 characters holding 3",
-         [&] { return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(0xFFFF) +
-                                                        QByteArray(1, '\0') + "abc")); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          biffU16(0xFFFF) + QByteArray(1, '\0') +
+                                                          "abc"));
+         },
          "工作表“Sheet1”中单元格 A2 的文字长度超出其记录"},
         {"a wide label of 4 bytes for 3 characters",
-         [&] { return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(3) +
-                                                        QByteArray(1, '\1') + "abcd")); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x0204, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          biffU16(3) + QByteArray(1, '\1') +
+                                                          "abcd"));
+         },
          "工作表“Sheet1”中单元格 A2 的文字长度超出其记录"},
         {"a shared text past the table",
-         [&] { return beforeSheetEnd(biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
-                                                        QByteArray::fromHex("ffffff00"))); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x00FD, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          QByteArray::fromHex("ffffff00")));
+         },
          "工作表“Sheet1”中单元格 A2 引用了不存在的共享文字"},
         {"a shared text past the workbook's table, within a table inside the sheet",
          [&] {
@@ -367,12 +378,16 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
          },
          "共享文字表的文字长度有误"},
         {"a number cell outside the range",
-         [&] { return beforeSheetEnd(biffRecord(0x0203, biffU16(60000) + biffU16(200) + biffU16(15) +
-                                                        QByteArray(8, '\0'))); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x0203, biffU16(60000) + biffU16(200) + biffU16(15) +
+                                                          QByteArray(8, '\0')));
+         },
          "工作表“Sheet1”中单元格 GS60001 不在工作表声明的范围之内"},
         {"several cells whose columns lie",
-         [&] { return beforeSheetEnd(biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(15) +
-                                                        biffU16(200))); },
+         [&] {
+             return beforeSheetEnd(biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) +
+                                                          biffU16(15) + biffU16(200)));
+         },
          "工作表“Sheet1”中多个单元格的记录的列数有误"},
         {"a record longer than any the format writes",
          [&] { return beforeSheetEnd(biffRecord(0x0867, QByteArray(9000, '\0'))); },
@@ -387,7 +402,29 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
              qToLittleEndian<quint32>(quint32(sheetBof + 2), s.data() + bound + 4);
              return s;
          },
-         "工作表的位置不是工作表的开头"},
+         "工作表“Sheet1”的位置不是工作表的开头"},
+        {"a sheet past the stream's end",
+         [&] {
+             QByteArray s = original;
+             qToLittleEndian<quint32>(quint32(s.size() + 100),
+                                      s.data() + biffRecordAt(s, 0x0085) + 4);
+             return s;
+         },
+         "工作表“Sheet1”的位置不是工作表的开头"},
+        {"a range of more rows than a sheet holds",
+         [&] {
+             QByteArray s = original;
+             qToLittleEndian<quint32>(1048577, s.data() + dimension + 8);
+             return s;
+         },
+         "工作表“Sheet1”的行数超过1048576行"},
+        {"a range of more columns than a sheet holds",
+         [&] {
+             QByteArray s = original;
+             qToLittleEndian<quint16>(16385, s.data() + dimension + 14);
+             return s;
+         },
+         "工作表“Sheet1”的列数超过16384列"},
         // Bytes that look like a sheet's start inside another record are no sheet: a sheet
         // read from there read records no walk of the workbook had checked, and read as empty.
         {"a sheet at bytes inside another record",
@@ -397,7 +434,7 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
              qToLittleEndian<quint32>(quint32(sheetEof + 8), s.data() + biffRecordAt(s, 0x0085) + 4);
              return s;
          },
-         "工作表的位置不是工作表的开头"},
+         "工作表“Sheet1”的位置不是工作表的开头"},
         {"a sheet inside another sheet's records",
          [&] {
              QByteArray s = original;
@@ -406,7 +443,7 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
              qToLittleEndian<quint32>(quint32(sheetEof), s.data() + biffRecordAt(s, 0x0085) + 4);
              return s;
          },
-         "工作表的位置不是工作表的开头"},
+         "工作表“Sheet1”的位置不是工作表的开头"},
         // A string whose count runs past its record is refused by the one reading of it, named
         // by its sheet where it is in one.
         {"a sheet's name longer than its record",
@@ -470,7 +507,7 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
 
 // A date cell of an .xls whose number is no date of ours is refused by its cell, as in an .xlsx.
 TEST_F(HostileWorkbookTest, XlsDatesNoDateCanHoldAreRefusedByTheirCell) {
-    for (const double number : {1e17, 1e308, -1.0}) {
+    for (const double number : {1e17, 1e308, -1.0, 2958465.9999999}) {
         SCOPED_TRACE(number);
         WriteXlsCompoundFile(path("date.xls"), exportedXlsStream(dir.path(), number));
         EXPECT_TRUE(refusalOf(path("date.xls"))
@@ -479,6 +516,98 @@ TEST_F(HostileWorkbookTest, XlsDatesNoDateCanHoldAreRefusedByTheirCell) {
     }
     WriteXlsCompoundFile(path("date.xls"), exportedXlsStream(dir.path(), 45000));
     EXPECT_EQ(firstSheetOf(path("date.xls")).text(0, "日期"), "2023-03-15");
+}
+
+/// `bytes` written as the file `name` of `folder`; its path.
+QString writtenFile(const QString& folder, const QString& name, const QByteArray& bytes) {
+    const QString file = folder + '/' + name;
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return file;
+}
+
+// A compound file's directory is checked before libgsf, which walks it by recursion and trusts
+// it, reads it: a directory of more entries or deeper than its bounds, a link out of it or to an
+// entry linked already, a sector chain that loops or leaves the file, a header that lies are
+// refused naming where, never handed on (60,000 entries each the left sibling of the one before
+// took libgsf's recursion 60,000 deep, past any stack). Within the bounds, a directory that
+// chains its entries is read.
+TEST_F(HostileWorkbookTest, ACompoundFileDirectoryPastItsBoundsIsRefusedBeforeTheLibraryReadsIt) {
+    const QByteArray workbook = exportedXlsStream(dir.path());
+    const auto chained =
+        [&](int count, const std::function<void(QVector<test::CompoundEntry>&)>& damage = {}) {
+            QVector<test::CompoundEntry> entries = test::ChainedCompoundEntries(count, workbook);
+            if (damage)
+                damage(entries);
+            return test::CompoundFileBytes(entries);
+        };
+    const auto patched = [&](QByteArray file, qsizetype at, quint32 value) {
+        qToLittleEndian<quint32>(value, file.data() + at);
+        return file;
+    };
+    // The directory of a few entries starts at the file's second sector (byte 8192).
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* reason;
+    } cases[] = {
+        {"60,000 entries chained", chained(60000),
+         "工作簿已损坏：复合文档的目录超过16384项（文件第"},
+        {"a chain one entry deeper than the bound", chained(kCompoundMaxDepth),
+         "工作簿已损坏：复合文档的目录项1024在目录树中的层次超过1024层（文件第139264字节处）"},
+        {"a link past the directory", chained(5, [](auto& e) { e[3].right = 99999; }),
+         "复合文档的目录项3所指的目录项99999不在目录之内（文件第8648字节处）"},
+        {"a link back up the tree", chained(5, [](auto& e) { e[5].left = 2; }),
+         "复合文档的目录项5所指的目录项2已在目录的别处（文件第8900字节处）"},
+        {"a storage's child linked from a sibling too", chained(5, [](auto& e) { e[2].right = 1; }),
+         "复合文档的目录项2所指的目录项1已在目录的别处"},
+        {"a directory sector chained to itself", patched(chained(5), 4096 + 4, 1),
+         "复合文档的目录扇区链在扇区1处循环（文件第8192字节处）"},
+        {"a directory starting past the file", patched(chained(5), 48, 100000),
+         "复合文档中的扇区编号100000不在文件之内（文件第48字节处）"},
+        {"an allocation table sector past the file", patched(chained(5), 76, 7777),
+         "复合文档中的扇区编号7777不在文件之内（文件第76字节处）"},
+        {"a header of another byte order", patched(chained(5), 28, 0xFEFF),
+         "复合文档的字节顺序标记有误（文件第28字节处）"},
+        {"sectors of 2^20 bytes", patched(chained(5), 30, 20),
+         "复合文档的扇区大小有误（2的20次方字节）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reason = refusalOf(writtenFile(dir.path(), "directory.xls", c.file));
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+    }
+    // A stream's child link is no link (libgsf follows a storage's only), and the deepest chain
+    // the bound lets through reads, as does one of a few entries.
+    for (const QByteArray& file : {chained(3), chained(5, [](auto& e) { e[2].child = 99999; }),
+                                   chained(kCompoundMaxDepth - 1)}) {
+        const MemTable table = firstSheetOf(writtenFile(dir.path(), "directory.xls", file));
+        EXPECT_EQ(table.text(0, "名称"), "甲");
+        EXPECT_EQ(table.text(0, "日期"), "2023-03-15");
+    }
+}
+
+// The wizard's readings run on a thread of the stack the readers need, whatever the thread
+// that asks for them has: the deepest directory the bound lets through, asked for on a thread of
+// 64 KB, reads (libgsf's walk of it on that thread ran out of its stack).
+TEST_F(HostileWorkbookTest, TheWizardsReadingsTakeTheStackTheReadersNeed) {
+    const QString file = writtenFile(dir.path(), "deep.xls",
+                                     test::CompoundFileBytes(test::ChainedCompoundEntries(
+                                         kCompoundMaxDepth - 1, exportedXlsStream(dir.path()))));
+    WorkbookSheets sheets;
+    ImportSheet sheet;
+    std::unique_ptr<QThread> small(QThread::create([&] {
+        sheets = AA_InputData1Model::ReadWorkbookSheets(file);
+        sheet = AA_InputData1Model::ReadImportSheet(file, QStringLiteral("Sheet1"));
+    }));
+    small->setStackSize(64 * 1024);
+    small->start();
+    ASSERT_TRUE(small->wait(QDeadlineTimer(60000)));
+    EXPECT_EQ(sheets.failure, QString());
+    EXPECT_EQ(sheets.names, QStringList{"Sheet1"});
+    EXPECT_EQ(sheet.failure, QString());
+    EXPECT_EQ(sheet.table.text(0, "名称"), "甲");
 }
 
 // A text formula reads as the text its STRING record holds, after a shared-formula record too;

@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 #include <zip.h>
 
 namespace arap::test {
@@ -203,6 +204,81 @@ QByteArray Biff5Workbook(const QByteArray& sheetName, const QVector<Biff5Cell>& 
     globals += BiffRecord(0x0085, offset + QByteArray(2, '\0') + counted(sheetName, false)) +
                BiffRecord(0x000A, {});
     return globals + sheet;
+}
+
+QByteArray CompoundFileBytes(const QVector<CompoundEntry>& entries) {
+    constexpr qint64 kSector = 4096, kPerFatSector = kSector / 4;
+    constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+    const auto sectorsOf = [&](qint64 bytes) { return (bytes + kSector - 1) / kSector; };
+    const qint64 dirSectors = sectorsOf(qint64(entries.size()) * 128);
+    qint64 dataSectors = 0;
+    for (const CompoundEntry& e : entries)
+        dataSectors += sectorsOf(e.bytes.size());
+    qint64 fatSectors = 1;
+    while (fatSectors * kPerFatSector < fatSectors + dirSectors + dataSectors)
+        ++fatSectors;
+    if (fatSectors > 109)
+        throw std::runtime_error("the compound file fixture needs no DIFAT");
+    const qint64 total = fatSectors + dirSectors + dataSectors;
+    QByteArray file((total + 1) * kSector, '\0');
+    const auto put32 = [&](qint64 at, quint32 v) { qToLittleEndian<quint32>(v, file.data() + at); };
+    const auto put16 = [&](qint64 at, quint16 v) { qToLittleEndian<quint16>(v, file.data() + at); };
+    const auto sectorAt = [&](qint64 s) { return (s + 1) * kSector; };
+    std::memcpy(file.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    put16(24, 0x3E);
+    put16(26, 4);
+    put16(28, 0xFFFE);
+    put16(30, 12);
+    put16(32, 6);
+    put32(40, quint32(dirSectors));
+    put32(44, quint32(fatSectors));
+    put32(48, quint32(fatSectors));
+    put32(56, 0);
+    put32(60, kEnd);
+    put32(68, kEnd);
+    for (int i = 0; i < 109; ++i)
+        put32(76 + 4 * i, i < fatSectors ? quint32(i) : kFree);
+    std::vector<quint32> fat(size_t(fatSectors * kPerFatSector), kFree);
+    for (qint64 s = 0; s < fatSectors; ++s)
+        fat[s] = kFatSector;
+    const auto chain = [&](qint64 first, qint64 count) {
+        for (qint64 s = first; s < first + count; ++s)
+            fat[s] = s + 1 < first + count ? quint32(s + 1) : kEnd;
+    };
+    chain(fatSectors, dirSectors);
+    qint64 next = fatSectors + dirSectors;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const CompoundEntry& e = entries.at(i);
+        const qint64 at = sectorAt(fatSectors) + i * 128;
+        const QString name = e.name.left(31);
+        std::memcpy(file.data() + at, name.utf16(), size_t(name.size()) * 2);
+        put16(at + 0x40, quint16((name.size() + 1) * 2));
+        file[at + 0x42] = char(e.type);
+        file[at + 0x43] = 1;
+        put32(at + 0x44, e.left < 0 ? kFree : quint32(e.left));
+        put32(at + 0x48, e.right < 0 ? kFree : quint32(e.right));
+        put32(at + 0x4C, e.child < 0 ? kFree : quint32(e.child));
+        const qint64 sectors = sectorsOf(e.bytes.size());
+        put32(at + 0x74, sectors > 0 ? quint32(next) : kEnd);
+        put32(at + 0x78, quint32(e.bytes.size()));
+        if (sectors > 0) {
+            std::memcpy(file.data() + sectorAt(next), e.bytes.constData(), size_t(e.bytes.size()));
+            chain(next, sectors);
+            next += sectors;
+        }
+    }
+    for (qint64 i = 0; i < qint64(fat.size()); ++i)
+        put32(sectorAt(i / kPerFatSector) + 4 * (i % kPerFatSector), fat[i]);
+    return file;
+}
+
+QVector<CompoundEntry> ChainedCompoundEntries(int count, const QByteArray& workbook) {
+    QVector<CompoundEntry> entries{
+        {QStringLiteral("Root Entry"), 5, -1, -1, count > 0 ? 1 : -1, {}}};
+    for (int i = 1; i <= count; ++i)
+        entries.append({i == count ? QStringLiteral("Workbook") : QStringLiteral("S%1").arg(i), 2,
+                        i < count ? i + 1 : -1, -1, -1, i == count ? workbook : QByteArray()});
+    return entries;
 }
 
 } // namespace arap::test

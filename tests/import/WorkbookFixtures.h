@@ -48,4 +48,22 @@ struct Biff5Cell {
 QByteArray Biff5Workbook(const QByteArray& sheetName, const QVector<Biff5Cell>& cells,
                          quint16 codePage, bool dates1904 = false);
 
+/// An entry of a compound file's directory as CompoundFileBytes writes it: a stream (type 2)
+/// holding `bytes`, a storage (1) or the root (5), its links by entry number (-1: none).
+struct CompoundEntry {
+    QString name;
+    quint8 type = 2;
+    qint64 left = -1, right = -1, child = -1;
+    QByteArray bytes;
+};
+
+/// A compound file of 4,096-byte sectors: the allocation table, then the directory of `entries`
+/// (the first the root), then each stream in sectors of its own (no mini stream: the header
+/// sets its cut-off to 0). The directory is written as the links say, however they lie.
+QByteArray CompoundFileBytes(const QVector<CompoundEntry>& entries);
+
+/// The entries of a root holding `count` streams (entry 1 its child, each the left sibling of
+/// the one before: a tree `count` + 1 deep), the last of them "Workbook" holding `workbook`.
+QVector<CompoundEntry> ChainedCompoundEntries(int count, const QByteArray& workbook = {});
+
 } // namespace arap::test

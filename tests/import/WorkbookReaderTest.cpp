@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <freexl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iomanip>
 
 namespace arap {
 namespace {
@@ -93,6 +95,44 @@ TEST_F(WorkbookReaderTest, DatesFollowTheWorkbooksDateSystem) {
         EXPECT_EQ(table.text(0, "日期"), dates1904 ? "2027-03-16" : "2023-03-15");
         EXPECT_EQ(table.text(0, "日期时间"),
                   dates1904 ? "1904-01-01 06:00:00" : "1899-12-31 06:00:00");
+    }
+}
+
+// A serial is rounded to the second before it is ranged, in either date system: the last
+// second of the last day reads, a moment that rounds past it is no date (never "10000-01-01"),
+// one that rounds onto the next day shows that day, and one that rounds to the start reads.
+TEST(WorkbookDateTextTest, SerialsAreRoundedToTheSecondBeforeTheyAreRanged) {
+    using K = CellDateKind;
+    const struct {
+        double serial;
+        bool dates1904;
+        K kind;
+        const char* text;
+    } cases[] = {
+        {2958465, false, K::Date, "9999-12-31"},
+        {2958465.99999, false, K::DateTime, "9999-12-31 23:59:59"},
+        {2958465.9999999, false, K::Date, ""},
+        {2958465.9999999, false, K::DateTime, ""},
+        {2958465.9999999, false, K::Time, ""},
+        {2958466, false, K::Date, ""},
+        {45000.9999999, false, K::DateTime, "2023-03-16 00:00:00"},
+        {-0.000001, false, K::Date, "1899-12-31"},
+        {-0.00001, false, K::DateTime, ""},
+        {1e300, false, K::Date, ""},
+        {std::nan(""), false, K::Date, ""},
+        {2957003, true, K::Date, "9999-12-31"},
+        {2957003.99999, true, K::DateTime, "9999-12-31 23:59:59"},
+        {2957003.9999999, true, K::Date, ""},
+        {2957003.9999999, true, K::DateTime, ""},
+        {2957004, true, K::Date, ""},
+        {-0.000001, true, K::DateTime, "1904-01-01 00:00:00"},
+        {-0.00001, true, K::Date, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::setprecision(17) << c.serial << (c.dates1904 ? " 1904" : " 1900")
+                     << " kind " << int(c.kind));
+        EXPECT_EQ(WorkbookDateText(c.serial, c.dates1904, c.kind), QString::fromUtf8(c.text));
     }
 }
 
@@ -435,7 +475,7 @@ TEST_F(WorkbookReaderTest, AMemberOrStreamPastTheByteBoundIsRefusedBeforeItIsRea
              ASSERT_TRUE(xls.open(QIODevice::WriteOnly));
              xls.write(MakeXlsFile(sheet));
          },
-         "工作簿超过16384字节"},
+         "复合文档中的工作簿数据流“Workbook”超过16384字节"},
     };
     WorkbookLimits limits;
     limits.maxEntryBytes = 16384;

@@ -82,7 +82,7 @@ TEST(WorkbookCorpusTest, EachHostileFileIsReadOrRefusedAsItMust) {
         {"sparse-range-CV65536.xls", "read:Sheet1|名称,日期|甲|2023-03-15"},
         {"formula-text-missing.xls",
          "工作表“Sheet1”的单元格 A3（第3行第1列）的公式结果是文字，工作簿中却没有这段文字"},
-        {"sheet-inside-another-record.xls", "工作簿已损坏：工作表的位置不是工作表的开头"},
+        {"sheet-inside-another-record.xls", "工作簿已损坏：工作表“Sheet1”的位置不是工作表的开头"},
     };
     const QStringList kept = QDir(kWorkbooks + "/hostile").entryList(QDir::Files);
     EXPECT_EQ(kept.size(), int(std::size(cases))) << "every kept file has its case";

@@ -378,6 +378,53 @@ TEST(ReportEngineTest, ARowTallerThanAPageGoesOnWhereItsTextsLinesEnd) {
     }
 }
 
+// A text of many lines cut at a page's end goes on with its next line: the line break that
+// ended the part above is not printed again as an empty first line of the part below, whatever
+// its line breaks and its memo's look (a plain one; the bill template's framed 名称 centred
+// in its box, between rows of one line).
+TEST(ReportEngineTest, AContinuedRowsNextPartStartsWithItsNextLine) {
+    ReportObject plain = memo("Name", "[名称]");
+    plain.wordWrap = true;
+    ReportObject bill = plain;
+    bill.geometry = QRectF(60, 0, 122, 22);
+    bill.fontSize = 9;
+    bill.verticalAlign = "middle";
+    bill.frame = "ltrb";
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("第%1行").arg(i);
+    for (const ReportObject& name : {plain, bill})
+        for (const QString& lineBreak : {QStringLiteral("\n"), QStringLiteral("\r\n")}) {
+            SCOPED_TRACE((name.frame.isEmpty() ? "plain, " : "framed, ") +
+                         QString(lineBreak.size() == 1 ? "LF" : "CR LF").toStdString());
+            ReportTemplate t;
+            t.bands = {band(ReportBandKind::DetailData, name.geometry.height(), {name}),
+                       band(ReportBandKind::PageFooter, 30, {memo("Footer", "[Page#]")})};
+            t.bands[0].stretch = true;
+            ReportDataSets data;
+            data.set(0).fields = {"单据编号"};
+            data.set(0).rows = {{"YS001"}};
+            data.set(1).fields = {"名称"};
+            data.set(1).rows = {{"短"}, {lines.join(lineBreak)}, {"短"}};
+            PreparedReport prepared;
+            PrepareReport(t, data, prepared);
+            ASSERT_GT(prepared.pages.size(), 2);
+            QStringList printed;
+            for (const PreparedPage& page : prepared.pages)
+                for (const ReportObject& item : page.items)
+                    if (item.name == u"Name" && item.text != u"短") {
+                        QStringList partLines = item.text.split(lineBreak);
+                        EXPECT_EQ(partLines.first(), lines.value(int(printed.size())))
+                            << "part after line " << printed.size();
+                        // A part's last line break ends the part: no empty line follows it.
+                        if (partLines.last().isEmpty())
+                            partLines.removeLast();
+                        printed += partLines;
+                    }
+            EXPECT_EQ(printed, lines);
+        }
+}
+
 TEST(ReportTemplateTest, FilesKeepEveryPropertyAndRefuseWhatIsNotATemplate) {
     ReportTemplate t = billTemplate();
     t.page = {
