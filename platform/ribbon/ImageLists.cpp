@@ -2,9 +2,12 @@
 #include "platform/ribbon/DrawnIcon.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 
 #include <cmath>
 #include <map>
@@ -471,6 +474,21 @@ const std::map<std::pair<ImageList, int>, PictureDrawing>& pictures() {
     return table;
 }
 
+/// Gives every node the node picture, so that a tree built afresh needs no picture per node.
+class NodePictures : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->icon = TreeNodeIcon();
+        const int side = ListImageSide(ImageList::Tree);
+        option->decorationSize = QSize(side, side);
+    }
+};
+
 } // namespace
 
 QIcon ListImage(ImageList list, int index) {
@@ -486,12 +504,24 @@ QIcon ListImage(ImageList list, int index) {
     return icon;
 }
 
+QVector<QIcon> ListImages(ImageList list) {
+    // As many as the list holds, so a grid column may name any of its indexes.
+    const std::map<ImageList, int> lengths{{ImageList::SpeedButtons, 31},
+                                           {ImageList::Toolbar, 19},
+                                           {ImageList::Tree, 2},
+                                           {ImageList::PrintStatus, 4},
+                                           {ImageList::BillStatus, 13}};
+    QVector<QIcon> images;
+    for (int index = 0; index < lengths.at(list); ++index)
+        images << ListImage(list, index);
+    return images;
+}
+
 int ListImageSide(ImageList list) {
     switch (list) {
     case ImageList::SpeedButtons:
         return 24;
     case ImageList::Toolbar:
-        return 20;
     case ImageList::Tree:
     case ImageList::PrintStatus:
     case ImageList::BillStatus:
@@ -501,6 +531,11 @@ int ListImageSide(ImageList list) {
 }
 
 void ShowListImage(QAbstractButton& button, ImageList list, int index) {
+    // A tool bar's button shows its caption under its picture, any other its caption beside
+    // the picture, as a push button does.
+    if (auto* tool = qobject_cast<QToolButton*>(&button); tool && !tool->text().isEmpty())
+        tool->setToolButtonStyle(list == ImageList::Toolbar ? Qt::ToolButtonTextUnderIcon
+                                                            : Qt::ToolButtonTextBesideIcon);
     button.setIcon(ListImage(list, index));
     const int side = ListImageSide(list);
     button.setIconSize(QSize(side, side));
@@ -513,6 +548,10 @@ QIcon TreeNodeIcon() {
         },
         kUnits);
     return icon;
+}
+
+void ShowTreeNodePictures(QAbstractItemView& tree) {
+    tree.setItemDelegate(new NodePictures(&tree));
 }
 
 } // namespace arap

@@ -1,7 +1,9 @@
 #pragma once
 #include <QIcon>
+#include <QVector>
 
 class QAbstractButton;
+class QAbstractItemView;
 
 namespace arap {
 
@@ -20,14 +22,22 @@ enum class ImageList {
 /// icon (one cache key) for every caller. An index the list holds no picture at gives a null icon.
 QIcon ListImage(ImageList list, int index);
 
+/// Every picture of `list` in index order, null where the list holds none: the images of a
+/// grid's picture column.
+QVector<QIcon> ListImages(ImageList list);
+
 /// The side of the list's pictures as a button shows them.
 int ListImageSide(ImageList list);
 
-/// Shows picture `index` of `list` on `button`, at the list's side.
+/// Shows picture `index` of `list` on `button`, at the list's side; a tool button's caption
+/// goes under a tool bar's picture and beside any other.
 void ShowListImage(QAbstractButton& button, ImageList list, int index);
 
 /// The icon of a tree's node: picture 0 of the tree list, and picture 1 where the node is
 /// selected (the view draws a selected item's icon in the selected mode).
 QIcon TreeNodeIcon();
+
+/// Shows `TreeNodeIcon` beside every node of `tree`, those added later included.
+void ShowTreeNodePictures(QAbstractItemView& tree);
 
 } // namespace arap
