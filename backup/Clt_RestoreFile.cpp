@@ -211,8 +211,7 @@ void TFrm_Clt_RestoreFile::fillList(const QVector<RestoreEntry>& entries) {
         auto* item = new QTreeWidgetItem(restoreList, {e.name, e.kindText});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(NameColumn, Qt::Checked);
-        item->setIcon(NameColumn, style()->standardIcon(e.kindFlag == 0 ? QStyle::SP_DriveHDIcon
-                                                                        : QStyle::SP_FileIcon));
+        item->setIcon(NameColumn, ListImage(ImageList::BackupEntries, e.kindFlag == 0 ? 0 : 1));
         item->setData(NameColumn, kEntryRole, QVariant::fromValue(e.kindFlag));
         item->setData(KindColumn, kEntryRole, e.stagedFile);
     }

@@ -419,6 +419,33 @@ void drawVoid(QPainter& p) {
     p.drawLine(QPointF(6, 18), QPointF(18, 6));
 }
 
+void drawDataFile(QPainter& p) {
+    // A database: a stack of discs.
+    p.setPen(strokePen(kBlue.darker(140), 1.1));
+    for (const qreal top : {14.0, 9.0, 4.0}) {
+        p.setBrush(kBlue);
+        p.drawRect(QRectF(4, top + 3, 16, 4.5));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(4, top + 5, 16, 5));
+        p.setPen(strokePen(kBlue.darker(140), 1.1));
+        p.setBrush(kBlue.lighter(150));
+        p.drawEllipse(QRectF(4, top, 16, 6));
+    }
+}
+
+void drawPrintStyle(QPainter& p) {
+    // A bill's layout: a page with its title band and table.
+    page(p, QRectF(4, 2.5, 16, 19), kGrey, 0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOrange);
+    p.drawRect(QRectF(6, 8, 9, 2.5));
+    p.setPen(strokePen(kBlue, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(6, 12.5, 12, 7));
+    p.drawLine(QPointF(6, 16), QPointF(18, 16));
+    p.drawLine(QPointF(11, 12.5), QPointF(11, 19.5));
+}
+
 using Drawing = void (*)(QPainter&);
 
 /// Which picture each index of each list holds.
@@ -463,6 +490,8 @@ const std::map<std::pair<ImageList, int>, PictureDrawing>& pictures() {
             {{L::Tree, 1}, with([](QPainter& p) { folder(p, QRectF(2.5, 4, 19, 16), true); })},
             {{L::PrintStatus, 0}, plain(drawNotPrinted)},
             {{L::BillStatus, 2}, plain(drawVoid)},
+            {{L::BackupEntries, 0}, plain(drawDataFile)},
+            {{L::BackupEntries, 1}, plain(drawPrintStyle)},
         };
         // 首条, 上一条, 下一条, 尾条.
         for (const auto& [index, step] : {std::pair{4, -2}, {5, -1}, {6, 1}, {7, 2}})
@@ -510,7 +539,8 @@ QVector<QIcon> ListImages(ImageList list) {
                                            {ImageList::Toolbar, 19},
                                            {ImageList::Tree, 2},
                                            {ImageList::PrintStatus, 4},
-                                           {ImageList::BillStatus, 13}};
+                                           {ImageList::BillStatus, 13},
+                                           {ImageList::BackupEntries, 2}};
     QVector<QIcon> images;
     for (int index = 0; index < lengths.at(list); ++index)
         images << ListImage(list, index);
@@ -525,6 +555,7 @@ int ListImageSide(ImageList list) {
     case ImageList::Tree:
     case ImageList::PrintStatus:
     case ImageList::BillStatus:
+    case ImageList::BackupEntries:
         return 16;
     }
     return 16;

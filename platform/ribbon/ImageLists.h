@@ -16,6 +16,7 @@ enum class ImageList {
     Tree,         ///< tree nodes: 0 a node, 1 the selected node
     PrintStatus,  ///< the print-count column: 0 never printed
     BillStatus,   ///< the bill-state column: 2 void
+    BackupEntries, ///< the restore list's entries: 0 a data file, 1 a print style
 };
 
 /// Picture `index` of `list`, drawn by the program at every size and pixel ratio asked; the same

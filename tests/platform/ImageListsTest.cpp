@@ -45,6 +45,7 @@ const std::vector<Named>& namedPictures() {
         {L::Toolbar, 16, "选择"},           {L::Toolbar, 18, "原图"},
         {L::Tree, 0, "节点"},               {L::Tree, 1, "选中的节点"},
         {L::PrintStatus, 0, "待打印"},      {L::BillStatus, 2, "已作废"},
+        {L::BackupEntries, 0, "数据文件"},  {L::BackupEntries, 1, "打印样式"},
     };
     return named;
 }
