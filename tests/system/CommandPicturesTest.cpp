@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QImage>
 
 #include <functional>
@@ -133,9 +134,23 @@ TEST_F(CommandPicturesTest, TheWindowsButtonsShowThePicturesTheirIndexesName) {
 
 // Saves a picture of each window of the sample, to look at (with --scale-factor=2 at 200 %).
 TEST_F(CommandPicturesTest, DISABLED_Demo) {
+    // Bills to list, one of them never printed, for the state columns' pictures.
+    test::StoreABillOfEachSide();
     const QString folder = test::ShotFolder(QStringLiteral("command-pictures"));
     lookAtEachSampleWindow([&](QWidget& shown, const WindowPictures& window) {
         shown.grab().save(folder + QStringLiteral("/%1.png").arg(window.command));
+        // A query's list scrolled to its print-count column.
+        auto* grid = shown.findChild<DataGrid*>(QStringLiteral("cxGrid1"));
+        if (!grid || grid->view()->model()->rowCount() == 0)
+            return;
+        const QVector<GridColumnSpec>& columns = grid->columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].field == QLatin1String("printqty")) {
+                QTableView& view = *grid->view();
+                view.scrollTo(view.model()->index(0, c));
+                QApplication::processEvents();
+                grid->grab().save(folder + QStringLiteral("/%1-printqty.png").arg(window.command));
+            }
     });
 }
 
