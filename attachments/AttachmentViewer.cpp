@@ -9,6 +9,7 @@
 #include "attachments/Clt_PicFilePDF.h"
 #include "attachments/Clt_PicFileVideo.h"
 #include "data/Globals.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,8 +42,9 @@ AttachmentViewer::AttachmentViewer(QWidget* owner, ViewerRequest request, Viewer
     outer->setSpacing(0);
     toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolBar->setFixedHeight(42);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // As high as designed, or as a picture with its caption under it needs.
+    toolBar->setMinimumHeight(42);
     outer->addWidget(toolBar);
 
     if (!layout_.pagingCaptions.isEmpty() && listMode()) {
@@ -51,7 +53,7 @@ AttachmentViewer::AttachmentViewer(QWidget* owner, ViewerRequest request, Viewer
         void (AttachmentPaging::*moves[])() = {&AttachmentPaging::first, &AttachmentPaging::prior,
                                                &AttachmentPaging::next, &AttachmentPaging::last};
         for (int i = 0; i < 4; ++i)
-            *buttons[i] = addToolButton(layout_.pagingCaptions.value(i), names[i],
+            *buttons[i] = addToolButton(layout_.pagingCaptions.value(i), names[i], 4 + i,
                                         [this, move = moves[i]] { page(move); });
         toolBar->addSeparator();
         // Key preview: the arrows page whichever control has the keys, modifiers or not, while
@@ -103,8 +105,9 @@ void AttachmentViewer::setContent(QWidget* content) {
 }
 
 QToolButton* AttachmentViewer::addToolButton(const QString& caption, const char* objectName,
-                                             std::function<void()> clicked) {
+                                             int picture, std::function<void()> clicked) {
     QToolButton* button = NamedToolButton(toolBar, objectName, caption, QSize(63, 38));
+    ShowListImage(*button, ImageList::Toolbar, picture);
     connect(button, &QToolButton::clicked, this, std::move(clicked));
     toolBar->addWidget(button);
     return button;
@@ -117,7 +120,7 @@ void AttachmentViewer::addToolSeparator() {
 void AttachmentViewer::addExitButton() {
     if (!toolBar->actions().isEmpty())
         toolBar->addSeparator();
-    addToolButton(QStringLiteral("    退出    "), "ToolButton4", [this] { close(); });
+    addToolButton(QStringLiteral("    退出    "), "ToolButton4", 3, [this] { close(); });
 }
 
 int AttachmentViewer::currentRow() const {

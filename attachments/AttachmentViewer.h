@@ -65,7 +65,7 @@ protected:
     /// Places the kind's view in the middle.
     void setContent(QWidget* content);
     /// Adds a tool button of the kind before 退出.
-    QToolButton* addToolButton(const QString& caption, const char* objectName,
+    QToolButton* addToolButton(const QString& caption, const char* objectName, int picture,
                                std::function<void()> clicked);
 
     /// A separator after the tool buttons so far.

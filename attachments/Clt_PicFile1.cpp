@@ -13,6 +13,7 @@
 #include "data/Rights.h"
 #include "platform/sys/FileBytes.h"
 #include "platform/sys/LiveDataFiles.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,8 +35,10 @@ enum ItemRole { KeyRole = Qt::UserRole, FileNameRole, FileTypeRole, ShowFlagRole
 
 const QString ExportLogCode = QStringLiteral("clt_picfile1_10001");
 
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption) {
-    return NamedToolButton(parent, name, caption, QSize(57, 38));
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, int picture) {
+    QToolButton* button = NamedToolButton(parent, name, caption, QSize(57, 38));
+    ShowListImage(*button, ImageList::Toolbar, picture);
+    return button;
 }
 
 /// What an item shows in place of a picture the program would not read: the warning sign over
@@ -74,13 +77,14 @@ TFrm_Clt_PicFile1::TFrm_Clt_PicFile1(QWidget* owner, const AttachmentLink& link,
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Panel1"));
-    bar->setFixedHeight(42);
+    // As high as designed, or as a picture with its caption under it needs.
+    bar->setMinimumHeight(42);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(2, 2, 2, 2);
-    addButton = toolButton(bar, "ToolButton1", QStringLiteral("新增"));
-    editButton = toolButton(bar, "ToolButton7", QStringLiteral("修改"));
-    deleteButton = toolButton(bar, "ToolButton3", QStringLiteral("删除"));
-    exitButton = toolButton(bar, "ToolButton4", QStringLiteral("    退出    "));
+    addButton = toolButton(bar, "ToolButton1", QStringLiteral("新增"), 0);
+    editButton = toolButton(bar, "ToolButton7", QStringLiteral("修改"), 1);
+    deleteButton = toolButton(bar, "ToolButton3", QStringLiteral("删除"), 2);
+    exitButton = toolButton(bar, "ToolButton4", QStringLiteral("    退出    "), 3);
     for (QToolButton* b : {addButton, editButton, deleteButton})
         barLayout->addWidget(b);
     barLayout->addSpacing(12);

@@ -91,12 +91,12 @@ TFrm_Clt_PicFile2::TFrm_Clt_PicFile2(QWidget* owner, ViewerRequest request)
            .countLabel = QStringLiteral("总张数："),
            .positionLabel = QStringLiteral("当前张：")}) {
     setObjectName(QStringLiteral("TFrm_Clt_PicFile2"));
-    addToolButton(QStringLiteral("原图"), "ToolButton9", [this] { ToolButton9Click(); });
-    addToolButton(QStringLiteral("放大"), "ToolButton2", [this] { ToolButton2Click(); });
-    addToolButton(QStringLiteral("缩小"), "ToolButton6", [this] { ToolButton6Click(); });
+    addToolButton(QStringLiteral("原图"), "ToolButton9", 18, [this] { ToolButton9Click(); });
+    addToolButton(QStringLiteral("放大"), "ToolButton2", 12, [this] { ToolButton2Click(); });
+    addToolButton(QStringLiteral("缩小"), "ToolButton6", 13, [this] { ToolButton6Click(); });
     if (listMode()) {
         addToolSeparator();
-        addToolButton(QStringLiteral("导出"), "ToolButton5", [this] { ToolButton5Click(); });
+        addToolButton(QStringLiteral("导出"), "ToolButton5", 8, [this] { ToolButton5Click(); });
     }
     addExitButton();
 

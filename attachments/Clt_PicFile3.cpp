@@ -18,6 +18,7 @@
 #include "data/Rights.h"
 #include "data/SessionState.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,33 +35,10 @@ namespace arap {
 
 namespace {
 
-/// The three state pictures: not yet stored, stored, failed.
-QVector<QIcon> stateImages() {
-    QVector<QIcon> icons;
-    const QColor colours[] = {QColor(150, 150, 150), QColor(30, 150, 60), QColor(210, 40, 40)};
-    for (int state = 0; state < 3; ++state) {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(colours[state]);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(1, 1, 14, 14);
-        painter.setPen(QPen(Qt::white, 2));
-        if (state == 1) {
-            painter.drawLine(4, 8, 7, 11);
-            painter.drawLine(7, 11, 12, 5);
-        } else if (state == 2) {
-            painter.drawLine(5, 5, 11, 11);
-            painter.drawLine(11, 5, 5, 11);
-        }
-        icons << QIcon(pixmap);
-    }
-    return icons;
-}
-
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption) {
-    return NamedToolButton(parent, name, caption, QSize(80, 40));
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption, int picture) {
+    QToolButton* button = NamedToolButton(parent, name, caption, QSize(80, 40));
+    ShowListImage(*button, ImageList::SpeedButtons, picture);
+    return button;
 }
 
 } // namespace
@@ -95,15 +73,15 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     commandPanel = new QWidget(this);
     auto* commands = new QHBoxLayout(commandPanel);
     commands->setContentsMargins(0, 0, 0, 0);
-    addFileButton = speedButton(commandPanel, "SpBtAdd_File", QStringLiteral("选择文件"));
-    addFolderButton = speedButton(commandPanel, "SpBtAdd_Dir", QStringLiteral("选择文件夹"));
-    pasteButton = speedButton(commandPanel, "SpBtPaste", QStringLiteral("粘贴图片"));
+    addFileButton = speedButton(commandPanel, "SpBtAdd_File", QStringLiteral("选择文件"), 11);
+    addFolderButton = speedButton(commandPanel, "SpBtAdd_Dir", QStringLiteral("选择文件夹"), 12);
+    pasteButton = speedButton(commandPanel, "SpBtPaste", QStringLiteral("粘贴图片"), 14);
     pasteButton->setToolTip(QStringLiteral("从剪贴板粘贴图片"));
-    cameraButton = speedButton(commandPanel, "SpBtCamera", QStringLiteral("图像采集"));
-    copyButton = speedButton(commandPanel, "SpBtCopy", QStringLiteral("复制图文"));
-    deleteButton = speedButton(commandPanel, "SpBtDel", QStringLiteral("删除"));
-    clearButton = speedButton(commandPanel, "SpBtClearAll", QStringLiteral("清空"));
-    previewButton = speedButton(commandPanel, "SpBtPreview", QStringLiteral("预览文件"));
+    cameraButton = speedButton(commandPanel, "SpBtCamera", QStringLiteral("图像采集"), 16);
+    copyButton = speedButton(commandPanel, "SpBtCopy", QStringLiteral("复制图文"), 13);
+    deleteButton = speedButton(commandPanel, "SpBtDel", QStringLiteral("删除"), 2);
+    clearButton = speedButton(commandPanel, "SpBtClearAll", QStringLiteral("清空"), 15);
+    previewButton = speedButton(commandPanel, "SpBtPreview", QStringLiteral("预览文件"), 17);
     previewButton->setToolTip(QStringLiteral("可预览图片和PDF"));
     for (QToolButton* b : {addFileButton, addFolderButton, pasteButton, cameraButton, copyButton,
                            deleteButton, clearButton})
@@ -116,7 +94,7 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     grid->setObjectName(QStringLiteral("cxGrid1"));
     grid->setTable(&FDM_Master1);
     ApplyGridStyles(*grid);
-    grid->setColumns(EditorColumns(stateImages()));
+    grid->setColumns(EditorColumns(ListImages(ImageList::Toolbar)));
     grid->setIndicatorCaption(QStringLiteral("序号"));
     grid->setIndicatorWidth(35);
     grid->setColumnAutoWidth(true);
@@ -134,6 +112,8 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     exitButton->setObjectName(QStringLiteral("BitBtn1"));
     okButton->setAutoDefault(false);
     exitButton->setAutoDefault(false);
+    ShowListImage(*okButton, ImageList::SpeedButtons, 21);
+    ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
     bottom->addStretch();
     bottom->addWidget(okButton);
     bottom->addWidget(exitButton);

@@ -144,9 +144,10 @@ MemTable EmptyAttachmentList() {
     return table;
 }
 
-QVector<GridColumnSpec> EditorColumns(const QVector<QIcon>& stateImages) {
+QVector<GridColumnSpec> EditorColumns(const QVector<QIcon>& toolbarImages) {
+    // Not yet stored, stored and failed are pictures 9, 10 and 11 of the tool bars' list.
     const QVector<GridImageComboItem> states{
-        {0, 0, QString()}, {1, 1, QString()}, {2, 2, QString()}};
+        {0, 9, QString()}, {1, 10, QString()}, {2, 11, QString()}};
     // 名称 is the file's name, whatever its field is called.
     return WithCodeColumnsMarked({
         {.field = "upstatus",
@@ -155,7 +156,7 @@ QVector<GridColumnSpec> EditorColumns(const QVector<QIcon>& stateImages) {
          .editor = GridEditorKind::ImageComboBox,
          .readOnly = true,
          .imageItems = states,
-         .images = stateImages,
+         .images = toolbarImages,
          .showItemDescription = false},
         yesNoColumn("defaultflag", "默认"),
         {.field = "username", .caption = "名称", .width = 220, .noBreak = true},

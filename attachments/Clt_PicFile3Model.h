@@ -21,9 +21,9 @@ enum AttachmentRowState { RowNotStored = 0, RowStored = 1, RowFailed = 2 };
 /// An empty list with the columns of aa_picfile (for an opener whose list has none yet).
 MemTable EmptyAttachmentList();
 
-/// The eight grid columns of the editor: 状态 (state images `stateImages`, 0/1/2), 默认, 名称,
-/// 备注, 类型, 大小, 路径, 保密.
-QVector<GridColumnSpec> EditorColumns(const QVector<QIcon>& stateImages);
+/// The eight grid columns of the editor: 状态 (states 0/1/2 shown by pictures 9/10/11 of
+/// `toolbarImages`), 默认, 名称, 备注, 类型, 大小, 路径, 保密.
+QVector<GridColumnSpec> EditorColumns(const QVector<QIcon>& toolbarImages);
 
 /// The values of a new row for the file at `path`, in the order of `table`'s fields: name with
 /// extension, lower-case type, a fresh stored name (MakeFileStamp + type), the size text (−1 B

@@ -3,6 +3,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "attachments/QtCameraDevice.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -56,6 +57,7 @@ TFrm_Clt_PicFile5::TFrm_Clt_PicFile5(QWidget* owner) : AttachmentDialog(owner) {
     closeButton = new QPushButton(QStringLiteral("退出"), this);
     closeButton->setObjectName(QStringLiteral("SpBtClose"));
     closeButton->setFixedSize(80, 36);
+    ShowListImage(*closeButton, ImageList::SpeedButtons, 4);
     closeButton->setAutoDefault(false);
     top->addWidget(closeButton);
     outer->addLayout(top);

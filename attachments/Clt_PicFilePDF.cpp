@@ -241,7 +241,7 @@ TFrm_Clt_PicFilePDF::TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request)
                         .leadingEmptyLine = true}) {
     setObjectName(QStringLiteral("TFrm_Clt_PicFilePDF"));
     if (listMode())
-        addToolButton(QStringLiteral("刷新"), "ToolButton5", [this] { LoadCurrent(); });
+        addToolButton(QStringLiteral("刷新"), "ToolButton5", 15, [this] { LoadCurrent(); });
     addExitButton();
     pdfDocument = new QPdfDocument(this);
     pdfBytes = new QBuffer(this);

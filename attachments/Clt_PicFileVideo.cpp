@@ -33,7 +33,7 @@ TFrm_Clt_PicFileVideo::TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest reque
            .positionLabel = QStringLiteral("当前条："),
            .escCloses = false}) {
     setObjectName(QStringLiteral("TFrm_Clt_PicFileVideo"));
-    addToolButton(QStringLiteral("导出"), "ToolButton5", [this] { ToolButton5Click(); });
+    addToolButton(QStringLiteral("导出"), "ToolButton5", 8, [this] { ToolButton5Click(); });
     addExitButton();
 
     auto* panel = new QWidget(this);

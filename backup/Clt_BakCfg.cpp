@@ -18,6 +18,7 @@
 #include "data/Rights.h"
 #include "data/SessionState.h"
 #include "platform/sys/Clock.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -188,11 +189,11 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
         MakePasswordEdit(edits_[secret]);
 
     grid->setRowMinimumHeight(18, 10);
-    saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                 QStringLiteral("保存(&S)"));
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"));
+    ShowListImage(*saveButton, ImageList::SpeedButtons, 9);
     saveButton->setObjectName(QStringLiteral("BitBtn1"));
-    auto* exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                       QStringLiteral("退出(&C)"));
+    auto* exitButton = new QPushButton(QStringLiteral("退出(&C)"));
+    ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
     exitButton->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* b : {saveButton, exitButton})
         b->setMinimumHeight(40);

@@ -8,6 +8,7 @@
 #include "data/Clt_DM2.h"
 #include "data/Globals.h"
 #include "data/Rights.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -92,9 +93,11 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     auto* add = new QPushButton(QStringLiteral("选择备份文件"), commands);
     add->setObjectName(QStringLiteral("SpBtAdd"));
     add->setFixedSize(125, 36);
+    ShowListImage(*add, ImageList::SpeedButtons, 11);
     auto* remove = new QPushButton(QStringLiteral("删除"), commands);
     remove->setObjectName(QStringLiteral("SpeedButton2"));
     remove->setFixedSize(80, 36);
+    ShowListImage(*remove, ImageList::SpeedButtons, 2);
     commandLayout->addWidget(add);
     commandLayout->addWidget(remove);
     commandLayout->addStretch();
@@ -140,6 +143,8 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     restoreButton->setObjectName(QStringLiteral("BitBtn4"));
     auto* exitButton = new QPushButton(QStringLiteral("退出(&C)"), bottom);
     exitButton->setObjectName(QStringLiteral("BitBtn1"));
+    ShowListImage(*restoreButton, ImageList::SpeedButtons, 30);
+    ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
     bottomLayout->addStretch();
     for (QPushButton* b : {restoreButton, exitButton}) {
         b->setFixedSize(90, 36);
@@ -206,8 +211,7 @@ void TFrm_Clt_RestoreFile::fillList(const QVector<RestoreEntry>& entries) {
         auto* item = new QTreeWidgetItem(restoreList, {e.name, e.kindText});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(NameColumn, Qt::Checked);
-        item->setIcon(NameColumn, style()->standardIcon(e.kindFlag == 0 ? QStyle::SP_DriveHDIcon
-                                                                        : QStyle::SP_FileIcon));
+        item->setIcon(NameColumn, ListImage(ImageList::BackupEntries, e.kindFlag == 0 ? 0 : 1));
         item->setData(NameColumn, kEntryRole, QVariant::fromValue(e.kindFlag));
         item->setData(KindColumn, kEntryRole, e.stagedFile);
     }

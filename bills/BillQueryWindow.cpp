@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/ribbon/ImageLists.h"
 #include "platform/sys/Clock.h"
 
 #include <QComboBox>
@@ -45,10 +46,13 @@ namespace arap {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+/// A flat button showing `picture` of the speed buttons' list, or none (the paging bar's).
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int picture = -1) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFlat(true);
+    if (picture >= 0)
+        ShowListImage(*b, ImageList::SpeedButtons, picture);
     return b;
 }
 
@@ -80,10 +84,13 @@ QVector<GridColumnSpec> masterColumns(const MemTable& layout, const QStringList&
     for (GridColumnSpec& c : columns) {
         if (c.editor != GridEditorKind::ImageComboBox)
             continue;
-        if (c.field == QLatin1String("billstate"))
+        if (c.field == QLatin1String("billstate")) {
+            c.images = ListImages(ImageList::BillStatus);
             CodeToDisplayText(DisplayCodeKind::BillState, c.imageItems);
-        else if (c.field == QLatin1String("printqty"))
+        } else if (c.field == QLatin1String("printqty")) {
+            c.images = ListImages(ImageList::PrintStatus);
             CodeToDisplayText(DisplayCodeKind::PrintState, c.imageItems);
+        }
     }
     for (const QString& field : hidden)
         if (std::none_of(columns.begin(), columns.end(),
@@ -152,6 +159,7 @@ void BillQueryWindow::buildControls() {
     auto* dateLayout = new QVBoxLayout(datePage);
     dateTree = new QTreeWidget(datePage);
     dateTree->setObjectName(QStringLiteral("TreeView1"));
+    ShowTreeNodePictures(*dateTree);
     dateTree->setHeaderHidden(true);
     const QStringList& nodes = QueryDateNodeTexts();
     auto* root = new QTreeWidgetItem(dateTree, {nodes[0]});
@@ -191,20 +199,20 @@ void BillQueryWindow::buildControls() {
     searchText = new QLineEdit(main);
     searchText->setObjectName(QStringLiteral("Edit1"));
     strip->addWidget(searchText, 1);
-    QPushButton* find = button(main, "SpeedButton3", QStringLiteral("查询"));
+    QPushButton* find = button(main, "SpeedButton3", QStringLiteral("查询"), 6);
     strip->addWidget(find);
     strip->addStretch();
-    QPushButton* remove = button(main, "SpBtDelete", QStringLiteral("删除"));
+    QPushButton* remove = button(main, "SpBtDelete", QStringLiteral("删除"), 2);
     strip->addWidget(remove);
     // A query without printing keeps its style menu, which nothing ever fills or opens.
     printMenu = new QMenu(this);
     printMenu->setObjectName(QStringLiteral("PM_Print"));
     if (profile_.printing) {
-        printButton = button(main, "SpeedButton19", QStringLiteral("打印"));
+        printButton = button(main, "SpeedButton19", QStringLiteral("打印"), 5);
         strip->addWidget(printButton);
         connect(printButton, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton19Click);
     }
-    QPushButton* quit = button(main, "SpBtClose", QStringLiteral("退出"));
+    QPushButton* quit = button(main, "SpBtClose", QStringLiteral("退出"), 4);
     strip->addWidget(quit);
     mainLayout->addLayout(strip);
     connect(find, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton3Click);

@@ -13,6 +13,7 @@
 #include "masterdata/Clt_GridCfg.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <tuple>
 #include <QVBoxLayout>
 
 namespace arap {
@@ -73,16 +75,18 @@ QWidget* TFrm_Clt_GoodsSel1::buildToolBar() {
     bar->setObjectName(QStringLiteral("ToolBar1"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
-    const std::pair<const char*, QString> buttons[] = {
-        {"ToolButton7", QStringLiteral("新增")},
-        {"ToolButton8", QStringLiteral("修改")},
-        {"ToolButton1", QStringLiteral("选择")},
-        {"ToolButton4", QStringLiteral("    退出    ")}};
-    for (const auto& [name, text] : buttons) {
+    const std::tuple<const char*, QString, int> buttons[] = {
+        {"ToolButton7", QStringLiteral("新增"), 0},
+        {"ToolButton8", QStringLiteral("修改"), 1},
+        {"ToolButton1", QStringLiteral("选择"), 16},
+        {"ToolButton4", QStringLiteral("    退出    "), 3}};
+    for (const auto& [name, text, picture] : buttons) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
-        b->setFixedHeight(36);
+        // At least as high as designed: the caption goes under the picture.
+        b->setMinimumHeight(36);
+        ShowListImage(*b, ImageList::Toolbar, picture);
         layout->addWidget(b);
     }
     layout->addStretch();

@@ -4,6 +4,7 @@
 #include "app/ui/WidgetNames.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -50,9 +51,11 @@ QWidget* TFrm_Clt_HistoryPrice1::buildTopPanel() {
     auto* exportButton = new QToolButton(panel);
     exportButton->setText(QStringLiteral("导出"));
     exportButton->setFixedSize(90, 36);
+    ShowListImage(*exportButton, ImageList::SpeedButtons, 10);
     auto* closeButton = new QToolButton(panel);
     closeButton->setText(QStringLiteral("退出"));
     closeButton->setFixedSize(90, 36);
+    ShowListImage(*closeButton, ImageList::SpeedButtons, 4);
     NameParts({{allPartners, "CheckBox1"},
                {productLabel, "LB_Msg"},
                {exportButton, "SpeedButton2"},
@@ -79,10 +82,9 @@ void TFrm_Clt_HistoryPrice1::ConfigureGrid() {
         HistoryPriceGridName,
         [this](const MemTable& layout) {
             QVector<GridColumnSpec> columns = HistoryPriceColumns(layout);
-            const QIcon voidBill = style()->standardIcon(QStyle::SP_DialogCancelButton);
             for (GridColumnSpec& column : columns)
                 if (!column.imageItems.isEmpty())
-                    column.images = {QIcon(), QIcon(), voidBill};
+                    column.images = ListImages(ImageList::BillStatus);
             return columns;
         },
         [this] { LoadHistory(); });

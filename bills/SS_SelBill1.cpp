@@ -7,6 +7,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/sys/Clock.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,19 +44,22 @@ QWidget* TFrm_SS_SelBill1::buildToolBar() {
     bar->setObjectName(QStringLiteral("ToolBar1"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
-    const auto button = [&](const QString& text, const char* name) {
+    const auto button = [&](const QString& text, const char* name, int picture) {
         auto* b = new QToolButton(bar);
         b->setText(text);
         b->setObjectName(QString::fromLatin1(name));
         b->setFixedHeight(36);
+        ShowListImage(*b, ImageList::Toolbar, picture);
+        // This bar shows its captions beside the pictures.
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         layout->addWidget(b);
         return b;
     };
     // 新增 and 修改 exist but are never offered here.
-    button(QStringLiteral("新增"), "ToolButton7")->hide();
-    button(QStringLiteral("修改"), "ToolButton8")->hide();
-    QToolButton* choose = button(QStringLiteral("选择"), "ToolButton1");
-    QToolButton* close = button(QStringLiteral("    退出    "), "ToolButton4");
+    button(QStringLiteral("新增"), "ToolButton7", 0)->hide();
+    button(QStringLiteral("修改"), "ToolButton8", 1)->hide();
+    QToolButton* choose = button(QStringLiteral("选择"), "ToolButton1", 16);
+    QToolButton* close = button(QStringLiteral("    退出    "), "ToolButton4", 3);
     layout->addStretch();
     connect(choose, &QToolButton::clicked, this, &TFrm_SS_SelBill1::ToolButton1Click);
     connect(close, &QToolButton::clicked, this, &QDialog::close);

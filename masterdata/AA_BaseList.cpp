@@ -11,6 +11,7 @@
 #include "masterdata/AA_ChargeaccountEdit1.h"
 #include "masterdata/MasterListWindow.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* owner)
     splitter->setObjectName(QStringLiteral("Splitter1"));
     kindTree = new QTreeWidget(splitter);
     kindTree->setObjectName(QStringLiteral("TreeView1"));
+    ShowTreeNodePictures(*kindTree);
     kindTree->setHeaderHidden(true);
     kindTree->setRootIsDecorated(false);
     kindTree->setIndentation(19);

@@ -5,6 +5,7 @@
 #include "app/ui/WidgetNames.h"
 #include "data/SelectBuilder.h"
 #include "masterdata/ChooserLoad.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -93,8 +94,7 @@ TFrm_AA_CompanySel1::TFrm_AA_CompanySel1(QWidget* owner) : QDialog(owner) {
     top->addStretch();
     closeButton = new QToolButton(panel3);
     closeButton->setText(QStringLiteral("退出"));
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    closeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ShowListImage(*closeButton, ImageList::SpeedButtons, 4);
     closeButton->setAutoRaise(true);
     closeButton->setFixedSize(90, 36);
     top->addWidget(closeButton);

@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 #include "masterdata/CategoryTree.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +38,7 @@ CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> re
     pane.pages->setObjectName(QStringLiteral("PageControl1"));
     QTreeWidget* tree = pane.tree = new QTreeWidget(pane.pages);
     tree->setObjectName(QStringLiteral("TreeView1"));
+    ShowTreeNodePictures(*tree);
     tree->setHeaderHidden(true);
     tree->setToolTip(hint.isEmpty() ? QStringLiteral("单击右键更多操作......") : hint);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -12,6 +12,7 @@
 #include "data/Rights.h"
 #include "data/SessionState.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -68,10 +69,10 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner) : WorkerDialog(owner) {
     });
 
     restoreDefaultButton = new QPushButton(QStringLiteral("恢复默认列配置"), this);
-    saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                 QStringLiteral("保存(&S)"), this);
-    exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                 QStringLiteral("退出(&C)"), this);
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    ShowListImage(*saveButton, ImageList::SpeedButtons, 9);
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"), this);
+    ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
     for (QPushButton* b : {restoreDefaultButton, saveButton, exitButton}) {
         b->setFixedSize(120, 36);
         b->setAutoDefault(false);

@@ -4,6 +4,7 @@
 #include "app/ui/ModalRun.h"
 #include "app/ui/PartsLetGo.h"
 #include "app/ui/WidgetNames.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@ TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner) : QDialog(owner) {
     failureLines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     exitButton = new QPushButton(QStringLiteral("退出(&C)"), this);
     exitButton->setFixedSize(90, 36);
+    ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
     NameParts({{lead, "Label3"},
                {failed, "Label1"},
                {tail, "Label2"},

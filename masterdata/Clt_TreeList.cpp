@@ -11,6 +11,7 @@
 #include "data/Rights.h"
 #include "masterdata/CategoryTreeView.h"
 #include "masterdata/Clt_TreeEdit1.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,11 +23,13 @@
 namespace arap {
 
 namespace {
-QToolButton* makeTreeButton(QWidget* parent, const QString& text, const char* name, int width) {
+QToolButton* makeTreeButton(QWidget* parent, const QString& text, const char* name, int width,
+                            int picture) {
     auto* button = new QToolButton(parent);
     button->setText(text);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(width, 36);
+    ShowListImage(*button, ImageList::SpeedButtons, picture);
     return button;
 }
 } // namespace
@@ -52,12 +55,12 @@ TFrm_Clt_TreeList::TFrm_Clt_TreeList(CategoryKind kind, int chooserMode, QWidget
     bar->setObjectName(QStringLiteral("Panel1"));
     bar->setFixedHeight(60);
     auto* barLayout = new QHBoxLayout(bar);
-    addSiblingButton = makeTreeButton(bar, QStringLiteral("新增同级"), "SpBtAdd1", 100);
-    addChildButton = makeTreeButton(bar, QStringLiteral("新增下级"), "SpBtAdd2", 100);
-    editButton = makeTreeButton(bar, QStringLiteral("修改"), "SpBtEdit", 90);
-    deleteButton = makeTreeButton(bar, QStringLiteral("删除"), "SpBtDelete", 90);
-    confirmButton = makeTreeButton(bar, QStringLiteral("开始更新"), "SpeedButton1", 100);
-    closeButton = makeTreeButton(bar, QStringLiteral("退出"), "SpBtClose", 90);
+    addSiblingButton = makeTreeButton(bar, QStringLiteral("新增同级"), "SpBtAdd1", 100, 0);
+    addChildButton = makeTreeButton(bar, QStringLiteral("新增下级"), "SpBtAdd2", 100, 0);
+    editButton = makeTreeButton(bar, QStringLiteral("修改"), "SpBtEdit", 90, 1);
+    deleteButton = makeTreeButton(bar, QStringLiteral("删除"), "SpBtDelete", 90, 2);
+    confirmButton = makeTreeButton(bar, QStringLiteral("开始更新"), "SpeedButton1", 100, 21);
+    closeButton = makeTreeButton(bar, QStringLiteral("退出"), "SpBtClose", 90, 4);
     for (QToolButton* b : {addSiblingButton, addChildButton, editButton, deleteButton})
         barLayout->addWidget(b);
     barLayout->addStretch();
@@ -72,6 +75,7 @@ TFrm_Clt_TreeList::TFrm_Clt_TreeList(CategoryKind kind, int chooserMode, QWidget
 
     categoryTree = new QTreeWidget(this);
     categoryTree->setObjectName(QStringLiteral("TreeView1"));
+    ShowTreeNodePictures(*categoryTree);
     categoryTree->setHeaderHidden(true);
     categoryTree->setFrameShape(QFrame::NoFrame);
     categoryTree->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -28,6 +28,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -52,12 +53,13 @@ namespace {
 constexpr int kIdRole = CategoryIdRole;
 constexpr int kLevelRole = CategoryLevelRole;
 
-QToolButton* makeButton(QWidget* parent, const QString& text, const char* name, QSize size) {
+QToolButton* makeButton(QWidget* parent, const QString& text, const char* name, int picture) {
     // As wide as designed where the window has the room, as its caption needs where it has not.
-    auto* button = new DesignedWidth<QToolButton>(size.width(), parent);
+    auto* button = new DesignedWidth<QToolButton>(90, parent);
     button->setText(text);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedHeight(size.height());
+    button->setFixedHeight(36);
+    ShowListImage(*button, ImageList::SpeedButtons, picture);
     return button;
 }
 } // namespace
@@ -170,12 +172,15 @@ QWidget* MasterListWindow::buildSearchBar() {
     bar->setObjectName(QStringLiteral("Panel2"));
     bar->setFixedHeight(60);
     auto* layout = new QHBoxLayout(bar);
+    // The buttons keep a margin of their own around picture and caption: set close together,
+    // the bar's commands stay within the narrowest window area with their pictures.
+    layout->setSpacing(2);
     searchMode = new QComboBox(bar);
     for (const ListSearchMode& mode : kind_.searchModes)
         searchMode->addItem(mode.caption);
     searchMode->setMaxVisibleItems(std::max(1, int(kind_.searchModes.size())));
     searchText = new QLineEdit(bar);
-    searchButton = makeButton(bar, QStringLiteral("查询"), "SpeedButton3", QSize(90, 36));
+    searchButton = makeButton(bar, QStringLiteral("查询"), "SpeedButton3", 6);
     NameParts({{searchMode, "ComboBox1"}, {searchText, "Edit1"}});
     layout->addWidget(new QLabel(QStringLiteral("字段名："), bar));
     layout->addWidget(searchMode);
@@ -191,10 +196,10 @@ QWidget* MasterListWindow::buildSearchBar() {
     // Enter in the field selector moves on to the text box.
     ChainEnterKey({searchMode, searchText});
 
-    addButton = makeButton(bar, QStringLiteral("新增"), "SpBtAdd", QSize(90, 36));
-    editButton = makeButton(bar, QStringLiteral("修改"), "SpBtEdit", QSize(90, 36));
-    deleteButton = makeButton(bar, QStringLiteral("删除"), "SpBtDelete", QSize(90, 36));
-    closeButton = makeButton(bar, QStringLiteral("退出"), "SpBtClose", QSize(90, 36));
+    addButton = makeButton(bar, QStringLiteral("新增"), "SpBtAdd", 0);
+    editButton = makeButton(bar, QStringLiteral("修改"), "SpBtEdit", 1);
+    deleteButton = makeButton(bar, QStringLiteral("删除"), "SpBtDelete", 2);
+    closeButton = makeButton(bar, QStringLiteral("退出"), "SpBtClose", 4);
     if (kind_.searchModes.isEmpty()) {
         // Without a search the commands take the bar's left and 退出 stands alone at its right.
         for (QToolButton* b : {addButton, editButton, deleteButton})

@@ -27,6 +27,7 @@
 #include "masterdata/LabelCaptions.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,6 +283,7 @@ void MasterRecordWindow::buildCategoryPopup(PopupEdit* box) {
     categoryPanel->resize(300, 260);
     auto* layout = new QVBoxLayout(categoryPanel);
     categoryTree = new QTreeWidget(categoryPanel);
+    ShowTreeNodePictures(*categoryTree);
     categoryTree->setHeaderHidden(true);
     categoryTree->setIndentation(19);
     categoryTree->setToolTip(QStringLiteral("双击或回车选择类别......"));

@@ -12,6 +12,7 @@
 #include "masterdata/RecordOpen.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,22 +33,21 @@ namespace arap {
 
 namespace {
 
-QToolButton* MakeButton(QWidget* parent, const QString& text, QStyle::StandardPixmap icon) {
+/// A command of the list, showing `picture` of the speed buttons' list, or none.
+QToolButton* MakeButton(QWidget* parent, const QString& text, int picture = -1) {
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setAutoRaise(true);
     // Tab reaches every command, so that a list is usable without the mouse (新增 in an empty
     // list above all); a click leaves the keys in the search box.
     b->setFocusPolicy(Qt::TabFocus);
-    if (icon != QStyle::SP_CustomBase) {
-        b->setIcon(parent->style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
+    if (picture >= 0)
+        ShowListImage(*b, ImageList::SpeedButtons, picture);
     return b;
 }
 
 QToolButton* MakePageButton(QWidget* parent, const QString& text) {
-    QToolButton* b = MakeButton(parent, text, QStyle::SP_CustomBase);
+    QToolButton* b = MakeButton(parent, text);
     b->setStyleSheet(QStringLiteral("QToolButton { color: #1677ff; } QToolButton:disabled { "
                                     "color: #a0a0a0; }"));
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -82,13 +82,13 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     QFont big = searchText->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     searchText->setFont(big);
-    searchButton = MakeButton(panel1, QStringLiteral("查询"), QStyle::SP_CustomBase);
+    searchButton = MakeButton(panel1, QStringLiteral("查询"));
     searchButton->hide();
     auto* panel3 = new QWidget(panel1);
     panel3->setFixedWidth(100);
     auto* clearBox = new QHBoxLayout(panel3);
     clearBox->setContentsMargins(4, 0, 4, 0);
-    clearButton = MakeButton(panel3, QStringLiteral("清空数据"), QStyle::SP_DialogResetButton);
+    clearButton = MakeButton(panel3, QStringLiteral("清空数据"), 15);
     clearButton->setToolTip(QStringLiteral("清空已选数据"));
     clearBox->addWidget(clearButton);
     top->addWidget(searchText, 1);
@@ -148,9 +148,9 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     panel2->setFixedHeight(30);
     auto* bottom = new QHBoxLayout(panel2);
     bottom->setContentsMargins(4, 0, 4, 0);
-    addButton = MakeButton(panel2, QStringLiteral("新增"), QStyle::SP_FileDialogNewFolder);
+    addButton = MakeButton(panel2, QStringLiteral("新增"), 0);
     addButton->setFixedWidth(65);
-    closeButton = MakeButton(panel2, QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
+    closeButton = MakeButton(panel2, QStringLiteral("退出"), 4);
     closeButton->setFixedWidth(60);
     bottom->addWidget(addButton);
     bottom->addStretch();

@@ -20,6 +20,7 @@
 #include "printing/PR_PrintCfgEdit1.h"
 #include "printing/PR_PrintCfgListModel.h"
 #include "printing/PrintingWindows.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -45,10 +46,11 @@ std::optional<QString> chosenPath(const QString& path) {
     return path;
 }
 
-QPushButton* commandButton(QWidget* parent, const QString& text) {
+QPushButton* commandButton(QWidget* parent, const QString& text, int picture) {
     auto* button = new QPushButton(text, parent);
     button->setAutoDefault(false);
     button->setMinimumHeight(32);
+    ShowListImage(*button, ImageList::SpeedButtons, picture);
     return button;
 }
 
@@ -61,6 +63,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
                         .border = DialogBorder::Sizeable,
                         .minimumSize = QSize(835, 500)});
     kindTree = new QTreeWidget(this);
+    ShowTreeNodePictures(*kindTree);
     kindTree->setHeaderHidden(true);
     kindTree->setRootIsDecorated(false);
     kindTree->setFrameShape(QFrame::NoFrame);
@@ -84,15 +87,15 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     auto* commands = new QWidget(this);
     commands->setFixedWidth(150);
     auto* commandLayout = new QVBoxLayout(commands);
-    editTemplateButton = commandButton(commands, QStringLiteral("编辑样式"));
-    addStyleButton = commandButton(commands, QStringLiteral("新增样式"));
-    editHeaderButton = commandButton(commands, QStringLiteral("修改抬头"));
+    editTemplateButton = commandButton(commands, QStringLiteral("编辑样式"), 1);
+    addStyleButton = commandButton(commands, QStringLiteral("新增样式"), 0);
+    editHeaderButton = commandButton(commands, QStringLiteral("修改抬头"), 1);
     editHeaderButton->setToolTip(QStringLiteral("点击修改自定义抬头、默认样式"));
-    importButton = commandButton(commands, QStringLiteral("导入样式"));
-    exportButton = commandButton(commands, QStringLiteral("导出样式"));
-    restoreButton = commandButton(commands, QStringLiteral("恢复默认"));
-    deleteButton = commandButton(commands, QStringLiteral("删除样式"));
-    previewButton = commandButton(commands, QStringLiteral("预览样式"));
+    importButton = commandButton(commands, QStringLiteral("导入样式"), 29);
+    exportButton = commandButton(commands, QStringLiteral("导出样式"), 10);
+    restoreButton = commandButton(commands, QStringLiteral("恢复默认"), 30);
+    deleteButton = commandButton(commands, QStringLiteral("删除样式"), 2);
+    previewButton = commandButton(commands, QStringLiteral("预览样式"), 5);
     for (QPushButton* b : {editTemplateButton, addStyleButton, editHeaderButton, importButton,
                            exportButton, restoreButton, deleteButton, previewButton})
         commandLayout->addWidget(b);
@@ -100,7 +103,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     auto* foot = new QWidget(commands);
     auto* footLayout = new QVBoxLayout(foot);
     footLayout->setContentsMargins(0, 0, 0, 0);
-    exitButton = commandButton(foot, QStringLiteral("退出(&C)"));
+    exitButton = commandButton(foot, QStringLiteral("退出(&C)"), 4);
     footLayout->addWidget(exitButton);
     commandLayout->addWidget(foot);
 

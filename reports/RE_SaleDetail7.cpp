@@ -22,7 +22,7 @@ namespace arap {
 TFrm_RE_SaleDetail7::TFrm_RE_SaleDetail7(QWidget* owner)
     : ReportFrame(RE_SaleDetail7Model::Kind(), owner), billKind_(BillKind::WriteOff),
       operation_(BillOperationCode::Delete) {
-    QToolButton* remove = addBarCommand(QStringLiteral("删除"), "SpBtDelete");
+    QToolButton* remove = addBarCommand(QStringLiteral("删除"), "SpBtDelete", 2);
     connect(remove, &QToolButton::clicked, this, [this] { SpBtDeleteClick(); });
 }
 

@@ -210,7 +210,7 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
     bar->setFixedHeight(60);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->addStretch(1);
-    auto* closeButton = ReportCommandButton(bar, QStringLiteral("退出"), "SpBtClose");
+    auto* closeButton = ReportCommandButton(bar, QStringLiteral("退出"), "SpBtClose", 4);
     connect(closeButton, &QToolButton::clicked, this, [this] { SpBtCloseClick(); });
     barLayout->addWidget(closeButton);
     layout->addWidget(bar);

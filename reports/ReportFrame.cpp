@@ -287,8 +287,8 @@ QWidget* ReportFrame::buildBar() {
     return bar.bar;
 }
 
-QToolButton* ReportFrame::addBarCommand(const QString& text, const char* name) {
-    auto* b = ReportCommandButton(this, text, name);
+QToolButton* ReportFrame::addBarCommand(const QString& text, const char* name, int picture) {
+    auto* b = ReportCommandButton(this, text, name, picture);
     barLayout->insertWidget(barCommandAt++, b);
     return b;
 }

@@ -97,7 +97,7 @@ protected:
     /// drill-down to the registered opener.
     virtual void openRow(int tableRow);
     /// A command button of the bar, placed before "导出".
-    QToolButton* addBarCommand(const QString& text, const char* name);
+    QToolButton* addBarCommand(const QString& text, const char* name, int picture);
     /// The rows of the last run, for a window's own commands on the GUI thread.
     MemTable& masterRows() { return FDM_Master1; }
     /// The wait box and the hold on the grid; on release the first row is selected when asked.

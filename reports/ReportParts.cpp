@@ -6,6 +6,7 @@
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -18,7 +19,8 @@
 
 namespace arap {
 
-QToolButton* ReportCommandButton(QWidget* parent, const QString& text, const char* name) {
+QToolButton* ReportCommandButton(QWidget* parent, const QString& text, const char* name,
+                                 int picture) {
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setObjectName(QLatin1String(name));
@@ -26,6 +28,7 @@ QToolButton* ReportCommandButton(QWidget* parent, const QString& text, const cha
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
+    ShowListImage(*b, ImageList::SpeedButtons, picture);
     return b;
 }
 
@@ -38,8 +41,8 @@ ReportBar BuildReportBar(QWidget* window, const char* groupBoxName, QWidget* mid
     b.grouped = new QCheckBox(QStringLiteral("分组小计"), b.bar);
     b.grouped->setObjectName(QLatin1String(groupBoxName));
     b.grouped->setChecked(true);
-    b.exportButton = ReportCommandButton(b.bar, QStringLiteral("导出"), "SpeedButton2");
-    b.closeButton = ReportCommandButton(b.bar, QStringLiteral("退出"), "SpBtClose");
+    b.exportButton = ReportCommandButton(b.bar, QStringLiteral("导出"), "SpeedButton2", 10);
+    b.closeButton = ReportCommandButton(b.bar, QStringLiteral("退出"), "SpBtClose", 4);
     layout->addWidget(b.grouped);
     if (middle)
         layout->addWidget(middle, 1);
@@ -130,7 +133,8 @@ ConditionsPage AddConditionsPage(QWidget& window, QWidget* panel) {
 
 QToolButton* AddRunButton(const ConditionsPage& page) {
     auto* run =
-        ReportCommandButton(page.runRow->parentWidget(), QStringLiteral("统计"), "SpeedButton3");
+        ReportCommandButton(page.runRow->parentWidget(), QStringLiteral("统计"), "SpeedButton3",
+                            6);
     page.runRow->addWidget(run);
     page.runRow->addStretch(1);
     return run;

@@ -17,7 +17,8 @@ class PopupEdit;
 class TFrm_AA_TwoQuery;
 
 /// A bold command button of a report window's bar or panel ("统计", "导出", "退出").
-QToolButton* ReportCommandButton(QWidget* parent, const QString& text, const char* name);
+QToolButton* ReportCommandButton(QWidget* parent, const QString& text, const char* name,
+                                 int picture);
 
 /// The bar above a report grid (the window's "Panel3", 60 pixels high): the grouping box
 /// "分组小计" (ticked) at the left, `middle` (or empty room) in the middle, "导出" and "退出" at

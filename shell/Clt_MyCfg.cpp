@@ -9,6 +9,7 @@
 #include "data/SessionState.h"
 #include "shell/Clt_MyCfgModel.h"
 #include "shell/OtherSettings.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -53,10 +54,10 @@ TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget* owner)
     outer->addWidget(panel);
 
     auto* buttons = new QVBoxLayout;
-    saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                 QStringLiteral("保存(&S)"));
-    exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                 QStringLiteral("退出(&C)"));
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"));
+    ShowListImage(*saveButton, ImageList::SpeedButtons, 9);
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"));
+    ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
     for (QPushButton* b : {saveButton, exitButton}) {
         b->setFixedSize(90, 36);
         b->setAutoDefault(false);

@@ -16,6 +16,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysCfgModel.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -107,10 +108,10 @@ TFrm_Clt_SysCfg::TFrm_Clt_SysCfg(QWidget* owner) : WorkerDialog(owner) {
     Panel1->setFixedHeight(60);
     rulesLoadIndicator = new WaitActivityIndicator(Panel1);
     rulesLoadIndicator->hide();
-    saveCommand = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                  QStringLiteral("保存(&S)"));
-    exitCommand = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                  QStringLiteral("退出(&C)"));
+    saveCommand = new QPushButton(QStringLiteral("保存(&S)"));
+    ShowListImage(*saveCommand, ImageList::SpeedButtons, 9);
+    exitCommand = new QPushButton(QStringLiteral("退出(&C)"));
+    ShowListImage(*exitCommand, ImageList::SpeedButtons, 4);
     auto* Panel2 = new QWidget;
     Panel2->setFixedWidth(206);
     auto* buttons = new QHBoxLayout(Panel2);

@@ -10,6 +10,7 @@
 #include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -65,10 +66,10 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     resetButton->setText(QStringLiteral("重置密码为空"));
     resetButton->setAutoRaise(true);
     resetButton->setStyleSheet(LinkCommandStyle());
-    saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                 QStringLiteral("保存(&S)"));
-    exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                 QStringLiteral("退出(&C)"));
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"));
+    ShowListImage(*saveButton, ImageList::SpeedButtons, 9);
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"));
+    ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
     for (QPushButton* b : {saveButton, exitButton})
         b->setMinimumSize(90, 36);
     buttons->addWidget(resetButton);

@@ -11,6 +11,7 @@
 #include "data/Rights.h"
 #include "data/SessionState.h"
 #include "shell/WebAddressText.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -68,10 +69,10 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                 QStringLiteral("保存(&S)"));
-    exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                 QStringLiteral("退出(&C)"));
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"));
+    ShowListImage(*saveButton, ImageList::SpeedButtons, 9);
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"));
+    ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
     auto* Panel1 = new QHBoxLayout;
     Panel1->addStretch(1);
     for (QPushButton* b : {saveButton, exitButton}) {

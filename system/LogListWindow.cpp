@@ -17,6 +17,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -107,6 +108,7 @@ QWidget* LogListWindow::buildDateTree() {
     pages->setMaximumWidth(320);
     dateTree = new QTreeWidget(pages);
     dateTree->setObjectName(QStringLiteral("TreeView1"));
+    ShowTreeNodePictures(*dateTree);
     dateTree->setHeaderHidden(true);
     const QStringList& texts = LogDateNodeTexts();
     auto* root = new QTreeWidgetItem(dateTree, {texts.first()});
@@ -130,6 +132,7 @@ QWidget* LogListWindow::buildCommands() {
         const char* name;
         std::function<void()> run;
         bool offered;
+        int picture;
     };
     auto addButton = [&](const Command& command) {
         if (!command.offered)
@@ -138,6 +141,7 @@ QWidget* LogListWindow::buildCommands() {
         button->setText(QString::fromUtf8(command.text));
         button->setObjectName(QString::fromLatin1(command.name));
         button->setFixedSize(90, 36);
+        ShowListImage(*button, ImageList::SpeedButtons, command.picture);
         connect(button, &QToolButton::clicked, this, command.run);
         layout->addWidget(button);
     };
@@ -160,12 +164,12 @@ QWidget* LogListWindow::buildCommands() {
         searchText->setFixedSize(std::max(160, hintWidth), 30);
         connect(searchText, &QLineEdit::returnPressed, this, &LogListWindow::SpeedButton3Click);
         layout->addWidget(searchText);
-        addButton({"查询", "SpeedButton3", [this] { SpeedButton3Click(); }, true});
+        addButton({"查询", "SpeedButton3", [this] { SpeedButton3Click(); }, true, 6});
     }
-    addButton({"导出", "SpBtAdd", [this] { ExportRows(); }, kind_.exportButton});
+    addButton({"导出", "SpBtAdd", [this] { ExportRows(); }, kind_.exportButton, 10});
     layout->addStretch();
-    addButton({"删除", "SpBtDel", [this] { SpBtDelClick(); }, kind_.deletable});
-    addButton({"退出", "SpBtClose", [this] { closeWindow(); }, true});
+    addButton({"删除", "SpBtDel", [this] { SpBtDelClick(); }, kind_.deletable, 2});
+    addButton({"退出", "SpBtClose", [this] { closeWindow(); }, true, 4});
     return panel;
 }
 

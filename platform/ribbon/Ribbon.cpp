@@ -1,4 +1,5 @@
 #include "platform/ribbon/Ribbon.h"
+#include "platform/ribbon/DrawnIcon.h"
 #include "platform/ribbon/ResizeHook.h"
 #include "platform/sys/ProgramFont.h"
 
@@ -6,7 +7,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -692,78 +692,23 @@ QList<QStringList> Ribbon::groupCaptions(int tab) const {
     return captions;
 }
 
-namespace {
-
-/// A glyph icon drawn afresh for every size and pixel ratio asked of it, so that it stays sharp
-/// on a screen at 125 % or 150 % as at 100 % and 200 %, instead of shrunk from one drawing.
-class GlyphIconEngine : public QIconEngine {
-public:
-    GlyphIconEngine(QString glyph, QColor color, int size)
-        : glyph_(std::move(glyph)), color_(std::move(color)), size_(size) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State) override {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(rect, drawn(rect.size() * ratio, ratio, mode));
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-        return drawn(size, 1.0, mode);
-    }
-    /// Qt asks with the size in the screen's pixels.
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State,
-                         qreal scale) override {
-        return drawn(size, scale, mode);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        const int side = std::min(size.width(), size.height());
-        return {side, side};
-    }
-    QIconEngine* clone() const override { return new GlyphIconEngine(glyph_, color_, size_); }
-
-private:
-    /// The icon `pixels` wide in the screen's pixels, for a screen of pixel ratio `ratio`.
-    QPixmap drawn(const QSize& pixels, qreal ratio, QIcon::Mode mode) const {
-        const int side = std::min(pixels.width(), pixels.height());
-        if (side <= 0)
-            return {};
-        QPixmap pixmap(side, side);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        // Laid out at the icon's own size, scaled to the side asked for.
-        const qreal scale = side / ratio / size_;
-        p.scale(scale, scale);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(1, 1, size_ - 2, size_ - 2), size_ / 5.0, size_ / 5.0);
-        QLinearGradient fill(0, 0, 0, size_);
-        fill.setColorAt(0, color_.lighter(125));
-        fill.setColorAt(1, color_);
-        p.fillPath(path, fill);
-        QFont font = ribbonFont();
-        font.setPixelSize(size_ * 11 / 20);
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(0, 0, size_, size_), Qt::AlignCenter, glyph_);
-        p.end();
-        if (mode != QIcon::Disabled)
-            return pixmap;
-        QStyleOption option;
-        option.palette = QGuiApplication::palette();
-        return QApplication::style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option);
-    }
-
-private:
-    const QString glyph_;
-    const QColor color_;
-    const int size_;
-};
-
-} // namespace
-
 QIcon Ribbon::glyphIcon(const QString& glyph, const QColor& color, int size) {
-    return QIcon(new GlyphIconEngine(glyph, color, size));
+    return DrawnIcon(
+        [glyph, color, size](QPainter& p, QIcon::Mode) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 5.0, size / 5.0);
+            QLinearGradient fill(0, 0, 0, size);
+            fill.setColorAt(0, color.lighter(125));
+            fill.setColorAt(1, color);
+            p.fillPath(path, fill);
+            QFont font = ribbonFont();
+            font.setPixelSize(size * 11 / 20);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
+        },
+        size);
 }
 
 } // namespace arap

@@ -152,7 +152,11 @@ inline QStringList CaptionsCut(QWidget& window) {
                 continue;
             text = button->text();
             text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-            room = button->width() - (button->icon().isNull() ? 0 : button->iconSize().width());
+            // A picture beside the caption takes its width; one above it takes none.
+            const auto* tool = qobject_cast<QToolButton*>(button);
+            const bool pictureBeside = !button->icon().isNull() &&
+                                       !(tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon);
+            room = button->width() - (pictureBeside ? button->iconSize().width() : 0);
         } else {
             continue;
         }
