@@ -95,8 +95,11 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     auto* remove = new QPushButton(QStringLiteral("删除"), commands);
     remove->setObjectName(QStringLiteral("SpeedButton2"));
     remove->setFixedSize(80, 36);
-    commandLayout->addWidget(add);
-    commandLayout->addWidget(remove);
+    // No button of the window is its default: Enter in the list chooses no file.
+    for (QPushButton* b : {add, remove}) {
+        b->setAutoDefault(false);
+        commandLayout->addWidget(b);
+    }
     commandLayout->addStretch();
     connect(add, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::SpBtAddClick);
     connect(remove, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::SpeedButton2Click);
@@ -269,7 +272,7 @@ void TFrm_Clt_RestoreFile::BitBtn4Click() {
                      QStringLiteral("只能用于同一个版本的数据恢复，不同版本的数据不能恢复\n\n"
                                     "★★特别提醒：该功能不可用于数据升级★★\n\n"
                                     "数据更新将会覆盖现有所有数据，确定继续吗？"),
-                     DefaultAnswer::No, QuestionForm::OkCancel))
+                     DefaultAnswer::Yes, QuestionForm::OkCancel))
         return;
     // The data module's own idle connection would hold the replacement back.
     if (Clt_DM1)

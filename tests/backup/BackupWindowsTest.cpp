@@ -397,6 +397,7 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
                                   "数据更新将会覆盖现有所有数据，确定继续吗？");
     EXPECT_EQ(boxes.captions.last(), "提示");
     EXPECT_EQ(boxes.forms.last(), QuestionForm::OkCancel);
+    EXPECT_EQ(boxes.defaults.last(), DefaultAnswer::Yes) << "Enter answers 确定";
     QSignalSpy finished(&window, &TFrm_Clt_RestoreFile::restoreFinished);
     settle(window);
     EXPECT_EQ(finished.count(), 0);
@@ -411,6 +412,46 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
     EXPECT_TRUE(QDir(path("T_Zip")).isEmpty()) << "closing empties the staging folder";
+}
+
+// The keys open on 恢复(&O), whose Enter runs it; no button is the window's default, so Enter in
+// the list chooses no file and keeps the rows listed.
+TEST_F(BackupWindowsTest, TheRestoreWindowByTheKeys) {
+    BackupRequest r;
+    r.archivePath = path("backup.zip");
+    r.stamp = Clock::now();
+    r.operatorName = QStringLiteral("admin");
+    ASSERT_TRUE(RunBackup(r, BackupChannels{}).logged);
+    dm_->ReleaseConnections();
+
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+    TFrm_Clt_RestoreFile window(nullptr);
+    int chosen = 0;
+    window.chooseFile = [&](QWidget*, const QString&) {
+        ++chosen;
+        return QString();
+    };
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), test::Part<QWidget>(window, "BitBtn4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(boxes.texts, QStringList{"请先选择备份文件！"});
+
+    QSignalSpy verified(&window, &TFrm_Clt_RestoreFile::verified);
+    window.VerifyChosenFile(path("backup.zip"));
+    ASSERT_TRUE(test::ProcessUntil([&] { return verified.count() == 1; }));
+    settle(window);
+    QTreeWidget* list = test::Part<QTreeWidget>(window, "ListView1");
+    const int listed = list->topLevelItemCount();
+    ASSERT_GT(listed, 0);
+    list->setFocus();
+    ASSERT_TRUE(test::ProcessUntil([&] { return list->hasFocus(); }));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(list, key);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(list->topLevelItemCount(), listed);
 }
 
 } // namespace

@@ -160,6 +160,9 @@ public:
             parents << request.parent;
             forms << (request.kind == MessageKind::Question ? request.form
                                                             : std::optional<QuestionForm>());
+            defaults << (request.kind == MessageKind::Question
+                             ? std::optional<DefaultAnswer>(request.defaultAnswer)
+                             : std::optional<DefaultAnswer>());
             if (request.kind == MessageKind::Question && request.form == QuestionForm::OkCancel)
                 return answer_ == Yes ? MessageAnswer::Ok : MessageAnswer::Cancel;
             if (request.kind != MessageKind::Question &&
@@ -182,6 +185,8 @@ public:
     QList<QPointer<QWidget>> parents;
     /// Each box's question form (是/否 or 确定/取消); nothing for a box that asks nothing.
     QList<std::optional<QuestionForm>> forms;
+    /// Each question's answer by Enter; nothing for a box that asks nothing.
+    QList<std::optional<DefaultAnswer>> defaults;
 
 private:
     Answer answer_;
