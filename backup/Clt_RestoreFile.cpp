@@ -16,10 +16,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -30,7 +32,28 @@ namespace {
 constexpr int kEntryRole = Qt::UserRole;
 
 enum Column { NameColumn = 0, KindColumn = 1 };
+
+/// Draws each cell of the report list as the item view does, with its grid line on the right
+/// and at the bottom.
+class GridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(RestoreListGridLineColor());
+        const QRect r = option.rect;
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+};
 } // namespace
+
+QColor RestoreListGridLineColor() {
+    return QColor(0xd8, 0xd8, 0xd8);
+}
 
 TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     : WorkerDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -113,6 +136,8 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     restoreList->setColumnWidth(KindColumn, 80);
     restoreList->setToolTip(QStringLiteral("请勾选您要恢复的文件"));
     restoreList->setAlternatingRowColors(true);
+    restoreList->setFrameShape(QFrame::NoFrame);
+    restoreList->setItemDelegate(new GridLineDelegate(restoreList));
     restoreList->setStyleSheet(
         QStringLiteral("QTreeWidget { alternate-background-color: #ffffe1; } "
                        "QTreeWidget::item:selected { background: aqua; color: black; }"));

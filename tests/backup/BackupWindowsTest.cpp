@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -412,6 +413,48 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
     EXPECT_TRUE(QDir(path("T_Zip")).isEmpty()) << "closing empties the staging folder";
+}
+
+// The report list: no border, grid lines between the cells, a ticked or selected row aqua, an
+// unticked one striped on the odd rows.
+TEST_F(BackupWindowsTest, TheRestoreListDrawsItsRowsAndGridLines) {
+    BackupRequest r;
+    r.archivePath = path("backup.zip");
+    r.stamp = Clock::now();
+    r.operatorName = QStringLiteral("admin");
+    ASSERT_TRUE(RunBackup(r, BackupChannels{}).logged);
+    TFrm_Clt_RestoreFile window(nullptr);
+    window.show();
+    QSignalSpy verified(&window, &TFrm_Clt_RestoreFile::verified);
+    window.VerifyChosenFile(path("backup.zip"));
+    ASSERT_TRUE(test::ProcessUntil([&] { return verified.count() == 1; }));
+    settle(window);
+    QTreeWidget* list = test::Part<QTreeWidget>(window, "ListView1");
+    ASSERT_GE(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
+    for (int i = 1; i <= 3; ++i)
+        list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    list->setCurrentItem(list->topLevelItem(3));
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto colourAt = [&](int row, int x) {
+        // Above the text.
+        const QRect cell = list->visualItemRect(list->topLevelItem(row));
+        return shot.pixelColor(x, cell.top() + 1);
+    };
+    const int inKind = list->columnWidth(0) + 20;
+    const struct {
+        int row;
+        QColor colour;
+    } rows[] = {{0, QColor(0, 255, 255)},  // ticked
+                {1, QColor(0xff, 0xff, 0xe1)}, // odd, unticked
+                {2, list->palette().color(QPalette::Base)},
+                {3, QColor(0, 255, 255)}}; // selected
+    for (const auto& c : rows)
+        EXPECT_EQ(colourAt(c.row, inKind), c.colour) << "row " << c.row;
+    // The line between the two columns, and the one below a row.
+    EXPECT_EQ(colourAt(2, list->columnWidth(0) - 1), RestoreListGridLineColor());
+    const QRect cell = list->visualItemRect(list->topLevelItem(2));
+    EXPECT_EQ(shot.pixelColor(inKind, cell.bottom()), RestoreListGridLineColor());
 }
 
 // The keys open on 恢复(&O), whose Enter runs it; no button is the window's default, so Enter in
