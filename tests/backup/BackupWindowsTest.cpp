@@ -53,6 +53,25 @@ protected:
         WaitForWorkers();
         QCoreApplication::processEvents();
     }
+    /// backup.zip of the data file and the factory templates, logged.
+    bool backupToRestore() {
+        BackupRequest r;
+        r.archivePath = path("backup.zip");
+        r.stamp = Clock::now();
+        r.operatorName = QStringLiteral("admin");
+        const bool logged = RunBackup(r, BackupChannels{}).logged;
+        dm_->ReleaseConnections();
+        return logged;
+    }
+    /// The restore list once `window` has verified backup.zip; null when no verification ended.
+    QTreeWidget* listVerified(TFrm_Clt_RestoreFile& window) {
+        QSignalSpy verified(&window, &TFrm_Clt_RestoreFile::verified);
+        window.VerifyChosenFile(path("backup.zip"));
+        if (!test::ProcessUntil([&] { return verified.count() == 1; }))
+            return nullptr;
+        settle(window);
+        return test::Part<QTreeWidget>(window, "ListView1");
+    }
     /// A manual backup through the command with the dialog answering `chosen`.
     BackupOutcome manualBackup(const QString& chosen, test::MessageBoxAnswerer& boxes,
                                QString* proposed = nullptr) {
@@ -418,18 +437,11 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
 // The report list: no border, grid lines between the cells, a ticked or selected row aqua, an
 // unticked one striped on the odd rows.
 TEST_F(BackupWindowsTest, TheRestoreListDrawsItsRowsAndGridLines) {
-    BackupRequest r;
-    r.archivePath = path("backup.zip");
-    r.stamp = Clock::now();
-    r.operatorName = QStringLiteral("admin");
-    ASSERT_TRUE(RunBackup(r, BackupChannels{}).logged);
+    ASSERT_TRUE(backupToRestore());
     TFrm_Clt_RestoreFile window(nullptr);
     window.show();
-    QSignalSpy verified(&window, &TFrm_Clt_RestoreFile::verified);
-    window.VerifyChosenFile(path("backup.zip"));
-    ASSERT_TRUE(test::ProcessUntil([&] { return verified.count() == 1; }));
-    settle(window);
-    QTreeWidget* list = test::Part<QTreeWidget>(window, "ListView1");
+    QTreeWidget* list = listVerified(window);
+    ASSERT_TRUE(list);
     ASSERT_GE(list->topLevelItemCount(), 4);
     EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
     for (int i = 1; i <= 3; ++i)
@@ -460,12 +472,7 @@ TEST_F(BackupWindowsTest, TheRestoreListDrawsItsRowsAndGridLines) {
 // The keys open on 恢复(&O), whose Enter runs it; no button is the window's default, so Enter in
 // the list chooses no file and keeps the rows listed.
 TEST_F(BackupWindowsTest, TheRestoreWindowByTheKeys) {
-    BackupRequest r;
-    r.archivePath = path("backup.zip");
-    r.stamp = Clock::now();
-    r.operatorName = QStringLiteral("admin");
-    ASSERT_TRUE(RunBackup(r, BackupChannels{}).logged);
-    dm_->ReleaseConnections();
+    ASSERT_TRUE(backupToRestore());
 
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
     TFrm_Clt_RestoreFile window(nullptr);
@@ -481,11 +488,8 @@ TEST_F(BackupWindowsTest, TheRestoreWindowByTheKeys) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(boxes.texts, QStringList{"请先选择备份文件！"});
 
-    QSignalSpy verified(&window, &TFrm_Clt_RestoreFile::verified);
-    window.VerifyChosenFile(path("backup.zip"));
-    ASSERT_TRUE(test::ProcessUntil([&] { return verified.count() == 1; }));
-    settle(window);
-    QTreeWidget* list = test::Part<QTreeWidget>(window, "ListView1");
+    QTreeWidget* list = listVerified(window);
+    ASSERT_TRUE(list);
     const int listed = list->topLevelItemCount();
     ASSERT_GT(listed, 0);
     list->setFocus();
