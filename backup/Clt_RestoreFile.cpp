@@ -131,6 +131,8 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     restoreList->setObjectName(QStringLiteral("ListView1"));
     restoreList->setRootIsDecorated(false);
     restoreList->setColumnCount(2);
+    // The kind's pictures are 32 × 32, and the rows as tall.
+    restoreList->setIconSize(QSize(32, 32));
     restoreList->setHeaderLabels({QStringLiteral("备份文件"), QStringLiteral("说明")});
     restoreList->setColumnWidth(NameColumn, 380);
     restoreList->setColumnWidth(KindColumn, 80);
@@ -234,11 +236,22 @@ void TFrm_Clt_RestoreFile::fillList(const QVector<RestoreEntry>& entries) {
         auto* item = new QTreeWidgetItem(restoreList, {e.name, e.kindText});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(NameColumn, Qt::Checked);
-        item->setIcon(NameColumn, style()->standardIcon(e.kindFlag == 0 ? QStyle::SP_DriveHDIcon
-                                                                        : QStyle::SP_FileIcon));
+        item->setIcon(NameColumn, KindPicture(e.kindFlag));
         item->setData(NameColumn, kEntryRole, QVariant::fromValue(e.kindFlag));
         item->setData(KindColumn, kEntryRole, e.stagedFile);
     }
+}
+
+QIcon TFrm_Clt_RestoreFile::KindPicture(int kindFlag) const {
+    // A style may hold its pictures only smaller: they are drawn up to the list's size.
+    const QSize size = restoreList->iconSize();
+    const QPixmap picture =
+        style()
+            ->standardIcon(kindFlag == 0 ? QStyle::SP_DriveHDIcon : QStyle::SP_FileIcon)
+            .pixmap(size);
+    return QIcon(picture.size() == size
+                     ? picture
+                     : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 QVector<RestoreEntry> TFrm_Clt_RestoreFile::entries() const {

@@ -3,6 +3,7 @@
 #include "backup/Clt_RestoreFileModel.h"
 
 #include <QColor>
+#include <QIcon>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,9 @@ private:
     QTreeWidget* restoreList = nullptr;
 
     void fillList(const QVector<RestoreEntry>& entries);
+    /// The picture of a row of the kind (0 a data file, else a print template), at the list's
+    /// picture size.
+    QIcon KindPicture(int kindFlag) const;
     void setTicks(const std::function<bool(bool)>& tick);
     /// Marks the next start and hands over to a new process.
     void RestartAfterRestore();

@@ -434,8 +434,8 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
     EXPECT_TRUE(QDir(path("T_Zip")).isEmpty()) << "closing empties the staging folder";
 }
 
-// The report list: no border, grid lines between the cells, a ticked or selected row aqua, an
-// unticked one striped on the odd rows.
+// The report list: no border, pictures of 32 × 32, grid lines between the cells, a ticked or
+// selected row aqua, an unticked one striped on the odd rows.
 TEST_F(BackupWindowsTest, TheRestoreListDrawsItsRowsAndGridLines) {
     ASSERT_TRUE(backupToRestore());
     TFrm_Clt_RestoreFile window(nullptr);
@@ -444,6 +444,12 @@ TEST_F(BackupWindowsTest, TheRestoreListDrawsItsRowsAndGridLines) {
     ASSERT_TRUE(list);
     ASSERT_GE(list->topLevelItemCount(), 4);
     EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
+    // Each row, of a data file (the first) or a template, shows its kind's picture at 32 × 32.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(list->visualItemRect(list->topLevelItem(i)).height(), 32) << "row " << i;
+        EXPECT_EQ(list->topLevelItem(i)->icon(0).actualSize(list->iconSize()), QSize(32, 32))
+            << "row " << i;
+    }
     for (int i = 1; i <= 3; ++i)
         list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     list->setCurrentItem(list->topLevelItem(3));
