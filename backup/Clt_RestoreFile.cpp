@@ -17,10 +17,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -31,7 +33,28 @@ namespace {
 constexpr int kEntryRole = Qt::UserRole;
 
 enum Column { NameColumn = 0, KindColumn = 1 };
+
+/// Draws each cell of the report list as the item view does, with its grid line on the right
+/// and at the bottom.
+class GridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(RestoreListGridLineColor());
+        const QRect r = option.rect;
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+};
 } // namespace
+
+QColor RestoreListGridLineColor() {
+    return QColor(0xd8, 0xd8, 0xd8);
+}
 
 TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     : WorkerDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -98,8 +121,11 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     remove->setObjectName(QStringLiteral("SpeedButton2"));
     remove->setFixedSize(80, 36);
     ShowListImage(*remove, ImageList::SpeedButtons, 2);
-    commandLayout->addWidget(add);
-    commandLayout->addWidget(remove);
+    // No button of the window is its default: Enter in the list chooses no file.
+    for (QPushButton* b : {add, remove}) {
+        b->setAutoDefault(false);
+        commandLayout->addWidget(b);
+    }
     commandLayout->addStretch();
     connect(add, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::SpBtAddClick);
     connect(remove, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::SpeedButton2Click);
@@ -108,11 +134,15 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     restoreList->setObjectName(QStringLiteral("ListView1"));
     restoreList->setRootIsDecorated(false);
     restoreList->setColumnCount(2);
+    // The kind's pictures are 32 × 32, and the rows as tall.
+    restoreList->setIconSize(QSize(32, 32));
     restoreList->setHeaderLabels({QStringLiteral("备份文件"), QStringLiteral("说明")});
     restoreList->setColumnWidth(NameColumn, 380);
     restoreList->setColumnWidth(KindColumn, 80);
     restoreList->setToolTip(QStringLiteral("请勾选您要恢复的文件"));
     restoreList->setAlternatingRowColors(true);
+    restoreList->setFrameShape(QFrame::NoFrame);
+    restoreList->setItemDelegate(new GridLineDelegate(restoreList));
     restoreList->setStyleSheet(
         QStringLiteral("QTreeWidget { alternate-background-color: #ffffe1; } "
                        "QTreeWidget::item:selected { background: aqua; color: black; }"));

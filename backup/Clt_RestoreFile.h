@@ -2,6 +2,9 @@
 #include "app/ui/WorkerDialog.h"
 #include "backup/Clt_RestoreFileModel.h"
 
+#include <QColor>
+#include <QIcon>
+
 #include <functional>
 #include <memory>
 
@@ -9,6 +12,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace arap {
+
+/// The colour of the restore list's grid lines.
+QColor RestoreListGridLineColor();
 
 /// The window "数据恢复": choose a backup (".zip" or ".bak"), see its data files and print
 /// templates as ticked rows, restore the ticked ones and restart. The verification and the

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,6 +58,18 @@ const QString kDamaged = QStringLiteral("备份文件已损坏，不是可以恢
 // no file name longer than 255 bytes, and no backup writes one near it.
 constexpr int kMaxEntryNameBytes = 1024;
 constexpr int kMaxEntryNamePartBytes = 255;
+
+/// An entry's name as its archive's maker wrote it: UTF-8 (flagged so, or as the tools of this
+/// system write names), else in the code page of the Chinese Windows desktop, where tools name
+/// entries without the flag.
+QString EntryNameOf(const char* raw) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString name = utf8(QByteArrayView(raw));
+    if (!utf8.hasError())
+        return name;
+    QStringDecoder chinese("GB18030");
+    return chinese.isValid() ? chinese(QByteArrayView(raw)) : name;
+}
 
 /// The refusal of an archive whose entry `name` does not unpack as it states.
 QString damagedEntry(const QString& name) {
@@ -298,15 +311,16 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip.archive, zip_uint64_t(i), 0, &st) != 0)
+        if (zip_stat_index(zip.archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0)
             failRestore(archiveReason(zip_get_error(zip.archive)));
-        const QString name = QString::fromUtf8(st.name);
+        const QString name = EntryNameOf(st.name);
         const int kind = RestoreKindOf(name);
         if (kind < 0 || !IsSafeEntryName(name) || isLinkEntry(zip.archive, zip_uint64_t(i)))
             continue;
-        const QByteArray rawName(st.name);
-        const QList<QByteArray> parts = rawName.split('/');
-        if (rawName.size() > kMaxEntryNameBytes ||
+        // What the file system is given.
+        const QByteArray written = name.toUtf8();
+        const QList<QByteArray> parts = written.split('/');
+        if (written.size() > kMaxEntryNameBytes ||
             std::any_of(parts.cbegin(), parts.cend(), [](const QByteArray& part) {
                 return part.size() > kMaxEntryNamePartBytes;
             }))

@@ -117,7 +117,10 @@ QWidget* LogListWindow::buildDateTree() {
         (new QTreeWidgetItem(root, {texts[i]}))->setData(0, Qt::UserRole, i);
     dateTree->expandAll();
     dateTree->setCurrentItem(root->child(0));
-    OnItemChosen(*dateTree, [this](const QModelIndex&) { TreeView1Click(); });
+    // The keys only move the tree's mark; the node marked counts from the next load of any kind
+    // (刷新, a page, the search), so a walk to the period wanted loads none on its way.
+    OnItemChosen(
+        *dateTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::Mouse);
     pages->addTab(dateTree, QStringLiteral("日期"));
     return pages;
 }

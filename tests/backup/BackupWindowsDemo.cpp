@@ -12,6 +12,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
+#include <QTreeWidget>
 
 namespace arap {
 namespace {
@@ -62,6 +63,13 @@ TEST_F(BackupWindowsDemo, DISABLED_RestoreFile) {
     TFrm_Clt_RestoreFile window(nullptr);
     window.show();
     window.VerifyChosenFile(folder() + "/手动备份2.zip");
+    test::ProcessUntil([&] { return !window.busy(); });
+    // Unticked rows show their stripes; a selected one is aqua as a ticked one.
+    auto* list = test::Part<QTreeWidget>(window, "ListView1");
+    for (int i = 1; i < list->topLevelItemCount() && i < 5; ++i)
+        list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    if (list->topLevelItemCount() > 3)
+        list->setCurrentItem(list->topLevelItem(3));
     test::ProcessUntil([] { return false; }, 8000);
     WaitForWorkers();
 }

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -51,6 +52,25 @@ protected:
         EXPECT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
         WaitForWorkers();
         QCoreApplication::processEvents();
+    }
+    /// backup.zip of the data file and the factory templates, logged.
+    bool backupToRestore() {
+        BackupRequest r;
+        r.archivePath = path("backup.zip");
+        r.stamp = Clock::now();
+        r.operatorName = QStringLiteral("admin");
+        const bool logged = RunBackup(r, BackupChannels{}).logged;
+        dm_->ReleaseConnections();
+        return logged;
+    }
+    /// The restore list once `window` has verified backup.zip; null when no verification ended.
+    QTreeWidget* listVerified(TFrm_Clt_RestoreFile& window) {
+        QSignalSpy verified(&window, &TFrm_Clt_RestoreFile::verified);
+        window.VerifyChosenFile(path("backup.zip"));
+        if (!test::ProcessUntil([&] { return verified.count() == 1; }))
+            return nullptr;
+        settle(window);
+        return test::Part<QTreeWidget>(window, "ListView1");
     }
     /// A manual backup through the command with the dialog answering `chosen`.
     BackupOutcome manualBackup(const QString& chosen, test::MessageBoxAnswerer& boxes,
@@ -399,6 +419,7 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
                                   "数据更新将会覆盖现有所有数据，确定继续吗？");
     EXPECT_EQ(boxes.captions.last(), "提示");
     EXPECT_EQ(boxes.forms.last(), QuestionForm::OkCancel);
+    EXPECT_EQ(boxes.defaults.last(), DefaultAnswer::Yes) << "Enter answers 确定";
     QSignalSpy finished(&window, &TFrm_Clt_RestoreFile::restoreFinished);
     settle(window);
     EXPECT_EQ(finished.count(), 0);
@@ -415,6 +436,79 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
     EXPECT_TRUE(QDir(path("T_Zip")).isEmpty()) << "closing empties the staging folder";
+}
+
+// The report list: no border, pictures of 32 × 32, grid lines between the cells, a ticked or
+// selected row aqua, an unticked one striped on the odd rows.
+TEST_F(BackupWindowsTest, TheRestoreListDrawsItsRowsAndGridLines) {
+    ASSERT_TRUE(backupToRestore());
+    TFrm_Clt_RestoreFile window(nullptr);
+    window.show();
+    QTreeWidget* list = listVerified(window);
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
+    // Each row, of a data file (the first) or a template, shows its kind's picture at 32 × 32.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(list->visualItemRect(list->topLevelItem(i)).height(), 32) << "row " << i;
+        EXPECT_EQ(list->topLevelItem(i)->icon(0).actualSize(list->iconSize()), QSize(32, 32))
+            << "row " << i;
+    }
+    for (int i = 1; i <= 3; ++i)
+        list->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    list->setCurrentItem(list->topLevelItem(3));
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto colourAt = [&](int row, int x) {
+        // Above the text.
+        const QRect cell = list->visualItemRect(list->topLevelItem(row));
+        return shot.pixelColor(x, cell.top() + 1);
+    };
+    const int inKind = list->columnWidth(0) + 20;
+    const struct {
+        int row;
+        QColor colour;
+    } rows[] = {{0, QColor(0, 255, 255)},  // ticked
+                {1, QColor(0xff, 0xff, 0xe1)}, // odd, unticked
+                {2, list->palette().color(QPalette::Base)},
+                {3, QColor(0, 255, 255)}}; // selected
+    for (const auto& c : rows)
+        EXPECT_EQ(colourAt(c.row, inKind), c.colour) << "row " << c.row;
+    // The line between the two columns, and the one below a row.
+    EXPECT_EQ(colourAt(2, list->columnWidth(0) - 1), RestoreListGridLineColor());
+    const QRect cell = list->visualItemRect(list->topLevelItem(2));
+    EXPECT_EQ(shot.pixelColor(inKind, cell.bottom()), RestoreListGridLineColor());
+}
+
+// The keys open on 恢复(&O), whose Enter runs it; no button is the window's default, so Enter in
+// the list chooses no file and keeps the rows listed.
+TEST_F(BackupWindowsTest, TheRestoreWindowByTheKeys) {
+    ASSERT_TRUE(backupToRestore());
+
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+    TFrm_Clt_RestoreFile window(nullptr);
+    int chosen = 0;
+    window.chooseFile = [&](QWidget*, const QString&) {
+        ++chosen;
+        return QString();
+    };
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), test::Part<QWidget>(window, "BitBtn4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(boxes.texts, QStringList{"请先选择备份文件！"});
+
+    QTreeWidget* list = listVerified(window);
+    ASSERT_TRUE(list);
+    const int listed = list->topLevelItemCount();
+    ASSERT_GT(listed, 0);
+    list->setFocus();
+    ASSERT_TRUE(test::ProcessUntil([&] { return list->hasFocus(); }));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(list, key);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(list->topLevelItemCount(), listed);
 }
 
 } // namespace

@@ -123,6 +123,27 @@ TEST_F(RestoreTest, VerificationListsDataFilesAndTemplatesOnly) {
         << "other entries stay packed";
 }
 
+// An entry's name is UTF-8 where the archive flags it so or its bytes are UTF-8, else in the
+// code page a Chinese Windows desktop names entries in: listed and staged under that name.
+TEST_F(RestoreTest, EntryNamesWithoutTheUtf8FlagAreReadInTheChineseCodePage) {
+    const struct {
+        const char* what;
+        QByteArray raw;
+    } cases[] = {
+        {"utf-8", QByteArray("Print/应收单.fr3")},
+        {"gbk", QByteArray("Print/\xd3\xa6\xca\xd5\xb5\xa5.fr3")},
+    };
+    for (const auto& c : cases) {
+        test::ForgeArchive(path("named.zip"), {{c.raw, kTemplate}});
+        const RestoreVerification v = VerifyBackupFile(path("named.zip"), folder());
+        ASSERT_EQ(v.message, "") << c.what;
+        ASSERT_EQ(v.entries.size(), 1) << c.what;
+        EXPECT_EQ(v.entries[0].name, "Print/应收单.fr3") << c.what;
+        EXPECT_EQ(v.entries[0].stagedFile, v.staging->path() + "/Print/应收单.fr3") << c.what;
+        EXPECT_TRUE(QFileInfo::exists(v.entries[0].stagedFile)) << c.what;
+    }
+}
+
 TEST_F(RestoreTest, ChosenFilesByExtension) {
     QFile::copy(path("backup.zip"), path("CAPS.ZIP"));
     QFile::copy(path(DataFileName()), path("plain.BAK"));

@@ -163,6 +163,9 @@ public:
             parents << request.parent;
             forms << (request.kind == MessageKind::Question ? request.form
                                                             : std::optional<QuestionForm>());
+            defaults << (request.kind == MessageKind::Question
+                             ? std::optional<DefaultAnswer>(request.defaultAnswer)
+                             : std::optional<DefaultAnswer>());
             if (answer_ == Enter) {
                 answers << answerByEnter(request);
                 return answers.last();
@@ -191,6 +194,8 @@ public:
     QList<std::optional<QuestionForm>> forms;
     /// With `Enter`: the button each box's Enter pressed.
     QList<MessageAnswer> answers;
+    /// Each question's answer by Enter; nothing for a box that asks nothing.
+    QList<std::optional<DefaultAnswer>> defaults;
 
 private:
     static MessageAnswer answerByEnter(const MessageRequest& request);

@@ -185,8 +185,9 @@ TEST_F(SystemWindowsTest, SystemLogSearchesWithinTheDateAndTheTreeDropsTheSearch
     EXPECT_EQ(test::Part<QLineEdit>(window, "Edit1")->text(), "YS001");
 }
 
-// The date tree chooses by the keys as by a click, and keeps them for the next node.
-TEST_F(SystemWindowsTest, TheSystemLogsDateTreeChoosesByTheKeys) {
+// The keys only move the date tree's mark and keep the keys for the next node; F5 then lists
+// the node marked.
+TEST_F(SystemWindowsTest, TheSystemLogsDateTreeKeysMarkTheNodeForTheNextLoad) {
     TFrm_Clt_SysLog window(nullptr);
     window.resize(1100, 600);
     {
@@ -196,17 +197,17 @@ TEST_F(SystemWindowsTest, TheSystemLogsDateTreeChoosesByTheKeys) {
     }
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle(window);
     QTreeWidget* tree = test::Part<QTreeWidget>(window, "TreeView1");
     tree->setFocus();
-    const auto shown = [&] {
-        settle(window);
-        QStringList keys;
-        for (qint64 key : shownKeys(window))
-            keys << QString::number(key);
-        return keys.join(',');
-    };
-    test::WalkTreeByKeys(*tree, window, &LogListWindow::listLoaded, shown,
-                         {{Qt::Key_Up, "全部", "4,3,2,1"}, {Qt::Key_Down, "今日", "3,2,1"}});
+    test::MarkTreeByKeys(*tree, window, &LogListWindow::listLoaded,
+                         {{Qt::Key_Down, "昨日"}, {Qt::Key_Home, "全部"}});
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1})) << "still today's";
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    QTest::keyClick(tree, Qt::Key_F5);
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    settle(window);
+    EXPECT_EQ(shownKeys(window), QList<qint64>({4, 3, 2, 1}));
 }
 
 TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {
