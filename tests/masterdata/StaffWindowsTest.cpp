@@ -22,6 +22,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -274,6 +276,31 @@ TEST_F(StaffWindowsTest, RecordPagesAndRights) {
         EXPECT_EQ(test::Part<QTabWidget>(w, "PageControl1")->count(), held ? 2 : 1) << rights;
         EXPECT_EQ(test::Part<QCheckBox>(w, "CB_GLY")->isEnabled(), held) << rights;
     }
+}
+
+// An edited member's last change is written in maroon at the right of its row: the label's
+// own pixels show the colour, whatever the palette the window inherits.
+TEST_F(StaffWindowsTest, TheLastChangeStandsInMaroonAtTheRight) {
+    db::Connection(PoolDataDef)
+        .execute("update aa_staff set updateop='管理员',updatetime='2026-12-01 10:20:30' "
+                 "where staffid=2");
+    const std::unique_ptr<TFrm_AA_StaffEdit1> w = test::OpenActiveForEditing<TFrm_AA_StaffEdit1>(2);
+    auto* stamp = test::Part<QLabel>(*w, "LB_UpdateLog");
+    ASSERT_TRUE(stamp->isVisible());
+    EXPECT_EQ(stamp->text(), "管理员最后更新于2026-12-01 10:20:30");
+    EXPECT_EQ(stamp->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    const QImage drawn = stamp->grab().toImage();
+    int maroon = 0, dark = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                ++dark;
+            if (c.red() > 100 && c.green() < 40 && c.blue() < 40)
+                ++maroon;
+        }
+    EXPECT_GT(maroon, 20);
+    EXPECT_EQ(dark, 0) << "the stamp is drawn in black";
 }
 
 // Enter in 联系电话, the last box above the pages, goes on to 出生日期 on 基本信息 whichever page
