@@ -495,6 +495,50 @@ TEST_F(StaffWindowsTest, OnlyALeftPressOnAnOperationCellTurnsAMark) {
     }
 }
 
+// The menu's row and column commands act on the current cell, not on the cell the right press
+// that opened the menu was over: a right press leaves the current cell where it was.
+TEST_F(StaffWindowsTest, TheMenuActsOnTheCurrentCellNotTheOneUnderTheMouse) {
+    const std::unique_ptr<TFrm_AA_StaffEdit1> record = openRightsOfZhangSan();
+    TFrm_AA_StaffEdit1& w = *record;
+    StaffRightsGrid* grid = w.rightsGrid();
+    grid->setFocus();
+    grid->setCurrentCell(2, 3); // 0100303, held
+    const struct {
+        int row, column;
+        const char* command;
+        QStringList grants, revokes;
+    } steps[] = {
+        {20,
+         5,
+         "N7",
+         {"0100302", "0100304", "0100305", "0100306", "0100307", "0100308", "0100309"},
+         {}},
+        {30,
+         7,
+         "N11",
+         {"0100302", "0100304", "0100305", "0100306", "0100307", "0100308", "0100309"},
+         {"0100303"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        const QModelIndex under = grid->model()->index(step.row, step.column);
+        grid->scrollTo(under);
+        const QPoint at = grid->viewport()->mapTo(&w, grid->visualRect(under).center());
+        QTest::mousePress(w.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        ASSERT_TRUE(test::ProcessUntil([&] { return grid->menu()->isVisible(); }));
+        QTest::mouseRelease(w.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        EXPECT_EQ(grid->currentRow(), 2);
+        EXPECT_EQ(grid->currentColumn(), 3);
+        QAction* command = grid->menu()->findChild<QAction*>(QString::fromLatin1(step.command));
+        ASSERT_NE(command, nullptr);
+        QTest::mouseClick(grid->menu(), Qt::LeftButton, Qt::NoModifier,
+                          grid->menu()->actionGeometry(command).center());
+        ASSERT_TRUE(test::ProcessUntil([&] { return !grid->menu()->isVisible(); }));
+        EXPECT_EQ(w.rightMarks().pendingGrants(), step.grants);
+        EXPECT_EQ(w.rightMarks().pendingRevokes(), step.revokes);
+    }
+}
+
 // Tab walks the rights cell by cell, along a row and on to the next, and leaves the grid past
 // its last cell for the buttons and before its first for the box before it; Shift+Tab walks
 // back. The cell with the keys is framed, not filled, and the grid fits its page: the number
