@@ -43,6 +43,7 @@ AttachmentViewer::AttachmentViewer(QWidget* owner, ViewerRequest request, Viewer
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolBar->setFixedHeight(42);
+    toolBar->setVisible(listMode() || layout_.toolBarForAFile);
     outer->addWidget(toolBar);
 
     if (!layout_.pagingCaptions.isEmpty() && listMode()) {
