@@ -8,6 +8,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/WidgetNames.h"
+#include "app/ui/WorkArea.h"
 #include "data/FactoryFolder.h"
 #include "data/Globals.h"
 #include "data/LoginCheck.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QWindow>
@@ -103,10 +103,8 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget* owner)
 
     manualLink->setVisible(UserManualPresent());
 
-    if (!parentWidget()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
+    // On the screen for the start-up's login, on the main window for the later ones.
+    CentreOverWindow(*this, parentWidget());
 }
 
 TFrm_Clt_LoginUser::~TFrm_Clt_LoginUser() = default;

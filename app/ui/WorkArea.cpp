@@ -22,10 +22,6 @@ QRect workAreaOf(const QWidget& window) {
 QSize roomOnScreen(const QWidget& window) {
     return RoomOnScreen(window, FrameExtentOf(window));
 }
-
-QPoint keptInWorkArea(QPoint topLeft, const QWidget& window) {
-    return KeptInWorkArea(topLeft, window, FrameExtentOf(window));
-}
 } // namespace
 
 QSize FrameExtentOf(const QWidget& window) {
@@ -35,6 +31,23 @@ QSize FrameExtentOf(const QWidget& window) {
     if (!framed->isVisible())
         return QSize(0, 0);
     return (framed->frameGeometry().size() - framed->size()).expandedTo({0, 0});
+}
+
+QMargins FrameMarginsOf(const QWidget& window) {
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const QWidget* framed = &window;
+    // A window the desktop has not framed yet (hidden, or shown a moment ago) will have its
+    // owner's frame.
+    if ((!window.isVisible() || window.frameGeometry() == window.geometry()) &&
+        window.parentWidget())
+        framed = window.parentWidget()->window();
+    if (!framed->isVisible())
+        return {};
+    const QRect outer = framed->frameGeometry();
+    const QRect inner = framed->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
 QSize RoomOnScreen(const QWidget& window, QSize frame) {
@@ -77,9 +90,16 @@ void CentreOverWindow(QWidget& window, const QWidget* over) {
         around = host->screen()->availableGeometry();
     if (around.isEmpty())
         return;
+    const QMargins frame = FrameMarginsOf(window);
+    const QRect outer(QPoint(), window.size().grownBy(frame));
     // A window larger than the one it is centred over (or over one not yet placed) would reach
     // past the screen's edges: keep it inside the work area, its frame included.
-    window.move(keptInWorkArea(around.center() - window.rect().center(), window));
+    const QPoint corner =
+        KeptInWorkArea(around.center() - outer.center(), window, outer.size() - window.size());
+    // The window's own area is placed, never its frame by a move: Qt puts a frame it does not
+    // know yet where its own guess of it says, and the title bar above the window outweighs the
+    // border below it, which a frame's size alone does not tell.
+    window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 void FitToWorkArea(QWidget& window, QSize least) {

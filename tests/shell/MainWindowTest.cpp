@@ -115,13 +115,14 @@ protected:
     /// Creates, shows and starts the main window, and waits for its start-up run.
     TFrm_Main& Start() {
         main_ = std::make_unique<TFrm_Main>();
-        main_->runLogin = [this](int mode) {
-            logins_.append(mode);
-            // As the login window does: the operator who logged in is stored.
-            if (acceptLogin_ && loginAs_)
-                ApplyOperator(*loginAs_);
-            EditSession().LoginOk = acceptLogin_;
-        };
+        if (!programsLogin_)
+            main_->runLogin = [this](int mode) {
+                logins_.append(mode);
+                // As the login window does: the operator who logged in is stored.
+                if (acceptLogin_ && loginAs_)
+                    ApplyOperator(*loginAs_);
+                EditSession().LoginOk = acceptLogin_;
+            };
         main_->endApplication = [this] { ++ended_; };
         main_->resize(1200, 800);
         main_->show();
@@ -133,6 +134,7 @@ protected:
     QList<int> logins_;
     bool acceptLogin_ = true;
     std::optional<OperatorProfile> loginAs_; ///< who logs in at the login window, if anyone new
+    bool programsLogin_ = false; ///< the program's own login window instead of the stand-in
     int ended_ = 0;
 };
 
@@ -1186,6 +1188,76 @@ TEST_F(MainWindowTest, TheRemindersTheStartOpensKeepTheirFrameWithinTheScreen) {
             << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
         main_.reset();
         WaitForWorkers();
+    }
+}
+
+// The windows the main window opens over itself stand centred on it as the desktop frames them,
+// the centre of their frame (of the window, for the login's, which has none) within two pixels of
+// the centre of the main window's frame: the login of 更换操作员 and of 离开锁定, 更改登录密码,
+// 关于我们 and 系统设置.
+TEST_F(MainWindowTest, TheWindowsItOpensOverItselfStandCentredOnIt) {
+    const bool firstLogin = Session().LoginWindowFirstShow;
+    const auto restore = qScopeGuard([firstLogin] {
+        EditSession().LoginWindowFirstShow = firstLogin;
+        EditSession().LoginOk = true;
+    });
+    EditSession().LoginWindowFirstShow = false; // the start-up's login is over
+    programsLogin_ = true;
+    TFrm_Main& main = Start();
+    // Away from the screen's centre, so that a window centred on the screen stands apart.
+    const QPoint corner = main.screen()->availableGeometry().topLeft() + QPoint(60, 40);
+    main.move(corner);
+    ASSERT_TRUE(test::ProcessUntil([&] { return main.frameGeometry().topLeft() == corner; }, 5000))
+        << main.frameGeometry().x() << "," << main.frameGeometry().y();
+    const bool framedByADesktop = QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto leave = [](QWidget& window) {
+        if (auto* login = dynamic_cast<TFrm_Clt_LoginUser*>(&window)) {
+            // Its own way out asks first; the test leaves without the question.
+            ASSERT_TRUE(test::ProcessUntil([&] { return !login->busy(); }));
+            login->done(QDialog::Rejected);
+        } else {
+            test::CloseModal(window);
+        }
+    };
+    const struct {
+        const char* command;
+        const char* caption;
+    } cases[] = {{"B_S_ChangeOP", "系统登录"},
+                 {"B_S_Lock", "离开锁定"},
+                 {"B_S_EditMyPWD", "更改登录密码"},
+                 {"B_M_About", "关于我们"},
+                 {"B_S_SysSet", "系统设置"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QPoint centre = main.frameGeometry().center();
+        QRect framed;
+        bool measuring = false;
+        test::UiScript script([&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (measuring || !window || !window->isVisible() ||
+                window->windowTitle() != QString::fromUtf8(c.caption))
+                return false;
+            measuring = true;
+            const bool frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
+            // Once the desktop has framed it and the window has heard where it stands.
+            if (framedByADesktop && !frameless)
+                test::ProcessUntil([&] { return window->frameGeometry() != window->geometry(); },
+                                   5000);
+            test::ProcessUntil(
+                [&] { return (window->frameGeometry().center() - centre).manhattanLength() <= 2; },
+                5000);
+            framed = window->frameGeometry();
+            leave(*window);
+            return true;
+        });
+        main.RunCommand(QString::fromLatin1(c.command));
+        ASSERT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
+        EXPECT_LE(std::abs(framed.center().x() - centre.x()), 2)
+            << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height()
+            << " over " << centre.x() << "," << centre.y();
+        EXPECT_LE(std::abs(framed.center().y() - centre.y()), 2)
+            << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height()
+            << " over " << centre.x() << "," << centre.y();
     }
 }
 
