@@ -5,7 +5,6 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/LinkLabel.h"
 #include "app/ui/WidgetNames.h"
-#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFont.h"
@@ -143,7 +142,6 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
     layout->addWidget(banner);
     layout->addLayout(grid);
     layout->addStretch(1);
-    CentreOverWindow(*this, owner);
 }
 
 void TFrm_About::showEvent(QShowEvent* event) {

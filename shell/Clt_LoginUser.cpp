@@ -8,7 +8,6 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/WidgetNames.h"
-#include "app/ui/WorkArea.h"
 #include "data/FactoryFolder.h"
 #include "data/Globals.h"
 #include "data/LoginCheck.h"
@@ -102,9 +101,6 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget* owner)
     buildLayout();
 
     manualLink->setVisible(UserManualPresent());
-
-    // On the screen for the start-up's login, on the main window for the later ones.
-    CentreOverWindow(*this, parentWidget());
 }
 
 TFrm_Clt_LoginUser::~TFrm_Clt_LoginUser() = default;

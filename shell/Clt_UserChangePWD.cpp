@@ -8,7 +8,6 @@
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WidgetNames.h"
-#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 
@@ -97,7 +96,6 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
                {resetButton, "SpeedButton1"},
                {saveButton, "BitBtn1"},
                {exitButton, "BitBtn2"}});
-    CentreOverWindow(*this, owner);
 }
 
 void TFrm_Clt_UserChangePWD::showEvent(QShowEvent* event) {

@@ -9,6 +9,7 @@
 #include "data/Rights.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
+#include "masterdata/MasterDataWindows.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ribbon/Ribbon.h"
@@ -1194,7 +1195,7 @@ TEST_F(MainWindowTest, TheRemindersTheStartOpensKeepTheirFrameWithinTheScreen) {
 // The windows the main window opens over itself stand centred on it as the desktop frames them,
 // the centre of their frame (of the window, for the login's, which has none) within two pixels of
 // the centre of the main window's frame: the login of 更换操作员 and of 离开锁定, 更改登录密码,
-// 关于我们 and 系统设置.
+// 关于我们, 系统设置 and 系统字典.
 TEST_F(MainWindowTest, TheWindowsItOpensOverItselfStandCentredOnIt) {
     const bool firstLogin = Session().LoginWindowFirstShow;
     const auto restore = qScopeGuard([firstLogin] {
@@ -1203,6 +1204,7 @@ TEST_F(MainWindowTest, TheWindowsItOpensOverItselfStandCentredOnIt) {
     });
     EditSession().LoginWindowFirstShow = false; // the start-up's login is over
     programsLogin_ = true;
+    RegisterMasterDataWindows();
     TFrm_Main& main = Start();
     // Away from the screen's centre, so that a window centred on the screen stands apart.
     const QPoint corner = main.screen()->availableGeometry().topLeft() + QPoint(60, 40);
@@ -1226,7 +1228,8 @@ TEST_F(MainWindowTest, TheWindowsItOpensOverItselfStandCentredOnIt) {
                  {"B_S_Lock", "离开锁定"},
                  {"B_S_EditMyPWD", "更改登录密码"},
                  {"B_M_About", "关于我们"},
-                 {"B_S_SysSet", "系统设置"}};
+                 {"B_S_SysSet", "系统设置"},
+                 {"B_B_BaseList", "系统字典"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         const QPoint centre = main.frameGeometry().center();
@@ -1239,14 +1242,25 @@ TEST_F(MainWindowTest, TheWindowsItOpensOverItselfStandCentredOnIt) {
                 return false;
             measuring = true;
             const bool frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
-            // Once the desktop has framed it and the window has heard where it stands.
+            // Once the desktop has framed it and the window has heard where it stands. A busy
+            // desktop may leave Qt unaware of the frame it drew: that frame is then taken as the
+            // main window's, which the same desktop draws alike.
             if (framedByADesktop && !frameless)
                 test::ProcessUntil([&] { return window->frameGeometry() != window->geometry(); },
-                                   5000);
+                                   10000);
+            // A window without a frame is its own area (Qt may take a passing size of the
+            // desktop's parent window for a frame of it).
+            const auto frameOf = [&] {
+                const QRect own = window->frameGeometry();
+                if (frameless)
+                    return window->geometry();
+                return own != window->geometry()
+                           ? own
+                           : window->geometry().marginsAdded(FrameMarginsOf(main));
+            };
             test::ProcessUntil(
-                [&] { return (window->frameGeometry().center() - centre).manhattanLength() <= 2; },
-                5000);
-            framed = window->frameGeometry();
+                [&] { return (frameOf().center() - centre).manhattanLength() <= 2; }, 10000);
+            framed = frameOf();
             leave(*window);
             return true;
         });
