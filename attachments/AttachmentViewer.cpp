@@ -45,6 +45,7 @@ AttachmentViewer::AttachmentViewer(QWidget* owner, ViewerRequest request, Viewer
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     // As high as designed, or as a picture with its caption under it needs.
     toolBar->setMinimumHeight(42);
+    toolBar->setVisible(listMode() || layout_.toolBarForAFile);
     outer->addWidget(toolBar);
 
     if (!layout_.pagingCaptions.isEmpty() && listMode()) {

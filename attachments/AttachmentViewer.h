@@ -45,6 +45,9 @@ struct ViewerLayout {
     QString positionLabel;
     /// Whether Esc closes the window (the player keeps Esc for itself).
     bool escCloses = true;
+    /// Whether the tool bar shows for a file shown alone; without it Esc and the close box
+    /// close the window.
+    bool toolBarForAFile = true;
 };
 
 /// The one frame of the picture viewer, the PDF viewer and the media player: the tool bar (paging

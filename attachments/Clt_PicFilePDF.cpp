@@ -238,7 +238,8 @@ TFrm_Clt_PicFilePDF::TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request)
     : AttachmentViewer(owner, std::move(request),
                        {.caption = QStringLiteral("浏览PDF文件"),
                         .nameLabel = QStringLiteral("文件名称："),
-                        .leadingEmptyLine = true}) {
+                        .leadingEmptyLine = true,
+                        .toolBarForAFile = false}) {
     setObjectName(QStringLiteral("TFrm_Clt_PicFilePDF"));
     if (listMode())
         addToolButton(QStringLiteral("刷新"), "ToolButton5", 15, [this] { LoadCurrent(); });

@@ -38,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -149,6 +150,10 @@ void MasterRecordWindow::buildControls() {
     }
     updateLog = new QLabel(QString(), pageGrid);
     updateLog->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Maroon, so the stamp reads apart from the captions and values around it.
+    QPalette stampColours = updateLog->palette();
+    stampColours.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    updateLog->setPalette(stampColours);
     // Filled once the record is read, after the window took its size: a Chinese line may stand
     // taller than the font's own, so the row keeps room for one from the start.
     updateLog->setText(QStringLiteral("最后更新于"));

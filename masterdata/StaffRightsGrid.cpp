@@ -86,6 +86,16 @@ StaffRightsGrid::StaffRightsGrid(StaffRightMarks& marks, QWidget* parent)
     showMarks();
 }
 
+void StaffRightsGrid::mousePressEvent(QMouseEvent* event) {
+    // The menu's row and column commands take the current cell, so the right press that opens
+    // the menu must not move it to the cell under the mouse; only the left button moves it.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
 void StaffRightsGrid::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
     // The operation columns share what the two first columns leave.

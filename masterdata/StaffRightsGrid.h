@@ -10,8 +10,9 @@ class StaffRightMarks;
 /// The rights grid of the staff record, "StringGrid1": a row per catalogue module (number and
 /// name), a column per operation, "√" in red bold where the shown mark is set. A left press on
 /// an operation cell makes it current and toggles it (each press of a double click toggles, so
-/// a double click leaves it as it was); Tab walks the operation cells and leaves past the
-/// last; the menu "PopupMenu2" sets or clears
+/// a double click leaves it as it was), and a press of another button leaves the current cell
+/// where it was; Tab walks the operation cells and leaves past the last; the menu "PopupMenu2"
+/// sets or clears
 /// every cell, the current cell's row or its column. It shows and edits the marks it is given
 /// (the window's own), which outlive it.
 class StaffRightsGrid : public QTableWidget {
@@ -35,6 +36,7 @@ Q_SIGNALS:
     void marksChanged();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 

@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QWindow>
@@ -102,11 +101,6 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget* owner)
     buildLayout();
 
     manualLink->setVisible(UserManualPresent());
-
-    if (!parentWidget()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
 }
 
 TFrm_Clt_LoginUser::~TFrm_Clt_LoginUser() = default;

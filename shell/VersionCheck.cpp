@@ -21,8 +21,8 @@ QHash<QString, QString> writtenNumbers(const QString& text) {
     QHash<QString, QString> numbers;
     int at = 0;
     const auto skipSpace = [&] {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' ||
-                                    text[at] == '\r'))
+        while (at < text.size() &&
+               (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
             ++at;
     };
     // From an opening quote, past its closing one; the string's text as JSON writes it.
@@ -165,9 +165,11 @@ QString FillVersionText(const LatestVersion& latest, const QString& page) {
         marker = QStringLiteral("最新版本");
         detail = QStringLiteral("未知");
     }
+    // The caption goes in first: a title carrying the version marker stays as the service
+    // wrote it, and a caption marker whose end opens a version marker is the caption's.
     QString text = page;
-    text.replace(QStringLiteral("$xt_checknewver1_01$"), detail);
     text.replace(QStringLiteral("$xt_checknewver1$"), marker);
+    text.replace(QStringLiteral("$xt_checknewver1_01$"), detail);
     return text;
 }
 

@@ -219,6 +219,15 @@ protected:
             fitToContents(false);
             return QObject::eventFilter(watched, event);
         }
+        // A dialog the program has not placed itself stands centred over its owner's window (on
+        // the screen without one) by the program's own routine, not by Qt's, which centres a
+        // frame the desktop has not drawn yet by a guess of it. Qt leaves its own placing
+        // unmarked (Qt::WA_Moved off again), the program's is marked.
+        if (event->type() == QEvent::Show && !placed_) {
+            placed_ = true;
+            if (!dialog_.testAttribute(Qt::WA_Moved))
+                CentreOverWindow(dialog_, dialog_.parentWidget());
+        }
         // After the dialog's own show, which places it over its owner (on the owner's screen);
         // the desktop's frame comes with a move of the dialog into it.
         if (event->type() == QEvent::ShowToParent ||
@@ -323,6 +332,8 @@ private:
 
     QDialog& dialog_;
     const bool built_;
+    /// The first show has placed the dialog.
+    bool placed_ = false;
     /// The desktop's frame as the last fit saw it.
     QSize fittedFrame_{-1, -1};
 };

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace arap {
 
@@ -19,12 +20,17 @@ QRect workAreaOf(const QWidget& window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-QSize roomOnScreen(const QWidget& window) {
-    return RoomOnScreen(window, FrameExtentOf(window));
+/// `topLeft` of a frame of `outer` size moved as little as keeps it inside `area` (its top left
+/// corner inside where it is larger); unmoved without an area.
+QPoint keptIn(const QRect& area, QPoint topLeft, QSize outer) {
+    if (area.isEmpty())
+        return topLeft;
+    return {std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - outer.width())),
+            std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - outer.height()))};
 }
 
-QPoint keptInWorkArea(QPoint topLeft, const QWidget& window) {
-    return KeptInWorkArea(topLeft, window, FrameExtentOf(window));
+QSize roomOnScreen(const QWidget& window) {
+    return RoomOnScreen(window, FrameExtentOf(window));
 }
 } // namespace
 
@@ -37,6 +43,23 @@ QSize FrameExtentOf(const QWidget& window) {
     return (framed->frameGeometry().size() - framed->size()).expandedTo({0, 0});
 }
 
+QMargins FrameMarginsOf(const QWidget& window) {
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const QWidget* framed = &window;
+    // A window the desktop has not framed yet (hidden, or shown a moment ago) will have its
+    // owner's frame.
+    if ((!window.isVisible() || window.frameGeometry() == window.geometry()) &&
+        window.parentWidget())
+        framed = window.parentWidget()->window();
+    if (!framed->isVisible())
+        return {};
+    const QRect outer = framed->frameGeometry();
+    const QRect inner = framed->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
 QSize RoomOnScreen(const QWidget& window, QSize frame) {
     const QRect area = workAreaOf(window);
     if (area.isEmpty())
@@ -45,12 +68,7 @@ QSize RoomOnScreen(const QWidget& window, QSize frame) {
 }
 
 QPoint KeptInWorkArea(QPoint topLeft, const QWidget& window, QSize frame) {
-    const QRect area = workAreaOf(window);
-    if (area.isEmpty())
-        return topLeft;
-    const QSize outer = window.size() + frame;
-    return {std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - outer.width())),
-            std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - outer.height()))};
+    return keptIn(workAreaOf(window), topLeft, window.size() + frame);
 }
 
 QSize InnerSizeForOuter(const QSize& outer, const QSize& frame, const QSize& workArea) {
@@ -70,16 +88,28 @@ QSize CappedToWorkArea(const QSize& size, const QWidget& window) {
 
 void CentreOverWindow(QWidget& window, const QWidget* over) {
     const QWidget* host = over ? over->window() : nullptr;
-    QRect around = host ? host->frameGeometry() : workAreaOf(window);
+    // The window goes onto the screen of the window it is centred over, which it may not stand
+    // on yet as it shows.
+    QScreen* screen = host ? host->screen() : nullptr;
+    const QRect area = screen ? screen->availableGeometry() : workAreaOf(window);
+    QRect around = host ? host->frameGeometry() : area;
     // A maximised window fills its screen's work area even before the desktop has given it that
     // size (the main window at start-up, when the first windows open over it).
-    if (host && host->isMaximized() && host->screen())
-        around = host->screen()->availableGeometry();
+    if (host && host->isMaximized() && screen)
+        around = area;
     if (around.isEmpty())
         return;
+    const QMargins frame = FrameMarginsOf(window);
+    const QRect outer(QPoint(), window.size().grownBy(frame));
     // A window larger than the one it is centred over (or over one not yet placed) would reach
     // past the screen's edges: keep it inside the work area, its frame included.
-    window.move(keptInWorkArea(around.center() - window.rect().center(), window));
+    const QPoint corner = keptIn(area, around.center() - outer.center(), outer.size());
+    if (screen && window.windowHandle() && window.windowHandle()->screen() != screen)
+        window.windowHandle()->setScreen(screen);
+    // The window's own area is placed, never its frame by a move: Qt puts a frame it does not
+    // know yet where its own guess of it says, and the title bar above the window outweighs the
+    // border below it, which a frame's size alone does not tell.
+    window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 void FitToWorkArea(QWidget& window, QSize least) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMargins>
 #include <QPoint>
 #include <QSize>
 
@@ -9,6 +10,11 @@ namespace arap {
 /// What the desktop draws around `window` (title bar, borders): its own frame once it shows,
 /// else its owner window's, which the same desktop frames alike; nothing without a desktop.
 QSize FrameExtentOf(const QWidget& window);
+
+/// The desktop's frame around `window`, side by side: its own once the desktop has framed it,
+/// else its owner window's, which the same desktop frames alike; nothing for a window without a
+/// frame or without a desktop.
+QMargins FrameMarginsOf(const QWidget& window);
 
 /// The room the screen `window` shows on gives its own area: the work area (the screen without
 /// panels and docks) less the desktop's `frame`. Invalid when no screen is known.
@@ -34,9 +40,10 @@ QSize InnerSizeForOuter(const QSize& outer, const QSize& frame, const QSize& wor
 /// frame is known. GUI thread.
 QSize WindowSizeForOuter(const QSize& outer, const QWidget& window);
 
-/// Moves `window` so that its centre lies on the centre of `over`'s window (of the screen's work
-/// area when `over` is null, and of its screen's work area when `over`'s window is maximised),
-/// whatever owns `window`.
+/// Moves `window` so that the centre of its frame lies on the centre of `over`'s window's frame
+/// (of the screen's work area when `over` is null, and of its screen's work area when `over`'s
+/// window is maximised), whatever owns `window`, also before the desktop has framed it. The one
+/// routine for every window the program centres.
 void CentreOverWindow(QWidget& window, const QWidget* over);
 
 /// On a sizeable window's first show: three quarters of the work area (never below the

@@ -869,6 +869,60 @@ TEST_F(AttachmentWindowsTest, PdfViewerLoadsAtFullSizeAndLeavesBadFilesEmpty) {
     EXPECT_EQ(bad.document().pageCount(), 0);
 }
 
+// A stored PDF shows with its tool bar (刷新, 退出) and the information panel; a file shown alone,
+// before it is stored, shows in the viewer alone, and Esc or the close box closes the window.
+TEST_F(AttachmentWindowsTest, ThePdfViewerOfAFileShowsTheViewerAloneAndClosesByItsKeys) {
+    const MemTable rows = storeAttachments(receivable15, {pdfFile("stored.pdf", {{"附件"}})});
+    const struct {
+        const char* what;
+        ViewerRequest request;
+        bool stored;
+        std::function<void(TFrm_Clt_PicFilePDF&)> close;
+    } cases[] = {
+        {"stored, 退出",
+         {.rows = rows, .picFileId = rows.integer(0, "picfileid")},
+         true,
+         [](TFrm_Clt_PicFilePDF& viewer) {
+             QTest::mouseClick(Part<QToolButton>(viewer, "ToolButton4"), Qt::LeftButton);
+         }},
+        {"a file, Esc",
+         {.filePath = pdfFile("a.pdf", {{"附件"}})},
+         false,
+         [](TFrm_Clt_PicFilePDF&) {
+             QWidget* keys = QApplication::focusWidget();
+             ASSERT_NE(keys, nullptr);
+             QTest::keyPress(keys, Qt::Key_Escape);
+             QTest::keyRelease(keys, Qt::Key_Escape);
+         }},
+        {"a file, the close box",
+         {.filePath = pdfFile("b.pdf", {{"附件"}})},
+         false,
+         [](TFrm_Clt_PicFilePDF& viewer) {
+             EXPECT_TRUE(viewer.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+             viewer.windowHandle()->close();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFrm_Clt_PicFilePDF viewer(nullptr, c.request);
+        viewer.show();
+        viewer.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+        ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+        EXPECT_EQ(viewer.document().pageCount(), 1);
+        EXPECT_EQ(Part<QToolBar>(viewer, "ToolBar1")->isVisible(), c.stored);
+        EXPECT_EQ(Part<QToolButton>(viewer, "ToolButton4")->isVisible(), c.stored);
+        EXPECT_EQ(Part<QTextEdit>(viewer, "RichEdit1")->isVisible(), c.stored);
+        EXPECT_FALSE(Part<QWidget>(viewer, "Panel3")->isVisible());
+        EXPECT_TRUE(Part<QWidget>(viewer, "dxPDFViewer1")->isVisible());
+        if (c.stored) {
+            EXPECT_TRUE(Part<QToolButton>(viewer, "ToolButton5")->isVisible());
+        }
+        c.close(viewer);
+        EXPECT_TRUE(ProcessUntil([&] { return !viewer.isVisible(); }));
+    }
+}
+
 // The viewer destroyed on its second page while its thumbnails have the keys and a key is on its
 // way: the document it closes as it goes takes the view back to the first page, and nothing of
 // the viewer that has gone follows it (under the sanitizers' build such a call stops the test).

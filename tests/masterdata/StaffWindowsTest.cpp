@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -315,6 +317,31 @@ TEST_F(StaffWindowsTest, RecordPagesAndRights) {
     }
 }
 
+// An edited member's last change is written in maroon at the right of its row: the label's
+// own pixels show the colour, whatever the palette the window inherits.
+TEST_F(StaffWindowsTest, TheLastChangeStandsInMaroonAtTheRight) {
+    db::Connection(PoolDataDef)
+        .execute("update aa_staff set updateop='管理员',updatetime='2026-12-01 10:20:30' "
+                 "where staffid=2");
+    const std::unique_ptr<TFrm_AA_StaffEdit1> w = test::OpenActiveForEditing<TFrm_AA_StaffEdit1>(2);
+    auto* stamp = test::Part<QLabel>(*w, "LB_UpdateLog");
+    ASSERT_TRUE(stamp->isVisible());
+    EXPECT_EQ(stamp->text(), "管理员最后更新于2026-12-01 10:20:30");
+    EXPECT_EQ(stamp->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    const QImage drawn = stamp->grab().toImage();
+    int maroon = 0, dark = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                ++dark;
+            if (c.red() > 100 && c.green() < 40 && c.blue() < 40)
+                ++maroon;
+        }
+    EXPECT_GT(maroon, 20);
+    EXPECT_EQ(dark, 0) << "the stamp is drawn in black";
+}
+
 // Enter in 联系电话, the last box above the pages, goes on to 出生日期 on 基本信息 whichever page
 // is in front: the page comes to the front first and the keys are in 出生日期, where the next
 // Enter goes on along the page.
@@ -504,6 +531,50 @@ TEST_F(StaffWindowsTest, OnlyALeftPressOnAnOperationCellTurnsAMark) {
         }
         EXPECT_TRUE(w.rightMarks().pendingGrants().isEmpty());
         EXPECT_TRUE(w.rightMarks().pendingRevokes().isEmpty());
+    }
+}
+
+// The menu's row and column commands act on the current cell, not on the cell the right press
+// that opened the menu was over: a right press leaves the current cell where it was.
+TEST_F(StaffWindowsTest, TheMenuActsOnTheCurrentCellNotTheOneUnderTheMouse) {
+    const std::unique_ptr<TFrm_AA_StaffEdit1> record = openRightsOfZhangSan();
+    TFrm_AA_StaffEdit1& w = *record;
+    StaffRightsGrid* grid = w.rightsGrid();
+    grid->setFocus();
+    grid->setCurrentCell(2, 3); // 0100303, held
+    const struct {
+        int row, column;
+        const char* command;
+        QStringList grants, revokes;
+    } steps[] = {
+        {20,
+         5,
+         "N7",
+         {"0100302", "0100304", "0100305", "0100306", "0100307", "0100308", "0100309"},
+         {}},
+        {30,
+         7,
+         "N11",
+         {"0100302", "0100304", "0100305", "0100306", "0100307", "0100308", "0100309"},
+         {"0100303"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        const QModelIndex under = grid->model()->index(step.row, step.column);
+        grid->scrollTo(under);
+        const QPoint at = grid->viewport()->mapTo(&w, grid->visualRect(under).center());
+        QTest::mousePress(w.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        ASSERT_TRUE(test::ProcessUntil([&] { return grid->menu()->isVisible(); }));
+        QTest::mouseRelease(w.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        EXPECT_EQ(grid->currentRow(), 2);
+        EXPECT_EQ(grid->currentColumn(), 3);
+        QAction* command = grid->menu()->findChild<QAction*>(QString::fromLatin1(step.command));
+        ASSERT_NE(command, nullptr);
+        QTest::mouseClick(grid->menu(), Qt::LeftButton, Qt::NoModifier,
+                          grid->menu()->actionGeometry(command).center());
+        ASSERT_TRUE(test::ProcessUntil([&] { return !grid->menu()->isVisible(); }));
+        EXPECT_EQ(w.rightMarks().pendingGrants(), step.grants);
+        EXPECT_EQ(w.rightMarks().pendingRevokes(), step.revokes);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/ui/WindowRegistry.h"
+#include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "printing/PR_PrintCfgEdit1.h"
 #include "printing/PR_PrintCfgList.h"
@@ -104,9 +105,9 @@ void saveAndWait(TFrm_PR_PrintCfgEdit1& editor) {
     test::ProcessUntil([&] { return !editor.busy(); });
 }
 
-// The style kinds are chosen by the keys as by a click: each arrow, End and Home lists its kind's
-// styles and leaves the keys in the kinds for the next one.
-TEST_F(PrintCfgWindowsTest, TheKeysChooseAStyleKind) {
+// The keys move the style kinds' mark and list nothing, the kind staying the one listed; a
+// click lists the kind clicked, and a click on the kind already listed lists it again.
+TEST_F(PrintCfgWindowsTest, TheKeysMoveTheKindsMarkAndOnlyAClickListsAKind) {
     for (int kind = 0; kind < 4; ++kind)
         addStyle(kind + 1, QStringLiteral("样式%1").arg(kind), kind, 1, QString());
     auto list = openList();
@@ -115,16 +116,37 @@ TEST_F(PrintCfgWindowsTest, TheKeysChooseAStyleKind) {
     auto* kinds = list->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
     ASSERT_NE(kinds, nullptr);
     kinds->setFocus();
-    const std::pair<Qt::Key, int> steps[] = {
-        {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_End, 3}, {Qt::Key_Home, 0}};
-    for (const auto& [key, kind] : steps) {
-        SCOPED_TRACE(kind);
-        QSignalSpy loaded(list.get(), &TFrm_PR_PrintCfgList::listLoaded);
+    QSignalSpy loaded(list.get(), &TFrm_PR_PrintCfgList::listLoaded);
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Down, 1},
+                                             {Qt::Key_Down, 2},
+                                             {Qt::Key_End, 3},
+                                             {Qt::Key_Enter, 3},
+                                             {Qt::Key_Up, 2}};
+    for (const auto& [key, marked] : steps) {
+        SCOPED_TRACE(key);
         QTest::keyClick(QApplication::focusWidget(), key);
-        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0 && !list->busy(); }));
-        EXPECT_EQ(listed(*list), QStringList{QStringLiteral("样式%1").arg(kind)});
+        // A load the key started would have ended here.
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(kinds->indexOfTopLevelItem(kinds->currentItem()), marked);
         EXPECT_EQ(QApplication::focusWidget(), kinds);
     }
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(list->StyleKind, 0);
+    EXPECT_EQ(listed(*list), QStringList{QStringLiteral("样式0")});
+
+    const auto click = [&](int kind) {
+        loaded.clear();
+        QTest::mouseClick(kinds->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          kinds->visualItemRect(kinds->topLevelItem(kind)).center());
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0 && !list->busy(); }));
+        EXPECT_EQ(list->StyleKind, kind);
+        EXPECT_EQ(listed(*list).value(0), QStringLiteral("样式%1").arg(kind));
+    };
+    click(2);
+    addStyle(5, QStringLiteral("样式2乙"), 2, 2, QString());
+    click(2);
+    EXPECT_EQ(listed(*list).size(), 2) << "a click on the kind listed lists it again";
 }
 
 TEST_F(PrintCfgWindowsTest, TheRibbonCommandOpensTheWindowOnlyWithItsRight) {

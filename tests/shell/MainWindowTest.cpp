@@ -10,6 +10,7 @@
 #include "data/Rights.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
+#include "masterdata/MasterDataWindows.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ribbon/Ribbon.h"
@@ -116,13 +117,14 @@ protected:
     /// Creates, shows and starts the main window, and waits for its start-up run.
     TFrm_Main& Start() {
         main_ = std::make_unique<TFrm_Main>();
-        main_->runLogin = [this](int mode) {
-            logins_.append(mode);
-            // As the login window does: the operator who logged in is stored.
-            if (acceptLogin_ && loginAs_)
-                ApplyOperator(*loginAs_);
-            EditSession().LoginOk = acceptLogin_;
-        };
+        if (!programsLogin_)
+            main_->runLogin = [this](int mode) {
+                logins_.append(mode);
+                // As the login window does: the operator who logged in is stored.
+                if (acceptLogin_ && loginAs_)
+                    ApplyOperator(*loginAs_);
+                EditSession().LoginOk = acceptLogin_;
+            };
         main_->endApplication = [this] { ++ended_; };
         main_->resize(1200, 800);
         main_->show();
@@ -134,6 +136,7 @@ protected:
     QList<int> logins_;
     bool acceptLogin_ = true;
     std::optional<OperatorProfile> loginAs_; ///< who logs in at the login window, if anyone new
+    bool programsLogin_ = false; ///< the program's own login window instead of the stand-in
     int ended_ = 0;
 };
 
@@ -1234,6 +1237,89 @@ TEST_F(MainWindowTest, TheRemindersTheStartOpensKeepTheirFrameWithinTheScreen) {
             << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
         main_.reset();
         WaitForWorkers();
+    }
+}
+
+// The windows the main window opens over itself stand centred on it as the desktop frames them,
+// the centre of their frame (of the window, for the login's, which has none) within two pixels of
+// the centre of the main window's frame: the login of 更换操作员 and of 离开锁定, 更改登录密码,
+// 关于我们, 系统设置 and 系统字典.
+TEST_F(MainWindowTest, TheWindowsItOpensOverItselfStandCentredOnIt) {
+    const bool firstLogin = Session().LoginWindowFirstShow;
+    const auto restore = qScopeGuard([firstLogin] {
+        EditSession().LoginWindowFirstShow = firstLogin;
+        EditSession().LoginOk = true;
+    });
+    EditSession().LoginWindowFirstShow = false; // the start-up's login is over
+    programsLogin_ = true;
+    RegisterMasterDataWindows();
+    TFrm_Main& main = Start();
+    // Away from the screen's centre, so that a window centred on the screen stands apart.
+    const QPoint corner = main.screen()->availableGeometry().topLeft() + QPoint(60, 40);
+    main.move(corner);
+    ASSERT_TRUE(test::ProcessUntil([&] { return main.frameGeometry().topLeft() == corner; }, 5000))
+        << main.frameGeometry().x() << "," << main.frameGeometry().y();
+    const bool framedByADesktop = QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto leave = [](QWidget& window) {
+        if (auto* login = dynamic_cast<TFrm_Clt_LoginUser*>(&window)) {
+            // Its own way out asks first; the test leaves without the question.
+            ASSERT_TRUE(test::ProcessUntil([&] { return !login->busy(); }));
+            login->done(QDialog::Rejected);
+        } else {
+            test::CloseModal(window);
+        }
+    };
+    const struct {
+        const char* command;
+        const char* caption;
+    } cases[] = {{"B_S_ChangeOP", "系统登录"},
+                 {"B_S_Lock", "离开锁定"},
+                 {"B_S_EditMyPWD", "更改登录密码"},
+                 {"B_M_About", "关于我们"},
+                 {"B_S_SysSet", "系统设置"},
+                 {"B_B_BaseList", "系统字典"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QPoint centre = main.frameGeometry().center();
+        QRect framed;
+        bool measuring = false;
+        test::UiScript script([&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (measuring || !window || !window->isVisible() ||
+                window->windowTitle() != QString::fromUtf8(c.caption))
+                return false;
+            measuring = true;
+            const bool frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
+            // Once the desktop has framed it and the window has heard where it stands. A busy
+            // desktop may leave Qt unaware of the frame it drew: that frame is then taken as the
+            // main window's, which the same desktop draws alike.
+            if (framedByADesktop && !frameless)
+                test::ProcessUntil([&] { return window->frameGeometry() != window->geometry(); },
+                                   10000);
+            // A window without a frame is its own area (Qt may take a passing size of the
+            // desktop's parent window for a frame of it).
+            const auto frameOf = [&] {
+                const QRect own = window->frameGeometry();
+                if (frameless)
+                    return window->geometry();
+                return own != window->geometry()
+                           ? own
+                           : window->geometry().marginsAdded(FrameMarginsOf(main));
+            };
+            test::ProcessUntil(
+                [&] { return (frameOf().center() - centre).manhattanLength() <= 2; }, 10000);
+            framed = frameOf();
+            leave(*window);
+            return true;
+        });
+        main.RunCommand(QString::fromLatin1(c.command));
+        ASSERT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
+        EXPECT_LE(std::abs(framed.center().x() - centre.x()), 2)
+            << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height()
+            << " over " << centre.x() << "," << centre.y();
+        EXPECT_LE(std::abs(framed.center().y() - centre.y()), 2)
+            << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height()
+            << " over " << centre.x() << "," << centre.y();
     }
 }
 

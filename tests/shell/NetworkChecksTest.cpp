@@ -50,8 +50,8 @@ TEST_F(VersionCheckTest, ReducesTheServiceAnswerToItsState) {
         {R"({"version":3.4e1,"title":"t","content":"c"})", 0, "3.4e1"},
         {R"({"version":27.2,"title":"t","content":"c"})", 0, "27.2"},
         {R"({ "version" : 34 , "title":"t","content":"c"})", 2, "34"},
-        {R"({"x":{"version":1.0,"y":[2.50,"version"]},"version":34,"title":"t","content":"c"})",
-         2, "34"},
+        {R"({"x":{"version":1.0,"y":[2.50,"version"]},"version":34,"title":"t","content":"c"})", 2,
+         "34"},
         {R"({"title":"version","content":"c","\u0076ersion":34.0})", 0, "34.0"},
         {R"({"version":"x","version":34.0,"title":"t","content":"c"})", 0, "34.0"},
         {R"({"version":"35","content":"c"})", 0, "35"},
@@ -89,6 +89,33 @@ TEST_F(VersionCheckTest, KeepsChineseContentAndFillsThePageMarkers) {
     EXPECT_EQ(FillVersionText({2, {}, QStringLiteral("<img src=\"/a.db\">&1"), {}}, page),
               QStringLiteral("[发现新版本|V27.1(Build&lt;img src=&quot;/a.db&quot;&gt;&amp;1)|"
                              "发现新版本]"));
+}
+
+TEST(FillVersionText, PutsTheCaptionInBeforeTheVersion) {
+    // Texts where the order of the two replacements shows: a title that carries a marker, and
+    // a caption marker whose closing "$" also opens a version marker.
+    const struct {
+        LatestVersion latest;
+        const char* page;
+        const char* filled;
+    } cases[] = {
+        {{2, {}, QStringLiteral("$xt_checknewver1$"), {}},
+         "$xt_checknewver1_01$",
+         "V27.1(Build$xt_checknewver1$)"},
+        {{1, {}, {}, {}},
+         "$xt_checknewver1$xt_checknewver1_01$",
+         "已是最新版本xt_checknewver1_01$"},
+        {{},
+         "$xt_checknewver1$xt_checknewver1_01$|$xt_checknewver1_01$",
+         "最新版本xt_checknewver1_01$|未知"},
+        {{2, {}, {}, {}}, "<p>no markers</p>", "<p>no markers</p>"},
+        {{2, {}, {}, {}}, "$xt_checknewver1_01$", "V27.1(Build)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(FillVersionText(c.latest, QString::fromUtf8(c.page)),
+                  QString::fromUtf8(c.filled));
+    }
 }
 
 TEST_F(VersionCheckTest, UnreachableServiceGivesStateZeroAndOneLogLine) {
