@@ -184,8 +184,9 @@ TEST_F(SystemWindowsTest, SystemLogSearchesWithinTheDateAndTheTreeDropsTheSearch
     EXPECT_EQ(test::Part<QLineEdit>(window, "Edit1")->text(), "YS001");
 }
 
-// The date tree chooses by the keys as by a click, and keeps them for the next node.
-TEST_F(SystemWindowsTest, TheSystemLogsDateTreeChoosesByTheKeys) {
+// The keys move the date tree's mark and load nothing, Enter neither, and the tree keeps them;
+// the next load of any kind (刷新 here) lists the node marked, and a click on it lists it again.
+TEST_F(SystemWindowsTest, TheSystemLogsDateTreeKeysMarkTheNodeForTheNextLoad) {
     TFrm_Clt_SysLog window(nullptr);
     window.resize(1100, 600);
     {
@@ -193,19 +194,28 @@ TEST_F(SystemWindowsTest, TheSystemLogsDateTreeChoosesByTheKeys) {
         window.show();
         ASSERT_TRUE(test::ProcessUntil([&] { return first.count() > 0; }));
     }
+    settle(window);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTreeWidget* tree = test::Part<QTreeWidget>(window, "TreeView1");
     tree->setFocus();
-    const auto shown = [&] {
-        settle(window);
-        QStringList keys;
-        for (qint64 key : shownKeys(window))
-            keys << QString::number(key);
-        return keys.join(',');
-    };
-    test::WalkTreeByKeys(*tree, window, &LogListWindow::listLoaded, shown,
-                         {{Qt::Key_Up, "全部", "4,3,2,1"}, {Qt::Key_Down, "今日", "3,2,1"}});
+    test::MarkTreeByKeys(*tree, window, &LogListWindow::listLoaded,
+                         {{Qt::Key_Up, "全部"}, {Qt::Key_Return, "全部"}});
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1})) << "still today's rows";
+
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    QTest::keyClick(tree, Qt::Key_F5);
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(shownKeys(window), QList<qint64>({4, 3, 2, 1}));
+
+    tree->setFocus();
+    test::MarkTreeByKeys(*tree, window, &LogListWindow::listLoaded, {{Qt::Key_Down, "今日"}});
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(tree->currentItem()).center());
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 2; }));
+    settle(window);
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1}));
 }
 
 TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {
