@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <optional>
 #include <utility>
 
 namespace arap {
@@ -119,25 +120,29 @@ void TFrm_Clt_MyCfg::FocusMinutes() {
 void TFrm_Clt_MyCfg::StartSave() {
     if (busy())
         return;
-    // Enter saves from inside the box, before the focus leaves it: its rule runs here too, so a
-    // text that is no number never reaches the save.
-    Edit1Exit();
+    // Enter saves from inside the box, before leaving it corrects the minutes: a text that is no
+    // whole number then saves nothing and says nothing, and a number below 0 is stored as typed.
+    bool minutesRead = false;
     MyCfgValues values;
-    values.idleMinutes = idleMinutes->text().toInt();
+    values.idleMinutes = idleMinutes->text().toInt(&minutesRead);
     values.printPreview = printPreview->isChecked();
     values.printAfterSave = printAfterSave->isChecked();
     values.rightMenu = rightMenu->isChecked();
     RunBehindWaitBox(
         this, WaitSaveText, WorkerFailureCode,
-        [values, operatorId = Session().OperatorId,
+        [values, minutesRead, operatorId = Session().OperatorId,
          config = ProgramFolder + QStringLiteral("/config.ini"),
-         executable = QCoreApplication::applicationFilePath()] {
+         executable = QCoreApplication::applicationFilePath()]() -> std::optional<QString> {
+            if (!minutesRead)
+                return std::nullopt;
             return SaveMyCfg(operatorId, values, config, executable);
         },
-        [this, values](const QString& result) {
+        [this, values](const std::optional<QString>& result) {
             FocusMinutes();
-            if (!result.isEmpty()) {
-                ShowMessage(this, result);
+            if (!result)
+                return;
+            if (!result->isEmpty()) {
+                ShowMessage(this, *result);
                 FocusMinutes();
                 return;
             }
