@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -92,8 +93,13 @@ void TFrm_Clt_MyCfg::showEvent(QShowEvent* event) {
 }
 
 bool TFrm_Clt_MyCfg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == idleMinutes && event->type() == QEvent::FocusOut)
-        Edit1Exit();
+    // Only a move to another control of the window leaves the box: another window coming to
+    // the front (a message, another program) or a menu leaves the text as typed.
+    if (watched == idleMinutes && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Edit1Exit();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

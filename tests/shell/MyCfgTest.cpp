@@ -10,6 +10,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -152,6 +153,33 @@ TEST_F(MyCfgTest, TheWindowShowsTheStateAndTheKeyAndEnterSavesTheMinutesAsTyped)
             EXPECT_EQ(minutes->text(), e.typed) << "still to be corrected";
         }
     }
+}
+
+// Tab out of the minutes corrects them; another window coming to the front does not, and the
+// text is still as typed when the operator comes back.
+TEST_F(MyCfgTest, LeavingTheMinutesForAnotherControlCorrectsThemAnotherWindowDoesNot) {
+    TFrm_Clt_MyCfg window(nullptr);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* minutes = test::Part<QLineEdit>(window, "Edit1");
+    ASSERT_EQ(QApplication::focusWidget(), minutes);
+    minutes->selectAll();
+    QTest::keyClicks(minutes, "abc");
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(minutes->text(), "abc");
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), minutes);
+    QTest::keyClick(minutes, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QCheckBox>(window, "CheckBox1"));
+    EXPECT_EQ(minutes->text(), "0");
 }
 
 TEST_F(MyCfgTest, ARefusedSaveSaysSoAndKeepsTheWindowAndTheStateAndEscapeSavesNothing) {
