@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <optional>
 #include <utility>
 
 namespace arap {
@@ -92,8 +94,13 @@ void TFrm_Clt_MyCfg::showEvent(QShowEvent* event) {
 }
 
 bool TFrm_Clt_MyCfg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == idleMinutes && event->type() == QEvent::FocusOut)
-        Edit1Exit();
+    // Only a move to another control of the window leaves the box: another window coming to
+    // the front (a message, another program) or a menu leaves the text as typed.
+    if (watched == idleMinutes && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Edit1Exit();
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -120,25 +127,29 @@ void TFrm_Clt_MyCfg::FocusMinutes() {
 void TFrm_Clt_MyCfg::StartSave() {
     if (busy())
         return;
-    // Enter saves from inside the box, before the focus leaves it: its rule runs here too, so a
-    // text that is no number never reaches the save.
-    Edit1Exit();
+    // Enter saves from inside the box, before leaving it corrects the minutes: a text that is no
+    // whole number then saves nothing and says nothing, and a number below 0 is stored as typed.
+    bool minutesRead = false;
     MyCfgValues values;
-    values.idleMinutes = idleMinutes->text().toInt();
+    values.idleMinutes = idleMinutes->text().toInt(&minutesRead);
     values.printPreview = printPreview->isChecked();
     values.printAfterSave = printAfterSave->isChecked();
     values.rightMenu = rightMenu->isChecked();
     RunBehindWaitBox(
         this, WaitSaveText, WorkerFailureCode,
-        [values, operatorId = Session().OperatorId,
+        [values, minutesRead, operatorId = Session().OperatorId,
          config = ProgramFolder + QStringLiteral("/config.ini"),
-         executable = QCoreApplication::applicationFilePath()] {
+         executable = QCoreApplication::applicationFilePath()]() -> std::optional<QString> {
+            if (!minutesRead)
+                return std::nullopt;
             return SaveMyCfg(operatorId, values, config, executable);
         },
-        [this, values](const QString& result) {
+        [this, values](const std::optional<QString>& result) {
             FocusMinutes();
-            if (!result.isEmpty()) {
-                ShowMessage(this, result);
+            if (!result)
+                return;
+            if (!result->isEmpty()) {
+                ShowMessage(this, *result);
                 FocusMinutes();
                 return;
             }

@@ -122,6 +122,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    /// 错误日志: the error-log folder handed to the desktop, once an error made it.
+    void OpenErrorLogFolder();
     /// Keeps the window's least size at SmallestOuterSize with its frame, once that is known.
     void keepOuterMinimum();
     void buildRibbon();

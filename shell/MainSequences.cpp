@@ -152,12 +152,19 @@ void TFrm_Main::runOwnCommand(const MainCommand& command) {
     else if (command.button == QLatin1String("B_T_Azml"))
         OpenWithDesktop(this, QDir::toNativeSeparators(ProgramFolder), QStringLiteral("安装目录"));
     else if (command.button == QLatin1String("B_T_Cwrz"))
-        OpenWithDesktop(this, ProgramFolder + QStringLiteral("/ErrorLog"),
-                        QStringLiteral("错误日志"));
+        OpenErrorLogFolder();
     else if (command.button == QLatin1String("B_T_Jsq"))
         StartDesktopProgram(this, kCalculators, QStringLiteral("计算器"));
     else if (command.button == QLatin1String("B_M_URL"))
         OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
+}
+
+void TFrm_Main::OpenErrorLogFolder() {
+    // Before the first error there is no folder, and nothing to show: no program failed to open
+    // it.
+    const QString folder = ProgramFolder + QStringLiteral("/ErrorLog");
+    if (QFileInfo(folder).isDir())
+        OpenWithDesktop(this, folder, QStringLiteral("错误日志"));
 }
 
 void TFrm_Main::OpenNewBillWithCopy(int kind, int sourceBillId) {

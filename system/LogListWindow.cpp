@@ -27,7 +27,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -70,11 +69,13 @@ LogListWindow::LogListWindow(LogListKind kind, QWidget* owner)
         gridMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
         QAction* refresh =
             gridMenu->addAction(QStringLiteral("刷新"), this, &LogListWindow::LoadList);
+        // The menu's key, as the menu, belongs to the grid: F5 elsewhere in the window loads
+        // nothing.
         refresh->setShortcut(Qt::Key_F5);
+        refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        rowGrid->addAction(refresh);
         gridMenu->addSeparator();
         gridMenu->addAction(QStringLiteral("导出数据"), this, &LogListWindow::ExportRows);
-        auto* f5 = new QShortcut(Qt::Key_F5, this);
-        connect(f5, &QShortcut::activated, this, &LogListWindow::LoadList);
         rowGrid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(rowGrid, &QWidget::customContextMenuRequested, this,
                 [this](const QPoint& at) { gridMenu->popup(rowGrid->mapToGlobal(at)); });

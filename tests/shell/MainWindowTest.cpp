@@ -1555,6 +1555,15 @@ TEST_F(MainWindowTest, HandOffsToTheDesktopSaySoWhenNoProgramTakesThem) {
     const QByteArray searchPath = qgetenv("PATH");
     QTemporaryDir bin;
     qputenv("PATH", bin.path().toLocal8Bit());
+    // Before the first error there is no error-log folder (the start's version check logged
+    // one here): 错误日志 shows nothing at all.
+    {
+        ASSERT_TRUE(QDir(ProgramFolder + QStringLiteral("/ErrorLog")).removeRecursively());
+        test::MessageBoxAnswerer boxes;
+        main.RunCommand(QStringLiteral("B_T_Cwrz"));
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+    }
+    ASSERT_TRUE(QDir().mkpath(ProgramFolder + QStringLiteral("/ErrorLog")));
     struct Case {
         const char* button;
         QString text;

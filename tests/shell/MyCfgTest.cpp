@@ -10,6 +10,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -100,7 +101,7 @@ TEST_F(MyCfgTest, TheKeyAndTheFolderActionFollowTheBoxWhateverTheDatabaseSays) {
     }
 }
 
-TEST_F(MyCfgTest, TheWindowShowsTheStateAndTheKeyAndEnterSavesTheCorrectedMinutes) {
+TEST_F(MyCfgTest, TheWindowShowsTheStateAndTheKeyAndEnterSavesTheMinutesAsTyped) {
     const struct {
         const char* stored; // createrightmenu in config.ini; null: no key
         bool checked;
@@ -119,22 +120,66 @@ TEST_F(MyCfgTest, TheWindowShowsTheStateAndTheKeyAndEnterSavesTheCorrectedMinute
         window.close();
     }
 
+    // Enter saves from inside the box, whose rule has not run: a number is stored as typed, a
+    // text that is no number saves nothing, says nothing and keeps the window.
+    const QList<QVariantList> before = staffRows();
+    const struct {
+        const char* typed;
+        bool saved;
+        int minutes; // the operator's minutes afterwards
+    } enters[] = {{"abc", false, 5}, {"-3", true, -3}};
+    for (const auto& e : enters) {
+        SCOPED_TRACE(e.typed);
+        TFrm_Clt_MyCfg window(nullptr);
+        window.show();
+        auto* minutes = test::Part<QLineEdit>(window, "Edit1");
+        minutes->setText(e.typed);
+        test::Part<QCheckBox>(window, "CheckBox2")->setChecked(true);
+        test::Part<QCheckBox>(window, "CB_RightMemu")->setChecked(true);
+        test::MessageBoxAnswerer boxes;
+        QTest::keyClick(minutes, Qt::Key_Return);
+        QTest::keyClick(minutes, Qt::Key_Return); // a second Enter while the save runs is ignored
+        ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(boxes.texts.isEmpty());
+        EXPECT_EQ(window.isVisible(), !e.saved);
+        EXPECT_EQ(Session().IdleMinutes, e.minutes);
+        EXPECT_EQ(Session().PrintAfterSave, e.saved);
+        EXPECT_EQ(storedRightMenu(), e.saved ? 1 : 0) << "0 as the window above left it";
+        EXPECT_EQ(staffRows().first(), (QVariantList{0, 9, 0, 0}));
+        EXPECT_EQ(staffRows()[1], e.saved ? (QVariantList{1, -3, 1, 1}) : before[1]);
+        if (!e.saved) {
+            EXPECT_EQ(minutes->text(), e.typed) << "still to be corrected";
+        }
+    }
+}
+
+// Tab out of the minutes corrects them; another window coming to the front does not, and the
+// text is still as typed when the operator comes back.
+TEST_F(MyCfgTest, LeavingTheMinutesForAnotherControlCorrectsThemAnotherWindowDoesNot) {
     TFrm_Clt_MyCfg window(nullptr);
     window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* minutes = test::Part<QLineEdit>(window, "Edit1");
-    minutes->setText("abc");
-    test::Part<QCheckBox>(window, "CheckBox2")->setChecked(true);
-    test::MessageBoxAnswerer boxes;
-    QTest::keyClick(minutes, Qt::Key_Return);
-    QTest::keyClick(minutes, Qt::Key_Return); // a second Enter while the save runs is ignored
-    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
-    WaitForWorkers();
-    EXPECT_TRUE(boxes.texts.isEmpty());
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(Session().IdleMinutes, 0);
-    EXPECT_TRUE(Session().PrintAfterSave);
-    EXPECT_EQ(staffRows().first(), (QVariantList{0, 9, 0, 0}));
-    EXPECT_EQ(staffRows()[1], (QVariantList{1, 0, 1, 1}));
+    ASSERT_EQ(QApplication::focusWidget(), minutes);
+    minutes->selectAll();
+    QTest::keyClicks(minutes, "abc");
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(minutes->text(), "abc");
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), minutes);
+    QTest::keyClick(minutes, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QCheckBox>(window, "CheckBox1"));
+    EXPECT_EQ(minutes->text(), "0");
 }
 
 TEST_F(MyCfgTest, ARefusedSaveSaysSoAndKeepsTheWindowAndTheStateAndEscapeSavesNothing) {

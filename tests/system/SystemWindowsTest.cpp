@@ -185,8 +185,9 @@ TEST_F(SystemWindowsTest, SystemLogSearchesWithinTheDateAndTheTreeDropsTheSearch
     EXPECT_EQ(test::Part<QLineEdit>(window, "Edit1")->text(), "YS001");
 }
 
-// The keys only move the date tree's mark and keep the keys for the next node; F5 then lists
-// the node marked.
+// The keys move the date tree's mark and load nothing, Enter neither, and the tree keeps them;
+// the next load of any kind (刷新 here, F5 in the grid, whose menu it is: in the tree it loads
+// nothing) lists the node marked, and a click on it lists it again.
 TEST_F(SystemWindowsTest, TheSystemLogsDateTreeKeysMarkTheNodeForTheNextLoad) {
     TFrm_Clt_SysLog window(nullptr);
     window.resize(1100, 600);
@@ -195,19 +196,31 @@ TEST_F(SystemWindowsTest, TheSystemLogsDateTreeKeysMarkTheNodeForTheNextLoad) {
         window.show();
         ASSERT_TRUE(test::ProcessUntil([&] { return first.count() > 0; }));
     }
+    settle(window);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     settle(window);
     QTreeWidget* tree = test::Part<QTreeWidget>(window, "TreeView1");
     tree->setFocus();
     test::MarkTreeByKeys(*tree, window, &LogListWindow::listLoaded,
-                         {{Qt::Key_Down, "昨日"}, {Qt::Key_Home, "全部"}});
-    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1})) << "still today's";
+                         {{Qt::Key_Up, "全部"}, {Qt::Key_Return, "全部"}, {Qt::Key_F5, "全部"}});
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1})) << "still today's rows";
+
     QSignalSpy loaded(&window, &LogListWindow::listLoaded);
-    QTest::keyClick(tree, Qt::Key_F5);
-    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    auto* grid = test::Part<DataGrid>(window, "cxGrid1");
+    grid->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
     settle(window);
     EXPECT_EQ(shownKeys(window), QList<qint64>({4, 3, 2, 1}));
+
+    tree->setFocus();
+    test::MarkTreeByKeys(*tree, window, &LogListWindow::listLoaded, {{Qt::Key_Down, "今日"}});
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(tree->currentItem()).center());
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 2; }));
+    settle(window);
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1}));
 }
 
 TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {
