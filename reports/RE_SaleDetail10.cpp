@@ -72,7 +72,7 @@ TFrm_RE_SaleDetail10::TFrm_RE_SaleDetail10(QWidget* owner, DetailListMembers mem
     refresh->setShortcut(Qt::Key_F5);
     refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QAction::triggered, this, [this] { N6Click(); });
-    addAction(refresh);
+    cxGrid1->addAction(refresh);
     gridMenu->addSeparator()->setObjectName(QStringLiteral("N5"));
     QAction* columns = gridMenu->addAction(QStringLiteral("表格列配置"));
     columns->setObjectName(QStringLiteral("N8"));

@@ -319,8 +319,9 @@ void ReportFrame::buildGrid() {
     };
     QAction* refresh = item(QStringLiteral("刷新"), "Refresh1", [this] { Refresh1Click(); });
     refresh->setShortcut(Qt::Key_F5);
+    // F5 is the grid menu's key: it refreshes while the grid has the keys, not from the panel.
     refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(refresh);
+    cxGrid1->addAction(refresh);
     gridMenu->addSeparator();
     item(QStringLiteral("收拢"), "N2", [this] { N2Click(); });
     item(QStringLiteral("展开"), "N3", [this] { N3Click(); });

@@ -9,11 +9,13 @@
 #include "reports/RE_SaleDetail10.h"
 #include "reports/ReportFrameModel.h"
 #include "tests/reports/PartnerFixture.h"
+#include "tests/reports/ReportWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -142,6 +144,17 @@ TEST_F(DetailListWindowTest, EachModeHasItsCaptionGroupingFooterAndMarkers) {
         EXPECT_GE(w->width(), 835);
         EXPECT_GE(w->height(), 500);
     }
+}
+
+TEST_F(DetailListWindowTest, F5ReloadsWhileTheGridHasTheKeysAndNeverFromTheBar) {
+    auto w = Open(0);
+    for (const char* name : {"CB_Group", "SpeedButton2"}) {
+        test::PressKeyIn(test::Part<QWidget>(*w, name), Qt::Key_F5);
+        EXPECT_FALSE(w->running()) << name;
+    }
+    test::PressKeyIn(w->grid()->view(), Qt::Key_F5);
+    EXPECT_TRUE(w->running());
+    EXPECT_TRUE(test::ProcessUntil([&] { return !w->running(); }));
 }
 
 TEST_F(DetailListWindowTest, UntickingTheGroupingRebuildsAFlatList) {

@@ -152,6 +152,17 @@ TEST_F(ReportWindowTest, RefreshReusesTheConditionsOfTheLastRun) {
 // In 应收总账 in the main window, a click on 统计 or on a ribbon command after digits that make no
 // date in its first day runs nothing, as the commands' keys do: no run, no window opened, the box
 // showing the day it held with the keys still in it. A click on 统计 then runs with that day.
+TEST_F(ReportWindowTest, F5RefreshesWhileTheGridHasTheKeysAndNeverFromThePanel) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    for (const char* name : {"DateTimePicker1", "Box_Company", "SpeedButton3", "CB_Filter"}) {
+        test::PressKeyIn(test::Part<QWidget>(w, name), Qt::Key_F5);
+        EXPECT_FALSE(w.running()) << name;
+    }
+    test::PressKeyIn(w.grid()->view(), Qt::Key_F5);
+    EXPECT_TRUE(w.running());
+    WaitForRuns(w);
+}
+
 TEST_F(ReportWindowTest, AClickOnACommandAfterDigitsThatMakeNoDateRunsNothing) {
     TFrm_Main& main = StartMain();
     main.activateWindow();
