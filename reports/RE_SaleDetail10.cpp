@@ -63,6 +63,9 @@ TFrm_RE_SaleDetail10::TFrm_RE_SaleDetail10(QWidget* owner, DetailListMembers mem
             DrawDetailCell(mode, cell, style);
         });
     connect(cxGrid1, &DataGrid::rowDoubleClicked, this, &TFrm_RE_SaleDetail10::cxGDBTV_MDblClick);
+    // Beside the rows too: the bill opened is the current row's.
+    connect(cxGrid1, &DataGrid::besideRowsDoubleClicked, this,
+            [this] { cxGDBTV_MDblClick(cxGrid1->currentRow()); });
     layout->addWidget(cxGrid1, 1);
 
     gridMenu = new QMenu(this);

@@ -308,6 +308,9 @@ void ReportFrame::buildGrid() {
         return &styles.backgroundBand[int(model_.BandLookOf(band, level)) - 1];
     });
     connect(cxGrid1, &DataGrid::rowDoubleClicked, this, &ReportFrame::cxGDBTV_MDblClick);
+    // Beside the rows too: the row drilled into is the current one.
+    connect(cxGrid1, &DataGrid::besideRowsDoubleClicked, this,
+            [this] { cxGDBTV_MDblClick(cxGrid1->currentRow()); });
 
     gridMenu = new QMenu(this);
     gridMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -155,6 +156,26 @@ TEST_F(DetailListWindowTest, F5ReloadsWhileTheGridHasTheKeysAndNeverFromTheBar) 
     test::PressKeyIn(w->grid()->view(), Qt::Key_F5);
     EXPECT_TRUE(w->running());
     EXPECT_TRUE(test::ProcessUntil([&] { return !w->running(); }));
+}
+
+// Below the last row a double click opens the current row's bill, as a double click on it does.
+TEST_F(DetailListWindowTest, ADoubleClickBesideTheRowsOpensTheCurrentRowsBill) {
+    QList<int> opened;
+    auto w = Open(2, {}, [&](QWidget*, int, int id, int) {
+        opened << id;
+        return 0;
+    });
+    w->resize(1000, 1600);
+    QTableView* view = w->grid()->view();
+    ASSERT_TRUE(test::ProcessUntil([&] { return view->viewport()->height() > 1000; }));
+    const QPoint onRow = view->visualRect(view->model()->index(1, 1)).center();
+    const QPoint beside(onRow.x(), view->viewport()->height() - 5);
+    ASSERT_FALSE(view->indexAt(beside).isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    const int current = w->grid()->currentRow();
+    ASSERT_GE(current, 0);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    EXPECT_EQ(opened, QList<int>{int(w->rows().integer(current, "saleid"))});
 }
 
 TEST_F(DetailListWindowTest, UntickingTheGroupingRebuildsAFlatList) {

@@ -76,12 +76,20 @@ protected:
     template <class Window, class... Args> Window& Open(Args... args) {
         return test::ShowReport<Window>(windows_, args...);
     }
+    /// The drill-down requests of `window`, recorded here instead of opening the list.
+    QList<DetailListRequest>& RecordDrillDowns(ReportFrame& window) {
+        RegisterDetailListOpener([](QWidget*, const DetailListRequest&) {});
+        QObject::connect(&window, &ReportFrame::detailRequested,
+                         [this](const DetailListRequest& r) { drillDowns_ << r; });
+        return drillDowns_;
+    }
     static ReportFrame* FrameOf(QMdiSubWindow* child) {
         return child ? qobject_cast<ReportFrame*>(child->widget()) : nullptr;
     }
 
     std::unique_ptr<TFrm_Main> main_;
     std::vector<std::unique_ptr<QWidget>> windows_;
+    QList<DetailListRequest> drillDowns_;
 };
 
 TEST_F(ReportWindowTest, TheFiveCommandsOpenTheirWindowsOnceEach) {
@@ -311,13 +319,26 @@ TEST_F(ReportWindowTest, TheSummarysFixedColumnsKeepTheRowHeightsThroughTheBusin
     }
 }
 
+// Below the last row a double click drills into the current row, as a double click on it does.
+TEST_F(ReportWindowTest, ADoubleClickBesideTheRowsDrillsIntoTheCurrentRow) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    const QList<DetailListRequest>& requests = RecordDrillDowns(w);
+    QTableView* view = w.grid()->view();
+    const QPoint onRow = view->visualRect(view->model()->index(1, 1)).center();
+    const QPoint beside(onRow.x(), view->viewport()->height() - 5);
+    ASSERT_FALSE(view->indexAt(beside).isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    const int current = w.grid()->currentRow();
+    ASSERT_GE(current, 0);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].partnerId, w.rows().integer(current, "companyid"));
+    EXPECT_EQ(w.grid()->currentRow(), current);
+}
+
 TEST_F(ReportWindowTest, DoubleClickHandsTheRowsPartnerAndGroupingToTheDrillDown) {
-    // The requests are recorded here; the list itself is not opened.
-    RegisterDetailListOpener([](QWidget*, const DetailListRequest&) {});
     auto& w = Open<TFrm_RE_SaleDetail1>(1);
-    QList<DetailListRequest> requests;
-    QObject::connect(&w, &ReportFrame::detailRequested,
-                     [&](const DetailListRequest& r) { requests << r; });
+    const QList<DetailListRequest>& requests = RecordDrillDowns(w);
     const int row = w.grid()->model()->tableRowAtDataPosition(0);
     ASSERT_GE(row, 0);
     w.cxGDBTV_MDblClick(row);
