@@ -99,31 +99,6 @@ QVector<GridColumnSpec> masterColumns(const MemTable& layout, const QStringList&
     return columns;
 }
 
-/// Runs `then` on a double click of the left button in a grid's rows area beside its rows, where
-/// the grid announces no row of its own (DataGrid::rowDoubleClicked).
-class DoubleClickBesideRows : public QObject {
-public:
-    DoubleClickBesideRows(QAbstractItemView& view, std::function<void()> then)
-        : QObject(view.viewport()), view_(view), then_(std::move(then)) {
-        view.viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            const auto* click = static_cast<QMouseEvent*>(event);
-            if (click->button() == Qt::LeftButton &&
-                !view_.indexAt(click->position().toPoint()).isValid())
-                then_();
-        }
-        return false;
-    }
-
-private:
-    QAbstractItemView& view_;
-    std::function<void()> then_;
-};
-
 struct LoadedLayouts {
     MemTable master;
     MemTable detail;
@@ -290,7 +265,7 @@ void BillQueryWindow::buildControls() {
             &BillQueryWindow::cxGDBTV_MSelectionChanged);
     connect(billGrid, &DataGrid::rowDoubleClicked, this, &BillQueryWindow::N8Click);
     // Anywhere on the list: beside the rows too, the current bill is the one opened.
-    new DoubleClickBesideRows(*billGrid->view(), [this] { N8Click(); });
+    connect(billGrid, &DataGrid::besideRowsDoubleClicked, this, &BillQueryWindow::N8Click);
     // Printing and the commands of other areas' windows stay off until those areas fill them.
     updateHookedCommands();
 }

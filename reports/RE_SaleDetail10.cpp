@@ -63,6 +63,9 @@ TFrm_RE_SaleDetail10::TFrm_RE_SaleDetail10(QWidget* owner, DetailListMembers mem
             DrawDetailCell(mode, cell, style);
         });
     connect(cxGrid1, &DataGrid::rowDoubleClicked, this, &TFrm_RE_SaleDetail10::cxGDBTV_MDblClick);
+    // Beside the rows too: the bill opened is the current row's.
+    connect(cxGrid1, &DataGrid::besideRowsDoubleClicked, this,
+            [this] { cxGDBTV_MDblClick(cxGrid1->currentRow()); });
     layout->addWidget(cxGrid1, 1);
 
     gridMenu = new QMenu(this);
@@ -72,7 +75,7 @@ TFrm_RE_SaleDetail10::TFrm_RE_SaleDetail10(QWidget* owner, DetailListMembers mem
     refresh->setShortcut(Qt::Key_F5);
     refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QAction::triggered, this, [this] { N6Click(); });
-    addAction(refresh);
+    cxGrid1->addAction(refresh);
     gridMenu->addSeparator()->setObjectName(QStringLiteral("N5"));
     QAction* columns = gridMenu->addAction(QStringLiteral("表格列配置"));
     columns->setObjectName(QStringLiteral("N8"));

@@ -222,7 +222,6 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
     refresh->setShortcut(Qt::Key_F5);
     refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QAction::triggered, this, [this] { Refresh1Click(); });
-    addAction(refresh);
     chartMenu->addSeparator();
 
     pages = new QTabWidget(right);
@@ -250,7 +249,7 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
     depth4_ = new ChartDepth(Chart4);
     // Where the window is too low for a chart's marks, the chart keeps the height they need
     // (ChartDepth) and scrolls in its page, under the window's title and its 退出.
-    const auto view = [this](QChart* chart, const char* page, const char* name) {
+    const auto view = [this, refresh](QChart* chart, const char* page, const char* name) {
         auto* sheet = new ScrollingPart(*this, pages);
         sheet->setObjectName(QLatin1String(page));
         auto* column = new QVBoxLayout(sheet->contents());
@@ -259,6 +258,8 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
         column->addWidget(v);
         v->setObjectName(QLatin1String(name));
         v->setRenderHint(QPainter::Antialiasing);
+        // F5 is the charts' menu key: it refreshes while a chart has the keys.
+        v->addAction(refresh);
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(v, &QWidget::customContextMenuRequested, this,
                 [this, v](const QPoint& at) { chartMenu->popup(v->mapToGlobal(at)); });

@@ -308,6 +308,9 @@ void ReportFrame::buildGrid() {
         return &styles.backgroundBand[int(model_.BandLookOf(band, level)) - 1];
     });
     connect(cxGrid1, &DataGrid::rowDoubleClicked, this, &ReportFrame::cxGDBTV_MDblClick);
+    // Beside the rows too: the row drilled into is the current one.
+    connect(cxGrid1, &DataGrid::besideRowsDoubleClicked, this,
+            [this] { cxGDBTV_MDblClick(cxGrid1->currentRow()); });
 
     gridMenu = new QMenu(this);
     gridMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
@@ -319,8 +322,9 @@ void ReportFrame::buildGrid() {
     };
     QAction* refresh = item(QStringLiteral("刷新"), "Refresh1", [this] { Refresh1Click(); });
     refresh->setShortcut(Qt::Key_F5);
+    // F5 is the grid menu's key: it refreshes while the grid has the keys, not from the panel.
     refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(refresh);
+    cxGrid1->addAction(refresh);
     gridMenu->addSeparator();
     item(QStringLiteral("收拢"), "N2", [this] { N2Click(); });
     item(QStringLiteral("展开"), "N3", [this] { N3Click(); });

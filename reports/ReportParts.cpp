@@ -24,7 +24,7 @@ QToolButton* ReportCommandButton(QWidget* parent, const QString& text, const cha
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setObjectName(QLatin1String(name));
-    b->setMinimumSize(80, 32);
+    b->setFixedSize(90, 36);
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);

@@ -16,7 +16,8 @@ class MemTable;
 class PopupEdit;
 class TFrm_AA_TwoQuery;
 
-/// A bold command button of a report window's bar or panel ("统计", "导出", "退出").
+/// A bold command button of a report window's bar or panel ("统计", "导出", "退出"), 90 × 36
+/// pixels as the program's other command buttons, with its picture of the command buttons' list.
 QToolButton* ReportCommandButton(QWidget* parent, const QString& text, const char* name,
                                  int picture);
 

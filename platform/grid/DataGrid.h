@@ -315,6 +315,9 @@ Q_SIGNALS:
     /// The focused row changed (-1: none).
     void currentRowChanged(int tableRow);
     void rowDoubleClicked(int tableRow);
+    /// A double click of the left button in the rows area beside the rows (below the last one),
+    /// where no row of its own is announced.
+    void besideRowsDoubleClicked();
     /// Enter on a row (when Enter does not move between cells).
     void rowActivated(int tableRow);
     void selectionChanged();

@@ -225,6 +225,8 @@ void GridTableView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     if (index.isValid() && m->rowKind(index.row()) == GridModel::RowKind::Data)
         Q_EMIT grid_->rowDoubleClicked(m->tableRow(index.row()));
+    else if (!index.isValid() && event->button() == Qt::LeftButton)
+        Q_EMIT grid_->besideRowsDoubleClicked();
 }
 
 bool GridTableView::event(QEvent* event) {

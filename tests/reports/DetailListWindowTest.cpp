@@ -9,11 +9,14 @@
 #include "reports/RE_SaleDetail10.h"
 #include "reports/ReportFrameModel.h"
 #include "tests/reports/PartnerFixture.h"
+#include "tests/reports/ReportWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -142,6 +145,37 @@ TEST_F(DetailListWindowTest, EachModeHasItsCaptionGroupingFooterAndMarkers) {
         EXPECT_GE(w->width(), 835);
         EXPECT_GE(w->height(), 500);
     }
+}
+
+TEST_F(DetailListWindowTest, F5ReloadsWhileTheGridHasTheKeysAndNeverFromTheBar) {
+    auto w = Open(0);
+    for (const char* name : {"CB_Group", "SpeedButton2"}) {
+        test::PressKeyIn(test::Part<QWidget>(*w, name), Qt::Key_F5);
+        EXPECT_FALSE(w->running()) << name;
+    }
+    test::PressKeyIn(w->grid()->view(), Qt::Key_F5);
+    EXPECT_TRUE(w->running());
+    EXPECT_TRUE(test::ProcessUntil([&] { return !w->running(); }));
+}
+
+// Below the last row a double click opens the current row's bill, as a double click on it does.
+TEST_F(DetailListWindowTest, ADoubleClickBesideTheRowsOpensTheCurrentRowsBill) {
+    QList<int> opened;
+    auto w = Open(2, {}, [&](QWidget*, int, int id, int) {
+        opened << id;
+        return 0;
+    });
+    w->resize(1000, 1600);
+    QTableView* view = w->grid()->view();
+    ASSERT_TRUE(test::ProcessUntil([&] { return view->viewport()->height() > 1000; }));
+    const QPoint onRow = view->visualRect(view->model()->index(1, 1)).center();
+    const QPoint beside(onRow.x(), view->viewport()->height() - 5);
+    ASSERT_FALSE(view->indexAt(beside).isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    const int current = w->grid()->currentRow();
+    ASSERT_GE(current, 0);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    EXPECT_EQ(opened, QList<int>{int(w->rows().integer(current, "saleid"))});
 }
 
 TEST_F(DetailListWindowTest, UntickingTheGroupingRebuildsAFlatList) {

@@ -10,6 +10,7 @@
 #include "reports/ReportsWindows.h"
 #include "shell/Main.h"
 #include "shell/ShellWindows.h"
+#include "tests/reports/ReportWindowDriver.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -184,6 +185,19 @@ TEST_F(MonthlyChartTest, TheWindowDrawsBothChartsAndRefreshKeepsThePartnerOfTheL
     EXPECT_EQ(w.ChartCondition(), 2);
     EXPECT_EQ(Bars(w)[0][2], 0);
     EXPECT_EQ(Bars(w)[0][11], 10);
+}
+
+TEST_F(MonthlyChartTest, F5RefreshesWhileAChartHasTheKeysAndNeverFromThePanel) {
+    TFrm_RE_SaleDetail9 w;
+    w.show();
+    WaitForRuns(w);
+    for (const char* name : {"ComboBox1", "Box_Company", "SpeedButton3"}) {
+        test::PressKeyIn(test::Part<QWidget>(w, name), Qt::Key_F5);
+        EXPECT_FALSE(w.running()) << name;
+    }
+    test::PressKeyIn(test::Part<QChartView>(w, "Chart3"), Qt::Key_F5);
+    EXPECT_TRUE(w.running());
+    WaitForRuns(w);
 }
 
 // Twelve months of four bars of long amounts: no value label of the bar chart lies on another.

@@ -14,8 +14,10 @@
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,16 @@ namespace arap::test {
 /// Waits until the window's runs (and any run queued behind them) have ended.
 inline void WaitForRuns(ReportFrame& frame) {
     ASSERT_TRUE(ProcessUntil([&] { return !frame.running(); }));
+}
+
+/// Gives `at` the keys, as the operator's click on it would, and types `key` there with press
+/// and release apart, as the desktop sends them.
+inline void PressKeyIn(QWidget* at, Qt::Key key) {
+    at->window()->activateWindow();
+    at->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == at; }));
+    QTest::sendKeyEvent(QTest::Press, at, key, QString(), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, at, key, QString(), Qt::NoModifier);
 }
 
 /// A report window kept in `windows` (closing does not delete it), shown at 1100 × 600 with

@@ -76,12 +76,20 @@ protected:
     template <class Window, class... Args> Window& Open(Args... args) {
         return test::ShowReport<Window>(windows_, args...);
     }
+    /// The drill-down requests of `window`, recorded here instead of opening the list.
+    QList<DetailListRequest>& RecordDrillDowns(ReportFrame& window) {
+        RegisterDetailListOpener([](QWidget*, const DetailListRequest&) {});
+        QObject::connect(&window, &ReportFrame::detailRequested,
+                         [this](const DetailListRequest& r) { drillDowns_ << r; });
+        return drillDowns_;
+    }
     static ReportFrame* FrameOf(QMdiSubWindow* child) {
         return child ? qobject_cast<ReportFrame*>(child->widget()) : nullptr;
     }
 
     std::unique_ptr<TFrm_Main> main_;
     std::vector<std::unique_ptr<QWidget>> windows_;
+    QList<DetailListRequest> drillDowns_;
 };
 
 TEST_F(ReportWindowTest, TheFiveCommandsOpenTheirWindowsOnceEach) {
@@ -152,6 +160,17 @@ TEST_F(ReportWindowTest, RefreshReusesTheConditionsOfTheLastRun) {
 // In 应收总账 in the main window, a click on 统计 or on a ribbon command after digits that make no
 // date in its first day runs nothing, as the commands' keys do: no run, no window opened, the box
 // showing the day it held with the keys still in it. A click on 统计 then runs with that day.
+TEST_F(ReportWindowTest, F5RefreshesWhileTheGridHasTheKeysAndNeverFromThePanel) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    for (const char* name : {"DateTimePicker1", "Box_Company", "SpeedButton3", "CB_Filter"}) {
+        test::PressKeyIn(test::Part<QWidget>(w, name), Qt::Key_F5);
+        EXPECT_FALSE(w.running()) << name;
+    }
+    test::PressKeyIn(w.grid()->view(), Qt::Key_F5);
+    EXPECT_TRUE(w.running());
+    WaitForRuns(w);
+}
+
 TEST_F(ReportWindowTest, AClickOnACommandAfterDigitsThatMakeNoDateRunsNothing) {
     TFrm_Main& main = StartMain();
     main.activateWindow();
@@ -300,13 +319,26 @@ TEST_F(ReportWindowTest, TheSummarysFixedColumnsKeepTheRowHeightsThroughTheBusin
     }
 }
 
+// Below the last row a double click drills into the current row, as a double click on it does.
+TEST_F(ReportWindowTest, ADoubleClickBesideTheRowsDrillsIntoTheCurrentRow) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    const QList<DetailListRequest>& requests = RecordDrillDowns(w);
+    QTableView* view = w.grid()->view();
+    const QPoint onRow = view->visualRect(view->model()->index(1, 1)).center();
+    const QPoint beside(onRow.x(), view->viewport()->height() - 5);
+    ASSERT_FALSE(view->indexAt(beside).isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+    const int current = w.grid()->currentRow();
+    ASSERT_GE(current, 0);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].partnerId, w.rows().integer(current, "companyid"));
+    EXPECT_EQ(w.grid()->currentRow(), current);
+}
+
 TEST_F(ReportWindowTest, DoubleClickHandsTheRowsPartnerAndGroupingToTheDrillDown) {
-    // The requests are recorded here; the list itself is not opened.
-    RegisterDetailListOpener([](QWidget*, const DetailListRequest&) {});
     auto& w = Open<TFrm_RE_SaleDetail1>(1);
-    QList<DetailListRequest> requests;
-    QObject::connect(&w, &ReportFrame::detailRequested,
-                     [&](const DetailListRequest& r) { requests << r; });
+    const QList<DetailListRequest>& requests = RecordDrillDowns(w);
     const int row = w.grid()->model()->tableRowAtDataPosition(0);
     ASSERT_GE(row, 0);
     w.cxGDBTV_MDblClick(row);

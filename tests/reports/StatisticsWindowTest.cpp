@@ -71,6 +71,15 @@ TEST_F(StatisticsWindowTest, PanelsShowTheirKindsBoxesAndNoGrouping) {
         EXPECT_EQ(w.findChild<QCheckBox*>("CheckBox23"), nullptr);
         EXPECT_EQ(w.findChild<QRadioButton*>("RadioGroup1_2"), nullptr); // no 期限日期
         EXPECT_EQ(w.findChild<QAction*>("N17"), nullptr);                // no printing
+        // 导出, 退出 and 统计 (the pick list's own 退出 is hidden).
+        int commands = 0;
+        for (QToolButton* b : w.findChildren<QToolButton*>())
+            if (b->isVisible() && QStringList{"SpeedButton2", "SpBtClose", "SpeedButton3"}.contains(
+                                      b->objectName())) {
+                EXPECT_EQ(b->size(), QSize(90, 36)) << b->text().toStdString();
+                ++commands;
+            }
+        EXPECT_EQ(commands, 3);
         // The first run: the current month by posting date, every entry.
         const ReportConditions& shown = w.model().conditions();
         EXPECT_EQ(shown.dateColumn, "actdate");
