@@ -172,6 +172,7 @@ void AttachmentViewer::startLoad() {
             HoldWaitBox(this, on, WaitLoadText);
             if (on)
                 return;
+            loadEnded();
             if (listMode())
                 FillInfoPanel();
             loads_.finished();

@@ -869,6 +869,40 @@ TEST_F(AttachmentWindowsTest, PdfViewerLoadsAtFullSizeAndLeavesBadFilesEmpty) {
     EXPECT_EQ(bad.document().pageCount(), 0);
 }
 
+// While a document opens, the page area says so in its own small face; the text goes when the
+// load ends, whatever came of it: a document shown, a file that is no PDF, a stored file gone.
+TEST_F(AttachmentWindowsTest, PdfViewerSaysItIsOpeningUntilTheLoadEnds) {
+    const MemTable rows = storeAttachments(receivable15, {pdfFile("gone.pdf", {{"附件"}})});
+    ASSERT_TRUE(QFile::remove(StoredAttachmentPath(rows.text(0, "filename"))));
+    const struct {
+        const char* title;
+        ViewerRequest request;
+        int pages;
+    } cases[] = {
+        {"a document", {.filePath = pdfFile("real.pdf", {{"附件"}})}, 1},
+        {"no PDF", {.filePath = sourceFile("text.pdf", "no pdf at all")}, 0},
+        {"stored file gone", {.rows = rows, .picFileId = rows.integer(0, "picfileid")}, 0},
+    };
+    const QString opening = QStringLiteral("正在打开文件，请稍候.......");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        TFrm_Clt_PicFilePDF viewer(nullptr, c.request);
+        viewer.show();
+        ASSERT_TRUE(viewer.busy());
+        QWidget& pages = *viewer.view().viewport();
+        EXPECT_EQ(test::TextShownWithin(pages).text, opening);
+        test::PaintedTexts painted;
+        pages.render(&painted);
+        for (const test::PaintedTexts::Piece& piece : painted.pieces()) {
+            EXPECT_EQ(piece.font.family(), QStringLiteral("Tahoma")) << qPrintable(piece.text);
+            EXPECT_EQ(piece.font.pixelSize(), 12) << qPrintable(piece.text);
+        }
+        ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+        EXPECT_EQ(viewer.document().pageCount(), c.pages);
+        EXPECT_EQ(test::TextShownWithin(pages).text, QString());
+    }
+}
+
 // The viewer destroyed on its second page while its thumbnails have the keys and a key is on its
 // way: the document it closes as it goes takes the view back to the first page, and nothing of
 // the viewer that has gone follows it (under the sanitizers' build such a call stops the test).
