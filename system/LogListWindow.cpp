@@ -115,7 +115,9 @@ QWidget* LogListWindow::buildDateTree() {
         (new QTreeWidgetItem(root, {texts[i]}))->setData(0, Qt::UserRole, i);
     dateTree->expandAll();
     dateTree->setCurrentItem(root->child(0));
-    OnItemChosen(*dateTree, [this](const QModelIndex&) { TreeView1Click(); });
+    // A click loads a node; the keys only mark it for the next load of any kind.
+    OnItemChosen(
+        *dateTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::Mouse);
     pages->addTab(dateTree, QStringLiteral("日期"));
     return pages;
 }
