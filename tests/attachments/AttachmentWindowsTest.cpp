@@ -891,6 +891,7 @@ TEST_F(AttachmentWindowsTest, PdfViewerSaysItIsOpeningUntilTheLoadEnds) {
         ASSERT_TRUE(viewer.busy());
         QWidget& pages = *viewer.view().viewport();
         EXPECT_EQ(test::TextShownWithin(pages).text, opening);
+        test::SaveShot(viewer, "pdf-viewer-opening");
         test::PaintedTexts painted;
         pages.render(&painted);
         for (const test::PaintedTexts::Piece& piece : painted.pieces()) {
