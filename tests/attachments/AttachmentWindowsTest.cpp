@@ -614,6 +614,50 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
     EXPECT_FALSE(Part<QWidget>(single, "RichEdit1")->isVisible());
 }
 
+// Each viewer beside a stored attachment shows its information panel and its bottom strip, the
+// PDF viewer's strip empty; beside a file alone it shows neither.
+TEST_F(AttachmentWindowsTest, EachViewerShowsItsPanelsByItsMode) {
+    const QString picture = sourcePicture("p.png");
+    const QString pdf = pdfFile("r.pdf", {{"附件"}});
+    const MemTable rows = storeAttachments(receivable15, {picture, pdf});
+    const auto keyOf = [&](const char* type) {
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.text(r, "filetype") == QLatin1String(type))
+                return rows.integer(r, "picfileid");
+        return qint64(0);
+    };
+    const struct {
+        const char* title;
+        std::function<AttachmentViewer*()> open;
+        bool panels;
+        QString strip;
+    } cases[] = {
+        {"picture, stored",
+         [&] { return new TFrm_Clt_PicFile2(nullptr, {.rows = rows, .picFileId = keyOf(".png")}); },
+         true, QStringLiteral("总张数：1当前张：1")},
+        {"picture, file", [&] { return new TFrm_Clt_PicFile2(nullptr, {.filePath = picture}); },
+         false, QString()},
+        {"PDF, stored",
+         [&] { return new TFrm_Clt_PicFilePDF(nullptr, {.rows = rows, .picFileId = keyOf(".pdf")}); },
+         true, QString()},
+        {"PDF, file", [&] { return new TFrm_Clt_PicFilePDF(nullptr, {.filePath = pdf}); }, false,
+         QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<AttachmentViewer> viewer(c.open());
+        viewer->show();
+        ASSERT_TRUE(ProcessUntil([&] { return !viewer->busy(); }));
+        auto* strip = Part<QWidget>(*viewer, "Panel3");
+        EXPECT_EQ(Part<QWidget>(*viewer, "RichEdit1")->isVisible(), c.panels);
+        EXPECT_EQ(strip->isVisible(), c.panels);
+        if (!c.panels)
+            continue;
+        EXPECT_EQ(strip->height(), 21);
+        EXPECT_EQ(test::TextShownWithin(*strip).text, c.strip);
+    }
+}
+
 // A picture the viewer cannot show is named with the reason its reader gave: damage, or a bound
 // it is past, as an MNG of 250 bytes whose image claims 40000×40000 is.
 TEST_F(AttachmentWindowsTest, ThePictureViewerSaysWhyAPictureIsRefusedAndNamesTheFile) {
