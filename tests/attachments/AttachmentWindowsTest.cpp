@@ -1573,7 +1573,9 @@ TEST_F(AttachmentWindowsTest, ThreeSnapshotsBecomeThreeRows) {
     }
 }
 
-TEST_F(AttachmentWindowsTest, CameraWithoutDeviceSaysSoAndKeepsItsSettings) {
+// Closed, the window sets the device back to the first, and keeps the stored resolution where
+// no camera gave it a list to choose from.
+TEST_F(AttachmentWindowsTest, CameraWithoutDeviceSaysSoAndKeepsItsResolution) {
     CurrentCameraDeviceFactory() = [](QObject* parent) -> CameraDevice* {
         return new FakeCamera(parent, 0, {});
     };
@@ -1595,11 +1597,13 @@ TEST_F(AttachmentWindowsTest, CameraWithoutDeviceSaysSoAndKeepsItsSettings) {
     EXPECT_EQ(answers.texts.value(0),
               QStringLiteral("开启摄像头失败！详细信息：") + TFrm_Clt_PicFile5::NoCameraText());
     EXPECT_EQ(answers.texts.value(1), QStringLiteral("当前无图像！"));
-    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 1);
+    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 0);
     EXPECT_EQ(ReadCameraSettings().ResolutionIndex, 3);
 }
 
-TEST_F(AttachmentWindowsTest, CameraListsResolutionsKeepsItsDeviceAndStopsAtAHundred) {
+// The stored device is the camera's for one opening: closed, the window writes the first device
+// and the resolution chosen.
+TEST_F(AttachmentWindowsTest, CameraListsResolutionsUsesTheStoredDeviceOnceAndStopsAtAHundred) {
     FakeCamera* device = nullptr;
     CurrentCameraDeviceFactory() = [&](QObject* parent) -> CameraDevice* {
         device = new FakeCamera(parent, 2, {QSize(640, 480), QSize(1280, 720), QSize(1920, 1080)});
@@ -1616,6 +1620,7 @@ TEST_F(AttachmentWindowsTest, CameraListsResolutionsKeepsItsDeviceAndStopsAtAHun
     EXPECT_EQ(box->itemText(2), QStringLiteral("1280 x 720"));
     EXPECT_EQ(box->currentIndex(), 3);
     EXPECT_EQ(device->resolution, 2);
+    EXPECT_EQ(device->deviceIndex(), 1);
     box->setCurrentIndex(1);
     EXPECT_EQ(device->resolution, 0);
     box->setCurrentIndex(2);
@@ -1629,7 +1634,7 @@ TEST_F(AttachmentWindowsTest, CameraListsResolutionsKeepsItsDeviceAndStopsAtAHun
     camera.SpeedButton3Click();
     EXPECT_EQ(answers.texts.last(), QStringLiteral("不能超过100张图像！"));
     camera.close();
-    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 1);
+    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 0);
     EXPECT_EQ(ReadCameraSettings().ResolutionIndex, 2);
     EXPECT_EQ(ExistingSnapshots(camera.SavedSnapshots()).size(), 100);
 }
