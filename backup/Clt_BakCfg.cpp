@@ -106,7 +106,8 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
 
     QLineEdit* interval = edit("Edit12");
     interval->setEnabled(false);
-    grid->addWidget(rightLabel(QStringLiteral("备份时间：每")), 2, 0, 1, 2);
+    QLabel* every = rightLabel(QStringLiteral("备份时间：每"));
+    grid->addWidget(every, 2, 0, 1, 2);
     grid->addWidget(interval, 2, 2);
     auto* timeRow = new QHBoxLayout;
     auto* days = new QLabel(QStringLiteral("天的"));
@@ -115,7 +116,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     cfgTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     cfgTime->setToolTip(QStringLiteral("*每天什么时间数据自动备份到服务器电脑上"));
     auto* after = new QLabel(QStringLiteral("进行备份"));
-    for (QWidget* w : std::initializer_list<QWidget*>{days, cfgTime, after})
+    for (QWidget* w : std::initializer_list<QWidget*>{every, days, cfgTime, after})
         w->setEnabled(false);
     timeRow->addWidget(days);
     timeRow->addWidget(cfgTime, 1);
@@ -142,6 +143,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
         grid->addWidget(b, r, 1, 1, 3);
         auto* verify = new QPushButton(buttonText);
         verify->setObjectName(QString::fromLatin1(buttonName));
+        verify->setAutoDefault(false);
         grid->addWidget(verify, r, 4, 1, 2);
         connect(verify, &QPushButton::clicked, this, [this, channel] { VerifyClick(channel); });
     };
@@ -194,8 +196,11 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     auto* exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
                                        QStringLiteral("退出(&C)"));
     exitButton->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {saveButton, exitButton})
+    // No button is the dialog's default: Enter presses only the button that has the keys.
+    for (QPushButton* b : {saveButton, exitButton}) {
         b->setMinimumHeight(40);
+        b->setAutoDefault(false);
+    }
     grid->addWidget(saveButton, 19, 1, 1, 2);
     grid->addWidget(exitButton, 19, 4, 1, 2);
     grid->addWidget(CopyrightLink(this), 21, 1, 1, 2);

@@ -80,6 +80,47 @@ TEST_F(BakCfgWindowTest, ShowsTheStoredKeysAndRefusesAnEmptyMailServer) {
     EXPECT_TRUE(window->isVisible());
 }
 
+// The timed backup's row is disabled whole, its texts as its boxes.
+TEST_F(BakCfgWindowTest, TheTimedBackupRowIsDisabledWhole) {
+    for (const char* name : {"Edit12", "DateTimePicker1"})
+        EXPECT_FALSE(test::Part<QWidget>(window, name)->isEnabled()) << name;
+    QStringList texts;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        for (const char* text : {"备份时间：每", "天的", "进行备份"})
+            if (label->text() == QString::fromUtf8(text)) {
+                texts << label->text();
+                EXPECT_FALSE(label->isEnabled()) << text;
+            }
+    EXPECT_EQ(texts.size(), 3);
+}
+
+// No button is the window's default: Enter on a check box presses nothing, and on a button it
+// presses that button.
+TEST_F(BakCfgWindowTest, EnterPressesOnlyTheButtonThatHasTheKeys) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        const char* control;
+        QStringList shown;
+    } cases[] = {
+        {"CheckBox0", {}},
+        {"CheckBox6", {}},
+        {"BitBtn3", {QStringLiteral("发件邮箱不能为空，请重新输入！")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        test::MessageBoxAnswerer boxes;
+        auto* control = test::Part<QWidget>(window, c.control);
+        control->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return control->hasFocus(); }));
+        QTest::keyClick(control, Qt::Key_Return);
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.texts, c.shown);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
 // The folder chooser of 本地备份路径 closed without a folder is refused, and the keys go to the
 // folder box the refusal names, not back to the box they were in.
 TEST_F(BakCfgWindowTest, ACancelledFolderChoiceFocusesTheFolderBox) {
