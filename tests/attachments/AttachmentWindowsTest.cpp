@@ -1259,6 +1259,9 @@ TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndKeepsEsc) {
     playButton->click();
     EXPECT_EQ(media->playbackState(), QMediaPlayer::PausedState);
     EXPECT_EQ(playButton->text(), QStringLiteral("播放"));
+    // No button is the window's default: Enter in the information panel plays nothing.
+    QTest::keyClick(Part<QWidget>(player, "RichEdit1"), Qt::Key_Return);
+    EXPECT_EQ(media->playbackState(), QMediaPlayer::PausedState);
     positionBar->setValue(2000);
     EXPECT_EQ(media->position(), 2000);
     Part<QPushButton>(player, "Replay")->click();
