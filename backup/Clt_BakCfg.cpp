@@ -416,7 +416,7 @@ void TFrm_Clt_BakCfg::Edit_OldPathPropertiesButtonClick() {
     // The keys go back to the box the refusal names, not wherever the dialog left them.
     if (folder.isEmpty())
         return ShowRefusalAt(this, QStringLiteral("本地备份路径不能为空，请重新选择！"), path);
-    if (folder.size() + 1 >= 501)
+    if (folder.size() >= 501)
         return ShowRefusalAt(this, QStringLiteral("本地备份路径太长，请重新选择！"), path);
     path->setText(folder.endsWith('/') ? folder : folder + '/');
     path->setFocus();

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -147,6 +148,53 @@ TEST_F(BakCfgWindowTest, ACancelledFolderChoiceFocusesTheFolderBox) {
         // It opened at the folder the box holds, or the nearest one of it there is.
         EXPECT_EQ(cancel.openedAt, FolderToOpenAt(stored));
         EXPECT_TRUE(QDir(stored).absolutePath().startsWith(cancel.openedAt)) << qPrintable(stored);
+    }
+}
+
+// A folder of 500 characters is taken with its separator after it; one of 501 is refused as too
+// long and the box keeps its text.
+TEST_F(BakCfgWindowTest, TheFolderChooserRefusesAFolderOf501Characters) {
+    const auto folderOf = [this](int length) {
+        QString path = folder() + QStringLiteral("/长") + QString::number(length);
+        while (path.size() < length) {
+            const int room = length - int(path.size()) - 1;
+            path += '/' + QString(std::min(room, 200), QChar('d'));
+            if (path.size() + 1 == length)
+                path += 'e';
+        }
+        EXPECT_TRUE(QDir().mkpath(path)) << qPrintable(path);
+        return path;
+    };
+    const QString stored = edit("Edit_OldPath")->text();
+    for (const int length : {500, 501}) {
+        SCOPED_TRACE(length);
+        const QString chosen = folderOf(length);
+        ASSERT_EQ(chosen.size(), length);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        test::MessageBoxAnswerer boxes;
+        test::UiScript choose([&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return false;
+            // Typed into the name box, as the operator may give a folder.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return false;
+            name->setText(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        });
+        test::Part<QAction>(window, "Edit_OldPathButton")->trigger();
+        ASSERT_TRUE(choose.finished());
+        if (length == 500) {
+            EXPECT_EQ(boxes.texts, QStringList());
+            EXPECT_EQ(edit("Edit_OldPath")->text(), chosen + '/');
+        } else {
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("本地备份路径太长，请重新选择！")});
+            EXPECT_EQ(edit("Edit_OldPath")->text(), stored);
+        }
+        edit("Edit_OldPath")->setText(stored);
     }
 }
 
