@@ -95,7 +95,10 @@ AttachmentViewer::AttachmentViewer(QWidget* owner, ViewerRequest request, Viewer
     status->addWidget(countPanel);
     status->addWidget(positionPanel);
     status->addStretch();
-    statusStrip->setVisible(listMode() && !layout_.countLabel.isEmpty());
+    // A kind that counts nothing keeps the strip, empty, beside its information.
+    countPanel->setVisible(!layout_.countLabel.isEmpty());
+    positionPanel->setVisible(!layout_.positionLabel.isEmpty());
+    statusStrip->setVisible(listMode());
     outer->addWidget(statusStrip);
 }
 
@@ -176,6 +179,7 @@ void AttachmentViewer::startLoad() {
             HoldWaitBox(this, on, WaitLoadText);
             if (on)
                 return;
+            loadEnded();
             if (listMode())
                 FillInfoPanel();
             loads_.finished();

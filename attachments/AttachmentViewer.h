@@ -89,6 +89,8 @@ protected:
     virtual void showLoaded(const QVariant& loaded) = 0;
     /// The kind empties its view before a load.
     virtual void clearView() {}
+    /// The load has ended, shown or failed (GUI thread, window open).
+    virtual void loadEnded() {}
 
     void FirstShow() override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -185,11 +185,12 @@ void TFrm_Clt_PicFile5::SpeedButton3Click() {
 }
 
 void TFrm_Clt_PicFile5::done(int result) {
-    // The device in use is kept; a list never filled keeps the stored resolution.
+    // The next opening starts on the first device again, so a device that has gone never
+    // keeps the camera from running; a list never filled keeps the stored resolution.
     if (!settingsWritten_) {
         settingsWritten_ = true;
         WriteCameraSettings(
-            {.DeviceIndex = camera->deviceCount() > 0 ? camera->deviceIndex() : stored_.DeviceIndex,
+            {.DeviceIndex = 0,
              .ResolutionIndex = ResolutionsReady ? qMax(0, resolutionBox->currentIndex())
                                                  : stored_.ResolutionIndex});
     }

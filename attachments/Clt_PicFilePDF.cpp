@@ -115,6 +115,11 @@ public:
         notice_ = text;
         viewport()->update();
     }
+    /// While a document opens the page area says so, in the face of its own the text has.
+    void setOpening(bool opening) {
+        opening_ = opening;
+        viewport()->update();
+    }
 
     /// Each page's rectangle in viewport coordinates (empty for a page not laid out).
     QList<QRect> pageRects() const {
@@ -194,6 +199,14 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPdfView::paintEvent(event);
         QPainter painter(viewport());
+        if (opening_) {
+            QFont face(QStringLiteral("Tahoma"));
+            face.setPixelSize(12);
+            painter.setFont(face);
+            painter.drawText(viewport()->rect(), Qt::AlignCenter,
+                             QStringLiteral("正在打开文件，请稍候......."));
+            return;
+        }
         if (!notice_.isEmpty()) {
             painter.drawText(viewport()->rect().adjusted(20, 20, -20, -20),
                              Qt::AlignCenter | Qt::TextWordWrap, notice_);
@@ -222,6 +235,7 @@ private:
     QPdfSearchModel* search_;
     int current_ = -1;
     QString notice_;
+    bool opening_ = false;
 };
 
 QToolButton* makeViewerButton(QWidget* parent, const QString& text, const char* name) {
@@ -497,6 +511,11 @@ void TFrm_Clt_PicFilePDF::clearView() {
     pdfBytes->close();
     pdfBytes->setData(QByteArray());
     static_cast<MarkingPdfView*>(pdfView)->setNotice(QString());
+    static_cast<MarkingPdfView*>(pdfView)->setOpening(true);
+}
+
+void TFrm_Clt_PicFilePDF::loadEnded() {
+    static_cast<MarkingPdfView*>(pdfView)->setOpening(false);
 }
 
 void TFrm_Clt_PicFilePDF::showLoaded(const QVariant& loaded) {

@@ -59,6 +59,7 @@ protected:
     std::function<QVariant()> loadWork() override;
     void showLoaded(const QVariant& loaded) override;
     void clearView() override;
+    void loadEnded() override;
 
 private:
     QWidget* buildViewerBar();

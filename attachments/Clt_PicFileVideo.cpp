@@ -91,6 +91,9 @@ QWidget* TFrm_Clt_PicFileVideo::buildControls(QWidget* parent) {
     playButton->setObjectName(QStringLiteral("PlayPause"));
     replayButton = new QPushButton(QStringLiteral("重播"), bar);
     replayButton->setObjectName(QStringLiteral("Replay"));
+    // Neither is the window's default: Enter presses only the button that has the keys.
+    for (QPushButton* b : {playButton, replayButton})
+        b->setAutoDefault(false);
     positionBar = new QSlider(Qt::Horizontal, bar);
     positionBar->setObjectName(QStringLiteral("PositionBar"));
     positionBar->setRange(0, 0);

@@ -107,7 +107,8 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
 
     QLineEdit* interval = edit("Edit12");
     interval->setEnabled(false);
-    grid->addWidget(rightLabel(QStringLiteral("备份时间：每")), 2, 0, 1, 2);
+    QLabel* every = rightLabel(QStringLiteral("备份时间：每"));
+    grid->addWidget(every, 2, 0, 1, 2);
     grid->addWidget(interval, 2, 2);
     auto* timeRow = new QHBoxLayout;
     auto* days = new QLabel(QStringLiteral("天的"));
@@ -116,7 +117,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     cfgTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     cfgTime->setToolTip(QStringLiteral("*每天什么时间数据自动备份到服务器电脑上"));
     auto* after = new QLabel(QStringLiteral("进行备份"));
-    for (QWidget* w : std::initializer_list<QWidget*>{days, cfgTime, after})
+    for (QWidget* w : std::initializer_list<QWidget*>{every, days, cfgTime, after})
         w->setEnabled(false);
     timeRow->addWidget(days);
     timeRow->addWidget(cfgTime, 1);
@@ -143,6 +144,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
         grid->addWidget(b, r, 1, 1, 3);
         auto* verify = new QPushButton(buttonText);
         verify->setObjectName(QString::fromLatin1(buttonName));
+        verify->setAutoDefault(false);
         grid->addWidget(verify, r, 4, 1, 2);
         connect(verify, &QPushButton::clicked, this, [this, channel] { VerifyClick(channel); });
     };
@@ -195,8 +197,11 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     auto* exitButton = new QPushButton(QStringLiteral("退出(&C)"));
     ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
     exitButton->setObjectName(QStringLiteral("BitBtn2"));
-    for (QPushButton* b : {saveButton, exitButton})
+    // No button is the dialog's default: Enter presses only the button that has the keys.
+    for (QPushButton* b : {saveButton, exitButton}) {
         b->setMinimumHeight(40);
+        b->setAutoDefault(false);
+    }
     grid->addWidget(saveButton, 19, 1, 1, 2);
     grid->addWidget(exitButton, 19, 4, 1, 2);
     grid->addWidget(CopyrightLink(this), 21, 1, 1, 2);
@@ -412,7 +417,7 @@ void TFrm_Clt_BakCfg::Edit_OldPathPropertiesButtonClick() {
     // The keys go back to the box the refusal names, not wherever the dialog left them.
     if (folder.isEmpty())
         return ShowRefusalAt(this, QStringLiteral("本地备份路径不能为空，请重新选择！"), path);
-    if (folder.size() + 1 >= 501)
+    if (folder.size() >= 501)
         return ShowRefusalAt(this, QStringLiteral("本地备份路径太长，请重新选择！"), path);
     path->setText(folder.endsWith('/') ? folder : folder + '/');
     path->setFocus();

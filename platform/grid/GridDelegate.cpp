@@ -161,7 +161,11 @@ void GridDelegate::paintContent(QPainter* painter, const QRect& rect, const QMod
             if (value.isNull() || PlainValueText(item.value) != PlainValueText(value))
                 continue;
             if (item.imageIndex >= 0 && item.imageIndex < col.images.size()) {
-                const QRect iconRect(inner.left(), inner.center().y() - 8, 16, 16);
+                // A picture shown without its description stands in the middle of its cell.
+                const int left = col.showItemDescription
+                                     ? inner.left()
+                                     : inner.left() + (inner.width() - 16) / 2;
+                const QRect iconRect(left, inner.center().y() - 8, 16, 16);
                 col.images[item.imageIndex].paint(painter, iconRect);
                 textRect.setLeft(iconRect.right() + 4);
             }

@@ -614,6 +614,50 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
     EXPECT_FALSE(Part<QWidget>(single, "RichEdit1")->isVisible());
 }
 
+// Each viewer beside a stored attachment shows its information panel and its bottom strip, the
+// PDF viewer's strip empty; beside a file alone it shows neither.
+TEST_F(AttachmentWindowsTest, EachViewerShowsItsPanelsByItsMode) {
+    const QString picture = sourcePicture("p.png");
+    const QString pdf = pdfFile("r.pdf", {{"附件"}});
+    const MemTable rows = storeAttachments(receivable15, {picture, pdf});
+    const auto keyOf = [&](const char* type) {
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.text(r, "filetype") == QLatin1String(type))
+                return rows.integer(r, "picfileid");
+        return qint64(0);
+    };
+    const struct {
+        const char* title;
+        std::function<AttachmentViewer*()> open;
+        bool panels;
+        QString strip;
+    } cases[] = {
+        {"picture, stored",
+         [&] { return new TFrm_Clt_PicFile2(nullptr, {.rows = rows, .picFileId = keyOf(".png")}); },
+         true, QStringLiteral("总张数：1当前张：1")},
+        {"picture, file", [&] { return new TFrm_Clt_PicFile2(nullptr, {.filePath = picture}); },
+         false, QString()},
+        {"PDF, stored",
+         [&] { return new TFrm_Clt_PicFilePDF(nullptr, {.rows = rows, .picFileId = keyOf(".pdf")}); },
+         true, QString()},
+        {"PDF, file", [&] { return new TFrm_Clt_PicFilePDF(nullptr, {.filePath = pdf}); }, false,
+         QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<AttachmentViewer> viewer(c.open());
+        viewer->show();
+        ASSERT_TRUE(ProcessUntil([&] { return !viewer->busy(); }));
+        auto* strip = Part<QWidget>(*viewer, "Panel3");
+        EXPECT_EQ(Part<QWidget>(*viewer, "RichEdit1")->isVisible(), c.panels);
+        EXPECT_EQ(strip->isVisible(), c.panels);
+        if (!c.panels)
+            continue;
+        EXPECT_EQ(strip->height(), 21);
+        EXPECT_EQ(test::TextShownWithin(*strip).text, c.strip);
+    }
+}
+
 // A picture the viewer cannot show is named with the reason its reader gave: damage, or a bound
 // it is past, as an MNG of 250 bytes whose image claims 40000×40000 is.
 TEST_F(AttachmentWindowsTest, ThePictureViewerSaysWhyAPictureIsRefusedAndNamesTheFile) {
@@ -913,13 +957,48 @@ TEST_F(AttachmentWindowsTest, ThePdfViewerOfAFileShowsTheViewerAloneAndClosesByI
         EXPECT_EQ(Part<QToolBar>(viewer, "ToolBar1")->isVisible(), c.stored);
         EXPECT_EQ(Part<QToolButton>(viewer, "ToolButton4")->isVisible(), c.stored);
         EXPECT_EQ(Part<QTextEdit>(viewer, "RichEdit1")->isVisible(), c.stored);
-        EXPECT_FALSE(Part<QWidget>(viewer, "Panel3")->isVisible());
+        EXPECT_EQ(Part<QWidget>(viewer, "Panel3")->isVisible(), c.stored);
         EXPECT_TRUE(Part<QWidget>(viewer, "dxPDFViewer1")->isVisible());
         if (c.stored) {
             EXPECT_TRUE(Part<QToolButton>(viewer, "ToolButton5")->isVisible());
         }
         c.close(viewer);
         EXPECT_TRUE(ProcessUntil([&] { return !viewer.isVisible(); }));
+    }
+}
+
+// While a document opens, the page area says so in its own small face; the text goes when the
+// load ends, whatever came of it: a document shown, a file that is no PDF, a stored file gone.
+TEST_F(AttachmentWindowsTest, PdfViewerSaysItIsOpeningUntilTheLoadEnds) {
+    const MemTable rows = storeAttachments(receivable15, {pdfFile("gone.pdf", {{"附件"}})});
+    ASSERT_TRUE(QFile::remove(StoredAttachmentPath(rows.text(0, "filename"))));
+    const struct {
+        const char* title;
+        ViewerRequest request;
+        int pages;
+    } cases[] = {
+        {"a document", {.filePath = pdfFile("real.pdf", {{"附件"}})}, 1},
+        {"no PDF", {.filePath = sourceFile("text.pdf", "no pdf at all")}, 0},
+        {"stored file gone", {.rows = rows, .picFileId = rows.integer(0, "picfileid")}, 0},
+    };
+    const QString opening = QStringLiteral("正在打开文件，请稍候.......");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        TFrm_Clt_PicFilePDF viewer(nullptr, c.request);
+        viewer.show();
+        ASSERT_TRUE(viewer.busy());
+        QWidget& pages = *viewer.view().viewport();
+        EXPECT_EQ(test::TextShownWithin(pages).text, opening);
+        test::SaveShot(viewer, "pdf-viewer-opening");
+        test::PaintedTexts painted;
+        pages.render(&painted);
+        for (const test::PaintedTexts::Piece& piece : painted.pieces()) {
+            EXPECT_EQ(piece.font.family(), QStringLiteral("Tahoma")) << qPrintable(piece.text);
+            EXPECT_EQ(piece.font.pixelSize(), 12) << qPrintable(piece.text);
+        }
+        ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+        EXPECT_EQ(viewer.document().pageCount(), c.pages);
+        EXPECT_EQ(test::TextShownWithin(pages).text, QString());
     }
 }
 
@@ -1234,6 +1313,9 @@ TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndKeepsEsc) {
     playButton->click();
     EXPECT_EQ(media->playbackState(), QMediaPlayer::PausedState);
     EXPECT_EQ(playButton->text(), QStringLiteral("播放"));
+    // No button is the window's default: Enter in the information panel plays nothing.
+    QTest::keyClick(Part<QWidget>(player, "RichEdit1"), Qt::Key_Return);
+    EXPECT_EQ(media->playbackState(), QMediaPlayer::PausedState);
     positionBar->setValue(2000);
     EXPECT_EQ(media->position(), 2000);
     Part<QPushButton>(player, "Replay")->click();
@@ -1548,7 +1630,9 @@ TEST_F(AttachmentWindowsTest, ThreeSnapshotsBecomeThreeRows) {
     }
 }
 
-TEST_F(AttachmentWindowsTest, CameraWithoutDeviceSaysSoAndKeepsItsSettings) {
+// Closed, the window sets the device back to the first, and keeps the stored resolution where
+// no camera gave it a list to choose from.
+TEST_F(AttachmentWindowsTest, CameraWithoutDeviceSaysSoAndKeepsItsResolution) {
     CurrentCameraDeviceFactory() = [](QObject* parent) -> CameraDevice* {
         return new FakeCamera(parent, 0, {});
     };
@@ -1570,11 +1654,13 @@ TEST_F(AttachmentWindowsTest, CameraWithoutDeviceSaysSoAndKeepsItsSettings) {
     EXPECT_EQ(answers.texts.value(0),
               QStringLiteral("开启摄像头失败！详细信息：") + TFrm_Clt_PicFile5::NoCameraText());
     EXPECT_EQ(answers.texts.value(1), QStringLiteral("当前无图像！"));
-    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 1);
+    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 0);
     EXPECT_EQ(ReadCameraSettings().ResolutionIndex, 3);
 }
 
-TEST_F(AttachmentWindowsTest, CameraListsResolutionsKeepsItsDeviceAndStopsAtAHundred) {
+// The stored device is the camera's for one opening: closed, the window writes the first device
+// and the resolution chosen.
+TEST_F(AttachmentWindowsTest, CameraListsResolutionsUsesTheStoredDeviceOnceAndStopsAtAHundred) {
     FakeCamera* device = nullptr;
     CurrentCameraDeviceFactory() = [&](QObject* parent) -> CameraDevice* {
         device = new FakeCamera(parent, 2, {QSize(640, 480), QSize(1280, 720), QSize(1920, 1080)});
@@ -1591,6 +1677,7 @@ TEST_F(AttachmentWindowsTest, CameraListsResolutionsKeepsItsDeviceAndStopsAtAHun
     EXPECT_EQ(box->itemText(2), QStringLiteral("1280 x 720"));
     EXPECT_EQ(box->currentIndex(), 3);
     EXPECT_EQ(device->resolution, 2);
+    EXPECT_EQ(device->deviceIndex(), 1);
     box->setCurrentIndex(1);
     EXPECT_EQ(device->resolution, 0);
     box->setCurrentIndex(2);
@@ -1604,7 +1691,7 @@ TEST_F(AttachmentWindowsTest, CameraListsResolutionsKeepsItsDeviceAndStopsAtAHun
     camera.SpeedButton3Click();
     EXPECT_EQ(answers.texts.last(), QStringLiteral("不能超过100张图像！"));
     camera.close();
-    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 1);
+    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 0);
     EXPECT_EQ(ReadCameraSettings().ResolutionIndex, 2);
     EXPECT_EQ(ExistingSnapshots(camera.SavedSnapshots()).size(), 100);
 }

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -80,6 +81,47 @@ TEST_F(BakCfgWindowTest, ShowsTheStoredKeysAndRefusesAnEmptyMailServer) {
     EXPECT_TRUE(window->isVisible());
 }
 
+// The timed backup's row is disabled whole, its texts as its boxes.
+TEST_F(BakCfgWindowTest, TheTimedBackupRowIsDisabledWhole) {
+    for (const char* name : {"Edit12", "DateTimePicker1"})
+        EXPECT_FALSE(test::Part<QWidget>(window, name)->isEnabled()) << name;
+    QStringList texts;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        for (const char* text : {"备份时间：每", "天的", "进行备份"})
+            if (label->text() == QString::fromUtf8(text)) {
+                texts << label->text();
+                EXPECT_FALSE(label->isEnabled()) << text;
+            }
+    EXPECT_EQ(texts.size(), 3);
+}
+
+// No button is the window's default: Enter on a check box presses nothing, and on a button it
+// presses that button.
+TEST_F(BakCfgWindowTest, EnterPressesOnlyTheButtonThatHasTheKeys) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        const char* control;
+        QStringList shown;
+    } cases[] = {
+        {"CheckBox0", {}},
+        {"CheckBox6", {}},
+        {"BitBtn3", {QStringLiteral("发件邮箱不能为空，请重新输入！")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        test::MessageBoxAnswerer boxes;
+        auto* control = test::Part<QWidget>(window, c.control);
+        control->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return control->hasFocus(); }));
+        QTest::keyClick(control, Qt::Key_Return);
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.texts, c.shown);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
 // The folder chooser of 本地备份路径 closed without a folder is refused, and the keys go to the
 // folder box the refusal names, not back to the box they were in.
 TEST_F(BakCfgWindowTest, ACancelledFolderChoiceFocusesTheFolderBox) {
@@ -106,6 +148,53 @@ TEST_F(BakCfgWindowTest, ACancelledFolderChoiceFocusesTheFolderBox) {
         // It opened at the folder the box holds, or the nearest one of it there is.
         EXPECT_EQ(cancel.openedAt, FolderToOpenAt(stored));
         EXPECT_TRUE(QDir(stored).absolutePath().startsWith(cancel.openedAt)) << qPrintable(stored);
+    }
+}
+
+// A folder of 500 characters is taken with its separator after it; one of 501 is refused as too
+// long and the box keeps its text.
+TEST_F(BakCfgWindowTest, TheFolderChooserRefusesAFolderOf501Characters) {
+    const auto folderOf = [this](int length) {
+        QString path = folder() + QStringLiteral("/长") + QString::number(length);
+        while (path.size() < length) {
+            const int room = length - int(path.size()) - 1;
+            path += '/' + QString(std::min(room, 200), QChar('d'));
+            if (path.size() + 1 == length)
+                path += 'e';
+        }
+        EXPECT_TRUE(QDir().mkpath(path)) << qPrintable(path);
+        return path;
+    };
+    const QString stored = edit("Edit_OldPath")->text();
+    for (const int length : {500, 501}) {
+        SCOPED_TRACE(length);
+        const QString chosen = folderOf(length);
+        ASSERT_EQ(chosen.size(), length);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        test::MessageBoxAnswerer boxes;
+        test::UiScript choose([&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return false;
+            // Typed into the name box, as the operator may give a folder.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return false;
+            name->setText(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        });
+        test::Part<QAction>(window, "Edit_OldPathButton")->trigger();
+        ASSERT_TRUE(choose.finished());
+        if (length == 500) {
+            EXPECT_EQ(boxes.texts, QStringList());
+            EXPECT_EQ(edit("Edit_OldPath")->text(), chosen + '/');
+        } else {
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("本地备份路径太长，请重新选择！")});
+            EXPECT_EQ(edit("Edit_OldPath")->text(), stored);
+        }
+        edit("Edit_OldPath")->setText(stored);
     }
 }
 

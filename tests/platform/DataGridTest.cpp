@@ -488,6 +488,48 @@ TEST_F(DataGridTest, PaintsSelectionRowsAndFooterInTheStyleColours) {
     EXPECT_EQ(footer->grab().toImage().pixelColor(footer->width() - 3, 2), QColor(255, 248, 204));
 }
 
+// An image combo column draws its picture before the description; one that shows no
+// description draws the picture alone in the middle of the cell.
+TEST(DataGridImages, APictureWithoutItsDescriptionStandsInTheMiddleOfItsCell) {
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    for (const bool described : {true, false}) {
+        SCOPED_TRACE(described ? "with its description" : "alone");
+        MemTable table;
+        table.setFields({{"upstatus", MemTable::FieldType::Integer}});
+        table.appendLoadedRow({1});
+        GridColumnSpec state = spec("upstatus", "状态", 90);
+        state.editor = GridEditorKind::ImageComboBox;
+        state.readOnly = true;
+        state.imageItems = {{1, 0, QStringLiteral("已保存")}};
+        state.images = {QIcon(red)};
+        state.showItemDescription = described;
+        DataGrid grid;
+        grid.setColumns({state});
+        grid.setTable(&table);
+        grid.resize(300, 150);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        const QRect cell = grid.view()->visualRect(grid.model()->index(0, 0));
+        const QImage shown = grid.view()->viewport()->grab().toImage();
+        const qreal scale = shown.devicePixelRatio();
+        int first = -1;
+        int last = -1;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (shown.pixelColor(QPoint(x, cell.center().y()) * scale) == QColor(Qt::red)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(last - first + 1, 16);
+        if (described)
+            EXPECT_LT(first - cell.left(), 8);
+        else
+            EXPECT_LE(std::abs((first + last) - (cell.left() + cell.right())), 2)
+                << first << '-' << last << " in " << cell.left() << '-' << cell.right();
+    }
+}
+
 TEST_F(DataGridTest, EditingPostsThroughTheEditorsAndCancelsWithEscape) {
     grid.setEditable(true);
     grid.setEnterMovesToNextCell(true);

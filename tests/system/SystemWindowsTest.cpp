@@ -223,6 +223,57 @@ TEST_F(SystemWindowsTest, TheSystemLogsDateTreeKeysMarkTheNodeForTheNextLoad) {
     EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1}));
 }
 
+// In both logs the keys only move the date tree's mark and keep the keys there; F5 in the grid
+// then lists the node marked.
+TEST_F(SystemWindowsTest, TheKeysMarkADateNodeForTheNextLoad) {
+    const QString today = test::DefaultTestMoment().toString("yyyy-MM-dd");
+    db::Connection(PoolDataDef)
+        .execute("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) values"
+                 "(1,'手动备份','2020-01-01 08:00:00','a.zip','admin'),"
+                 "(2,'退出备份',?,'b.zip','admin')",
+                 {today + " 09:00:00"});
+    const struct {
+        const char* key;
+        std::function<LogListWindow*()> open;
+        const char* todays;
+        const char* all;
+    } cases[] = {
+        {"logid", [] { return new TFrm_Clt_SysLog(nullptr); }, "3,2,1", "4,3,2,1"},
+        {"baklogid", [] { return new TFrm_Clt_BakLog(nullptr); }, "2", "2,1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::unique_ptr<LogListWindow> window(c.open());
+        window->resize(1100, 600);
+        {
+            QSignalSpy first(window.get(), &LogListWindow::listLoaded);
+            window->show();
+            ASSERT_TRUE(test::ProcessUntil([&] { return first.count() > 0; }));
+        }
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTreeWidget* tree = test::Part<QTreeWidget>(*window, "TreeView1");
+        tree->setFocus();
+        const auto shown = [&] {
+            settle(*window);
+            QStringList keys;
+            for (int i = 0; i < window->rows().rowCount(); ++i)
+                keys << QString::number(window->rows().integer(i, c.key));
+            return keys.join(',');
+        };
+        test::MarkTreeByKeys(*tree, *window, &LogListWindow::listLoaded,
+                             {{Qt::Key_Up, "全部"}, {Qt::Key_Down, "今日"}, {Qt::Key_Up, "全部"}});
+        EXPECT_EQ(shown(), c.todays);
+        QSignalSpy loaded(window.get(), &LogListWindow::listLoaded);
+        window->grid()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+        EXPECT_EQ(shown(), c.all);
+        // The load ends in the grid, as any load of the list does.
+        EXPECT_TRUE(window->grid()->isAncestorOf(QApplication::focusWidget()));
+    }
+}
+
 TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {
     TFrm_Clt_SysLog window(nullptr);
     QSignalSpy loaded(&window, &LogListWindow::listLoaded);
