@@ -15,25 +15,6 @@ namespace arap {
 
 namespace {
 
-const QStringList& ColouredFields() {
-    static const QStringList fields{"sprice",  "pprice",  "price", "amt",   "lossrate",
-                                    "lossqty", "lossamt", "abqty", "abamt", "d_amt"};
-    return fields;
-}
-
-// Prices and amounts in their colour, zeros in gray; losses and abnormal quantities in the
-// colours of losses.
-void ColourPickCell(const GridCellContext& cell, GridCellStyle& style) {
-    const QString field = cell.field.toLower();
-    const bool coloured = ColouredFields().contains(field);
-    if (coloured && cell.valueText != QLatin1String("0")) {
-        static const QStringList losses{"lossrate", "lossqty", "lossamt", "abqty", "abamt"};
-        SetCellFontColor(style, losses.contains(field) ? 8 : 1, cell.valueText);
-    }
-    if ((coloured || field.contains(QLatin1String("_amt"))) && cell.valueText == QLatin1String("0"))
-        style.textColor = QColor(128, 128, 128);
-}
-
 GridColumnSpec ColumnOf(const PickColumn& c) {
     GridColumnSpec spec{.field = c.field,
                         .caption = c.caption,
@@ -59,7 +40,8 @@ GridColumnSpec ColumnOf(const PickColumn& c) {
 
 TFrm_AA_TwoQuery::TFrm_AA_TwoQuery(QWidget* owner) : PickListFrame(owner) {
     setObjectName(QStringLiteral("Frm_AA_TwoQuery1"));
-    rowGrid->setCellStyleRule(&ColourPickCell);
+    // A product list paints its prices as the bill lines do.
+    rowGrid->setCellStyleRule(&DrawAmountCell);
     rowGrid->setColumns(
         {ColumnOf({"tablecode", QString(), 90}), ColumnOf({"name", QString(), 165})});
 }
