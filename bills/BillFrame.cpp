@@ -2,6 +2,7 @@
 
 #include "app/CellColors.h"
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/DropDownRows.h"
 #include "app/ui/GridExport.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/KeyboardFocus.h"
@@ -222,6 +223,7 @@ void BillFrame::buildBase() {
     printStyleBox = new QComboBox(this);
     printStyleBox->setObjectName(QStringLiteral("BoxPrintStyle"));
     printStyleBox->setMinimumWidth(120);
+    DropDownRows(*printStyleBox, 50);
     printAfterSave = new QCheckBox(QStringLiteral("打印单据"), this);
     printAfterSave->setObjectName(QStringLiteral("CheckBox1"));
     newBillButton = new QPushButton(QStringLiteral("新单(&N)"), this);
