@@ -62,7 +62,7 @@ QLabel* makeLabel(const QString& text, QWidget* parent, Qt::Alignment align) {
 }
 
 void makeLink(QLabel* label, const QString& hint, std::function<void()> click) {
-    label->setStyleSheet(QStringLiteral("color:#1f5bb5; text-decoration: underline;"));
+    label->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     OnLabelClick(label, hint, std::move(click));
 }
 

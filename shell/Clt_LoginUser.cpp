@@ -48,7 +48,8 @@ struct LoginOutcome {
     OperatorProfile profile;
 };
 
-/// The picture on the left: a calm gradient with the product's name.
+/// The picture on the left: a calm light gradient with the product's name, light where the
+/// black version line stands over it.
 class LoginPicture : public QWidget {
 public:
     using QWidget::QWidget;
@@ -58,14 +59,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(22, 119, 255));
-        g.setColorAt(1, QColor(9, 61, 146));
+        g.setColorAt(0, QColor(240, 246, 255));
+        g.setColorAt(1, QColor(176, 208, 250));
         p.fillRect(rect(), g);
-        p.setPen(QColor(255, 255, 255, 40));
+        p.setPen(QColor(22, 119, 255, 50));
         p.setBrush(Qt::NoBrush);
         for (int r = 80; r < 600; r += 70)
             p.drawEllipse(QPoint(width(), height()), r, r);
-        p.setPen(Qt::white);
+        p.setPen(QColor(9, 61, 146));
         QFont title = font();
         title.setPixelSize(26);
         title.setBold(true);
@@ -117,8 +118,7 @@ void TFrm_Clt_LoginUser::buildLayout() {
     QFont verFont(QStringLiteral("华文新魏"));
     verFont.setPixelSize(12);
     versionLine->setFont(verFont);
-    // White rather than black: the picture behind the line is dark.
-    versionLine->setStyleSheet(QStringLiteral("color: white;"));
+    versionLine->setStyleSheet(QStringLiteral("color: black;"));
     OnLabelClick(versionLine, QString(), [this] { ShowMessage(this, versionLine->text()); });
     versionLine->setText(VersionLine());
     versionLine->move(6, 6);

@@ -65,6 +65,8 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     resetButton = new QToolButton;
     resetButton->setText(QStringLiteral("重置密码为空"));
     resetButton->setAutoRaise(true);
+    // A flat command beside the boxes: the keys stay where the operator typed.
+    resetButton->setFocusPolicy(Qt::NoFocus);
     resetButton->setStyleSheet(LinkCommandStyle());
     saveButton = new QPushButton(QStringLiteral("保存(&S)"));
     ShowListImage(*saveButton, ImageList::SpeedButtons, 9);
@@ -83,8 +85,6 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     setTabOrder(newPassword, repeatedPassword);
     setTabOrder(repeatedPassword, saveButton);
     setTabOrder(saveButton, exitButton);
-    // Last, so that Enter walking the boxes never lands on it.
-    setTabOrder(exitButton, resetButton);
     // Enter walks through the boxes; only a second Enter on the focused button saves.
     ChainEnterKey({operatorBox, oldPassword, newPassword, repeatedPassword, saveButton});
     connect(saveButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

@@ -244,7 +244,7 @@ QString IniFile::refusal() const {
 
 QString IniFile::writeFailure() const {
     const QString why = refusal();
-    return why.isEmpty() ? QStringLiteral("设置文件不能写入：") + path_ : why;
+    return why.isEmpty() ? QStringLiteral("Unable to write to ") + path_ : why;
 }
 
 QStringList IniFile::readFileLines(QString* refusal) const {

@@ -44,7 +44,7 @@ public:
     /// answer false and leave it as it is.
     QString refusal() const;
     /// What a write that answered false says: the refusal, else that the file cannot be
-    /// written ("设置文件不能写入：…").
+    /// written ("Unable to write to <path>").
     QString writeFailure() const;
 
     QString readString(const QString& section, const QString& key,

@@ -269,3 +269,17 @@ TEST(IniFile, AFilePastTheBoundIsRefusedAndNeverWritten) {
     EXPECT_GT(IniFile(path).sectionKeys("Other").size(), 100000);
     EXPECT_LT(test::PeakResidentBytes() - before, qint64(128) << 20);
 }
+
+// A write that cannot reach its file (here its folder is a plain file) answers false and is said
+// as the settings file's own failure, naming the file.
+TEST(IniFile, AWriteThatCannotReachTheFileSaysUnableToWriteToIt) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = dir.filePath("folder/config.ini");
+    IniFile ini(path);
+    EXPECT_FALSE(ini.writeString("Other", "warntype", "1"));
+    EXPECT_FALSE(ini.writeInteger("Other", "warntype", 1));
+    EXPECT_EQ(ini.writeFailure(), QStringLiteral("Unable to write to ") + path);
+}

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,32 @@ TEST_F(AboutWindowTest, ContactRowsShowOnlyThePublishersNumbers) {
     // The band below the web site's row is the same whichever rows show.
     EXPECT_EQ(bandsBelowTheLastRow,
               QList<int>(bandsBelowTheLastRow.size(), bandsBelowTheLastRow.last()));
+}
+
+// The chat number and the web address are drawn as links: pure blue (the underline is a line of
+// the text's own colour), with the hand cursor and their hints.
+TEST_F(AboutWindowTest, TheLinksAreBlueUnderlinedAndHinted) {
+    IniFile config(path("config.ini"));
+    ASSERT_TRUE(config.writeString("Other", SupportChatSetting, QStringLiteral("12345")));
+    TFrm_About about;
+    about.show();
+    const struct {
+        const char* name;
+        const char* hint;
+    } links[] = {{"LB_QQ", "点击联系我们"}, {"LB_OfficialURL", "访问官方网站"}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        auto* label = test::Part<QLabel>(&about, link.name);
+        EXPECT_EQ(label->toolTip(), QString::fromUtf8(link.hint));
+        EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+        const QImage image = label->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                blue += QColor(image.pixel(x, y)) == QColor(Qt::blue);
+        // At least the underline's length in pure blue.
+        EXPECT_GE(blue, label->fontMetrics().horizontalAdvance(label->text()) / 2);
+    }
 }
 
 // Pictures of the window with both contact rows and with neither (not run by ctest):

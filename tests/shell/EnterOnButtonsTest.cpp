@@ -40,7 +40,7 @@ TEST_F(EnterOnButtonsTest, EnterPressesEveryButtonTabReaches) {
         QStringList buttons; ///< the buttons Tab reaches, in no particular order
     } windows[] = {
         {"系统设置", [] { return new TFrm_Clt_SysCfg(nullptr); }, {"BitBtn4", "BitBtn1"}},
-        {"修改密码", [] { return new TFrm_Clt_UserChangePWD(nullptr); }, {"BitBtn1", "BitBtn2", "SpeedButton1"}},
+        {"修改密码", [] { return new TFrm_Clt_UserChangePWD(nullptr); }, {"BitBtn1", "BitBtn2"}},
         {"公司信息", [] { return new TFrm_Clt_UserInfo(nullptr); }, {"BitBtn2"}},
     };
     for (const auto& c : windows) {

@@ -412,6 +412,22 @@ TEST_F(LoginWindowTest, TheWhiteHalfHasAVisibleEdge) {
         EXPECT_LT(qGray(image.pixel(edge)), 200) << edge.x() << ',' << edge.y();
 }
 
+// The version line is black type on the picture: its darkest pixels are black, and the picture
+// behind it light enough to read them on.
+TEST_F(LoginWindowTest, TheVersionLineIsBlackOnALightPicture) {
+    ShownLogin login(1);
+    auto* version = test::Part<QLabel>(login.window, "LB_Ver");
+    const QImage image = login.window.grab().toImage();
+    const QRect line(version->mapTo(&login.window, QPoint(0, 0)), version->size());
+    int darkest = 255;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    EXPECT_LT(darkest, 40);
+    // Just beyond the line's end, where no letter stands.
+    EXPECT_GT(qGray(image.pixel(line.right() + 4, line.center().y())), 170);
+}
+
 TEST_F(LoginWindowTest, WindowsFitASmallScreen) {
     QScreen* small = nullptr;
     for (QScreen* s : QGuiApplication::screens())

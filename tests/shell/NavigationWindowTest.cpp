@@ -8,6 +8,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHelpEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -17,6 +18,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -260,6 +262,19 @@ TEST_F(NavigationWindowTest, TheMainWindowAtItsLeastSizeReachesEveryBand) {
     EXPECT_EQ(page->verticalScrollBar()->maximum(), 0);
     EXPECT_NEAR(page->document()->documentLayout()->documentSize().height(),
                 page->viewport()->height(), 1);
+}
+
+// The mouse resting on the title "系统提醒" of the figures shows its hint "点击刷新".
+TEST_F(NavigationWindowTest, TheFiguresTitleHintsThatAClickRefreshes) {
+    QTextBrowser* page = show(QSize(1150, 600));
+    const QRect title = linkRect(page, QStringLiteral("ShowForm_XTTX"));
+    ASSERT_TRUE(title.isValid());
+    const QPoint at(title.left() + 6, title.center().y());
+    QHelpEvent rest(QEvent::ToolTip, at, page->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(page->viewport(), &rest);
+    EXPECT_TRUE(test::ProcessUntil([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("点击刷新"));
+    QToolTip::hideText();
 }
 
 // Pictures for looking at the page (not run by ctest):

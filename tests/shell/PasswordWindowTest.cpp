@@ -118,3 +118,20 @@ TEST_F(PasswordWindowTest, EnterWalksThroughTheBoxesAndOnlyASecondEnterSaves) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(VerifyPassword("新", test::AdminPassword()).accepted);
 }
+
+// 重置密码为空 is a flat command that never holds the keys: Tab walks past it, and a click on it
+// leaves them in the box they were in.
+TEST_F(PasswordWindowTest, TheResetCommandNeverTakesTheKeys) {
+    auto* reset = test::Part<QToolButton>(window, "SpeedButton1");
+    auto* oldPassword = test::Part<QLineEdit>(window, "MaskEdit1");
+    oldPassword->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(window->focusWidget(), reset) << i;
+    }
+    oldPassword->setFocus();
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts, QStringList("是否确定重置登录密码为空？"));
+    EXPECT_EQ(window->focusWidget(), oldPassword);
+}
