@@ -193,6 +193,7 @@ TEST_F(OffsetQueryWindowTest, ListsTodaysBillsWithOffsetLinesAndSearchesByOffset
         GridCellContext cell;
         cell.table = &w->masterRows();
         cell.tableRow = rowOf(*w, 3);
+        cell.columns = &w->masterGrid()->columns();
         cell.field = QStringLiteral("billcode");
         cell.valueText = QStringLiteral("SK-0003");
         w->profile().masterCellRule(cell, style);
