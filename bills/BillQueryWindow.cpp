@@ -158,6 +158,9 @@ void BillQueryWindow::buildControls() {
     for (int i = 1; i < nodes.size(); ++i)
         new QTreeWidgetItem(root, {nodes[i]});
     dateTree->expandAll();
+    dateTree->setIndentation(19);
+    if (!profile_.dateTreeFramed)
+        dateTree->setFrameShape(QFrame::NoFrame);
     dateLayout->addWidget(dateTree);
     auto* radios = new QHBoxLayout;
     const char* const radioNames[] = {"RadioButton1", "RadioButton2", "RadioButton3"};
@@ -209,6 +212,12 @@ void BillQueryWindow::buildControls() {
     mainLayout->addLayout(strip);
     connect(find, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton3Click);
     ChainEnterKey({searchMode, searchText});
+    if (profile_.searchFontPixels > 0)
+        for (QWidget* box : std::initializer_list<QWidget*>{searchMode, searchText}) {
+            QFont font = box->font();
+            font.setPixelSize(profile_.searchFontPixels);
+            box->setFont(font);
+        }
     connect(searchText, &QLineEdit::returnPressed, this, &BillQueryWindow::SpeedButton3Click);
     connect(searchMode, &QComboBox::activated, this, &BillQueryWindow::ComboBox1Change);
     connect(remove, &QPushButton::clicked, this, &BillQueryWindow::SpBtDeleteClick);

@@ -111,6 +111,9 @@ TEST_F(SaleQueryWindowTest, RibbonOpensActivatesAndEscCloses) {
     auto* query = qobject_cast<TFrm_SS_SaleQuery1*>(main.mdiArea->currentSubWindow()->widget());
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->profile().side, 0);
+    // The receivable query's search boxes keep the window's font and its date tree its frame.
+    EXPECT_EQ(query->findChild<QLineEdit*>("Edit1")->font(), query->font());
+    EXPECT_NE(query->findChild<QTreeWidget*>("TreeView1")->frameShape(), QFrame::NoFrame);
     WaitForWorkers();
     test::ProcessUntil([&] { return !keys(*query).isEmpty(); });
     query->masterGrid()->setFocus();
