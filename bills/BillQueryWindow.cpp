@@ -10,6 +10,7 @@
 #include "app/ui/LinkLabel.h"
 #include "app/ui/PanesInArea.h"
 #include "app/ui/PartsLetGo.h"
+#include "app/ui/WaitBox.h"
 #include "bills/BillFrameRegistry.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -115,6 +115,28 @@ protected:
 private:
     QAbstractItemView& view_;
     std::function<void()> then_;
+};
+
+/// Keeps `part` in the middle of `area`, its parent, as the area's size changes.
+class KeepCentredOver : public QObject {
+public:
+    KeepCentredOver(QWidget& part, QWidget& area) : QObject(&part), part_(part) {
+        area.installEventFilter(this);
+        centre(area);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            centre(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void centre(const QWidget& area) {
+        part_.move((area.width() - part_.width()) / 2, (area.height() - part_.height()) / 2);
+    }
+    QWidget& part_;
 };
 
 struct LoadedLayouts {
@@ -241,11 +263,13 @@ void BillQueryWindow::buildControls() {
     KeepDraggedColumnWidths(*billGrid, profile_.masterGridName);
     KeepDraggedColumnWidths(*lineGrid, profile_.detailGridName);
     linesLayout->addWidget(lineGrid);
-    lineActivity = new QProgressBar(linesPage);
+    // The lines' activity indicator turns over the middle of their grid, wherever its edges go.
+    lineActivity = new WaitActivityIndicator(lineGrid);
     lineActivity->setObjectName(QStringLiteral("AID_Detail1"));
-    lineActivity->setRange(0, 0);
+    lineActivity->setRingColor(WaitBoxColor);
+    lineActivity->setFixedSize(lineActivity->sizeHint());
     lineActivity->setVisible(false);
-    linesLayout->addWidget(lineActivity);
+    new KeepCentredOver(*lineActivity, *lineGrid);
     grids->setStretchFactor(0, 3);
     grids->setStretchFactor(1, 1);
     // Each pane keeps at least a whole row in sight, as high as the row has grown to its text
@@ -534,6 +558,9 @@ void BillQueryWindow::StartDetailLoad() {
             this,
             [this](bool on) {
                 lineActivity->setVisible(on);
+                lineActivity->setAnimate(on);
+                if (on)
+                    lineActivity->raise();
                 if (on) {
                     lineGrid->beginUpdate();
                     return;
