@@ -5,6 +5,8 @@
 #include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 
+#include <algorithm>
+
 namespace arap {
 
 namespace {
@@ -389,10 +391,15 @@ void drawStateVoidAndZeros(const GridCellContext& cell, GridCellStyle& style, bo
     const QString& v = cell.valueText;
     if (f == QLatin1String("billstate"))
         SetCellFontColor(style, 6, v);
-    // A void bill reads as struck out across its whole row, whatever the column.
-    if (cell.table && cell.tableRow >= 0 && cell.table->hasField(QStringLiteral("billstate")) &&
-        cell.table->value(cell.tableRow, QStringLiteral("billstate")).toString() ==
-            QLatin1String("2")) {
+    // A void bill reads as struck out across its whole row, whatever the column. The state is
+    // read through the list's column bound to it: a list whose layout leaves that column out
+    // (and adds no hidden one) strikes nothing out.
+    const QString state = QStringLiteral("billstate");
+    const bool stateColumn =
+        cell.columns && std::any_of(cell.columns->begin(), cell.columns->end(),
+                                    [&](const GridColumnSpec& c) { return c.field == state; });
+    if (stateColumn && cell.table && cell.tableRow >= 0 && cell.table->hasField(state) &&
+        cell.table->value(cell.tableRow, state).toString() == QLatin1String("2")) {
         style.textColor = QColor(140, 140, 140);
         style.bold = false;
         style.strikeOut = true;

@@ -186,13 +186,14 @@ QString LineAdjustRefusal(const FreshBill& bill);
 
 /// The cell rule of the bill list: open and to-invoice amounts green or red by sign, losses,
 /// abnormal and written-off amounts red below 0, overdue and remaining due texts red, the bill
-/// state coloured by its code; every cell of a void bill grey and struck out; amounts and
-/// quantities of exactly "0" grey.
+/// state coloured by its code; every cell of a void bill grey and struck out, where the list has a
+/// column bound to the state; amounts and quantities of exactly "0" grey.
 void DrawQueryBillCell(const GridCellContext& cell, GridCellStyle& style);
 
 /// The cell rule of the receipts', payments' and invoices' list: the amount bold and red below
 /// 0, the amount not yet set against bills green or red by sign, the bill state coloured by its
-/// code; every cell of a void bill grey and struck out; amounts of exactly "0" grey.
+/// code; every cell of a void bill grey and struck out (the list keeps a column of the state);
+/// amounts of exactly "0" grey.
 void DrawOffsetQueryCell(const GridCellContext& cell, GridCellStyle& style);
 
 } // namespace arap

@@ -146,6 +146,8 @@ BillQueryProfile makeOffsetProfile(const OffsetQueryKind& k, int side) {
     p.detailOrder = p.detailKey + QStringLiteral(" asc");
     p.linesCaption = QStringLiteral("冲抵明细");
     p.dateButtons = {QStringLiteral("开单"), QString::fromUtf8(k.secondDate)};
+    p.dateTreeFramed = false;
+    p.searchFontPixels = 15;
     p.searchModes = k.searchModes;
     p.masterCellRule = &DrawOffsetQueryCell;
     p.hiddenColumns = {QStringLiteral("billstate")};

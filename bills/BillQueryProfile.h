@@ -45,6 +45,9 @@ struct BillQueryProfile {
     QString detailOrder;
     QString linesCaption;    ///< caption of the lines' tab
     QStringList dateButtons; ///< the date columns offered: 开单 (billdate), then actdate, …
+    bool dateTreeFramed = true; ///< the date tree has a frame
+    /// The pixel height of the search's mode and text boxes' font (0: the window's).
+    int searchFontPixels = 0;
     /// The field search's modes, "显示全部" last.
     const QVector<QuerySearchMode>& (*searchModes)() = nullptr;
     /// The bill list's cell rule.

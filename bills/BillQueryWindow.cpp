@@ -10,6 +10,7 @@
 #include "app/ui/LinkLabel.h"
 #include "app/ui/PanesInArea.h"
 #include "app/ui/PartsLetGo.h"
+#include "app/ui/WaitBox.h"
 #include "bills/BillFrameRegistry.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -99,6 +99,28 @@ QVector<GridColumnSpec> masterColumns(const MemTable& layout, const QStringList&
     return columns;
 }
 
+/// Keeps `part` in the middle of `area`, its parent, as the area's size changes.
+class KeepCentredOver : public QObject {
+public:
+    KeepCentredOver(QWidget& part, QWidget& area) : QObject(&part), part_(part) {
+        area.installEventFilter(this);
+        centre(area);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            centre(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void centre(const QWidget& area) {
+        part_.move((area.width() - part_.width()) / 2, (area.height() - part_.height()) / 2);
+    }
+    QWidget& part_;
+};
+
 struct LoadedLayouts {
     MemTable master;
     MemTable detail;
@@ -141,6 +163,9 @@ void BillQueryWindow::buildControls() {
     for (int i = 1; i < nodes.size(); ++i)
         new QTreeWidgetItem(root, {nodes[i]});
     dateTree->expandAll();
+    dateTree->setIndentation(19);
+    if (!profile_.dateTreeFramed)
+        dateTree->setFrameShape(QFrame::NoFrame);
     dateLayout->addWidget(dateTree);
     auto* radios = new QHBoxLayout;
     const char* const radioNames[] = {"RadioButton1", "RadioButton2", "RadioButton3"};
@@ -192,6 +217,12 @@ void BillQueryWindow::buildControls() {
     mainLayout->addLayout(strip);
     connect(find, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton3Click);
     ChainEnterKey({searchMode, searchText});
+    if (profile_.searchFontPixels > 0)
+        for (QWidget* box : std::initializer_list<QWidget*>{searchMode, searchText}) {
+            QFont font = box->font();
+            font.setPixelSize(profile_.searchFontPixels);
+            box->setFont(font);
+        }
     connect(searchText, &QLineEdit::returnPressed, this, &BillQueryWindow::SpeedButton3Click);
     connect(searchMode, &QComboBox::activated, this, &BillQueryWindow::ComboBox1Change);
     connect(remove, &QPushButton::clicked, this, &BillQueryWindow::SpBtDeleteClick);
@@ -215,11 +246,13 @@ void BillQueryWindow::buildControls() {
     KeepDraggedColumnWidths(*billGrid, profile_.masterGridName);
     KeepDraggedColumnWidths(*lineGrid, profile_.detailGridName);
     linesLayout->addWidget(lineGrid);
-    lineActivity = new QProgressBar(linesPage);
+    // The lines' activity indicator turns over the middle of their grid, wherever its edges go.
+    lineActivity = new WaitActivityIndicator(lineGrid);
     lineActivity->setObjectName(QStringLiteral("AID_Detail1"));
-    lineActivity->setRange(0, 0);
+    lineActivity->setRingColor(WaitBoxColor);
+    lineActivity->setFixedSize(lineActivity->sizeHint());
     lineActivity->setVisible(false);
-    linesLayout->addWidget(lineActivity);
+    new KeepCentredOver(*lineActivity, *lineGrid);
     grids->setStretchFactor(0, 3);
     grids->setStretchFactor(1, 1);
     // Each pane keeps at least a whole row in sight, as high as the row has grown to its text
@@ -508,6 +541,9 @@ void BillQueryWindow::StartDetailLoad() {
             this,
             [this](bool on) {
                 lineActivity->setVisible(on);
+                lineActivity->setAnimate(on);
+                if (on)
+                    lineActivity->raise();
                 if (on) {
                     lineGrid->beginUpdate();
                     return;

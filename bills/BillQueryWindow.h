@@ -14,7 +14,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -22,6 +21,7 @@ class QTreeWidget;
 namespace arap {
 
 class DataGrid;
+class WaitActivityIndicator;
 
 /// What the bill query windows have alike: a child window of the main window listing the bills
 /// of its kind page by page, newest first, filtered by a date tree and a field search, with the
@@ -197,7 +197,7 @@ private:
     /// objectName "cxGrid2"
     DataGrid* lineGrid = nullptr;
     /// objectName "AID_Detail1"
-    QProgressBar* lineActivity = nullptr;
+    WaitActivityIndicator* lineActivity = nullptr;
     /// objectNames "SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"
     QPushButton* pageButtons[5] = {};
     /// The status bar's "总记录：", "总页数：", "当前页：" texts.

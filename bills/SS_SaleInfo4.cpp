@@ -6,6 +6,7 @@
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WaitBox.h"
 #include "bills/BillFrameModel.h"
 #include "bills/QuantityAdjustDialog.h"
 #include "bills/SS_SaleInfo4Model.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -131,11 +131,14 @@ TFrm_SS_SaleInfo4::TFrm_SS_SaleInfo4(QWidget* owner, const WriteOffRequest& requ
     addPair("Label9", QStringLiteral("备注："), remark, 3, 0, 5);
     grid->setRowStretch(3, 1);
 
-    busyIndicator = new QProgressBar;
+    busyIndicator = new WaitActivityIndicator(nullptr);
     busyIndicator->setObjectName(QStringLiteral("AID_Cmmon"));
-    busyIndicator->setRange(0, 0);
-    busyIndicator->setTextVisible(false);
-    busyIndicator->setMaximumWidth(120);
+    busyIndicator->setRingColor(WaitBoxColor);
+    busyIndicator->setFixedSize(busyIndicator->sizeHint());
+    // Its place at the foot is kept while it is hidden, so that it turns there from the start.
+    QSizePolicy keepPlace = busyIndicator->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    busyIndicator->setSizePolicy(keepPlace);
     busyIndicator->hide();
     saveButton = new QPushButton(QStringLiteral("保存(&S)"));
     saveButton->setObjectName(QStringLiteral("BitBtn1"));
@@ -212,7 +215,12 @@ void TFrm_SS_SaleInfo4::InitWriteOffWindow() {
     greyWhenOff(billCodeLabel, numberOpen);
     BadActId = 0;
     RunOnWorker(
-        this, [this](bool on) { busyIndicator->setVisible(on); }, QStringLiteral("A_10000"),
+        this,
+        [this](bool on) {
+            busyIndicator->setVisible(on);
+            busyIndicator->setAnimate(on);
+        },
+        QStringLiteral("A_10000"),
         [snapshot = SessionSnapshot()] {
             return NewBillCode(WriteOffNumberingRule, snapshot.twoyear, snapshot.OperatorDept);
         },

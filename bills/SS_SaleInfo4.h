@@ -6,13 +6,13 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QTextEdit;
 
 namespace arap {
 
 class PopupEdit;
+class WaitActivityIndicator;
 class TFrm_AA_OneQuery;
 class TFrm_AA_TwoQuery;
 
@@ -61,7 +61,7 @@ private:
     PopupEdit* reason = nullptr;
     PopupEdit* handler = nullptr;
     QTextEdit* remark = nullptr;
-    QProgressBar* busyIndicator = nullptr;
+    WaitActivityIndicator* busyIndicator = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* exitButton = nullptr;
     QWidget* oneQueryPanel = nullptr;

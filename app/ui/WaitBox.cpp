@@ -18,7 +18,7 @@ namespace arap {
 
 namespace {
 
-const QColor BoxColor(24, 145, 255);
+const QColor& BoxColor = WaitBoxColor;
 const QColor ShadeColor(240, 240, 240, 8); // the button face at 8 of 255
 
 // Every wait box that exists, so that each owner finds its own; GUI thread only.
@@ -101,6 +101,11 @@ void WaitActivityIndicator::setAnimate(bool on) {
         timer_.stop();
 }
 
+void WaitActivityIndicator::setRingColor(const QColor& color) {
+    ring_ = color;
+    update();
+}
+
 void WaitActivityIndicator::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -110,7 +115,7 @@ void WaitActivityIndicator::paintEvent(QPaintEvent*) {
     // Twelve sectors of a ring; the head is bright and the tail fades behind it.
     for (int i = 0; i < 12; ++i) {
         const int age = (frame_ - i + 12) % 12;
-        QColor c = Qt::white;
+        QColor c = ring_;
         c.setAlpha(std::max(40, 255 - age * 36));
         const qreal start = 90 - i * 30;
         QPainterPath sector;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -53,12 +54,18 @@ bool WaitBoxUpOver(const QObject* object);
 /// program's key router asks it before any input has a meaning.
 bool WaitBoxHoldsInput(QObject* watched, QEvent* event);
 
+/// The wait box's blue, in which a ring over a light panel turns.
+inline const QColor WaitBoxColor{24, 145, 255};
+
 /// The spinning sector ring of the wait box.
 class WaitActivityIndicator : public QWidget {
 public:
     explicit WaitActivityIndicator(QWidget* parent);
     void setAnimate(bool on);
     bool animating() const { return timer_.isActive(); }
+    /// The sectors' colour: white on the wait box's blue, a colour of its own over a light panel.
+    void setRingColor(const QColor& color);
+    const QColor& ringColor() const { return ring_; }
     QSize sizeHint() const override { return {32, 32}; }
 
 protected:
@@ -67,6 +74,7 @@ protected:
 private:
     QTimer timer_;
     int frame_ = 0;
+    QColor ring_ = Qt::white;
 };
 
 /// The wait box: shade and box in one widget laid over the covered window.

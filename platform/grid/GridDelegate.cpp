@@ -59,6 +59,7 @@ GridStyle DataCellLook(const DataGrid& grid, int viewRow, int column) {
         ctx.table = m->table();
         ctx.tableRow = tableRow;
         ctx.column = &m->column(column);
+        ctx.columns = &m->columns();
         ctx.field = ctx.column->field;
         ctx.value = m->cellValue(tableRow, column);
         ctx.valueText = PlainValueText(ctx.value);

@@ -108,6 +108,9 @@ struct GridCellContext {
     const MemTable* table = nullptr;
     int tableRow = -1;
     const GridColumnSpec* column = nullptr;
+    /// Every column of the grid, shown or hidden: a rule that reads another value of the row
+    /// reads it through the grid's column bound to it, as the grid holds it.
+    const QVector<GridColumnSpec>* columns = nullptr;
     QString field;
     QVariant value;
     /// The stored value as text: numbers in plain form with "." and no grouping, null as "".

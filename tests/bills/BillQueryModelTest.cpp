@@ -309,6 +309,17 @@ TEST(BillQueryCells, BillListColoursByFieldAndValue) {
                                {0, "t_amt", "12", none, false, false},
                                {0, "billcode", "YS-1", none, false, false},
                            });
+    // A layout that leaves the state column out strikes no bill out: the state is read through
+    // the list's column bound to it.
+    test::ExpectCellStyles(&DrawQueryBillCell, rows,
+                           {
+                               {1, "billcode", "YS-3", none, false, false},
+                               {1, "by_limitdays", "已逾期3天", due, true, false},
+                               {1, "t_qty", "0", grey, false, false},
+                           },
+                           QVector<GridColumnSpec>{{.field = "billcode"},
+                                                   {.field = "by_limitdays"},
+                                                   {.field = "t_qty"}});
 }
 
 // Every code kind of the coded columns gives its items in order (value, picture, text), after

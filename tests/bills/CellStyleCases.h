@@ -6,6 +6,7 @@
 #include <QColor>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace arap::test {
@@ -20,14 +21,27 @@ struct CellStyleCase {
     bool strike;
 };
 
-/// Runs `rule` on each case over `rows` and checks colour, bold and strike-out.
+/// A grid's columns, one bound to each field of `rows`.
+inline QVector<GridColumnSpec> ColumnsOf(const MemTable& rows) {
+    QVector<GridColumnSpec> columns;
+    for (const MemTable::Field& f : rows.fields())
+        columns.push_back({.field = f.name});
+    return columns;
+}
+
+/// Runs `rule` on each case over `rows` in a grid of `columns` (by default one column for each
+/// field of `rows`) and checks colour, bold and strike-out.
 template <class Rule>
-void ExpectCellStyles(Rule rule, const MemTable& rows, const std::vector<CellStyleCase>& cases) {
+void ExpectCellStyles(Rule rule, const MemTable& rows, const std::vector<CellStyleCase>& cases,
+                      std::optional<QVector<GridColumnSpec>> columns = std::nullopt) {
+    if (!columns)
+        columns = ColumnsOf(rows);
     for (const CellStyleCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.field << " " << c.value << " row " << c.row);
         GridCellContext cell;
         cell.table = &rows;
         cell.tableRow = c.row;
+        cell.columns = &*columns;
         cell.field = QString::fromLatin1(c.field);
         cell.valueText = QString::fromUtf8(c.value);
         GridCellStyle style;

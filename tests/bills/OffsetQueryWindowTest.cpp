@@ -139,7 +139,12 @@ TEST_F(OffsetQueryWindowTest, RibbonOpensEachWindowWithItsDateButtonsAndLayouts)
         EXPECT_EQ(w->findChild<QRadioButton*>("RadioButton3"), nullptr);
         EXPECT_EQ(w->findChild<QTabWidget*>("PageControl2")->tabText(0),
                   QStringLiteral("冲抵明细"));
-        EXPECT_EQ(w->findChild<QComboBox*>("ComboBox1")->count(), Windows[i].invoice ? 19 : 21);
+        auto* modes = w->findChild<QComboBox*>("ComboBox1");
+        EXPECT_EQ(modes->count(), Windows[i].invoice ? 19 : 21);
+        // The search strip's boxes in their larger font; the date tree without a frame.
+        for (QWidget* box : {static_cast<QWidget*>(modes), w->findChild<QWidget*>("Edit1")})
+            EXPECT_EQ(box->font().pixelSize(), 15) << box->objectName().toStdString();
+        EXPECT_EQ(w->findChild<QTreeWidget*>("TreeView1")->frameShape(), QFrame::NoFrame);
         QSignalSpy lines(w, &BillQueryWindow::detailLoaded);
         ASSERT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
         // The factory layouts: the list with its state column, the lines with the cited bills'
@@ -193,6 +198,7 @@ TEST_F(OffsetQueryWindowTest, ListsTodaysBillsWithOffsetLinesAndSearchesByOffset
         GridCellContext cell;
         cell.table = &w->masterRows();
         cell.tableRow = rowOf(*w, 3);
+        cell.columns = &w->masterGrid()->columns();
         cell.field = QStringLiteral("billcode");
         cell.valueText = QStringLiteral("SK-0003");
         w->profile().masterCellRule(cell, style);

@@ -1,5 +1,6 @@
 // The receivable and payable query window: opened from the ribbon, its loads, paging, search,
 // void and delete on ticked bills with the failure list, and the lines of the focused bill.
+#include "app/ui/WaitBox.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery1.h"
@@ -17,6 +18,7 @@
 #include "tests/support/GridCheckBoxes.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/RingInSight.h"
 #include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
@@ -111,6 +113,9 @@ TEST_F(SaleQueryWindowTest, RibbonOpensActivatesAndEscCloses) {
     auto* query = qobject_cast<TFrm_SS_SaleQuery1*>(main.mdiArea->currentSubWindow()->widget());
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->profile().side, 0);
+    // The receivable query's search boxes keep the window's font and its date tree its frame.
+    EXPECT_EQ(query->findChild<QLineEdit*>("Edit1")->font(), query->font());
+    EXPECT_NE(query->findChild<QTreeWidget*>("TreeView1")->frameShape(), QFrame::NoFrame);
     WaitForWorkers();
     test::ProcessUntil([&] { return !keys(*query).isEmpty(); });
     query->masterGrid()->setFocus();
@@ -188,6 +193,32 @@ TEST_F(SaleQueryWindowTest, ListsPagesSearchesAndShowsLines) {
     waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
     EXPECT_EQ(keys(w), (QList<qint64>{1}));
     EXPECT_FALSE(w.findChild<QPushButton*>("SpBtAll")->isEnabled());
+}
+
+// While a bill's lines load, the sector ring turns, in sight, over the middle of the lines'
+// grid, which stays the middle as the window's size changes; it goes, still, once they are in.
+TEST_F(SaleQueryWindowTest, TheLinesTurnTheirIndicatorInTheMiddleOfTheirGrid) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    w.resize(1000, 600);
+    showLoaded(w);
+    auto* ring = test::Part<WaitActivityIndicator>(w, "AID_Detail1");
+    EXPECT_FALSE(ring->isVisible());
+    for (const QSize size : {QSize(1000, 600), QSize(835, 500)}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        QApplication::processEvents();
+        QSignalSpy lines(&w, &BillQueryWindow::detailLoaded);
+        w.masterGrid()->setCurrentRow(w.masterGrid()->currentRow() == 0 ? 1 : 0);
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_TRUE(ring->animating());
+        EXPECT_GT(test::RingPixelsInSight(*ring), 20);
+        EXPECT_EQ(ring->parentWidget(), w.detailGrid());
+        EXPECT_LE((ring->geometry().center() - w.detailGrid()->rect().center()).manhattanLength(),
+                  1);
+        ASSERT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+        EXPECT_FALSE(ring->isVisible());
+        EXPECT_FALSE(ring->animating());
+    }
 }
 
 // A list that replaces the one shown (a search over the pager's 全部) lets go of the rows it

@@ -1,5 +1,6 @@
 // The write-off bill and the two quantity windows, opened from the receivable and payable
 // queries.
+#include "app/ui/WaitBox.h"
 #include "bills/BillOperation.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
@@ -18,6 +19,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/NumberRefusal.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/RingInSight.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -299,6 +301,25 @@ TEST_F(WriteOffWindowsTest, DownOpensTheListsOfReasonAndHandler) {
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
+}
+
+// The write-off's number and defaults load behind the sector ring at the foot of the window,
+// which turns in sight while they load and goes, still, once they are shown.
+TEST_F(WriteOffWindowsTest, TheDefaultsLoadBehindATurningRing) {
+    TFrm_SS_SaleInfo4 window(nullptr, WriteOffRequest{{0, 1, QStringLiteral("YS-1"), 0}, 90});
+    auto* ring = test::Part<WaitActivityIndicator>(window, "AID_Cmmon");
+    window.show();
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->animating());
+    EXPECT_GT(test::RingPixelsInSight(*ring), 20);
+    // At the left of the foot, below the remark.
+    const QRect remark = test::Part<QWidget>(window, "cxRichEdit1")->geometry();
+    EXPECT_GT(ring->y(), remark.bottom());
+    EXPECT_LT(ring->x(), remark.center().x());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    EXPECT_FALSE(test::Part<QLineEdit>(window, "Edit1")->text().isEmpty());
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_FALSE(ring->animating());
 }
 
 /// Drives a quantity window of type W: checks its shown values, types `entry`, picks the

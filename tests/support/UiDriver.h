@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -341,6 +342,11 @@ public:
                   return false;
               dialog->selectNameFilter(filter);
               dialog->selectFile(name);
+              // The dialog leaves its name box alone while the box has the keys: the name is
+              // typed there then, as the operator would.
+              if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                  box && box->hasFocus())
+                  box->setText(name);
               QWidget* keys = dialog->focusWidget() ? dialog->focusWidget() : dialog;
               QTest::sendKeyEvent(QTest::Press, keys, Qt::Key_Return, QString(), Qt::NoModifier);
               QTest::sendKeyEvent(QTest::Release, keys, Qt::Key_Return, QString(), Qt::NoModifier);
