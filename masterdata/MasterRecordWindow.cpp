@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -153,7 +154,14 @@ void MasterRecordWindow::buildControls() {
     updateLog->setText(QStringLiteral("最后更新于"));
     updateLog->setMinimumHeight(updateLog->sizeHint().height());
     updateLog->clear();
-    static_cast<QGridLayout*>(pageGrid->layout())->addWidget(updateLog, 13, 4, 1, 2);
+    if (kind_.updateLogColor.isValid()) {
+        QPalette palette = updateLog->palette();
+        palette.setColor(QPalette::WindowText, kind_.updateLogColor);
+        updateLog->setPalette(palette);
+    }
+    const RecordCell& logCell = kind_.updateLogCell;
+    static_cast<QGridLayout*>(logCell.panel == 1 ? headerGrid->layout() : pageGrid->layout())
+        ->addWidget(updateLog, logCell.row, logCell.column, 1, logCell.span);
     static_cast<QGridLayout*>(pageGrid->layout())->setRowStretch(14, 1);
 
     auto* side = new QWidget(this);
