@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -310,13 +311,33 @@ void MasterRecordWindow::buildCategoryPopup(PopupEdit* box) {
                {categoryTree, "TreeView1"},
                {clear, "SpBtClear"},
                {close, "SpBtClose"}});
-    connect(categoryTree, &QTreeWidget::itemActivated, this, [this] { chooseCategory(); });
+    // A double-click anywhere in the tree, or Enter, takes the marked category; a style that
+    // activates an item on a single click does not choose.
+    categoryTree->installEventFilter(this);
+    categoryTree->viewport()->installEventFilter(this);
     connect(clear, &QToolButton::clicked, this, [this] {
         categoryBox->setTag(0);
         categoryBox->clear();
         categoryBox->closePopup();
     });
     connect(close, &QToolButton::clicked, this, [this] { categoryBox->closePopup(); });
+}
+
+bool MasterRecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (categoryTree && watched == categoryTree->viewport() &&
+        event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        chooseCategory();
+        return true;
+    }
+    if (categoryTree && watched == categoryTree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseCategory();
+            return true;
+        }
+    }
+    return WorkerDialog::eventFilter(watched, event);
 }
 
 void MasterRecordWindow::chooseCategory() {

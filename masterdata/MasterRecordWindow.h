@@ -48,6 +48,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void holdBehindWaitBox(bool on) override;
     /// Adds what a kind saves beside its record's columns (detail rows) to `request`, or takes
     /// out what the operator may not change. Called on the GUI thread before the save starts.
