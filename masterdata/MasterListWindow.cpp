@@ -176,12 +176,24 @@ QWidget* MasterListWindow::buildSearchBar() {
     searchMode->setMaxVisibleItems(std::max(1, int(kind_.searchModes.size())));
     searchText = new QLineEdit(bar);
     searchButton = makeButton(bar, QStringLiteral("查询"), "SpeedButton3", QSize(90, 36));
-    NameParts({{searchMode, "ComboBox1"}, {searchText, "Edit1"}});
-    layout->addWidget(new QLabel(QStringLiteral("字段名："), bar));
+    auto* modeLabel = new QLabel(QStringLiteral("字段名："), bar);
+    auto* textLabel = new QLabel(QStringLiteral("条件："), bar);
+    NameParts({{modeLabel, "Label6"},
+               {searchMode, "ComboBox1"},
+               {textLabel, "Label7"},
+               {searchText, "Edit1"}});
+    layout->addWidget(modeLabel);
     layout->addWidget(searchMode);
-    layout->addWidget(new QLabel(QStringLiteral("条件："), bar));
+    layout->addWidget(textLabel);
     layout->addWidget(searchText, 1);
     layout->addWidget(searchButton);
+    if (kind_.searchFontPixels > 0)
+        for (QWidget* w : std::initializer_list<QWidget*>{modeLabel, searchMode, textLabel,
+                                                          searchText, searchButton}) {
+            QFont font = w->font();
+            font.setPixelSize(kind_.searchFontPixels);
+            w->setFont(font);
+        }
     if (kind_.searchModes.isEmpty())
         for (QWidget* w : bar->findChildren<QWidget*>())
             w->hide();
