@@ -159,9 +159,24 @@ QWidget* MasterListWindow::buildTreePane() {
         stateLayout->addWidget(radio);
         connect(radio, &QRadioButton::clicked, this, [this] { FilterChanged(); });
     }
-    layout->addWidget(states);
     if (kind_.stateColumn.isEmpty())
         states->hide();
+    if (kind_.treeTable.isEmpty()) {
+        layout->addWidget(states);
+        return pane;
+    }
+    // The state strip stands on the tree's page, at its foot.
+    auto* page = new QWidget(pages);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pages->removeTab(0);
+    pageLayout->addWidget(categoryTree, 1);
+    // Taking the tree off the pages hid it.
+    categoryTree->show();
+    pageLayout->addWidget(states);
+    pages->addTab(page, kind_.treeCaption);
     return pane;
 }
 

@@ -37,6 +37,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -165,6 +166,35 @@ TEST_F(MasterListWindowTest, ThePartnerSearchBarReadsLarger) {
                       c.pixels ? c.pixels : own)
                 << part;
     }
+}
+
+// The state radios stand on the tree's page, at its foot under the tree, in every directory with
+// a tree; the department list, which has neither, shows none.
+TEST_F(MasterListWindowTest, TheStateRadiosStandOnTheTreePageUnderTheTree) {
+    const struct {
+        const char* name;
+        ListKind kind;
+    } cases[] = {{"partners", CompanyListKind()},
+                 {"products", GoodsListKind()},
+                 {"staff", StaffListKind()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterListWindow list(c.kind);
+        test::ShowListLoaded(list);
+        auto* pages = test::Part<QTabWidget>(&list, "PageControl1");
+        auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+        auto* states = test::Part<QWidget>(&list, "Panel8");
+        ASSERT_TRUE(states->isVisible());
+        ASSERT_TRUE(tree->isVisible());
+        EXPECT_TRUE(pages->currentWidget()->isAncestorOf(states));
+        EXPECT_GE(states->mapTo(&list, QPoint()).y(),
+                  tree->mapTo(&list, QPoint(0, tree->height())).y());
+        WaitForWorkers();
+    }
+    MasterListWindow departments(DepartmentListKind());
+    test::ShowListLoaded(departments, false);
+    const QWidget* none = departments.findChild<QWidget*>(QStringLiteral("Panel8"));
+    EXPECT_TRUE(!none || !none->isVisible());
 }
 
 // The grid menu's "批量更新" lists each directory's commands in their groups: the partners' category,
