@@ -1,6 +1,7 @@
 #include "masterdata/MasterListWindow.h"
 
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/ui/DesignedWidth.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
@@ -315,7 +316,7 @@ void MasterListWindow::keyPressEvent(QKeyEvent* event) {
 
 void MasterListWindow::LoadTree() {
     RunOnWorker(
-        this, [this](bool on) { treeBusy->setVisible(on); }, WorkerFailureCode,
+        this, [this](bool on) { treeBusy->setTurning(on); }, WorkerFailureCode,
         [kind = kind_] {
             return kind.treeNameColumn.isEmpty() ? LoadCategoryTree(kind.treeTable, kind.treeKey)
                                                  : MasterListModel::loadNameTree(kind);

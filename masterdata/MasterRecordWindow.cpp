@@ -10,6 +10,7 @@
 #include "app/ui/NumberEdit.h"
 #include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WaitBox.h"
 #include "app/ui/WebAddressMarks.h"
 #include "app/ui/WidgetNames.h"
 #include "app/ui/WorkArea.h"
@@ -40,7 +41,6 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -170,18 +170,16 @@ void MasterRecordWindow::buildControls() {
     side->setFixedWidth(112);
     side->setToolTip(kind_.sideHint);
     auto* sideLayout = new QVBoxLayout(side);
-    const auto busyBar = [side] {
-        auto* bar = new QProgressBar(side);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedHeight(8);
-        bar->hide();
-        return bar;
+    const auto busyRing = [side] {
+        auto* ring = new WaitActivityIndicator(side, side->palette().color(QPalette::Highlight));
+        ring->setFixedSize(ring->sizeHint());
+        ring->hide();
+        return ring;
     };
-    captionsBusy = busyBar();
-    treeBusy = busyBar();
-    sideLayout->addWidget(captionsBusy);
-    sideLayout->addWidget(treeBusy);
+    captionsBusy = busyRing();
+    treeBusy = busyRing();
+    sideLayout->addWidget(captionsBusy, 0, Qt::AlignHCenter);
+    sideLayout->addWidget(treeBusy, 0, Qt::AlignHCenter);
     sideLayout->addStretch(1);
     const auto button = [side, sideLayout](const QString& text) {
         auto* b = new QPushButton(text, side);
@@ -562,7 +560,7 @@ void MasterRecordWindow::startLoads() {
     if (categoryTree) {
         const RecordField* category = kind_.fieldNamed(categoryBox->objectName());
         RunOnWorker(
-            this, [this](bool on) { treeBusy->setVisible(on); }, QStringLiteral("A_10000"),
+            this, [this](bool on) { treeBusy->setTurning(on); }, QStringLiteral("A_10000"),
             [table = kind_.categoryTable, key = category->column] {
                 return LoadCategoryTree(table, key);
             },
@@ -591,7 +589,7 @@ void MasterRecordWindow::startLoads() {
     }
     if (!kind_.captionGrid.isEmpty())
         RunOnWorker(
-            this, [this](bool on) { captionsBusy->setVisible(on); }, QStringLiteral("A_10000"),
+            this, [this](bool on) { captionsBusy->setTurning(on); }, QStringLiteral("A_10000"),
             [operatorId = Session().OperatorId, grid = kind_.captionGrid] {
                 return LoadFormFieldConfig(operatorId, grid).rows;
             },

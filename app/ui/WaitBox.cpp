@@ -86,7 +86,8 @@ bool isPlainEscape(const QKeyEvent& key) {
 
 } // namespace
 
-WaitActivityIndicator::WaitActivityIndicator(QWidget* parent) : QWidget(parent) {
+WaitActivityIndicator::WaitActivityIndicator(QWidget* parent, QColor color)
+    : QWidget(parent), color_(color) {
     timer_.setInterval(80);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
         frame_ = (frame_ + 1) % 12;
@@ -101,6 +102,11 @@ void WaitActivityIndicator::setAnimate(bool on) {
         timer_.stop();
 }
 
+void WaitActivityIndicator::setTurning(bool on) {
+    setVisible(on);
+    setAnimate(on);
+}
+
 void WaitActivityIndicator::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -110,7 +116,7 @@ void WaitActivityIndicator::paintEvent(QPaintEvent*) {
     // Twelve sectors of a ring; the head is bright and the tail fades behind it.
     for (int i = 0; i < 12; ++i) {
         const int age = (frame_ - i + 12) % 12;
-        QColor c = Qt::white;
+        QColor c = color_;
         c.setAlpha(std::max(40, 255 - age * 36));
         const qreal start = 90 - i * 30;
         QPainterPath sector;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -53,11 +54,15 @@ bool WaitBoxUpOver(const QObject* object);
 /// program's key router asks it before any input has a meaning.
 bool WaitBoxHoldsInput(QObject* watched, QEvent* event);
 
-/// The spinning sector ring of the wait box.
+/// The spinning sector ring of the wait box, white on its dark shade; on a light ground the
+/// ring takes a colour that shows there.
 class WaitActivityIndicator : public QWidget {
 public:
-    explicit WaitActivityIndicator(QWidget* parent);
+    explicit WaitActivityIndicator(QWidget* parent, QColor color = Qt::white);
     void setAnimate(bool on);
+    /// Shown and turning, or hidden and still.
+    void setTurning(bool on);
+    QColor color() const { return color_; }
     bool animating() const { return timer_.isActive(); }
     QSize sizeHint() const override { return {32, 32}; }
 
@@ -67,6 +72,7 @@ protected:
 private:
     QTimer timer_;
     int frame_ = 0;
+    QColor color_;
 };
 
 /// The wait box: shade and box in one widget laid over the covered window.

@@ -1,6 +1,7 @@
 #include "masterdata/MasterListWindow.h"
 
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WaitBox.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
@@ -195,6 +196,27 @@ TEST_F(MasterListWindowTest, TheStateRadiosStandOnTheTreePageUnderTheTree) {
     test::ShowListLoaded(departments, false);
     const QWidget* none = departments.findChild<QWidget*>(QStringLiteral("Panel8"));
     EXPECT_TRUE(!none || !none->isVisible());
+}
+
+// While a directory's tree loads, a ring turns in the middle of the tree, in a colour that shows
+// on the tree's ground; once the tree is in, the ring is gone and still.
+TEST_F(MasterListWindowTest, ARingTurnsInTheMiddleOfTheTreeWhileItLoads) {
+    MasterListWindow list(CompanyListKind());
+    QSignalSpy treeLoaded(&list, &MasterListWindow::treeLoaded);
+    list.resize(1200, 700);
+    list.show();
+    auto* ring = test::Part<WaitActivityIndicator>(&list, "AID_Tree");
+    auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+    EXPECT_TRUE(ring->isVisible() && ring->animating());
+    EXPECT_NE(ring->color(), tree->palette().color(QPalette::Base));
+    QCoreApplication::processEvents();
+    const QPoint offCentre = ring->geometry().center() - tree->rect().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2)
+        << offCentre.x() << "," << offCentre.y();
+    ASSERT_TRUE(test::ProcessUntil([&] { return treeLoaded.count() > 0; }));
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_FALSE(ring->animating());
+    WaitForWorkers();
 }
 
 // The grid menu's "批量更新" lists each directory's commands in their groups: the partners' category,
