@@ -1,6 +1,7 @@
 #include "bills/Clt_GoodsSel1.h"
 
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WidgetNames.h"
@@ -177,7 +178,7 @@ void TFrm_Clt_GoodsSel1::LoadCategoryTree() {
         RunOnWorker(
             this,
             [this](bool on) {
-                treeBusy->setVisible(on);
+                treeBusy->setTurning(on);
                 if (!on)
                     treeLoads_.finished();
             },

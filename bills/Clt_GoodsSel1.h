@@ -13,6 +13,7 @@ class QTreeWidgetItem;
 namespace arap {
 
 class DataGrid;
+class WaitActivityIndicator;
 
 /// The batch product picker "批量选择产品": the product categories beside a paged list of the
 /// enabled products, with a search, 新增/修改 of a product, configurable columns, and "选择",
@@ -66,7 +67,7 @@ private:
 
     /// objectName "TreeView1"; "AID_Tree" shows while it loads
     QTreeWidget* categoryTree = nullptr;
-    QLabel* treeBusy = nullptr;
+    WaitActivityIndicator* treeBusy = nullptr;
     /// objectName "Edit1"
     QLineEdit* keyword = nullptr;
     /// "连续选择"; objectName "CheckBox1"

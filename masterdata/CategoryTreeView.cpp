@@ -1,10 +1,11 @@
 #include "masterdata/CategoryTreeView.h"
 
+#include "app/ui/WaitBox.h"
 #include "data/Globals.h"
 #include "masterdata/CategoryTree.h"
 #include "platform/ribbon/ImageLists.h"
 
-#include <QLabel>
+#include <QGridLayout>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -43,9 +44,13 @@ CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> re
     tree->setToolTip(hint.isEmpty() ? QStringLiteral("单击右键更多操作......") : hint);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     pane.pages->addTab(tree, QStringLiteral("类别"));
-    pane.busy = new QLabel(WaitLoadText, tree);
+    pane.busy = new WaitActivityIndicator(tree, tree->palette().color(QPalette::Highlight));
     pane.busy->setObjectName(QStringLiteral("AID_Tree"));
+    pane.busy->setFixedSize(pane.busy->sizeHint());
     pane.busy->hide();
+    // The ring stands in the middle of the tree however the tree is sized.
+    auto* middle = new QGridLayout(tree);
+    middle->addWidget(pane.busy, 0, 0, Qt::AlignCenter);
     QMenu* menu = pane.menu = new QMenu(tree);
     menu->setObjectName(QStringLiteral("TreePop1"));
     menu->addAction(QStringLiteral("刷新"), parent, std::move(refresh))

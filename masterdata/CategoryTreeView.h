@@ -3,11 +3,14 @@
 #include <Qt>
 #include <functional>
 
-class QLabel;
 class QMenu;
 class QTabWidget;
 class QTreeWidget;
 class QWidget;
+
+namespace arap {
+class WaitActivityIndicator;
+}
 
 namespace arap {
 
@@ -22,12 +25,13 @@ constexpr int CategoryLevelRole = Qt::UserRole + 1;
 void FillCategoryTree(QTreeWidget* view, const CategoryTree& tree);
 
 /// The category pane of a list or picker: the page "类别" of "PageControl1" holding the tree
-/// ("TreeView1", with its hint), the load indicator "AID_Tree" (hidden) and the tree's menu
+/// ("TreeView1", with its hint), the load indicator "AID_Tree" (a ring centred over the tree,
+/// hidden; `setTurning` while the tree loads) and the tree's menu
 /// "TreePop1": 刷新 (runs `refresh`), 展开, 收拢. An empty `hint`: "单击右键更多操作......".
 struct CategoryTreePane {
     QTabWidget* pages = nullptr;
     QTreeWidget* tree = nullptr;
-    QLabel* busy = nullptr;
+    WaitActivityIndicator* busy = nullptr;
     QMenu* menu = nullptr;
 };
 CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> refresh,

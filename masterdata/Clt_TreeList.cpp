@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -83,7 +84,9 @@ TFrm_Clt_TreeList::TFrm_Clt_TreeList(CategoryKind kind, int chooserMode, QWidget
     categoryTree->setIndentation(19);
     categoryTree->setToolTip(QStringLiteral("单击右键操作"));
     categoryTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(categoryTree, &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
+    // A double-click anywhere in the tree confirms, beside the nodes too, so that one without a
+    // current node is answered rather than lost.
+    categoryTree->viewport()->installEventFilter(this);
 
     treeMenu = new QMenu(categoryTree);
     treeMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
@@ -124,6 +127,13 @@ void TFrm_Clt_TreeList::showEvent(QShowEvent* event) {
         return;
     started_ = true;
     LoadTree();
+}
+
+bool TFrm_Clt_TreeList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == categoryTree->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        SpeedButton1Click();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrm_Clt_TreeList::LoadTree() {

@@ -84,6 +84,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     /// Runs the node form modally; true when it wrote anything.
     virtual bool RunNodeForm(const NodeFormSetup& setup);
 

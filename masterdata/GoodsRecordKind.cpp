@@ -74,6 +74,8 @@ RecordKind makeGoodsKind() {
                                      RecordValueKind::Memo)),
         disabled,
     };
+    k.updateLogCell = {2, 7, 4, 2};
+    k.updateLogColor = QColor(0x80, 0, 0);
     return k;
 }
 

@@ -1,6 +1,7 @@
 #include "masterdata/MasterListWindow.h"
 
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/ui/DesignedWidth.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
@@ -161,9 +162,24 @@ QWidget* MasterListWindow::buildTreePane() {
         stateLayout->addWidget(radio);
         connect(radio, &QRadioButton::clicked, this, [this] { FilterChanged(); });
     }
-    layout->addWidget(states);
     if (kind_.stateColumn.isEmpty())
         states->hide();
+    if (kind_.treeTable.isEmpty()) {
+        layout->addWidget(states);
+        return pane;
+    }
+    // The state strip stands on the tree's page, at its foot.
+    auto* page = new QWidget(pages);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pages->removeTab(0);
+    pageLayout->addWidget(categoryTree, 1);
+    // Taking the tree off the pages hid it.
+    categoryTree->show();
+    pageLayout->addWidget(states);
+    pages->addTab(page, kind_.treeCaption);
     return pane;
 }
 
@@ -181,12 +197,24 @@ QWidget* MasterListWindow::buildSearchBar() {
     searchMode->setMaxVisibleItems(std::max(1, int(kind_.searchModes.size())));
     searchText = new QLineEdit(bar);
     searchButton = makeButton(bar, QStringLiteral("查询"), "SpeedButton3", 6);
-    NameParts({{searchMode, "ComboBox1"}, {searchText, "Edit1"}});
-    layout->addWidget(new QLabel(QStringLiteral("字段名："), bar));
+    auto* modeLabel = new QLabel(QStringLiteral("字段名："), bar);
+    auto* textLabel = new QLabel(QStringLiteral("条件："), bar);
+    NameParts({{modeLabel, "Label6"},
+               {searchMode, "ComboBox1"},
+               {textLabel, "Label7"},
+               {searchText, "Edit1"}});
+    layout->addWidget(modeLabel);
     layout->addWidget(searchMode);
-    layout->addWidget(new QLabel(QStringLiteral("条件："), bar));
+    layout->addWidget(textLabel);
     layout->addWidget(searchText, 1);
     layout->addWidget(searchButton);
+    if (kind_.searchFontPixels > 0)
+        for (QWidget* w : std::initializer_list<QWidget*>{modeLabel, searchMode, textLabel,
+                                                          searchText, searchButton}) {
+            QFont font = w->font();
+            font.setPixelSize(kind_.searchFontPixels);
+            w->setFont(font);
+        }
     if (kind_.searchModes.isEmpty())
         for (QWidget* w : bar->findChildren<QWidget*>())
             w->hide();
@@ -293,7 +321,7 @@ void MasterListWindow::keyPressEvent(QKeyEvent* event) {
 
 void MasterListWindow::LoadTree() {
     RunOnWorker(
-        this, [this](bool on) { treeBusy->setVisible(on); }, WorkerFailureCode,
+        this, [this](bool on) { treeBusy->setTurning(on); }, WorkerFailureCode,
         [kind = kind_] {
             return kind.treeNameColumn.isEmpty() ? LoadCategoryTree(kind.treeTable, kind.treeKey)
                                                  : MasterListModel::loadNameTree(kind);

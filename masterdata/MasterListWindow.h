@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 namespace arap {
 
 class DataGrid;
+class WaitActivityIndicator;
 class ListPagingBar;
 
 /// A master-data directory configured by a ListKind: the category tree with its menu, the state
@@ -104,7 +105,7 @@ private:
     /// The category tree; objectName "TreeView1"
     QTreeWidget* categoryTree = nullptr;
     /// Shown while the tree loads; objectName "AID_Tree"
-    QLabel* treeBusy = nullptr;
+    WaitActivityIndicator* treeBusy = nullptr;
     /// "全部", "正常", "停用"; objectNames "RadioButton1" to "RadioButton3"
     QRadioButton* allState = nullptr;
     QRadioButton* inUseState = nullptr;

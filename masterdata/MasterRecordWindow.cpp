@@ -10,6 +10,7 @@
 #include "app/ui/NumberEdit.h"
 #include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WaitBox.h"
 #include "app/ui/WebAddressMarks.h"
 #include "app/ui/WidgetNames.h"
 #include "app/ui/WorkArea.h"
@@ -38,9 +39,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -159,7 +160,14 @@ void MasterRecordWindow::buildControls() {
     updateLog->setText(QStringLiteral("最后更新于"));
     updateLog->setMinimumHeight(updateLog->sizeHint().height());
     updateLog->clear();
-    static_cast<QGridLayout*>(pageGrid->layout())->addWidget(updateLog, 13, 4, 1, 2);
+    if (kind_.updateLogColor.isValid()) {
+        QPalette palette = updateLog->palette();
+        palette.setColor(QPalette::WindowText, kind_.updateLogColor);
+        updateLog->setPalette(palette);
+    }
+    const RecordCell& logCell = kind_.updateLogCell;
+    static_cast<QGridLayout*>(logCell.panel == 1 ? headerGrid->layout() : pageGrid->layout())
+        ->addWidget(updateLog, logCell.row, logCell.column, 1, logCell.span);
     static_cast<QGridLayout*>(pageGrid->layout())->setRowStretch(14, 1);
 
     auto* side = new QWidget(this);
@@ -167,18 +175,16 @@ void MasterRecordWindow::buildControls() {
     side->setFixedWidth(112);
     side->setToolTip(kind_.sideHint);
     auto* sideLayout = new QVBoxLayout(side);
-    const auto busyBar = [side] {
-        auto* bar = new QProgressBar(side);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedHeight(8);
-        bar->hide();
-        return bar;
+    const auto busyRing = [side] {
+        auto* ring = new WaitActivityIndicator(side, side->palette().color(QPalette::Highlight));
+        ring->setFixedSize(ring->sizeHint());
+        ring->hide();
+        return ring;
     };
-    captionsBusy = busyBar();
-    treeBusy = busyBar();
-    sideLayout->addWidget(captionsBusy);
-    sideLayout->addWidget(treeBusy);
+    captionsBusy = busyRing();
+    treeBusy = busyRing();
+    sideLayout->addWidget(captionsBusy, 0, Qt::AlignHCenter);
+    sideLayout->addWidget(treeBusy, 0, Qt::AlignHCenter);
     sideLayout->addStretch(1);
     const auto button = [side, sideLayout](const QString& text) {
         auto* b = new QPushButton(text, side);
@@ -309,13 +315,33 @@ void MasterRecordWindow::buildCategoryPopup(PopupEdit* box) {
                {categoryTree, "TreeView1"},
                {clear, "SpBtClear"},
                {close, "SpBtClose"}});
-    connect(categoryTree, &QTreeWidget::itemActivated, this, [this] { chooseCategory(); });
+    // A double-click anywhere in the tree, or Enter, takes the marked category; a style that
+    // activates an item on a single click does not choose.
+    categoryTree->installEventFilter(this);
+    categoryTree->viewport()->installEventFilter(this);
     connect(clear, &QToolButton::clicked, this, [this] {
         categoryBox->setTag(0);
         categoryBox->clear();
         categoryBox->closePopup();
     });
     connect(close, &QToolButton::clicked, this, [this] { categoryBox->closePopup(); });
+}
+
+bool MasterRecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (categoryTree && watched == categoryTree->viewport() &&
+        event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        chooseCategory();
+        return true;
+    }
+    if (categoryTree && watched == categoryTree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseCategory();
+            return true;
+        }
+    }
+    return WorkerDialog::eventFilter(watched, event);
 }
 
 void MasterRecordWindow::chooseCategory() {
@@ -540,7 +566,7 @@ void MasterRecordWindow::startLoads() {
     if (categoryTree) {
         const RecordField* category = kind_.fieldNamed(categoryBox->objectName());
         RunOnWorker(
-            this, [this](bool on) { treeBusy->setVisible(on); }, QStringLiteral("A_10000"),
+            this, [this](bool on) { treeBusy->setTurning(on); }, QStringLiteral("A_10000"),
             [table = kind_.categoryTable, key = category->column] {
                 return LoadCategoryTree(table, key);
             },
@@ -569,7 +595,7 @@ void MasterRecordWindow::startLoads() {
     }
     if (!kind_.captionGrid.isEmpty())
         RunOnWorker(
-            this, [this](bool on) { captionsBusy->setVisible(on); }, QStringLiteral("A_10000"),
+            this, [this](bool on) { captionsBusy->setTurning(on); }, QStringLiteral("A_10000"),
             [operatorId = Session().OperatorId, grid = kind_.captionGrid] {
                 return LoadFormFieldConfig(operatorId, grid).rows;
             },

@@ -17,6 +17,7 @@ namespace arap {
 class PopupEdit;
 class TFrm_AA_OneQuery;
 class TFrm_AA_TwoQuery;
+class WaitActivityIndicator;
 
 /// The record window of one master-data kind: the kind's fields (labels renamed by the
 /// operator's grid layout), category tree and pick lists, the three commands 保存新增(&S),
@@ -48,6 +49,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void holdBehindWaitBox(bool on) override;
     /// Adds what a kind saves beside its record's columns (detail rows) to `request`, or takes
     /// out what the operator may not change. Called on the GUI thread before the save starts.
@@ -108,9 +110,9 @@ private:
     /// The last change of the record; objectName "LB_UpdateLog"
     QLabel* updateLog = nullptr;
     /// Captions being loaded; objectName "AID_Label"
-    QWidget* captionsBusy = nullptr;
+    WaitActivityIndicator* captionsBusy = nullptr;
     /// Category tree being loaded; objectName "AID_Tree"
-    QWidget* treeBusy = nullptr;
+    WaitActivityIndicator* treeBusy = nullptr;
     /// objectNames "BitBtn1", "BitBtn2", "BitBtn3"
     QPushButton* saveAndNewButton = nullptr;
     QPushButton* saveAndExitButton = nullptr;

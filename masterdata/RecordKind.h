@@ -1,6 +1,7 @@
 #pragma once
 #include "data/SaveRequest.h"
 
+#include <QColor>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -144,6 +145,10 @@ struct RecordKind {
     /// Whether the table keeps the start date and the last change (startdate, updatetime,
     /// updateop); a table without those columns gets none of them written.
     bool stamped = true;
+    /// Where the last change of a stored record is told, and in which colour; an invalid colour
+    /// leaves the window's own.
+    RecordCell updateLogCell{2, 13, 4, 2};
+    QColor updateLogColor;
     /// A new record writes its empty texts as empty texts; otherwise it leaves them out, to the
     /// table's defaults (NULL).
     bool emptyTextsStored = false;

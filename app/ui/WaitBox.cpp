@@ -86,7 +86,8 @@ bool isPlainEscape(const QKeyEvent& key) {
 
 } // namespace
 
-WaitActivityIndicator::WaitActivityIndicator(QWidget* parent) : QWidget(parent) {
+WaitActivityIndicator::WaitActivityIndicator(QWidget* parent, QColor color)
+    : QWidget(parent), ring_(color) {
     timer_.setInterval(80);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
         frame_ = (frame_ + 1) % 12;
@@ -104,6 +105,11 @@ void WaitActivityIndicator::setAnimate(bool on) {
 void WaitActivityIndicator::setRingColor(const QColor& color) {
     ring_ = color;
     update();
+}
+
+void WaitActivityIndicator::setTurning(bool on) {
+    setVisible(on);
+    setAnimate(on);
 }
 
 void WaitActivityIndicator::paintEvent(QPaintEvent*) {

@@ -57,11 +57,14 @@ bool WaitBoxHoldsInput(QObject* watched, QEvent* event);
 /// The wait box's blue, in which a ring over a light panel turns.
 inline const QColor WaitBoxColor{24, 145, 255};
 
-/// The spinning sector ring of the wait box.
+/// The spinning sector ring of the wait box, white on its dark shade; on a light ground the
+/// ring takes a colour that shows there.
 class WaitActivityIndicator : public QWidget {
 public:
-    explicit WaitActivityIndicator(QWidget* parent);
+    explicit WaitActivityIndicator(QWidget* parent, QColor color = Qt::white);
     void setAnimate(bool on);
+    /// Shown and turning, or hidden and still.
+    void setTurning(bool on);
     bool animating() const { return timer_.isActive(); }
     /// The sectors' colour: white on the wait box's blue, a colour of its own over a light panel.
     void setRingColor(const QColor& color);
@@ -74,7 +77,7 @@ protected:
 private:
     QTimer timer_;
     int frame_ = 0;
-    QColor ring_ = Qt::white;
+    QColor ring_;
 };
 
 /// The wait box: shade and box in one widget laid over the covered window.

@@ -152,8 +152,9 @@ TEST_F(CategoryTreeWindowTest, EmptyTable) {
     }
 }
 
-// The chooser refuses a confirmation without a node and returns the pick as a value; "全部" is
-// key -1; 退出 picks nothing.
+// The chooser refuses a confirmation without a node, by 开始更新 or by a double-click beside the
+// nodes, and returns the pick a double-click on a node makes as a value; "全部" is key -1; 退出
+// picks nothing.
 TEST_F(CategoryTreeWindowTest, ChooserReturnsThePick) {
     struct Case {
         const char* node; // null: no node, then 退出
@@ -167,12 +168,23 @@ TEST_F(CategoryTreeWindowTest, ChooserReturnsThePick) {
             auto* w = qobject_cast<TFrm_Clt_TreeList*>(QApplication::activeModalWidget());
             if (!w || tree(*w)->topLevelItemCount() == 0)
                 return false;
-            w->SpeedButton1Click();
-            refusedFirst = answerer.texts == QStringList{"请先选择类别！"};
+            QWidget* nodes = tree(*w)->viewport();
+            // As the desktop sends one: a click, then the second press as a double-click.
+            const auto doubleClick = [nodes](QPoint at) {
+                QTest::mousePress(nodes, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(nodes, Qt::LeftButton, {}, at);
+                QTest::mouseDClick(nodes, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(nodes, Qt::LeftButton, {}, at);
+            };
+            w->findChild<QToolButton*>("SpeedButton1")->click();
+            doubleClick(QPoint(10, nodes->height() - 4));
+            refusedFirst =
+                answerer.texts == QStringList({"请先选择类别！", "请先选择类别！"}) && w->isVisible();
             if (c.node) {
                 w->N8Click();
-                tree(*w)->setCurrentItem(find(tree(*w), c.node));
-                Q_EMIT tree(*w)->itemDoubleClicked(tree(*w)->currentItem(), 0);
+                QTreeWidgetItem* item = find(tree(*w), c.node);
+                tree(*w)->scrollToItem(item);
+                doubleClick(tree(*w)->visualItemRect(item).center());
             } else {
                 w->findChild<QToolButton*>("SpBtClose")->click();
             }

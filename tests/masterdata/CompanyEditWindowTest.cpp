@@ -293,15 +293,29 @@ TEST_F(CompanyEditWindowTest, CategoryTreeNestsByParentAndChoosesOrClears) {
     EXPECT_EQ(east->child(0)->text(0), "南京");
     EXPECT_EQ(east->child(1)->text(0), "上海");
 
+    // Enter takes the marked category; a double-click beside the nodes takes the marked one too,
+    // 全部 none.
+    QApplication::setActiveWindow(&w);
     auto* box = test::Part<PopupEdit>(w, "Box_Goodstype");
+    box->showPopup();
+    ASSERT_TRUE(box->isPopupVisible());
     tree->setCurrentItem(east->child(1));
-    Q_EMIT tree->itemActivated(east->child(1), 0);
+    QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_EQ(box->tag(), 4);
     EXPECT_EQ(box->text(), "上海");
+    EXPECT_FALSE(box->isPopupVisible());
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(w, "Edit5"));
+    box->showPopup();
     tree->setCurrentItem(root);
-    Q_EMIT tree->itemActivated(root, 0);
+    QWidget* nodes = tree->viewport();
+    const QPoint beside(10, nodes->height() - 4);
+    QTest::mousePress(nodes, Qt::LeftButton, {}, beside);
+    QTest::mouseRelease(nodes, Qt::LeftButton, {}, beside);
+    QTest::mouseDClick(nodes, Qt::LeftButton, {}, beside);
+    QTest::mouseRelease(nodes, Qt::LeftButton, {}, beside);
     EXPECT_EQ(box->tag(), 0);
     EXPECT_EQ(box->text(), "");
+    EXPECT_FALSE(box->isPopupVisible());
 }
 
 TEST_F(CompanyEditWindowTest, PickListAddNewAppendsTheSavedPartnerToTheList) {

@@ -16,8 +16,10 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -165,6 +167,25 @@ TEST_F(GoodsWindowsTest, EnterInTheLastBoxReachesTheFirstUsableButton) {
         QApplication::sendEvent(last, &enter);
         EXPECT_EQ(QApplication::focusWidget(), test::Part<QPushButton>(w, c.button)) << c.button;
     }
+}
+
+// A stored product tells its last change in maroon on the line of 停用标志, to its right.
+TEST_F(GoodsWindowsTest, TheLastChangeStandsMaroonBesideTheDisabledFlag) {
+    db::Connection(PoolDataDef)
+        .execute("update aa_goods set updateop='管理员',updatetime='2026-12-16 09:30:15' "
+                 "where goodsid=2");
+    auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(2);
+    auto* log = test::Part<QLabel>(*w, "LB_UpdateLog");
+    auto* flag = test::Part<QCheckBox>(*w, "CheckBox1");
+    ASSERT_TRUE(log->isVisible());
+    EXPECT_EQ(log->text(), QStringLiteral("管理员最后更新于2026-12-16 09:30:15"));
+    const QRect logAt(log->mapTo(w.get(), QPoint()), log->size());
+    const QRect flagAt(flag->mapTo(w.get(), QPoint()), flag->size());
+    EXPECT_TRUE(logAt.top() < flagAt.bottom() && flagAt.top() < logAt.bottom())
+        << "log at " << logAt.top() << "-" << logAt.bottom() << ", flag at " << flagAt.top()
+        << "-" << flagAt.bottom();
+    EXPECT_GT(logAt.left(), flagAt.right());
+    EXPECT_EQ(log->palette().color(log->foregroundRole()), QColor(0x80, 0, 0));
 }
 
 // A price typed after a click into 进价 is the price saved, though the box showed 2.35 when

@@ -1,6 +1,7 @@
 #include "masterdata/MasterListWindow.h"
 
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WaitBox.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -36,6 +38,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -145,6 +148,75 @@ TEST_F(MasterListWindowTest, EachDirectoryShowsTheSumsBandOfItsKindOnly) {
         EXPECT_TRUE(list.grid()->checkBoxSelection());
         WaitForWorkers();
     }
+}
+
+// The partner list's search bar reads in a larger font, 15 pixels high, its labels, selector, text
+// box and 查询 alike; the product list's keeps the window's.
+TEST_F(MasterListWindowTest, ThePartnerSearchBarReadsLarger) {
+    const struct {
+        const char* name;
+        ListKind kind;
+        int pixels; // 0: the window's own
+    } cases[] = {{"partners", CompanyListKind(), 15}, {"products", GoodsListKind(), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterListWindow list(c.kind);
+        const int own = QFontInfo(list.font()).pixelSize();
+        for (const char* part : {"Label6", "ComboBox1", "Label7", "Edit1", "SpeedButton3"})
+            EXPECT_EQ(QFontInfo(test::Part<QWidget>(&list, part)->font()).pixelSize(),
+                      c.pixels ? c.pixels : own)
+                << part;
+    }
+}
+
+// The state radios stand on the tree's page, at its foot under the tree, in every directory with
+// a tree; the department list, which has neither, shows none.
+TEST_F(MasterListWindowTest, TheStateRadiosStandOnTheTreePageUnderTheTree) {
+    const struct {
+        const char* name;
+        ListKind kind;
+    } cases[] = {{"partners", CompanyListKind()},
+                 {"products", GoodsListKind()},
+                 {"staff", StaffListKind()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterListWindow list(c.kind);
+        test::ShowListLoaded(list);
+        auto* pages = test::Part<QTabWidget>(&list, "PageControl1");
+        auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+        auto* states = test::Part<QWidget>(&list, "Panel8");
+        ASSERT_TRUE(states->isVisible());
+        ASSERT_TRUE(tree->isVisible());
+        EXPECT_TRUE(pages->currentWidget()->isAncestorOf(states));
+        EXPECT_GE(states->mapTo(&list, QPoint()).y(),
+                  tree->mapTo(&list, QPoint(0, tree->height())).y());
+        WaitForWorkers();
+    }
+    MasterListWindow departments(DepartmentListKind());
+    test::ShowListLoaded(departments, false);
+    const QWidget* none = departments.findChild<QWidget*>(QStringLiteral("Panel8"));
+    EXPECT_TRUE(!none || !none->isVisible());
+}
+
+// While a directory's tree loads, a ring turns in the middle of the tree, in a colour that shows
+// on the tree's ground; once the tree is in, the ring is gone and still.
+TEST_F(MasterListWindowTest, ARingTurnsInTheMiddleOfTheTreeWhileItLoads) {
+    MasterListWindow list(CompanyListKind());
+    QSignalSpy treeLoaded(&list, &MasterListWindow::treeLoaded);
+    list.resize(1200, 700);
+    list.show();
+    auto* ring = test::Part<WaitActivityIndicator>(&list, "AID_Tree");
+    auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+    EXPECT_TRUE(ring->isVisible() && ring->animating());
+    EXPECT_NE(ring->ringColor(), tree->palette().color(QPalette::Base));
+    QCoreApplication::processEvents();
+    const QPoint offCentre = ring->geometry().center() - tree->rect().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2)
+        << offCentre.x() << "," << offCentre.y();
+    ASSERT_TRUE(test::ProcessUntil([&] { return treeLoaded.count() > 0; }));
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_FALSE(ring->animating());
+    WaitForWorkers();
 }
 
 // The grid menu's "批量更新" lists each directory's commands in their groups: the partners' category,

@@ -17,6 +17,7 @@
 #include "masterdata/RecordOpen.h"
 #include "masterdata/StaffRecordKind.h"
 #include "platform/db/Database.h"
+#include "app/ui/WaitBox.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
@@ -215,6 +216,37 @@ TEST_F(RecordPopupKeysTest, HintsAndCaptionsOfRecordsAndDirectories) {
 } // namespace
 
 namespace {
+
+// A partner's or a product's record turns a ring for each of its loads at the top of its side
+// column, the captions' (AID_Label) and the category tree's (AID_Tree), above the buttons; each
+// is gone and still once its load is in.
+TEST_F(RecordPopupKeysTest, RingsTurnAtTheTopOfTheSideColumnWhileTheRecordLoads) {
+    const struct {
+        const char* window;
+        std::function<std::unique_ptr<MasterRecordWindow>()> open;
+    } cases[] = {{"company", newRecordIn<TFrm_AA_CompanyEdit1>()},
+                 {"goods", newRecordIn<TFrm_AA_GoodsEdit1>()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const std::unique_ptr<MasterRecordWindow> w = c.open();
+        w->show();
+        auto* side = test::Part<QWidget>(*w, "Panel1");
+        auto* saveAndNew = test::Part<QPushButton>(*w, "BitBtn1");
+        for (const char* name : {"AID_Label", "AID_Tree"}) {
+            auto* ring = test::Part<WaitActivityIndicator>(*w, name);
+            EXPECT_TRUE(ring->isVisible() && ring->animating()) << name;
+            EXPECT_TRUE(side->isAncestorOf(ring)) << name;
+            EXPECT_LT(ring->mapTo(w.get(), QPoint()).y(), saveAndNew->mapTo(w.get(), QPoint()).y())
+                << name;
+        }
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w->busy(); }));
+        for (const char* name : {"AID_Label", "AID_Tree"}) {
+            auto* ring = test::Part<WaitActivityIndicator>(*w, name);
+            EXPECT_TRUE(test::ProcessUntil([&] { return !ring->isVisible(); })) << name;
+            EXPECT_FALSE(ring->animating()) << name;
+        }
+    }
+}
 
 // The smallest record windows still hold their three buttons whole and apart.
 TEST_F(RecordPopupKeysTest, EveryDictionaryEntryEditorHoldsItsButtonsWhole) {
