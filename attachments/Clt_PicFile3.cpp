@@ -58,7 +58,7 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     QFont bold = note->font();
     bold.setBold(true);
     note->setFont(bold);
-    activity = new WaitActivityIndicator(this);
+    activity = new WaitActivityIndicator(this, WaitBoxColor);
     activity->setObjectName(QStringLiteral("AID_Tree"));
     activity->hide();
     progress = new QProgressBar(this);

@@ -174,6 +174,7 @@ void BillFrame::buildBase() {
     for (WaitActivityIndicator* indicator : {captionsBusy, headerBusy}) {
         // Smaller than a header row, so that turning it moves no box.
         indicator->setFixedSize(22, 22);
+        indicator->setRingColor(WaitBoxColor);
         indicator->hide();
     }
 

@@ -44,7 +44,7 @@ CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> re
     tree->setToolTip(hint.isEmpty() ? QStringLiteral("单击右键更多操作......") : hint);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     pane.pages->addTab(tree, QStringLiteral("类别"));
-    pane.busy = new WaitActivityIndicator(tree, tree->palette().color(QPalette::Highlight));
+    pane.busy = new WaitActivityIndicator(tree, WaitBoxColor);
     pane.busy->setObjectName(QStringLiteral("AID_Tree"));
     pane.busy->setFixedSize(pane.busy->sizeHint());
     pane.busy->hide();

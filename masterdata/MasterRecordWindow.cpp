@@ -176,7 +176,7 @@ void MasterRecordWindow::buildControls() {
     side->setToolTip(kind_.sideHint);
     auto* sideLayout = new QVBoxLayout(side);
     const auto busyRing = [side] {
-        auto* ring = new WaitActivityIndicator(side, side->palette().color(QPalette::Highlight));
+        auto* ring = new WaitActivityIndicator(side, WaitBoxColor);
         ring->setFixedSize(ring->sizeHint());
         ring->hide();
         return ring;

@@ -106,7 +106,7 @@ TFrm_Clt_SysCfg::TFrm_Clt_SysCfg(QWidget* owner) : WorkerDialog(owner) {
 
     auto* Panel1 = new QWidget;
     Panel1->setFixedHeight(60);
-    rulesLoadIndicator = new WaitActivityIndicator(Panel1);
+    rulesLoadIndicator = new WaitActivityIndicator(Panel1, WaitBoxColor);
     rulesLoadIndicator->hide();
     saveCommand = new QPushButton(QStringLiteral("保存(&S)"));
     ShowListImage(*saveCommand, ImageList::SpeedButtons, 9);

@@ -146,7 +146,7 @@ TFrm_XT_Welcome::TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent) : QWidget(par
     page->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     page->viewport()->installEventFilter(this);
 
-    refreshIndicator = new WaitActivityIndicator(this);
+    refreshIndicator = new WaitActivityIndicator(this, WaitBoxColor);
     refreshIndicator->setObjectName(QStringLiteral("AID_Tree"));
     refreshIndicator->move(4, 4);
     refreshIndicator->hide();
