@@ -107,8 +107,6 @@ struct ListKind {
     /// reference-checked delete of the row of `table`.
     std::function<QString(qint64)> deleteRecord;
     QVector<ListSearchMode> searchModes;
-    /// The search bar's font height in pixels, larger than the window's; 0: the window's.
-    int searchFontPixels = 0;
     ListRights rights;
     QVector<ListBatchCommand> batchCommands;
     /// The first words of a failed row's line: deletes, batch updates.

@@ -208,13 +208,6 @@ QWidget* MasterListWindow::buildSearchBar() {
     layout->addWidget(textLabel);
     layout->addWidget(searchText, 1);
     layout->addWidget(searchButton);
-    if (kind_.searchFontPixels > 0)
-        for (QWidget* w : std::initializer_list<QWidget*>{modeLabel, searchMode, textLabel,
-                                                          searchText, searchButton}) {
-            QFont font = w->font();
-            font.setPixelSize(kind_.searchFontPixels);
-            w->setFont(font);
-        }
     if (kind_.searchModes.isEmpty())
         for (QWidget* w : bar->findChildren<QWidget*>())
             w->hide();

@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontInfo>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -147,25 +146,6 @@ TEST_F(MasterListWindowTest, EachDirectoryShowsTheSumsBandOfItsKindOnly) {
         EXPECT_EQ(list.grid()->footerShown(), c.footer);
         EXPECT_TRUE(list.grid()->checkBoxSelection());
         WaitForWorkers();
-    }
-}
-
-// The partner list's search bar reads in a larger font, 15 pixels high, its labels, selector, text
-// box and 查询 alike; the product list's keeps the window's.
-TEST_F(MasterListWindowTest, ThePartnerSearchBarReadsLarger) {
-    const struct {
-        const char* name;
-        ListKind kind;
-        int pixels; // 0: the window's own
-    } cases[] = {{"partners", CompanyListKind(), 15}, {"products", GoodsListKind(), 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        MasterListWindow list(c.kind);
-        const int own = QFontInfo(list.font()).pixelSize();
-        for (const char* part : {"Label6", "ComboBox1", "Label7", "Edit1", "SpeedButton3"})
-            EXPECT_EQ(QFontInfo(test::Part<QWidget>(&list, part)->font()).pixelSize(),
-                      c.pixels ? c.pixels : own)
-                << part;
     }
 }
 
