@@ -350,8 +350,9 @@ TEST_F(PickerWindowsTest, ProductPickerOpensTheProductRecord) {
                      "员工资料->表格列配置中添加【新增】权限！"}));
 }
 
-// The price history: the partner's lines, the product label, the void bill's state text, every
-// partner once the box is ticked, and the export of what it shows.
+// The price history: the partner's lines, the product label between the check box and the
+// buttons' panel, the void bill's state text, every partner once the box is ticked, and the
+// export of what it shows.
 TEST_F(PickerWindowsTest, PriceHistoryListsAndExports) {
     db::Connection(PoolDataDef)
         .execute("insert into ss_saledetail(saledetailid,saleid,goodsid,price,amt) values"
@@ -378,6 +379,12 @@ TEST_F(PickerWindowsTest, PriceHistoryListsAndExports) {
     history.path = path("history.txt");
     waitFor(&history, &TFrm_Clt_HistoryPrice1::listLoaded, [&] { history.show(); });
     EXPECT_EQ(test::Part<QLabel>(history, "LB_Msg")->text(), "P7 螺丝 M6");
+    // The check box at the left and the buttons' panel at the right keep their widths.
+    EXPECT_EQ(test::Part<QCheckBox>(history, "CheckBox1")->width(), 120);
+    auto* buttons = test::Part<QWidget>(history, "Panel4");
+    EXPECT_EQ(buttons->width(), 206);
+    EXPECT_TRUE(buttons->isAncestorOf(test::Part<QWidget>(history, "SpeedButton2")));
+    EXPECT_TRUE(buttons->isAncestorOf(test::Part<QWidget>(history, "SpBtClose")));
     EXPECT_FALSE(test::Part<QCheckBox>(history, "CheckBox1")->isChecked());
     EXPECT_EQ(column(history, "saledetailid"), (QVariantList{12, 11}));
     const int state = history.grid()->model()->columnOfField("billstate");
