@@ -1,7 +1,8 @@
 // The invoice frame on screen: a partner picked (its taxed bills with an uninvoiced amount as
 // lines), the amount allocated and saved into a fresh invoice with the next number, a stored
 // void invoice locked, a save whose request cannot be built ending with its message and no
-// wait box, and the header boxes in their pairs of columns.
+// wait box, the header boxes in their pairs of columns, and the closed bill date and number in
+// grey.
 #include "app/ui/WaitBox.h"
 #include "bills/SS_SaleInfo3.h"
 #include "data/Globals.h"
@@ -226,6 +227,33 @@ TEST_F(InvoiceBillFrameTest, HeaderBoxesStandInTheirPairs) {
         // 备注 stands in the last row alone after 业务部门: nothing under 经办人.
         EXPECT_GT(at("Edit2").top(), at("Box_JBR").bottom());
         EXPECT_LT(at("Edit2").right(), at("Box_JBR").left());
+    }
+}
+
+// The bill date and number the settings close read in grey, caption and number alike, and in
+// the window-text colour again once the settings open them; the date box is disabled, the
+// number read-only.
+TEST_F(InvoiceBillFrameTest, ClosedDateAndNumberReadInGrey) {
+    const QColor grey(128, 128, 128);
+    TFrm_SS_SaleInfo3 frame(0, 0);
+    frame.resize(1100, 700);
+    const QColor ink = frame.palette().color(QPalette::WindowText);
+    for (const bool open : {false, true, false}) {
+        SCOPED_TRACE(open);
+        EditSession().editbilldate = open;
+        EditSession().editbillcode = open;
+        test::LoadBillFrame(frame);
+        const QColor shown = open ? ink : grey;
+        for (const char* caption : {"Label23", "Label30"}) {
+            auto* label = test::Part<QLabel>(frame, caption);
+            EXPECT_TRUE(label->isEnabled()) << caption;
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), shown) << caption;
+        }
+        auto* number = test::Part<QLineEdit>(frame, "Edit1");
+        EXPECT_EQ(number->palette().color(QPalette::Text), shown);
+        EXPECT_EQ(number->isReadOnly(), !open);
+        EXPECT_FALSE(number->text().isEmpty());
+        EXPECT_EQ(test::Part<QWidget>(frame, "DateTimePicker1")->isEnabled(), open);
     }
 }
 
