@@ -26,6 +26,8 @@ TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner) : QDialog(owner) {
     failureLines = new QPlainTextEdit(this);
     failureLines->setReadOnly(true);
     failureLines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Its vertical bar stands whether the lines fill the memo or not; lines wrap, so none across.
+    failureLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     exitButton = new QPushButton(QStringLiteral("退出(&C)"), this);
     exitButton->setFixedSize(90, 36);
     ShowListImage(*exitButton, ImageList::SpeedButtons, 4);

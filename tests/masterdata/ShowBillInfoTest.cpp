@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -34,6 +35,10 @@ TEST(ShowBillInfoTest, ShowsOneLinePerFailedRecord) {
     for (const auto& [name, x] : heading)
         EXPECT_EQ(test::Part<QLabel>(&window, name)->x(), x) << name;
     EXPECT_EQ(memo->x(), 10);
+    // Two short lines: the vertical bar stands all the same, and none across.
+    EXPECT_TRUE(test::ProcessUntil([&] {
+        return memo->verticalScrollBar()->isVisible() && !memo->horizontalScrollBar()->isVisible();
+    }));
     test::Part<QPushButton>(&window, "BitBtn3")->click();
     EXPECT_FALSE(window.isVisible());
 }
