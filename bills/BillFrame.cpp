@@ -312,13 +312,18 @@ QLabel* BillFrame::addHeaderPair(const char* labelName, const QString& caption, 
 void BillFrame::applyNumberingSettings(const StandardBoxes& boxes) {
     const bool dateOpen = Session().editbilldate;
     const bool numberOpen = Session().editbillcode;
+    // A field the settings close reads, caption and number alike, in the grey of (128, 128, 128).
+    const QColor text = palette().color(QPalette::WindowText);
+    const auto ink = [&text](QWidget* widget, QPalette::ColorRole role, bool open) {
+        QPalette look = widget->palette();
+        look.setColor(role, open ? text : QColor(128, 128, 128));
+        widget->setPalette(look);
+    };
     boxes.billDate->setEnabled(dateOpen);
-    boxes.billDateLabel->setEnabled(dateOpen);
+    ink(boxes.billDateLabel, QPalette::WindowText, dateOpen);
     boxes.billCode->setReadOnly(!numberOpen);
-    boxes.billCodeLabel->setEnabled(numberOpen);
-    QPalette look = boxes.billCode->palette();
-    look.setColor(QPalette::Text, numberOpen ? look.color(QPalette::WindowText) : QColor(Qt::gray));
-    boxes.billCode->setPalette(look);
+    ink(boxes.billCode, QPalette::Text, numberOpen);
+    ink(boxes.billCodeLabel, QPalette::WindowText, numberOpen);
     boxes.remark->clear();
     boxes.remark->addItems(ReadRemarkNames(profile_.headerRemarkType));
 }

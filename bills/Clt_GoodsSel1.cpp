@@ -105,7 +105,10 @@ QWidget* TFrm_Clt_GoodsSel1::buildTreePane() {
     const CategoryTreePane pane = BuildCategoryTreePane(this, [this] { MenuItem13Click(); });
     categoryTree = pane.tree;
     treeBusy = pane.busy;
-    OnItemChosen(*categoryTree, [this](const QModelIndex&) { TreeView1Click(); });
+    // The keys only move the mark: the next load of any kind (刷新, a page, the search) takes
+    // the category marked.
+    OnItemChosen(
+        *categoryTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::Mouse);
     return pane.pages;
 }
 

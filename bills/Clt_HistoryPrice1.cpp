@@ -56,14 +56,23 @@ QWidget* TFrm_Clt_HistoryPrice1::buildTopPanel() {
     closeButton->setText(QStringLiteral("退出"));
     closeButton->setFixedSize(90, 36);
     ShowListImage(*closeButton, ImageList::SpeedButtons, 4);
+    // The check box and the two buttons keep their widths, so the product stands centred
+    // between them however wide the window is.
+    allPartners->setFixedWidth(120);
+    auto* buttons = new QWidget(panel);
+    buttons->setFixedWidth(206);
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->addWidget(exportButton);
+    buttonRow->addWidget(closeButton);
     NameParts({{allPartners, "CheckBox1"},
                {productLabel, "LB_Msg"},
+               {buttons, "Panel4"},
                {exportButton, "SpeedButton2"},
                {closeButton, "SpBtClose"}});
     layout->addWidget(allPartners);
     layout->addWidget(productLabel, 1);
-    layout->addWidget(exportButton);
-    layout->addWidget(closeButton);
+    layout->addWidget(buttons);
     connect(allPartners, &QCheckBox::clicked, this, &TFrm_Clt_HistoryPrice1::CheckBox1Click);
     connect(exportButton, &QToolButton::clicked, this, &TFrm_Clt_HistoryPrice1::SpeedButton2Click);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::close);

@@ -28,7 +28,8 @@ TFrm_SS_SaleInfo3::TFrm_SS_SaleInfo3(int billType, int editMode, QWidget* parent
 void TFrm_SS_SaleInfo3::buildHeader() {
     invoiceKind = named<PopupEdit>("Box_FPLB");
     invoiceNo = named<QLineEdit>("Edit3");
-    placeSharedHeader({4, 2, 2});
+    // 备注 takes the third pair of the last row alone; the fourth stays empty.
+    placeSharedHeader({4, 2, 1});
     addHeaderPairs({{"Label3", QStringLiteral("发票类别："), invoiceKind, 2, 3},
                     {"Label4", QStringLiteral("发票号码："), invoiceNo, 3, 0}});
     // Enter walks the header; from the partner it jumps over the business item to the date.

@@ -26,6 +26,8 @@ TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner) : QDialog(owner) {
     failureLines = new QPlainTextEdit(this);
     failureLines->setReadOnly(true);
     failureLines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Its vertical bar stands whether the lines fill the memo or not; lines wrap, so none across.
+    failureLines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     exitButton = new QPushButton(QStringLiteral("退出(&C)"), this);
     exitButton->setFixedSize(90, 36);
     ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
@@ -36,7 +38,12 @@ TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner) : QDialog(owner) {
                {exitButton, "BitBtn3"}});
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
 
+    // The heading's words stand apart where the window places them: 以下为 at 10, 失败 at 136
+    // and 的记录： at 252 of its width.
+    lead->setFixedWidth(126);
+    failed->setFixedWidth(116);
     auto* heading = new QHBoxLayout;
+    heading->setSpacing(0);
     heading->addWidget(lead);
     heading->addWidget(failed);
     heading->addWidget(tail);
@@ -45,6 +52,7 @@ TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner) : QDialog(owner) {
     buttons->addStretch();
     buttons->addWidget(exitButton);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 9, 9, 8);
     layout->addLayout(heading);
     layout->addWidget(failureLines, 1);
     layout->addLayout(buttons);

@@ -24,6 +24,19 @@
 
 namespace arap::test {
 
+/// Shows `frame` at `size`; true once it is on screen.
+inline bool ShowFrameAt(QWidget& frame, QSize size) {
+    frame.resize(size);
+    frame.show();
+    return QTest::qWaitForWindowExposed(&frame);
+}
+
+/// Where the part `name` of `frame` stands, in the frame's own coordinates.
+inline QRect PartRect(QWidget& frame, const char* name) {
+    auto* w = Part<QWidget>(frame, name);
+    return QRect(w->mapTo(&frame, QPoint(0, 0)), w->size());
+}
+
 /// Initialises `frame` as a host does and waits until its header and lines are in place.
 inline void LoadBillFrame(BillFrame& frame) {
     bool header = false;

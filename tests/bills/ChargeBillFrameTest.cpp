@@ -258,15 +258,10 @@ TEST_F(ChargeBillFrameTest, TitleStandsBesideTheAmountAndTheAllocationUnderIt) {
             SCOPED_TRACE(billType);
             SCOPED_TRACE(size.width());
             auto frame = open(billType, 0);
-            frame->resize(size);
-            frame->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+            ASSERT_TRUE(test::ShowFrameAt(*frame, size));
             test::PickPartnerRow(*frame, 0);
             ASSERT_GT(frame->FDM_Detail1.rowCount(), 0);
-            const auto at = [&](const char* name) {
-                auto* w = test::Part<QWidget>(*frame, name);
-                return QRect(w->mapTo(frame.get(), QPoint(0, 0)), w->size());
-            };
+            const auto at = [&](const char* name) { return test::PartRect(*frame, name); };
             const QRect caption = at("Label5"), amount = at("Edit4"), button = at("SpeedButton1");
             const QRect title = at("LB_BillTitle"), nextRow = at("Edit1");
             EXPECT_EQ(caption.right(), at("Label1").right());

@@ -1,7 +1,8 @@
 // The invoice frame on screen: a partner picked (its taxed bills with an uninvoiced amount as
 // lines), the amount allocated and saved into a fresh invoice with the next number, a stored
-// void invoice locked, and a save whose request cannot be built ending with its message and no
-// wait box.
+// void invoice locked, a save whose request cannot be built ending with its message and no
+// wait box, the header boxes in their pairs of columns, and the closed bill date and number in
+// grey.
 #include "app/ui/WaitBox.h"
 #include "bills/SS_SaleInfo3.h"
 #include "data/Globals.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <utility>
 
 namespace arap {
 namespace {
@@ -199,6 +201,59 @@ TEST_F(InvoiceBillFrameTest, HeaderLoadsTurnTheirActivityIndicators) {
         EXPECT_FALSE(bill->animating());
         EXPECT_FALSE(captions->isVisible());
         EXPECT_FALSE(captions->animating());
+    }
+}
+
+TEST_F(InvoiceBillFrameTest, HeaderBoxesStandInTheirPairs) {
+    // Each box and a box of another row that stands in the same pair of columns.
+    const std::pair<const char*, const char*> samePair[] = {
+        {"Edit2", "DateTimePicker2"}, {"Edit2", "Box_KJ"},  {"Box_FPLB", "EditOP"},
+        {"Box_JBR", "Box_FPLB"},      {"Edit3", "Box_YWY"}, {"Box_ZG", "Box_Department"}};
+    // Both kinds, at a roomy size and at the smallest.
+    const std::pair<int, QSize> shown[] = {{0, QSize(1100, 700)},
+                                           {0, QSize(835, 500)},
+                                           {1, QSize(1100, 700)},
+                                           {1, QSize(835, 500)}};
+    for (const auto& [billType, size] : shown) {
+        SCOPED_TRACE(testing::Message() << billType << " at " << size.width());
+        auto frame = open(billType, 0);
+        ASSERT_TRUE(test::ShowFrameAt(*frame, size));
+        const auto at = [&](const char* name) { return test::PartRect(*frame, name); };
+        for (const auto& [box, other] : samePair) {
+            SCOPED_TRACE(box);
+            EXPECT_EQ(at(box).left(), at(other).left());
+            EXPECT_EQ(at(box).right(), at(other).right());
+        }
+        // 备注 stands in the last row alone after 业务部门: nothing under 经办人.
+        EXPECT_GT(at("Edit2").top(), at("Box_JBR").bottom());
+        EXPECT_LT(at("Edit2").right(), at("Box_JBR").left());
+    }
+}
+
+// The bill date and number the settings close read in grey, caption and number alike, and in
+// the window-text colour again once the settings open them; the date box is disabled, the
+// number read-only.
+TEST_F(InvoiceBillFrameTest, ClosedDateAndNumberReadInGrey) {
+    const QColor grey(128, 128, 128);
+    TFrm_SS_SaleInfo3 frame(0, 0);
+    frame.resize(1100, 700);
+    const QColor ink = frame.palette().color(QPalette::WindowText);
+    for (const bool open : {false, true, false}) {
+        SCOPED_TRACE(open);
+        EditSession().editbilldate = open;
+        EditSession().editbillcode = open;
+        test::LoadBillFrame(frame);
+        const QColor shown = open ? ink : grey;
+        for (const char* caption : {"Label23", "Label30"}) {
+            auto* label = test::Part<QLabel>(frame, caption);
+            EXPECT_TRUE(label->isEnabled()) << caption;
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), shown) << caption;
+        }
+        auto* number = test::Part<QLineEdit>(frame, "Edit1");
+        EXPECT_EQ(number->palette().color(QPalette::Text), shown);
+        EXPECT_EQ(number->isReadOnly(), !open);
+        EXPECT_FALSE(number->text().isEmpty());
+        EXPECT_EQ(test::Part<QWidget>(frame, "DateTimePicker1")->isEnabled(), open);
     }
 }
 

@@ -271,9 +271,10 @@ TEST_F(PickerWindowsTest, TheOtherPickersTickTheirFirstRowAfterEachLoad) {
     firstTicked(*history.grid(), "every partner");
 }
 
-// The product picker's categories are chosen by the keys as by a click, the keys staying in the
-// tree for the next one.
-TEST_F(PickerWindowsTest, TheKeysChooseAProductCategory) {
+// The keys move the product picker's category mark and list nothing, Enter neither, the keys
+// staying in the tree; the next load of any kind (刷新) lists the category marked, and a click
+// lists the category clicked.
+TEST_F(PickerWindowsTest, TheKeysMarkAProductCategoryForTheNextLoad) {
     stockProducts(31);
     test::TestProductLines lines;
     TestGoodsSel picker(nullptr, 1, &lines);
@@ -282,11 +283,25 @@ TEST_F(PickerWindowsTest, TheKeysChooseAProductCategory) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
     auto* treeView = test::Part<QTreeWidget>(picker, "TreeView1");
     treeView->setFocus();
-    test::WalkTreeByKeys(*treeView, picker, &TFrm_Clt_GoodsSel1::listLoaded,
-                         [&] { return picker.statusTexts().value(0); },
-                         {{Qt::Key_Down, "五金", "总记录：16"},
-                          {Qt::Key_Down, "孤儿", "总记录：0"},
-                          {Qt::Key_Home, "全部", "总记录：31"}});
+    test::MarkTreeByKeys(*treeView, picker, &TFrm_Clt_GoodsSel1::listLoaded,
+                         {{Qt::Key_Down, "五金"},
+                          {Qt::Key_Down, "孤儿"},
+                          {Qt::Key_Up, "五金"},
+                          {Qt::Key_Return, "五金"}});
+    EXPECT_EQ(picker.statusTexts().value(0), QStringLiteral("总记录：31"));
+    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.N6Click(); });
+    EXPECT_EQ(picker.statusTexts().value(0), QStringLiteral("总记录：16"));
+
+    treeView->setFocus();
+    test::MarkTreeByKeys(*treeView, picker, &TFrm_Clt_GoodsSel1::listLoaded,
+                         {{Qt::Key_Down, "孤儿"}});
+    QTreeWidgetItem* all = treeView->topLevelItem(0);
+    ASSERT_EQ(all->text(0), QStringLiteral("全部"));
+    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] {
+        QTest::mouseClick(treeView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          treeView->visualItemRect(all).center());
+    });
+    EXPECT_EQ(picker.statusTexts().value(0), QStringLiteral("总记录：31"));
 }
 
 // 新增 opens the product record with the selected category; 修改 edits the current product and
@@ -335,8 +350,9 @@ TEST_F(PickerWindowsTest, ProductPickerOpensTheProductRecord) {
                      "员工资料->表格列配置中添加【新增】权限！"}));
 }
 
-// The price history: the partner's lines, the product label, the void bill's state text, every
-// partner once the box is ticked, and the export of what it shows.
+// The price history: the partner's lines, the product label between the check box and the
+// buttons' panel, the void bill's state text, every partner once the box is ticked, and the
+// export of what it shows.
 TEST_F(PickerWindowsTest, PriceHistoryListsAndExports) {
     db::Connection(PoolDataDef)
         .execute("insert into ss_saledetail(saledetailid,saleid,goodsid,price,amt) values"
@@ -363,6 +379,12 @@ TEST_F(PickerWindowsTest, PriceHistoryListsAndExports) {
     history.path = path("history.txt");
     waitFor(&history, &TFrm_Clt_HistoryPrice1::listLoaded, [&] { history.show(); });
     EXPECT_EQ(test::Part<QLabel>(history, "LB_Msg")->text(), "P7 螺丝 M6");
+    // The check box at the left and the buttons' panel at the right keep their widths.
+    EXPECT_EQ(test::Part<QCheckBox>(history, "CheckBox1")->width(), 120);
+    auto* buttons = test::Part<QWidget>(history, "Panel4");
+    EXPECT_EQ(buttons->width(), 206);
+    EXPECT_TRUE(buttons->isAncestorOf(test::Part<QWidget>(history, "SpeedButton2")));
+    EXPECT_TRUE(buttons->isAncestorOf(test::Part<QWidget>(history, "SpBtClose")));
     EXPECT_FALSE(test::Part<QCheckBox>(history, "CheckBox1")->isChecked());
     EXPECT_EQ(column(history, "saledetailid"), (QVariantList{12, 11}));
     const int state = history.grid()->model()->columnOfField("billstate");

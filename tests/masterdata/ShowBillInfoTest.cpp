@@ -4,15 +4,17 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace arap;
 
-// The failed-records list: its fixed heading, one memo line per failed record, read-only, and
-// the exit button that closes it.
+// The failed-records list: its fixed heading with its words apart, one memo line per failed
+// record, read-only, and the exit button that closes it.
 TEST(ShowBillInfoTest, ShowsOneLinePerFailedRecord) {
     TFrm_Clt_ShowBillInfo window;
     window.setFailureText("序号5：该往来单位已被应收单【YS001】引用，不能删除！\r\n"
@@ -28,6 +30,15 @@ TEST(ShowBillInfoTest, ShowsOneLinePerFailedRecord) {
               "序号5：该往来单位已被应收单【YS001】引用，不能删除！");
     window.show();
     EXPECT_TRUE(window.isVisible());
+    // The heading's words stand apart, each where the window places it.
+    const std::pair<const char*, int> heading[] = {{"Label3", 10}, {"Label1", 136}, {"Label2", 252}};
+    for (const auto& [name, x] : heading)
+        EXPECT_EQ(test::Part<QLabel>(&window, name)->x(), x) << name;
+    EXPECT_EQ(memo->x(), 10);
+    // Two short lines: the vertical bar stands all the same, and none across.
+    EXPECT_TRUE(test::ProcessUntil([&] {
+        return memo->verticalScrollBar()->isVisible() && !memo->horizontalScrollBar()->isVisible();
+    }));
     test::Part<QPushButton>(&window, "BitBtn3")->click();
     EXPECT_FALSE(window.isVisible());
 }
