@@ -42,13 +42,11 @@
 namespace arap {
 namespace {
 
-QLabel* boldLabel(const QString& text, const QString& colour = {}) {
+QLabel* boldLabel(const QString& text) {
     auto* label = new QLabel(text);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
-    if (!colour.isEmpty())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
     return label;
 }
 
@@ -205,8 +203,9 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     mapping->verticalHeader()->setDefaultSectionSize(20);
     mapping->installEventFilter(this);
     mappingGrid->addWidget(new QLabel(QStringLiteral("请选择系统和文件字段进行匹配：")), 0, 0);
-    mappingGrid->addWidget(boldLabel(QStringLiteral("(带*号的为必选字段)"), QStringLiteral("red")),
-                           0, 1);
+    auto* requiredNote = new QLabel(QStringLiteral("(带*号的为必选字段)"));
+    requiredNote->setStyleSheet(QStringLiteral("color: red;"));
+    mappingGrid->addWidget(requiredNote, 0, 1);
     mappingGrid->addWidget(mapping, 1, 0, 1, 2);
 
     // The result page.

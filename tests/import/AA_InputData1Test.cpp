@@ -364,6 +364,36 @@ TEST_F(WizardTest, DeleteOrBackspaceInAPickedColumnBoxEmptiesItsRow) {
     }
 }
 
+// The wizard's texts keep the weights and colours of its layout: the heading and the template
+// link bold, the required-fields note red in the page's own weight.
+TEST(WizardLookTest, LabelsKeepTheirWeightAndColour) {
+    struct Case {
+        const char* text;
+        bool bold;
+        const char* colour; // empty: the window's text colour
+    };
+    const Case cases[] = {
+        {"    说明：通过Excel文件数据快速导入到系统中！", true, ""},
+        {"(带*号的为必选字段)", false, "red"},
+        {"请选择系统和文件字段进行匹配：", false, ""},
+    };
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    for (const Case& c : cases) {
+        QLabel* found = nullptr;
+        for (QLabel* label : wizard.findChildren<QLabel*>())
+            if (label->text() == QString::fromUtf8(c.text))
+                found = label;
+        ASSERT_NE(found, nullptr) << c.text;
+        EXPECT_EQ(found->font().bold(), c.bold) << c.text;
+        EXPECT_EQ(found->styleSheet().contains(QStringLiteral("color: red")),
+                  QByteArray(c.colour) == "red")
+            << c.text;
+    }
+    auto* link = test::Part<QToolButton>(wizard, "Label5");
+    EXPECT_TRUE(link->styleSheet().contains(QStringLiteral("font-weight: bold")));
+    EXPECT_TRUE(link->styleSheet().contains(QStringLiteral("color: blue")));
+}
+
 // The maker's address at the foot of the wizard opens in the browser.
 TEST(WizardLinkTest, TheOfficialSiteLinkHandsTheAddressToTheDesktop) {
     const QString before = OfficialSiteAddress;
