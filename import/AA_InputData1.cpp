@@ -290,12 +290,14 @@ void TFrm_AA_InputData1::SpeedButton1Click() {
     // focus on the path.
     const QString path =
         RunFileDialog(this, {.mode = FileDialogMode::OpenFile,
-                             .at = workbookPath->text(),
+                             .at = dialogFileName_,
                              .filters = {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)")},
                              .mustExist = false})
             .paths.value(0);
-    if (!path.isEmpty())
-        chooseWorkbook(path);
+    if (path.isEmpty())
+        return;
+    dialogFileName_ = path;
+    chooseWorkbook(path);
 }
 
 void TFrm_AA_InputData1::chooseWorkbook(const QString& path) {

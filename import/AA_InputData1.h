@@ -71,6 +71,8 @@ private:
     QPushButton* nextButton = nullptr;
     QPushButton* exitButton = nullptr;
     bool shown_ = false;
+    /// The name the file dialog gave last, refused or not: the next one offers it again.
+    QString dialogFileName_;
     /// While the run holds the lists: the lines they take once it ends.
     bool holding_ = false;
     QStringList heldSuccesses_;

@@ -248,6 +248,22 @@ TEST_F(WizardTest, AMissingWorkbookTypedIntoTheDialogIsTheWizardsToRefuse) {
     EXPECT_EQ(path->text(), chosen);
     EXPECT_EQ(wizard.focusWidget(), path);
     EXPECT_EQ(test::Part<QComboBox>(wizard, "Box_Sheet")->currentText(), "Sheet1");
+
+    // The dialog offers again the name it gave last, refused or not, so that a slip of the
+    // keys is mended rather than typed anew.
+    QString proposed;
+    test::UiScript look([&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        proposed = test::Part<QLineEdit>(dialog, "fileNameEdit")->text();
+        dialog->reject();
+        return true;
+    });
+    QTest::mouseClick(test::Part<QPushButton>(wizard, "SpeedButton1"), Qt::LeftButton);
+    ASSERT_TRUE(test::ProcessUntil([&] { return look.finished(); }));
+    EXPECT_EQ(proposed, "缺少的账本.xlsx");
+    EXPECT_EQ(path->text(), chosen);
 }
 
 // Enter twice in quick succession after naming a workbook in the file dialog: the first chooses
