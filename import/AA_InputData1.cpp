@@ -319,9 +319,16 @@ void TFrm_AA_InputData1::showChoice(const ImportStep& step) {
     sheets->clear();
     sheets->addItems(model_.sheetNames());
     sheets->setCurrentText(model_.sheet());
-    (step.focus == ImportFocus::Path ? static_cast<QWidget*>(workbookPath) : sheets)->setFocus();
+    focusOn(step.focus);
     if (!step.passed())
         ShowMessage(this, step.message);
+}
+
+void TFrm_AA_InputData1::focusOn(ImportFocus focus) {
+    if (focus == ImportFocus::Path)
+        workbookPath->setFocus();
+    else if (focus == ImportFocus::Sheet)
+        sheets->setFocus();
 }
 
 void TFrm_AA_InputData1::Label5Click() {
@@ -349,10 +356,7 @@ void TFrm_AA_InputData1::BitBtn2Click() {
 
 void TFrm_AA_InputData1::showNext(ImportPage before, const ImportStep& step) {
     if (!step.passed()) {
-        if (step.focus == ImportFocus::Path)
-            workbookPath->setFocus();
-        else if (step.focus == ImportFocus::Sheet)
-            sheets->setFocus();
+        focusOn(step.focus);
         ShowMessage(this, step.message);
         return;
     }

@@ -53,6 +53,8 @@ private:
     void fillMapping();
     /// Shows the sheets of the chosen workbook, or the refusal of `step`.
     void showChoice(const ImportStep& step);
+    /// Gives the keys to the control a step names; none: they stay where they are.
+    void focusOn(ImportFocus focus);
     /// Goes on from 下一步 on the page `before` with its `step`: the refusal, or the next page.
     void showNext(ImportPage before, const ImportStep& step);
     /// Starts the import run of the mapping just confirmed.

@@ -162,6 +162,21 @@ TEST_F(WizardTest, AnUnreadableWorkbookKeepsItsPathAndThePreviousSheets) {
         "您要导入的文件错误，请重新选择！详细信息："));
     EXPECT_EQ(model.workbookPath(), bad);
     EXPECT_EQ(model.sheetNames(), QStringList{"Sheet1"});
+
+    // In the window the refusal leaves the keys where they were: only a workbook listed sends
+    // them on to its sheets.
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    ASSERT_TRUE(showWizard(wizard));
+    auto* kinds = test::Part<QComboBox>(wizard, "Box_InputFlag");
+    kinds->setFocus();
+    ASSERT_TRUE(test::ProcessUntil([&] { return kinds->hasFocus(); }));
+    wizard.chooseWorkbook(bad);
+    WaitForWorkers(); // the workbook is read behind the wait box
+    ASSERT_TRUE(test::ProcessUntil([&] { return !answers.texts.isEmpty(); }));
+    EXPECT_TRUE(answers.texts.first().startsWith("您要导入的文件错误，请重新选择！详细信息："));
+    EXPECT_EQ(test::Part<QLineEdit>(wizard, "Edit1")->text(), bad);
+    EXPECT_EQ(wizard.focusWidget(), kinds);
 }
 
 TEST_F(WizardTest, TheFourImportCommandsOpenTheWizard) {
