@@ -42,13 +42,11 @@
 namespace arap {
 namespace {
 
-QLabel* boldLabel(const QString& text, const QString& colour = {}) {
+QLabel* boldLabel(const QString& text) {
     auto* label = new QLabel(text);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
-    if (!colour.isEmpty())
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
     return label;
 }
 
@@ -205,8 +203,9 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     mapping->verticalHeader()->setDefaultSectionSize(20);
     mapping->installEventFilter(this);
     mappingGrid->addWidget(new QLabel(QStringLiteral("请选择系统和文件字段进行匹配：")), 0, 0);
-    mappingGrid->addWidget(boldLabel(QStringLiteral("(带*号的为必选字段)"), QStringLiteral("red")),
-                           0, 1);
+    auto* requiredNote = new QLabel(QStringLiteral("(带*号的为必选字段)"));
+    requiredNote->setStyleSheet(QStringLiteral("color: red;"));
+    mappingGrid->addWidget(requiredNote, 0, 1);
     mappingGrid->addWidget(mapping, 1, 0, 1, 2);
 
     // The result page.
@@ -291,12 +290,14 @@ void TFrm_AA_InputData1::SpeedButton1Click() {
     // focus on the path.
     const QString path =
         RunFileDialog(this, {.mode = FileDialogMode::OpenFile,
-                             .at = workbookPath->text(),
+                             .at = dialogFileName_,
                              .filters = {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)")},
                              .mustExist = false})
             .paths.value(0);
-    if (!path.isEmpty())
-        chooseWorkbook(path);
+    if (path.isEmpty())
+        return;
+    dialogFileName_ = path;
+    chooseWorkbook(path);
 }
 
 void TFrm_AA_InputData1::chooseWorkbook(const QString& path) {
@@ -318,9 +319,16 @@ void TFrm_AA_InputData1::showChoice(const ImportStep& step) {
     sheets->clear();
     sheets->addItems(model_.sheetNames());
     sheets->setCurrentText(model_.sheet());
-    (step.focus == ImportFocus::Path ? static_cast<QWidget*>(workbookPath) : sheets)->setFocus();
+    focusOn(step.focus);
     if (!step.passed())
         ShowMessage(this, step.message);
+}
+
+void TFrm_AA_InputData1::focusOn(ImportFocus focus) {
+    if (focus == ImportFocus::Path)
+        workbookPath->setFocus();
+    else if (focus == ImportFocus::Sheet)
+        sheets->setFocus();
 }
 
 void TFrm_AA_InputData1::Label5Click() {
@@ -348,10 +356,7 @@ void TFrm_AA_InputData1::BitBtn2Click() {
 
 void TFrm_AA_InputData1::showNext(ImportPage before, const ImportStep& step) {
     if (!step.passed()) {
-        if (step.focus == ImportFocus::Path)
-            workbookPath->setFocus();
-        else if (step.focus == ImportFocus::Sheet)
-            sheets->setFocus();
+        focusOn(step.focus);
         ShowMessage(this, step.message);
         return;
     }

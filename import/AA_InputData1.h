@@ -53,6 +53,8 @@ private:
     void fillMapping();
     /// Shows the sheets of the chosen workbook, or the refusal of `step`.
     void showChoice(const ImportStep& step);
+    /// Gives the keys to the control a step names; none: they stay where they are.
+    void focusOn(ImportFocus focus);
     /// Goes on from 下一步 on the page `before` with its `step`: the refusal, or the next page.
     void showNext(ImportPage before, const ImportStep& step);
     /// Starts the import run of the mapping just confirmed.
@@ -71,6 +73,8 @@ private:
     QPushButton* nextButton = nullptr;
     QPushButton* exitButton = nullptr;
     bool shown_ = false;
+    /// The name the file dialog gave last, refused or not: the next one offers it again.
+    QString dialogFileName_;
     /// While the run holds the lists: the lines they take once it ends.
     bool holding_ = false;
     QStringList heldSuccesses_;

@@ -82,7 +82,7 @@ WorkbookSheets AA_InputData1Model::ReadWorkbookSheets(const QString& path) {
 
 ImportStep AA_InputData1Model::takeWorkbookSheets(const WorkbookSheets& read) {
     if (!read.failure.isEmpty())
-        return {WorkbookFailureText(read.failure, read.path), ImportFocus::Sheet};
+        return {WorkbookFailureText(read.failure, read.path), ImportFocus::None};
     sheetNames_ = read.names;
     sheet_ = sheetNames_.value(0);
     return {{}, ImportFocus::Sheet};

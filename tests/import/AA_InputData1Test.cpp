@@ -162,6 +162,21 @@ TEST_F(WizardTest, AnUnreadableWorkbookKeepsItsPathAndThePreviousSheets) {
         "您要导入的文件错误，请重新选择！详细信息："));
     EXPECT_EQ(model.workbookPath(), bad);
     EXPECT_EQ(model.sheetNames(), QStringList{"Sheet1"});
+
+    // In the window the refusal leaves the keys where they were: only a workbook listed sends
+    // them on to its sheets.
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    ASSERT_TRUE(showWizard(wizard));
+    auto* kinds = test::Part<QComboBox>(wizard, "Box_InputFlag");
+    kinds->setFocus();
+    ASSERT_TRUE(test::ProcessUntil([&] { return kinds->hasFocus(); }));
+    wizard.chooseWorkbook(bad);
+    WaitForWorkers(); // the workbook is read behind the wait box
+    ASSERT_TRUE(test::ProcessUntil([&] { return !answers.texts.isEmpty(); }));
+    EXPECT_TRUE(answers.texts.first().startsWith("您要导入的文件错误，请重新选择！详细信息："));
+    EXPECT_EQ(test::Part<QLineEdit>(wizard, "Edit1")->text(), bad);
+    EXPECT_EQ(wizard.focusWidget(), kinds);
 }
 
 TEST_F(WizardTest, TheFourImportCommandsOpenTheWizard) {
@@ -248,6 +263,22 @@ TEST_F(WizardTest, AMissingWorkbookTypedIntoTheDialogIsTheWizardsToRefuse) {
     EXPECT_EQ(path->text(), chosen);
     EXPECT_EQ(wizard.focusWidget(), path);
     EXPECT_EQ(test::Part<QComboBox>(wizard, "Box_Sheet")->currentText(), "Sheet1");
+
+    // The dialog offers again the name it gave last, refused or not, so that a slip of the
+    // keys is mended rather than typed anew.
+    QString proposed;
+    test::UiScript look([&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        proposed = test::Part<QLineEdit>(dialog, "fileNameEdit")->text();
+        dialog->reject();
+        return true;
+    });
+    QTest::mouseClick(test::Part<QPushButton>(wizard, "SpeedButton1"), Qt::LeftButton);
+    ASSERT_TRUE(test::ProcessUntil([&] { return look.finished(); }));
+    EXPECT_EQ(proposed, "缺少的账本.xlsx");
+    EXPECT_EQ(path->text(), chosen);
 }
 
 // Enter twice in quick succession after naming a workbook in the file dialog: the first chooses
@@ -362,6 +393,36 @@ TEST_F(WizardTest, DeleteOrBackspaceInAPickedColumnBoxEmptiesItsRow) {
         EXPECT_EQ(wizard.model().mapping()[c.row].column, QString::fromUtf8(c.left)) << c.row;
         EXPECT_EQ(mapping->item(c.row, 0)->text(), wizard.model().mapping()[c.row].caption);
     }
+}
+
+// The wizard's texts keep the weights and colours of its layout: the heading and the template
+// link bold, the required-fields note red in the page's own weight.
+TEST(WizardLookTest, LabelsKeepTheirWeightAndColour) {
+    struct Case {
+        const char* text;
+        bool bold;
+        const char* colour; // empty: the window's text colour
+    };
+    const Case cases[] = {
+        {"    说明：通过Excel文件数据快速导入到系统中！", true, ""},
+        {"(带*号的为必选字段)", false, "red"},
+        {"请选择系统和文件字段进行匹配：", false, ""},
+    };
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    for (const Case& c : cases) {
+        QLabel* found = nullptr;
+        for (QLabel* label : wizard.findChildren<QLabel*>())
+            if (label->text() == QString::fromUtf8(c.text))
+                found = label;
+        ASSERT_NE(found, nullptr) << c.text;
+        EXPECT_EQ(found->font().bold(), c.bold) << c.text;
+        EXPECT_EQ(found->styleSheet().contains(QStringLiteral("color: red")),
+                  QByteArray(c.colour) == "red")
+            << c.text;
+    }
+    auto* link = test::Part<QToolButton>(wizard, "Label5");
+    EXPECT_TRUE(link->styleSheet().contains(QStringLiteral("font-weight: bold")));
+    EXPECT_TRUE(link->styleSheet().contains(QStringLiteral("color: blue")));
 }
 
 // The maker's address at the foot of the wizard opens in the browser.
