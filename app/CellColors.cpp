@@ -56,7 +56,10 @@ void SetCellFontColor(GridCellStyle& style, int kind, const QString& text) {
     default:
         break;
     }
+    // Bold alone: a strike-out or regular weight an earlier rule left goes.
     style.bold = true;
+    style.regular = false;
+    style.strikeOut = false;
 }
 
 void DrawAmountCell(const GridCellContext& cell, GridCellStyle& style) {

@@ -137,9 +137,14 @@ TEST(CellColors, ColourByKindAndValue) {
     };
     for (const Case& c : cases) {
         GridCellStyle style;
+        // The style an earlier rule left: the font becomes bold alone whatever it was.
+        style.strikeOut = true;
+        style.regular = true;
         SetCellFontColor(style, c.kind, QString::fromUtf8(c.text));
         EXPECT_EQ(style.textColor, c.colour) << "kind " << c.kind << " text " << c.text;
         EXPECT_TRUE(style.bold);
+        EXPECT_FALSE(style.strikeOut) << "kind " << c.kind << " text " << c.text;
+        EXPECT_FALSE(style.regular) << "kind " << c.kind << " text " << c.text;
     }
 }
 
