@@ -409,17 +409,7 @@ void TFrm_SS_SaleInfo1::setHeaderAmount(double value) {
 }
 
 void TFrm_SS_SaleInfo1::prepareHeader() {
-    const SessionState& s = Session();
-    billDate->setEnabled(s.editbilldate);
-    billDateLabel->setEnabled(s.editbilldate);
-    billCode->setReadOnly(!s.editbillcode);
-    billCodeLabel->setEnabled(s.editbillcode);
-    QPalette palette = billCode->palette();
-    palette.setColor(QPalette::Text,
-                     s.editbillcode ? palette.color(QPalette::WindowText) : QColor(Qt::gray));
-    billCode->setPalette(palette);
-    remark->clear();
-    remark->addItems(ReadRemarkNames(profile().headerRemarkType));
+    applyNumberingSettings({billDate, billDateLabel, billCode, billCodeLabel, remark});
 }
 
 void TFrm_SS_SaleInfo1::lineRule(int row) {

@@ -4,6 +4,8 @@
 // wait box, the header boxes in their pairs of columns, and the closed bill date and number in
 // grey.
 #include "app/ui/WaitBox.h"
+#include "bills/SS_SaleInfo1.h"
+#include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SaleInfo3.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace arap {
@@ -230,30 +234,41 @@ TEST_F(InvoiceBillFrameTest, HeaderBoxesStandInTheirPairs) {
     }
 }
 
-// The bill date and number the settings close read in grey, caption and number alike, and in
-// the window-text colour again once the settings open them; the date box is disabled, the
-// number read-only.
+// In every bill frame the bill date and number the settings close read in grey, caption and
+// number alike, and in the window-text colour again once the settings open them; the date box
+// is disabled, the number read-only.
 TEST_F(InvoiceBillFrameTest, ClosedDateAndNumberReadInGrey) {
     const QColor grey(128, 128, 128);
-    TFrm_SS_SaleInfo3 frame(0, 0);
-    frame.resize(1100, 700);
-    const QColor ink = frame.palette().color(QPalette::WindowText);
-    for (const bool open : {false, true, false}) {
-        SCOPED_TRACE(open);
-        EditSession().editbilldate = open;
-        EditSession().editbillcode = open;
-        test::LoadBillFrame(frame);
-        const QColor shown = open ? ink : grey;
-        for (const char* caption : {"Label23", "Label30"}) {
-            auto* label = test::Part<QLabel>(frame, caption);
-            EXPECT_TRUE(label->isEnabled()) << caption;
-            EXPECT_EQ(label->palette().color(QPalette::WindowText), shown) << caption;
+    const struct {
+        const char* kind;
+        std::function<std::unique_ptr<BillFrame>()> make;
+    } frames[] = {
+        {"invoice", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); }},
+        {"receivable bill", [] { return std::make_unique<TFrm_SS_SaleInfo1>(0, 0); }},
+        {"receipt", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); }},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.kind);
+        const std::unique_ptr<BillFrame> frame = f.make();
+        frame->resize(1100, 700);
+        const QColor ink = frame->palette().color(QPalette::WindowText);
+        for (const bool open : {false, true, false}) {
+            SCOPED_TRACE(open);
+            EditSession().editbilldate = open;
+            EditSession().editbillcode = open;
+            test::LoadBillFrame(*frame);
+            const QColor shown = open ? ink : grey;
+            for (const char* caption : {"Label23", "Label30"}) {
+                auto* label = test::Part<QLabel>(*frame, caption);
+                EXPECT_TRUE(label->isEnabled()) << caption;
+                EXPECT_EQ(label->palette().color(QPalette::WindowText), shown) << caption;
+            }
+            auto* number = test::Part<QLineEdit>(*frame, "Edit1");
+            EXPECT_EQ(number->palette().color(QPalette::Text), shown);
+            EXPECT_EQ(number->isReadOnly(), !open);
+            EXPECT_FALSE(number->text().isEmpty());
+            EXPECT_EQ(test::Part<QWidget>(*frame, "DateTimePicker1")->isEnabled(), open);
         }
-        auto* number = test::Part<QLineEdit>(frame, "Edit1");
-        EXPECT_EQ(number->palette().color(QPalette::Text), shown);
-        EXPECT_EQ(number->isReadOnly(), !open);
-        EXPECT_FALSE(number->text().isEmpty());
-        EXPECT_EQ(test::Part<QWidget>(frame, "DateTimePicker1")->isEnabled(), open);
     }
 }
 
