@@ -205,10 +205,7 @@ int OpenGridConfig(QWidget* parent, const QString& gridName) {
     // The right test of the rights list (the administrator role passes every test).
     const QString right = QStringLiteral("0104003");
     if (!HasRight(right)) {
-        ShowMessage(parent,
-                    QStringLiteral(
-                        "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->"
-                        "员工资料->表格列配置中添加【新增】权限！"));
+        ShowMessage(parent, RightRefusalText(QStringLiteral("表格列配置"), RightOperation::Add));
         return 0;
     }
     TFrm_Clt_GridCfg editor(parent);
