@@ -12,7 +12,8 @@ class Connection;
 /// the oldest (lowest key) is named. Void citing bills count too. The texts, each followed by
 /// the citing bill's number and "】！": "请先删除收款单号【" / "请先删除付款单号【" (receipt or
 /// payment of a receivable / payable bill), "请先删除开票单号【" / "请先删除收票单号【" (invoice),
-/// "请先删除销账单号【" (write-off). A key of no stored bill gives the empty text.
+/// "请先删除销账单号【" (write-off). A key of no stored bill is taken for a receivable bill: a
+/// bill that still cites it is named with the receivable side's texts.
 /// Runs on the caller's connection; throws db::DbError on a database failure.
 QString CheckSaleReferences(db::Connection& connection, int saleId);
 
