@@ -86,6 +86,52 @@ TEST(MemTable, ALargeResultHoldsEveryValueAsTheStatementGivesIt) {
     EXPECT_EQ(m.value(2503, "s").toString(), QString("应收单2497"));
 }
 
+// A row whose values lie more than 64 KB into it, behind a long text: each value after the text is
+// read at its own place, whichever group of eight columns the text and the value stand in (a
+// group's start that lies that far cannot be marked, and the read goes from an earlier one).
+TEST(MemTable, AValueBehindAVeryLongTextIsReadAtItsPlace) {
+    QTemporaryDir dir;
+    auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
+    const int columns = 45;
+    const QString longText(70000, QChar(0x957F));
+    for (const int textColumn : {4, 20, 40}) {
+        SCOPED_TRACE(textColumn);
+        QStringList select;
+        for (int col = 0; col < columns; ++col) {
+            if (col == textColumn)
+                select << "?";
+            else if (col % 3 == 0)
+                select << QString("r.i*100+%1").arg(col);
+            else if (col % 3 == 1)
+                select << QString("'v%1-'||r.i").arg(col);
+            else
+                select << QString("r.i+%1.5").arg(col);
+        }
+        auto st = c->prepare("with recursive r(i) as (select 1 union all select i+1 from r "
+                             "where i<3) select " +
+                             select.join(',') + " from r order by r.i");
+        st.bindAll({longText});
+        MemTable m;
+        m.fillFrom(st);
+        ASSERT_EQ(m.rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const int i = row + 1;
+            EXPECT_EQ(m.value(row, textColumn).toString(), longText);
+            for (int col = textColumn + 1; col < columns; ++col) {
+                const QVariant v = m.value(row, col);
+                if (col % 3 == 0)
+                    EXPECT_EQ(v.toLongLong(), i * 100 + col) << "row " << row << " column " << col;
+                else if (col % 3 == 1)
+                    EXPECT_EQ(v.toString(), QString("v%1-%2").arg(col).arg(i))
+                        << "row " << row << " column " << col;
+                else
+                    EXPECT_DOUBLE_EQ(v.toDouble(), i + col + 0.5)
+                        << "row " << row << " column " << col;
+            }
+        }
+    }
+}
+
 // A large result whose text columns repeat their texts, as an operation log's operator, event
 // and day do: each cell holds its own row's text, whichever row of its column, or of another
 // column, held the same bytes before. Texts of one byte length made of 1- to 4-byte characters,
