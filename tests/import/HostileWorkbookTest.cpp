@@ -503,6 +503,31 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         EXPECT_EQ(table.text(0, "名称"), "甲");
         EXPECT_EQ(table.text(0, "日期"), "2023-03-15");
     }
+    // A shared string whose characters go on in a CONTINUE record in the other width: the
+    // record's option byte says how the rest is stored, whatever the string's own said.
+    const QByteArray sstBody = original.mid(sst + 4, streamU16(original, sst + 2));
+    const QByteArray lastString = QByteArray::fromHex("0100013275"); // 1 wide character: 甲
+    ASSERT_TRUE(sstBody.endsWith(lastString));
+    const QByteArray before = sstBody.chopped(lastString.size());
+    const struct {
+        const char* name;
+        QByteArray head; // the string's count, option byte and first characters
+        QByteArray rest; // the CONTINUE record's option byte and characters
+        const char* reads;
+    } widths[] = {
+        {"narrow, then wide", QByteArray::fromHex("0300") + '\0' + "ab",
+         '\1' + QByteArray::fromHex("3275"), "ab甲"},
+        {"wide, then narrow", QByteArray::fromHex("030001") + QByteArray::fromHex("3275"),
+         '\0' + QByteArray("ab"), "甲ab"},
+    };
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.name);
+        WriteXlsCompoundFile(
+            path("widths.xls"),
+            withRecordReplaced(original, sst,
+                               biffRecord(0x00FC, before + w.head) + biffRecord(0x003C, w.rest)));
+        EXPECT_EQ(firstSheetOf(path("widths.xls")).text(0, "名称"), QString::fromUtf8(w.reads));
+    }
 }
 
 // A date cell of an .xls whose number is no date of ours is refused by its cell, as in an .xlsx.
