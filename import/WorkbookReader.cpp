@@ -137,27 +137,25 @@ QString CellName(int row, int column) {
 }
 
 QString SheetCellName(const QString& sheet, int row, int column) {
+    // Every part in one pass: a sheet's name is the workbook's text, and a "%2" in it stays as
+    // it was.
     return QStringLiteral("工作表“%1”的单元格 %2（第%3行第%4列）")
-        .arg(sheet, CellName(row, column))
-        .arg(row + 1)
-        .arg(column + 1);
+        .arg(sheet, CellName(row, column), QString::number(row + 1), QString::number(column + 1));
 }
 
 QString TooManyRowsReason(const WorkbookLimits& limits, const QString& sheet) {
-    return QStringLiteral("工作表“%1”的行数超过%2行").arg(sheet).arg(limits.maxRows);
+    return QStringLiteral("工作表“%1”的行数超过%2行").arg(sheet, QString::number(limits.maxRows));
 }
 
 QString TooManyColumnsReason(const WorkbookLimits& limits, const QString& sheet, int row) {
     return QStringLiteral("工作表“%1”%2的列数超过%3列")
-        .arg(sheet, row < 0 ? QString() : QStringLiteral("第%1行").arg(row + 1))
-        .arg(limits.maxColumns);
+        .arg(sheet, row < 0 ? QString() : QStringLiteral("第%1行").arg(row + 1),
+             QString::number(limits.maxColumns));
 }
 
 QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, int row, int column) {
     return QStringLiteral("工作表“%1”中有内容的单元格超过%2个（超出的第一个是单元格 %3）")
-        .arg(sheet)
-        .arg(limits.maxCells)
-        .arg(CellName(row, column));
+        .arg(sheet, QString::number(limits.maxCells), CellName(row, column));
 }
 
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date) {

@@ -98,6 +98,28 @@ TEST_F(WorkbookReaderTest, DatesFollowTheWorkbooksDateSystem) {
     }
 }
 
+// A refusal names the sheet as the workbook wrote its name, whatever markers it holds.
+TEST(WorkbookRefusalTexts, NameTheSheetAsItIsNamed) {
+    const QString sheet = QStringLiteral("表%1%2%3%4");
+    WorkbookLimits limits;
+    limits.maxRows = 10;
+    limits.maxColumns = 20;
+    limits.maxCells = 30;
+    const struct {
+        QString reason;
+        const char* expected;
+    } cases[] = {
+        {SheetCellName(sheet, 1, 2), "工作表“表%1%2%3%4”的单元格 C2（第2行第3列）"},
+        {TooManyRowsReason(limits, sheet), "工作表“表%1%2%3%4”的行数超过10行"},
+        {TooManyColumnsReason(limits, sheet, 4), "工作表“表%1%2%3%4”第5行的列数超过20列"},
+        {TooManyColumnsReason(limits, sheet), "工作表“表%1%2%3%4”的列数超过20列"},
+        {TooManyCellsReason(limits, sheet, 0, 0),
+         "工作表“表%1%2%3%4”中有内容的单元格超过30个（超出的第一个是单元格 A1）"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.reason, QString::fromUtf8(c.expected));
+}
+
 // A serial is rounded to the second before it is ranged, in either date system: the last
 // second of the last day reads, a moment that rounds past it is no date (never "10000-01-01"),
 // one that rounds onto the next day shows that day, and one that rounds to the start reads.
