@@ -2,6 +2,7 @@
 
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/PartsLetGo.h"
+#include "app/ui/WaitBox.h"
 #include "data/Rights.h"
 #include "data/SelectBuilder.h"
 #include "masterdata/StaffOperations.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -41,12 +41,13 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(const RecordOpen& open, QWidget* owner)
     rightsPage = new QWidget(pages);
     rightsPage->setObjectName(QStringLiteral("TabSheet2"));
     auto* layout = new QVBoxLayout(rightsPage);
-    auto* busy = new QLabel(QStringLiteral("正在加载权限......"), rightsPage);
-    busy->setObjectName(QStringLiteral("AID_Right"));
-    busy->hide();
-    rightsBusy = busy;
+    // The rights' ring turns over the page's light panel, as the record's other rings do.
+    rightsBusy = new WaitActivityIndicator(rightsPage, WaitBoxColor);
+    rightsBusy->setObjectName(QStringLiteral("AID_Right"));
+    rightsBusy->setFixedSize(rightsBusy->sizeHint());
+    rightsBusy->hide();
     grid_ = new StaffRightsGrid(marks_, rightsPage);
-    layout->addWidget(busy);
+    layout->addWidget(rightsBusy, 0, Qt::AlignHCenter);
     layout->addWidget(grid_, 1);
     if (mayChangeRights_) {
         pages->addTab(rightsPage, QStringLiteral("权限设置"));
@@ -82,7 +83,7 @@ void TFrm_AA_StaffEdit1::loadRights() {
     RunOnWorker(
         this,
         [this](bool on) {
-            rightsBusy->setVisible(on);
+            rightsBusy->setTurning(on);
             on ? beginWork() : endWork();
         },
         QStringLiteral("A_10000"), [key = key_] { return loadStoredRights(key); },

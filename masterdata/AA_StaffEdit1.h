@@ -8,6 +8,7 @@ class QTabWidget;
 namespace arap {
 
 class StaffRightsGrid;
+class WaitActivityIndicator;
 
 /// The staff record "员工资料": the staff kind's fields on "基本信息" and the member's rights
 /// on "权限设置" (StaffRightsGrid over the window's own marks). Only an operator who holds the
@@ -46,8 +47,8 @@ private:
     /// The rights page; objectName "TabSheet2"
     QWidget* rightsPage = nullptr;
     StaffRightsGrid* grid_ = nullptr;
-    /// Shown while the rights load; objectName "AID_Right"
-    QWidget* rightsBusy = nullptr;
+    /// Turns while the rights load; objectName "AID_Right"
+    WaitActivityIndicator* rightsBusy = nullptr;
 };
 
 } // namespace arap

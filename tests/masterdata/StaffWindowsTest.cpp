@@ -1,6 +1,7 @@
 #include "data/Globals.h"
 #include "data/RightsCatalogue.h"
 #include "data/SessionState.h"
+#include "app/ui/WaitBox.h"
 #include "data/Worker.h"
 #include "masterdata/AA_StaffEdit1.h"
 #include "masterdata/AddNewRecord.h"
@@ -315,6 +316,26 @@ TEST_F(StaffWindowsTest, RecordPagesAndRights) {
         EXPECT_EQ(test::Part<QTabWidget>(w, "PageControl1")->count(), held ? 2 : 1) << rights;
         EXPECT_EQ(test::Part<QCheckBox>(w, "CB_GLY")->isEnabled(), held) << rights;
     }
+}
+
+// A member's rights load behind a ring of their own on the rights page, which turns until they
+// are in and then is gone and still.
+TEST_F(StaffWindowsTest, TheRightsRingTurnsOnTheirPageWhileTheyLoad) {
+    RecordOpen open;
+    open.mode = RecordOpen::Mode::Edit;
+    open.key = 2;
+    TFrm_AA_StaffEdit1 w(open);
+    w.show();
+    auto* ring = w.findChild<WaitActivityIndicator*>("AID_Right");
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(test::Part<QWidget>(w, "TabSheet2")->isAncestorOf(ring));
+    EXPECT_FALSE(ring->isHidden());
+    EXPECT_TRUE(ring->animating());
+    EXPECT_EQ(ring->ringColor(), WaitBoxColor);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_TRUE(test::ProcessUntil([&] { return ring->isHidden(); }));
+    EXPECT_FALSE(ring->animating());
+    EXPECT_EQ(w.rightMarks().shown(1, 2), true);
 }
 
 // An edited member's last change is written in maroon at the right of its row: the label's
