@@ -14,10 +14,10 @@
 #include "platform/ribbon/ImageLists.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace arap {
 
@@ -28,8 +28,9 @@ const QString AccountKind = QStringLiteral("结算账户");
 TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* owner)
     : QDialog(owner), kind_(&DictionaryKinds().front()) {
     SetUpDialog(*this, {.caption = QStringLiteral("系统字典"), .size = QSize(664, 687)});
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     auto* splitter = new QSplitter(this);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     kindTree = new QTreeWidget(splitter);
@@ -46,7 +47,9 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* owner)
     splitter->addWidget(entryList);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({145, 519});
-    layout->addWidget(splitter);
+    // The commands stand over the kinds and the entries alike.
+    layout->addWidget(entryList->takeCommandBar());
+    layout->addWidget(splitter, 1);
 
     QMenu* menu = entryList->rowMenu();
     QAction* exportRows = menu->findChild<QAction*>(QStringLiteral("N8"));

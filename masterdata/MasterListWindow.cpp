@@ -244,6 +244,13 @@ QWidget* MasterListWindow::buildSearchBar() {
     return bar;
 }
 
+QWidget* MasterListWindow::takeCommandBar() {
+    auto* bar = findChild<QWidget*>(QStringLiteral("Panel2"));
+    if (QWidget* column = bar->parentWidget(); column && column->layout())
+        column->layout()->removeWidget(bar);
+    return bar;
+}
+
 QWidget* MasterListWindow::buildStatusBar() {
     pagingBar = new ListPagingBar(
         this, ListPagingBar::Routines(this, &MasterListWindow::SpBtFirstClick,

@@ -43,6 +43,9 @@ public:
     QTreeWidgetItem* categoryItem(qint64 id) const;
     /// The grid's menu, for a window that adds commands of its own.
     QMenu* rowMenu() const { return gridMenu; }
+    /// Takes the bar of the search and the commands out of the list's own column, for a window
+    /// that stands it over more than the list; the commands keep acting on the list.
+    QWidget* takeCommandBar();
     /// Shows another directory of the same shape (one dictionary after another): its columns,
     /// then, once shown, its rows.
     void setKind(ListKind kind);

@@ -663,8 +663,10 @@ void MasterRecordWindow::ValidateRecord(int saveMode) {
     SaveRequest request =
         model_.BuildSaveRequest(values, saveMode, Session().OperatorName, Clock::now());
     extendSaveRequest(request, saveMode);
-    // An edit that changes nothing (of a kind without change stamps) has nothing to write.
+    // An edit that changes nothing (of a kind without change stamps) has nothing to write; the
+    // caller's row still takes the record as this window read it, which may be newer.
     if (saveMode == 2 && request.m_content.isEmpty()) {
+        PostToCallerGrid(model_.FDM_Edit1, saveMode);
         accept();
         return;
     }

@@ -332,6 +332,72 @@ TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     EXPECT_TRUE(names(w).isEmpty());
 }
 
+// The commands stand in one bar across the top of the window, over the list of kinds as over
+// the entries, at its least size too, and they act on the entries listed.
+TEST_F(DictionaryWindowTest, TheCommandBarStandsOverTheKindsAndTheEntries) {
+    test::MessageBoxAnswerer boxes;
+    TFrm_AA_BaseList w;
+    showLoaded(w);
+    for (const QSize size : {QSize(664, 687), w.minimumSizeHint()}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        QCoreApplication::processEvents();
+        auto* bar = test::Part<QWidget>(w, "Panel2");
+        const QRect barArea(bar->mapTo(&w, QPoint()), bar->size());
+        EXPECT_EQ(barArea.top(), 0);
+        EXPECT_EQ(barArea.left(), 0);
+        EXPECT_EQ(barArea.width(), w.width());
+        EXPECT_EQ(barArea.height(), 60);
+        for (const char* below : {"TreeView1", "cxGrid1"})
+            EXPECT_GE(test::Part<QWidget>(w, below)->mapTo(&w, QPoint()).y(), barArea.bottom())
+                << below;
+        const QRect tree(test::Part<QWidget>(w, "TreeView1")->mapTo(&w, QPoint()),
+                         test::Part<QWidget>(w, "TreeView1")->size());
+        EXPECT_LT(test::Part<QToolButton>(w, "SpBtAdd")->mapTo(&w, QPoint()).x(), tree.right());
+        auto* close = test::Part<QToolButton>(w, "SpBtClose");
+        EXPECT_GT(close->mapTo(&w, QPoint()).x(), w.width() / 2);
+    }
+    // 修改 opens the entry the list stands on.
+    QString opened;
+    test::UiScript script([&] {
+        auto* edit = dynamic_cast<TFrm_AA_BaseEdit1*>(QApplication::activeModalWidget());
+        if (!edit || edit->busy())
+            return false;
+        opened = test::Part<QLineEdit>(edit, "Edit1")->text();
+        test::Part<QPushButton>(edit, "BitBtn3")->click();
+        return true;
+    });
+    w.list()->grid()->setCurrentRow(2);
+    test::Part<QToolButton>(w, "SpBtEdit")->click();
+    EXPECT_EQ(opened, "千克");
+    EXPECT_EQ(boxes.texts, QStringList());
+}
+
+// 保存退出 of an entry left as it was writes nothing and puts the entry as stored into the list's
+// row: a change another program made since the list was read shows there.
+TEST_F(DictionaryWindowTest, AnUnchangedEntryPutsItsStoredValuesIntoTheList) {
+    test::MessageBoxAnswerer boxes;
+    TFrm_AA_BaseList w;
+    showLoaded(w);
+    ASSERT_EQ(names(w).indexOf("千克"), 2);
+    db::Connection(PoolDataDef).execute("update aa_unit set namecode='QKG' where unitid=1");
+    const QVariant version = scalar("select rowver from aa_unit where unitid=1");
+    test::UiScript script([&] {
+        auto* edit = dynamic_cast<TFrm_AA_BaseEdit1*>(QApplication::activeModalWidget());
+        if (!edit || edit->busy())
+            return false;
+        test::Part<QPushButton>(edit, "BitBtn2")->click();
+        return true;
+    });
+    w.list()->grid()->setCurrentRow(2);
+    test::Part<QToolButton>(w, "SpBtEdit")->click();
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(w.list()->rows().text(2, "namecode"), "QKG");
+    EXPECT_EQ(w.list()->rows().text(2, "name"), "千克");
+    EXPECT_EQ(w.list()->rows().rowCount(), 4);
+    EXPECT_EQ(scalar("select rowver from aa_unit where unitid=1"), version);
+}
+
 // The keys only move the mark in the list of kinds: the arrows, Home, End and Enter load
 // nothing, the dictionary listed (with its 修改账户初始余额 and what 刷新 reloads) stays the one
 // clicked last, and the keys stay in the tree. A click then lists the dictionary marked.
