@@ -65,6 +65,8 @@ QString SaveColumnList(int operatorId, const QString& gridName, const MemTable& 
     static const QStringList excluded = {QStringLiteral("gridcfgid"),
                                          QStringLiteral("stafflvcfgid"), QStringLiteral("staffid"),
                                          QStringLiteral("gridname")};
+    static const QStringList yesNo = {QStringLiteral("d_readonly"), QStringLiteral("d_footer"),
+                                      QStringLiteral("d_groupfooter")};
     try {
         db::Connection connection(PoolDataDef);
         QVector<int> copied;
@@ -96,6 +98,10 @@ QString SaveColumnList(int operatorId, const QString& gridName, const MemTable& 
                 if (rows.fields()[f].type == MemTable::FieldType::Text) {
                     if (v.isNull())
                         v = QString(QLatin1String(""));
+                } else if (yesNo.contains(rows.fields()[f].name) &&
+                           (v.isNull() || v.toString().trimmed().isEmpty())) {
+                    // A yes/no left empty says no; only an empty number has no value to write.
+                    v = 0;
                 } else if (v.isNull() || v.toString().trimmed().isEmpty()) {
                     throw db::DbError(QStringLiteral("空数值：") + rows.fields()[f].name);
                 }

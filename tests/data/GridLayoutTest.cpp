@@ -279,6 +279,24 @@ TEST_F(GridLayoutTest, AFailedSaveLeavesTheEarlierRows) {
     ASSERT_EQ(SaveColumnList(operatorId, "测试表格", edited.rows), "");
     EXPECT_EQ(LoadColumnList(operatorId, "测试表格").rows.value(0, "m_colcaption"),
               QVariant(QString("")));
+    // A yes/no left empty is stored as no, in every yes/no column of a row.
+    const int footed = [&] {
+        for (int r = 0; r < edited.rows.rowCount(); ++r)
+            if (edited.rows.integer(r, "d_footer") != 0)
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(footed, 0);
+    const QString footedCaption = edited.rows.text(footed, "d_colcaption");
+    for (const char* yesNo : {"d_readonly", "d_footer", "d_groupfooter"})
+        edited.rows.setValue(footed, yesNo, QVariant());
+    ASSERT_EQ(SaveColumnList(operatorId, "测试表格", edited.rows), "");
+    EXPECT_EQ(db::Connection(PoolDataDef)
+                  .scalar("select d_readonly||','||d_footer||','||d_groupfooter from "
+                          "aa_stafflvcfg where staffid=? and d_colcaption=?",
+                          {operatorId, footedCaption})
+                  .toString(),
+              "0,0,0");
     // A list whose structure the operator table cannot take fails as a whole.
     MemTable odd = edited.rows;
     odd.addField("nosuch", MemTable::FieldType::Text);
