@@ -60,8 +60,7 @@ void WriteOperationLog(SaveRun& run, const QString& operatorName) {
         text = QStringLiteral("【新增】单据、");
     } else {
         if (run.updateflag == 2)
-            text = settings ? QStringLiteral("【修改】系统设置、")
-                            : QStringLiteral("【修改】主单据、");
+            text = QStringLiteral("【修改】主单据、");
         if (run.deleteTotal > 0)
             text += QStringLiteral("【删除】明细、");
         if (run.insertTotal > 0)

@@ -247,6 +247,14 @@ TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
     EXPECT_EQ(
         scalar("select opcontent||'|'||billcode||'|'||billid||'|'||logflag from xt_log").toString(),
         "【修改】系统设置、编号设置||0|100");
+    // A master row of the settings that changed is named as every bill's master row is.
+    SaveRequest master = BillRequest(SaveBillKind::Settings, "xt_accountset", "accountsetid", 0,
+                                     SaveUpdateFlag::Update, 2, "");
+    master.m_content = {{"cfgvalues", "60"}};
+    ASSERT_EQ(SaveRecord(master).msg, "");
+    EXPECT_EQ(scalar("select opcontent||'|'||logflag from xt_log order by logid desc limit 1")
+                  .toString(),
+              "【修改】主单据|100");
 }
 
 class SaveStaffTest : public SaveEngineTest {
