@@ -150,14 +150,17 @@ TEST_F(MasterListWindowTest, EachDirectoryShowsTheSumsBandOfItsKindOnly) {
 }
 
 // The state radios stand on the tree's page, at its foot under the tree, in every directory with
-// a tree; the department list, which has neither, shows none.
+// a tree, in a pane of its directory's width with the tree's menu of its name; the department
+// list, which has neither, shows none.
 TEST_F(MasterListWindowTest, TheStateRadiosStandOnTheTreePageUnderTheTree) {
     const struct {
         const char* name;
         ListKind kind;
-    } cases[] = {{"partners", CompanyListKind()},
-                 {"products", GoodsListKind()},
-                 {"staff", StaffListKind()}};
+        int paneWidth;
+        const char* menu;
+    } cases[] = {{"partners", CompanyListKind(), 195, "TreePop1"},
+                 {"products", GoodsListKind(), 195, "TreePop1"},
+                 {"staff", StaffListKind(), 200, "PopupMenu1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MasterListWindow list(c.kind);
@@ -170,6 +173,8 @@ TEST_F(MasterListWindowTest, TheStateRadiosStandOnTheTreePageUnderTheTree) {
         EXPECT_TRUE(pages->currentWidget()->isAncestorOf(states));
         EXPECT_GE(states->mapTo(&list, QPoint()).y(),
                   tree->mapTo(&list, QPoint(0, tree->height())).y());
+        EXPECT_EQ(test::Part<QWidget>(&list, "Panel18")->width(), c.paneWidth);
+        EXPECT_NE(tree->findChild<QMenu*>(QString::fromLatin1(c.menu)), nullptr);
         WaitForWorkers();
     }
     MasterListWindow departments(DepartmentListKind());
