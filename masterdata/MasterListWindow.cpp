@@ -138,9 +138,11 @@ QWidget* MasterListWindow::buildTreePane() {
     treeMenu->setObjectName(kind_.treeMenuName);
     pages->setTabText(0, kind_.treeCaption);
     // The keys only move the mark: a walk through the categories loads nothing on its way,
-    // and the next load of any kind (刷新, a page, the search) takes the node marked.
+    // and the next load of any kind (刷新, a page, the search) takes the node marked. A click
+    // anywhere in the tree loads the node marked again, the search dropped.
     OnItemChosen(
-        *categoryTree, [this](const QModelIndex&) { FilterChanged(); }, ChosenBy::Mouse);
+        *categoryTree, [this](const QModelIndex&) { FilterChanged(); },
+        ChosenBy::MouseAnywhere);
     layout->addWidget(pages, 1);
     if (kind_.treeTable.isEmpty())
         pages->hide();

@@ -451,6 +451,45 @@ TEST_F(MasterListWindowTest, TheKeysMarkACategoryForTheNextLoad) {
     EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27"));
 }
 
+// A click anywhere in the tree, beside the nodes or on a node's branch sign, loads the node
+// marked again from the first page, the search dropped; with no node marked it loads nothing.
+TEST_F(MasterListWindowTest, AClickAnywhereInTheTreeLoadsTheMarkedNodeAgain) {
+    TestList& list = open();
+    auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+    QTreeWidgetItem* wholesale = list.categoryItem(1);
+    const QRect node = tree->visualItemRect(wholesale);
+    const QPoint beside(node.left() + 10, tree->viewport()->height() - 5);
+    ASSERT_FALSE(tree->indexAt(beside).isValid());
+    const QPoint branchSign(node.left() - tree->indentation() / 2, node.center().y());
+    int found = 9;
+    const auto search = [&] {
+        test::Part<QLineEdit>(&list, "Edit1")->setText("单位0");
+        waitFor(&MasterListWindow::listLoaded, [&] { list.SpeedButton3Click(); });
+        ASSERT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：%1").arg(found));
+    };
+    search();
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    test::DesktopClick(tree->viewport(), beside);
+    // A load the click started would have ended here.
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：9"));
+
+    waitFor(&MasterListWindow::listLoaded,
+            [&] { test::DesktopClick(tree->viewport(), node.center()); });
+    ASSERT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27"));
+    found = 6;
+    for (const QPoint at : {beside, branchSign}) {
+        search();
+        waitFor(&MasterListWindow::listLoaded, [&] { test::DesktopClick(tree->viewport(), at); });
+        EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27")) << at.x();
+        EXPECT_EQ(tree->currentItem(), wholesale);
+        EXPECT_TRUE(wholesale->isSelected());
+    }
+    EXPECT_TRUE(wholesale->isExpanded());
+}
+
 // 新增 under a tree node hands the record window the node's category; 修改 the focused row;
 // without a registered record window nothing opens.
 TEST_F(MasterListWindowTest, AddUnderANodePresetsTheCategory) {
