@@ -115,9 +115,10 @@ void TFrm_AA_StaffEdit1::extendSaveRequest(SaveRequest& request, int saveMode) c
 }
 
 void TFrm_AA_StaffEdit1::recordSaved(int saveMode) {
-    // The next new member starts without rights; an edit closes the window.
+    // The next new member starts with the rights still ticked, none of them stored for him
+    // yet; an edit closes the window.
     if (saveMode == 0) {
-        marks_.reset();
+        marks_.keepMarksUnstored();
         grid_->showMarks();
     }
 }

@@ -97,6 +97,9 @@ struct ListKind {
     QString treeCaption = QStringLiteral("类别");
     /// The tree's hint; empty: the pane's own.
     QString treeHint;
+    /// The name of the tree's menu, and the width of the pane the tree stands in.
+    QString treeMenuName = QStringLiteral("TreePop1");
+    int treePaneWidth = 195;
     /// The captions of the three state radios (all, in use, not in use).
     QStringList stateCaptions = {QStringLiteral("全部"), QStringLiteral("正常"),
                                  QStringLiteral("停用")};

@@ -120,7 +120,7 @@ void MasterListWindow::buildParts() {
     splitter->addWidget(buildTreePane());
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({195, 800});
+    splitter->setSizes({kind_.treePaneWidth, 800});
     layout->addWidget(splitter);
 }
 
@@ -135,11 +135,14 @@ QWidget* MasterListWindow::buildTreePane() {
     categoryTree = treePane.tree;
     treeBusy = treePane.busy;
     treeMenu = treePane.menu;
+    treeMenu->setObjectName(kind_.treeMenuName);
     pages->setTabText(0, kind_.treeCaption);
     // The keys only move the mark: a walk through the categories loads nothing on its way,
-    // and the next load of any kind (刷新, a page, the search) takes the node marked.
+    // and the next load of any kind (刷新, a page, the search) takes the node marked. A click
+    // anywhere in the tree loads the node marked again, the search dropped.
     OnItemChosen(
-        *categoryTree, [this](const QModelIndex&) { FilterChanged(); }, ChosenBy::Mouse);
+        *categoryTree, [this](const QModelIndex&) { FilterChanged(); },
+        ChosenBy::MouseAnywhere);
     layout->addWidget(pages, 1);
     if (kind_.treeTable.isEmpty())
         pages->hide();

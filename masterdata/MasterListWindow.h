@@ -128,7 +128,7 @@ private:
     DataGrid* rowGrid = nullptr;
     /// The grid's menu; objectName "AutoResfreshPop1"
     QMenu* gridMenu = nullptr;
-    /// The tree's menu; objectName "TreePop1"
+    /// The tree's menu; objectName the kind's `treeMenuName`
     QMenu* treeMenu = nullptr;
     /// The status panels and paging buttons; objectName "Panel4"
     ListPagingBar* pagingBar = nullptr;

@@ -6,6 +6,8 @@
 #include "data/SelectBuilder.h"
 #include "data/SessionState.h"
 
+#include <algorithm>
+
 namespace arap {
 
 namespace {
@@ -58,11 +60,13 @@ QVariant storedValue(const RecordField& f, const QVariant& shown) {
     }
 }
 
-/// Whether a required text counts as not given: the empty text, or blanks alone where the kind
-/// says so.
+/// Whether a required text counts as not given: the empty text, or, where the kind says so,
+/// blanks and control characters alone (up to U+0020: a wide blank is a character typed).
 bool missing(const RecordKind& kind, const QVariant& v) {
     const QString text = v.toString();
-    return kind.blankIsEmpty ? text.trimmed().isEmpty() : text.isEmpty();
+    if (!kind.blankIsEmpty)
+        return text.isEmpty();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
 QString labelLessColon(const QString& caption) {

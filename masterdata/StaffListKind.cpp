@@ -22,6 +22,8 @@ ListKind StaffListKind() {
     k.treeKey = QStringLiteral("departmentid");
     k.treeNameColumn = QStringLiteral("a.department_name");
     k.treeCaption = QStringLiteral("部门");
+    k.treeMenuName = QStringLiteral("PopupMenu1");
+    k.treePaneWidth = 200;
     k.categoryNameColumn = QStringLiteral("department_name");
     const auto mode = [](const char* caption, QStringList columns) {
         return ListSearchMode{QString::fromUtf8(caption), std::move(columns)};

@@ -20,6 +20,12 @@ void StaffRightMarks::reset() {
     readVersion_.reset();
 }
 
+void StaffRightMarks::keepMarksUnstored() {
+    const std::array<bool, Cells> shown = shown_;
+    reset();
+    shown_ = shown;
+}
+
 void StaffRightMarks::load(const MemTable& storedRows) {
     reset();
     readVersion_ = StoredRowVersion(storedRows);

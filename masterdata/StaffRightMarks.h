@@ -23,6 +23,9 @@ public:
 
     /// No cell marked, nothing stored.
     void reset();
+    /// Keeps the marks shown for a member not stored yet: every marked cell is a right to grant
+    /// him, and nothing counts as stored.
+    void keepMarksUnstored();
     /// Takes the stored rows of one staff member (`authoritydetailid`, `tablecode`, and the
     /// version of his row, `rowver`, that they were read with; a row without a key stands for
     /// no right): each code of the catalogue is marked shown and stored, unchanged.

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTreeView>
 
 #include <utility>
 
@@ -48,10 +49,23 @@ protected:
         if (!qobject_cast<QAbstractItemView*>(parent()))
             return false;
         if (watched == view_.viewport()) {
+            if (event->type() == QEvent::MouseButtonRelease) {
+                const auto* release = static_cast<QMouseEvent*>(event);
+                const bool clickedBeside = pressedBeside_ && release->button() == Qt::LeftButton &&
+                                           besideItems(release->position().toPoint());
+                pressedBeside_ = false;
+                if (clickedBeside && isChosen(view_.currentIndex()))
+                    choose(view_.currentIndex(), false);
+                return false;
+            }
             if (event->type() != QEvent::MouseButtonPress &&
                 event->type() != QEvent::MouseButtonDblClick)
                 return false;
             const auto* press = static_cast<QMouseEvent*>(event);
+            pressedBeside_ = by_ == ChosenBy::MouseAnywhere &&
+                             event->type() == QEvent::MouseButtonPress &&
+                             press->button() == Qt::LeftButton &&
+                             besideItems(press->position().toPoint());
             // A view of one choice would take its mark off the item chosen for a press beside
             // the items, while the window still shows that item.
             if (view_.selectionMode() == QAbstractItemView::SingleSelection &&
@@ -61,7 +75,7 @@ protected:
             rightPress_ = press->button() == Qt::RightButton;
             return false;
         }
-        if (watched != &view_ || event->type() != QEvent::KeyPress || by_ == ChosenBy::Mouse)
+        if (watched != &view_ || event->type() != QEvent::KeyPress || by_ != ChosenBy::MouseAndKeys)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -91,11 +105,24 @@ private:
         return index.isValid() && view_.selectionModel()->isSelected(index);
     }
 
+    /// Whether `at` lies beside every item, or on an item's branch sign (left of the item's
+    /// own place in a tree).
+    bool besideItems(QPoint at) const {
+        const QModelIndex index = view_.indexAt(at);
+        if (!index.isValid())
+            return true;
+        return qobject_cast<const QTreeView*>(&view_) &&
+               view_.layoutDirection() == Qt::LeftToRight &&
+               at.x() < view_.visualRect(index).left();
+    }
+
     QAbstractItemView& view_;
     std::function<void(const QModelIndex&)> chosen_;
     const ChosenBy by_;
     /// The press the view handles now is the right button's.
     bool rightPress_ = false;
+    /// The left button went down beside the items (`ChosenBy::MouseAnywhere`).
+    bool pressedBeside_ = false;
 };
 
 } // namespace

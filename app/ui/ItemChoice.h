@@ -15,6 +15,9 @@ enum class ChosenBy {
     /// The mouse alone: the keys move the view's mark and choose nothing, so what the marked
     /// item stands for counts from the window's next load of any kind.
     Mouse,
+    /// The mouse alone, as `Mouse`, and a click anywhere in the view, beside the items or on an
+    /// item's branch sign, chooses the item marked (with none marked, nothing).
+    MouseAnywhere,
 };
 
 /// Runs `chosen` whenever the operator chooses an item of `view`, a tree or list whose choice

@@ -150,14 +150,17 @@ TEST_F(MasterListWindowTest, EachDirectoryShowsTheSumsBandOfItsKindOnly) {
 }
 
 // The state radios stand on the tree's page, at its foot under the tree, in every directory with
-// a tree; the department list, which has neither, shows none.
+// a tree, in a pane of its directory's width with the tree's menu of its name; the department
+// list, which has neither, shows none.
 TEST_F(MasterListWindowTest, TheStateRadiosStandOnTheTreePageUnderTheTree) {
     const struct {
         const char* name;
         ListKind kind;
-    } cases[] = {{"partners", CompanyListKind()},
-                 {"products", GoodsListKind()},
-                 {"staff", StaffListKind()}};
+        int paneWidth;
+        const char* menu;
+    } cases[] = {{"partners", CompanyListKind(), 195, "TreePop1"},
+                 {"products", GoodsListKind(), 195, "TreePop1"},
+                 {"staff", StaffListKind(), 200, "PopupMenu1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MasterListWindow list(c.kind);
@@ -170,6 +173,8 @@ TEST_F(MasterListWindowTest, TheStateRadiosStandOnTheTreePageUnderTheTree) {
         EXPECT_TRUE(pages->currentWidget()->isAncestorOf(states));
         EXPECT_GE(states->mapTo(&list, QPoint()).y(),
                   tree->mapTo(&list, QPoint(0, tree->height())).y());
+        EXPECT_EQ(test::Part<QWidget>(&list, "Panel18")->width(), c.paneWidth);
+        EXPECT_NE(tree->findChild<QMenu*>(QString::fromLatin1(c.menu)), nullptr);
         WaitForWorkers();
     }
     MasterListWindow departments(DepartmentListKind());
@@ -444,6 +449,45 @@ TEST_F(MasterListWindowTest, TheKeysMarkACategoryForTheNextLoad) {
                           tree->visualItemRect(list.categoryItem(1)).center());
     });
     EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27"));
+}
+
+// A click anywhere in the tree, beside the nodes or on a node's branch sign, loads the node
+// marked again from the first page, the search dropped; with no node marked it loads nothing.
+TEST_F(MasterListWindowTest, AClickAnywhereInTheTreeLoadsTheMarkedNodeAgain) {
+    TestList& list = open();
+    auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+    QTreeWidgetItem* wholesale = list.categoryItem(1);
+    const QRect node = tree->visualItemRect(wholesale);
+    const QPoint beside(node.left() + 10, tree->viewport()->height() - 5);
+    ASSERT_FALSE(tree->indexAt(beside).isValid());
+    const QPoint branchSign(node.left() - tree->indentation() / 2, node.center().y());
+    int found = 9;
+    const auto search = [&] {
+        test::Part<QLineEdit>(&list, "Edit1")->setText("单位0");
+        waitFor(&MasterListWindow::listLoaded, [&] { list.SpeedButton3Click(); });
+        ASSERT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：%1").arg(found));
+    };
+    search();
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    test::DesktopClick(tree->viewport(), beside);
+    // A load the click started would have ended here.
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：9"));
+
+    waitFor(&MasterListWindow::listLoaded,
+            [&] { test::DesktopClick(tree->viewport(), node.center()); });
+    ASSERT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27"));
+    found = 6;
+    for (const QPoint at : {beside, branchSign}) {
+        search();
+        waitFor(&MasterListWindow::listLoaded, [&] { test::DesktopClick(tree->viewport(), at); });
+        EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27")) << at.x();
+        EXPECT_EQ(tree->currentItem(), wholesale);
+        EXPECT_TRUE(wholesale->isSelected());
+    }
+    EXPECT_TRUE(wholesale->isExpanded());
 }
 
 // 新增 under a tree node hands the record window the node's category; 修改 the focused row;

@@ -660,8 +660,9 @@ TEST_F(StaffWindowsTest, TabWalksTheRightsAndLeavesAtTheEndsAndTheCellsFitThePag
     EXPECT_LE(widths, grid->viewport()->width());
 }
 
-// 保存新增 twice: the second member gets none of the first one's rights.
-TEST_F(StaffWindowsTest, SaveAndNewClearsTheRights) {
+// 保存新增 twice: the rights still ticked go with the second member too, each as a row of his
+// own; a right unticked between the saves is his no more.
+TEST_F(StaffWindowsTest, SaveAndNewKeepsTheTickedRightsForTheNextMember) {
     test::MessageBoxAnswerer boxes;
     MemTable& rows = openList().rows();
     RecordOpen open;
@@ -671,14 +672,21 @@ TEST_F(StaffWindowsTest, SaveAndNewClearsTheRights) {
     w.rightMarks().set(3, 2, true);
     w.rightMarks().set(8, 3, true);
     save(w, "赵一", "", "BitBtn1");
-    EXPECT_FALSE(w.rightMarks().hasPendingChanges());
-    EXPECT_TRUE(w.rightMarks().pendingGrants().isEmpty());
+    EXPECT_TRUE(w.rightMarks().shown(3, 2));
+    EXPECT_TRUE(w.rightMarks().shown(8, 3));
+    EXPECT_EQ(w.rightMarks().pendingGrants(), QStringList({"0100302", "0100803"}));
+    w.rightMarks().set(8, 3, false);
     save(w, "赵二", "", "BitBtn1");
+    save(w, "赵三", "", "BitBtn1");
     EXPECT_EQ(boxes.texts, QStringList());
     EXPECT_EQ(rightsOf("赵一"), QStringList({"0100302", "0100803"}));
-    EXPECT_EQ(rightsOf("赵二"), QStringList());
-    EXPECT_EQ(rows.text(rows.rowCount() - 1, "name"), "赵二");
-    EXPECT_EQ(rows.text(rows.rowCount() - 1, "tablecode"), "0005");
+    EXPECT_EQ(rightsOf("赵二"), QStringList({"0100302"}));
+    EXPECT_EQ(rightsOf("赵三"), QStringList({"0100302"}));
+    EXPECT_EQ(count("select count(distinct authoritydetailid) from xt_authoritydetail "
+                    "where tablecode='0100302'"),
+              3);
+    EXPECT_EQ(rows.text(rows.rowCount() - 1, "name"), "赵三");
+    EXPECT_EQ(rows.text(rows.rowCount() - 1, "tablecode"), "0006");
 }
 
 // A refused save keeps the rights pending; the retry sends each change once.
