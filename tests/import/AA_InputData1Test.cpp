@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -436,6 +437,31 @@ TEST(WizardLinkTest, TheOfficialSiteLinkHandsTheAddressToTheDesktop) {
     test::DesktopOpenerRecorder opener;
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(opener.targets(1), QStringList{OfficialSiteAddress});
+    OfficialSiteAddress = before;
+}
+
+// At the wizard's smallest size, with the progress bar shown beside it too, the address at its
+// foot reads on one line: broken after "https://" it reads as two addresses.
+TEST(WizardLinkTest, TheOfficialSiteAddressStandsOnOneLineAtTheSmallestSize) {
+    const QString before = OfficialSiteAddress;
+    OfficialSiteAddress = QStringLiteral("https://www.example.com");
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.resize(835, 500);
+    ASSERT_TRUE(test::ProcessUntil([&] { return wizard.size() == QSize(835, 500); }));
+    auto* link = test::Part<QLabel>(wizard, "LB_OfficialURL");
+    auto* progress = test::Part<QWidget>(wizard, "ProgressBar1");
+    for (const bool importing : {false, true}) {
+        progress->setVisible(importing);
+        ASSERT_TRUE(test::ProcessUntil([&] { return progress->isVisible() == importing; }));
+        wizard.layout()->activate();
+        EXPECT_GE(link->contentsRect().width(),
+                  link->fontMetrics().horizontalAdvance(OfficialSiteAddress))
+            << "progress bar shown: " << importing;
+        EXPECT_LT(link->heightForWidth(link->width()), 2 * link->fontMetrics().lineSpacing())
+            << "progress bar shown: " << importing;
+    }
     OfficialSiteAddress = before;
 }
 
