@@ -318,6 +318,48 @@ TEST_F(PrintCfgWindowsTest, TheEditorsStoredRowGoesIntoTheListWithoutAReload) {
     EXPECT_EQ(boxes.texts.size(), 1);
 }
 
+// The editor opens with the keys in 样式名称, its caret after the name; Enter walks 样式名称,
+// 自定义抬头, 说明, 打印文件名称 to 保存(&S), where it saves (an empty name is refused and the
+// keys go back to the name); Esc closes without saving.
+TEST_F(PrintCfgWindowsTest, TheEditorsKeysWalkToSaveAndEscClosesWithoutSaving) {
+    addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
+    auto list = openList();
+    list->grid()->setCurrentRow(0);
+    test::MessageBoxAnswerer boxes;
+    QStringList walked;
+    bool refusedBackInName = false, caretAtEnd = false, closedByEsc = false;
+    {
+        EditorScript script([&](TFrm_PR_PrintCfgEdit1& editor) {
+            auto* name = test::Part<QLineEdit>(editor, "Edit1");
+            caretAtEnd = name->hasFocus() && name->cursorPosition() == name->text().size();
+            name->clear();
+            for (int step = 0; step < 4; ++step) {
+                walked << QApplication::focusWidget()->objectName();
+                QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+            test::ProcessUntil([&] { return !editor.busy(); });
+            refusedBackInName = editor.isVisible() && name->hasFocus();
+            name->setText("改名");
+            QTest::keyPress(name, Qt::Key_Escape);
+            QTest::keyRelease(name, Qt::Key_Escape);
+            closedByEsc = test::ProcessUntil([&] { return !editor.isVisible(); });
+        });
+        list->BitBtn8Click();
+        EXPECT_EQ(script.runs, 1);
+    }
+    EXPECT_TRUE(caretAtEnd);
+    EXPECT_EQ(walked, (QStringList{"Edit1", "Edit2", "Edit4", "Edit3", "BitBtn2"}));
+    EXPECT_EQ(boxes.texts, QStringList{"样式名称不能为空，请重新输入！"});
+    EXPECT_TRUE(refusedBackInName);
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(stored(1, "stylename").toString(), "标准");
+    EXPECT_EQ(listed(*list), QStringList{"标准"});
+}
+
 // The editor's 确定 tests the right as stored when it is pressed: an administrator who took the
 // right away after the editor opened (in this program or another) stops the save with the
 // right's refusal, and nothing is stored; given back, the same editor saves.
