@@ -85,7 +85,10 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     styleGrid->setColumnAutoWidth(true, DataGrid::WidthShare::Contents);
     styleGrid->setCellAutoHeight(true);
     styleGrid->setColumns(PrintStyleColumns());
+    // A double click anywhere in the rows area is 修改抬头's, beside the rows and on an empty
+    // list too: its right is tested before the list is looked at.
     connect(styleGrid, &DataGrid::rowDoubleClicked, this, [this](int) { BitBtn8Click(); });
+    connect(styleGrid, &DataGrid::besideRowsDoubleClicked, this, [this] { BitBtn8Click(); });
 
     auto* commands = new QWidget(this);
     commands->setFixedWidth(150);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -200,6 +201,14 @@ TEST_F(PrintCfgWindowsTest, EachCommandTestsItsRightFirstAlsoOnAnEmptyList) {
         EXPECT_EQ(boxes.texts, expected);
     }
     EXPECT_EQ(list->importDialogs, 0);
+    // A double click on the empty list is 修改抬头's: its right comes first.
+    {
+        test::MessageBoxAnswerer boxes;
+        QTableView* view = list->grid()->view();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view->viewport()->rect().center());
+        EXPECT_EQ(boxes.texts, QStringList{kRefusal + QStringLiteral("修改】权限！")});
+    }
 
     // With every right, an empty list ends the commands on rows without a word.
     test::SignInAdministrator();
@@ -209,6 +218,14 @@ TEST_F(PrintCfgWindowsTest, EachCommandTestsItsRightFirstAlsoOnAnEmptyList) {
         test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
         test::Part<QPushButton>(list, button)->click();
         EXPECT_EQ(boxes.texts, QStringList{});
+    }
+    {
+        test::MessageBoxAnswerer boxes;
+        QTableView* view = list->grid()->view();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view->viewport()->rect().center());
+        EXPECT_EQ(boxes.texts, QStringList{});
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_TRUE(list->proposedNames.isEmpty());
 }
