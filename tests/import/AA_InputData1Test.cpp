@@ -363,6 +363,33 @@ TEST_F(WizardTest, OpensAtThreeQuartersOfItsScreensWorkArea) {
     }
 }
 
+// The choice page's refusals put the keys in the box they name; a workbook read puts them in
+// the sheet list; Esc closes the wizard from the mapping page, where a column box has the keys.
+TEST_F(WizardTest, RefusalsFocusTheirBoxAndEscClosesFromTheMappingPage) {
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    ASSERT_TRUE(showWizard(wizard));
+    test::MessageBoxAnswerer boxes;
+    test::Part<QPushButton>(wizard, "BitBtn2")->click();
+    EXPECT_EQ(boxes.texts, QStringList{"请选择您要导入的文件！"});
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QLineEdit>(wizard, "Edit1"));
+    wizard.chooseWorkbook(productWorkbook());
+    WaitForWorkers();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !wizard.busy(); }));
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QComboBox>(wizard, "Box_Sheet"));
+    test::Part<QPushButton>(wizard, "BitBtn2")->click();
+    WaitForWorkers();
+    ASSERT_TRUE(test::ProcessUntil([&] { return wizard.model().page() == ImportPage::Mapping; }));
+    auto* mapping = test::Part<QTableWidget>(wizard, "ValueListEditor1");
+    auto* box = qobject_cast<QComboBox*>(mapping->cellWidget(2, 1));
+    ASSERT_NE(box, nullptr);
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(test::ProcessUntil([&] { return box->hasFocus(); }));
+    QTest::keyPress(box, Qt::Key_Escape);
+    QTest::keyRelease(box, Qt::Key_Escape);
+    EXPECT_TRUE(test::ProcessUntil([&] { return !wizard.isVisible(); }));
+    EXPECT_EQ(boxes.texts.size(), 1);
+}
+
 // Delete or Backspace typed into a mapping row's column box, once a column is picked there,
 // empties that row's sheet column; a letter is the box's own search and empties nothing.
 TEST_F(WizardTest, DeleteOrBackspaceInAPickedColumnBoxEmptiesItsRow) {
