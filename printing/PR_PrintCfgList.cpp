@@ -71,10 +71,11 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     kindTree->setStyleSheet(QStringLiteral("QTreeView::item { padding: 4px 2px; }"));
     for (int kind = 0; kind < StyleKindCount; ++kind)
         kindTree->addTopLevelItem(new QTreeWidgetItem({StyleKindName(kind)}));
-    // The kind follows a click alone: the keys move the tree's mark and list nothing.
+    // The kind follows a click alone, beside the kinds too: the keys move the tree's mark and
+    // list nothing.
     OnItemChosen(
         *kindTree, [this](const QModelIndex& item) { TreeView1Click(item.row()); },
-        ChosenBy::Mouse);
+        ChosenBy::MouseAnywhere);
 
     styleGrid = new DataGrid(this);
     styleGrid->setTable(&FDM_Master1);

@@ -48,20 +48,24 @@ protected:
         if (!qobject_cast<QAbstractItemView*>(parent()))
             return false;
         if (watched == view_.viewport()) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                return releasedBeside(*static_cast<QMouseEvent*>(event));
             if (event->type() != QEvent::MouseButtonPress &&
                 event->type() != QEvent::MouseButtonDblClick)
                 return false;
             const auto* press = static_cast<QMouseEvent*>(event);
+            const bool beside = !view_.indexAt(press->position().toPoint()).isValid();
+            besidePress_ = event->type() == QEvent::MouseButtonPress && beside &&
+                           press->button() == Qt::LeftButton;
             // A view of one choice would take its mark off the item chosen for a press beside
             // the items, while the window still shows that item.
-            if (view_.selectionMode() == QAbstractItemView::SingleSelection &&
-                !view_.indexAt(press->position().toPoint()).isValid())
+            if (view_.selectionMode() == QAbstractItemView::SingleSelection && beside)
                 return true;
             // Seen before the view handles the press, which says only which item it was on.
             rightPress_ = press->button() == Qt::RightButton;
             return false;
         }
-        if (watched != &view_ || event->type() != QEvent::KeyPress || by_ == ChosenBy::Mouse)
+        if (watched != &view_ || event->type() != QEvent::KeyPress || by_ != ChosenBy::MouseAndKeys)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -82,6 +86,19 @@ protected:
     }
 
 private:
+    /// A left click beside the items, pressed and released there, chooses the current item
+    /// again where the view asks for it.
+    bool releasedBeside(const QMouseEvent& release) {
+        const bool clicked = std::exchange(besidePress_, false) &&
+                             release.button() == Qt::LeftButton &&
+                             !view_.indexAt(release.position().toPoint()).isValid();
+        if (!clicked || by_ != ChosenBy::MouseAnywhere)
+            return false;
+        if (isChosen(view_.currentIndex()))
+            choose(view_.currentIndex(), false);
+        return view_.selectionMode() == QAbstractItemView::SingleSelection;
+    }
+
     void choose(const QModelIndex& index, bool byKeys) {
         view_.setProperty(ChosenByKeys, byKeys);
         chosen_(index);
@@ -96,6 +113,8 @@ private:
     const ChosenBy by_;
     /// The press the view handles now is the right button's.
     bool rightPress_ = false;
+    /// The left button was pressed beside the items.
+    bool besidePress_ = false;
 };
 
 } // namespace

@@ -15,6 +15,9 @@ enum class ChosenBy {
     /// The mouse alone: the keys move the view's mark and choose nothing, so what the marked
     /// item stands for counts from the window's next load of any kind.
     Mouse,
+    /// The mouse alone, as `Mouse`, and a click beside the items chooses the current item
+    /// again, as a click on it does: every click of the view loads what it marks.
+    MouseAnywhere,
 };
 
 /// Runs `chosen` whenever the operator chooses an item of `view`, a tree or list whose choice

@@ -148,6 +148,18 @@ TEST_F(PrintCfgWindowsTest, TheKeysMoveTheKindsMarkAndOnlyAClickListsAKind) {
     addStyle(5, QStringLiteral("样式2乙"), 2, 2, QString());
     click(2);
     EXPECT_EQ(listed(*list).size(), 2) << "a click on the kind listed lists it again";
+
+    // A click beside the kinds lists the marked kind again and leaves its mark.
+    addStyle(6, QStringLiteral("样式2丙"), 2, 3, QString());
+    loaded.clear();
+    const QPoint beside(kinds->viewport()->width() / 2, kinds->viewport()->height() - 5);
+    ASSERT_EQ(kinds->itemAt(beside), nullptr);
+    QTest::mouseClick(kinds->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0 && !list->busy(); }));
+    EXPECT_EQ(list->StyleKind, 2);
+    EXPECT_EQ(listed(*list).size(), 3);
+    EXPECT_EQ(kinds->indexOfTopLevelItem(kinds->currentItem()), 2);
+    EXPECT_TRUE(kinds->currentItem()->isSelected());
 }
 
 TEST_F(PrintCfgWindowsTest, TheRibbonCommandOpensTheWindowOnlyWithItsRight) {
