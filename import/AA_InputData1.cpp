@@ -293,6 +293,7 @@ void TFrm_AA_InputData1::SpeedButton1Click() {
         RunFileDialog(this, {.mode = FileDialogMode::OpenFile,
                              .at = dialogFileName_,
                              .filters = {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)")},
+                             .filterNamesOnly = true,
                              .mustExist = false})
             .paths.value(0);
     if (path.isEmpty())

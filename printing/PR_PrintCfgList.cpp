@@ -38,6 +38,7 @@ namespace {
 const QString& kModule = PrintStyleModule;
 const QString kKey = QStringLiteral("printcfgid");
 const QString kPrintFile = QStringLiteral("PrintFile");
+/// Shown as "*.fr3" (the dialogs show the filter's name alone); both cases are listed.
 const QString kTemplateFilter = QStringLiteral("*.fr3 (*.fr3 *.FR3)");
 
 std::optional<QString> chosenPath(const QString& path) {
@@ -274,7 +275,9 @@ void TFrm_PR_PrintCfgList::openEditor(int editFlag, int row, const QString& impo
 
 std::optional<QString> TFrm_PR_PrintCfgList::chooseImportFile() {
     return chosenPath(
-        RunFileDialog(this, {.mode = FileDialogMode::OpenFile, .filters = {kTemplateFilter}})
+        RunFileDialog(this, {.mode = FileDialogMode::OpenFile,
+                             .filters = {kTemplateFilter},
+                             .filterNamesOnly = true})
             .paths.value(0));
 }
 
@@ -283,6 +286,7 @@ std::optional<QString> TFrm_PR_PrintCfgList::chooseExportFile(const QString& pro
     return chosenPath(RunFileDialog(this, {.mode = FileDialogMode::SaveFile,
                                            .at = proposedName,
                                            .filters = {kTemplateFilter},
+                                           .filterNamesOnly = true,
                                            .confirmOverwrite = false})
                           .paths.value(0));
 }

@@ -363,6 +363,18 @@ TEST_F(WizardTest, OpensAtThreeQuartersOfItsScreensWorkArea) {
     }
 }
 
+// The workbook dialog offers one type, shown by its name as the wizard words it; cancelled, it
+// changes nothing.
+TEST_F(WizardTest, TheWorkbookDialogShowsItsTypeByItsName) {
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    ASSERT_TRUE(showWizard(wizard));
+    test::FileDialogCancel cancel;
+    test::Part<QPushButton>(wizard, "SpeedButton1")->click();
+    ASSERT_TRUE(cancel.cancelled());
+    EXPECT_EQ(cancel.types, QStringList{"Excel文件(*.xls,*.xlsx)"});
+    EXPECT_EQ(test::Part<QLineEdit>(wizard, "Edit1")->text(), "");
+}
+
 // The choice page's refusals put the keys in the box they name; a workbook read puts them in
 // the sheet list; Esc closes the wizard from the mapping page, where a column box has the keys.
 TEST_F(WizardTest, RefusalsFocusTheirBoxAndEscClosesFromTheMappingPage) {

@@ -470,6 +470,21 @@ TEST_F(PrintCfgWindowsTest, ImportProposesTheFileNameAsStyleName) {
     EXPECT_EQ(list->importDialogs, 2);
 }
 
+// The template dialogs of 导入样式 and 导出样式 offer one type, shown as "*.fr3".
+TEST_F(PrintCfgWindowsTest, TheTemplateDialogsShowTheirTypeAsFr3) {
+    addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
+    auto list = std::make_unique<TFrm_PR_PrintCfgList>();
+    list->show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !list->busy(); }));
+    for (const char* button : {"BitBtn10", "BitBtn4"}) {
+        SCOPED_TRACE(button);
+        test::FileDialogCancel cancel;
+        test::Part<QPushButton>(*list, button)->click();
+        ASSERT_TRUE(cancel.cancelled());
+        EXPECT_EQ(cancel.types, QStringList{"*.fr3"});
+    }
+}
+
 TEST_F(PrintCfgWindowsTest, ExportProposesTheStyleNameAndRestoreAsksFirst) {
     addStyle(1, "发货单", 0, 1, "ss_sale_s1.fr3");
     auto list = openList();
