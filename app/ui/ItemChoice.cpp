@@ -65,7 +65,8 @@ protected:
             rightPress_ = press->button() == Qt::RightButton;
             return false;
         }
-        if (watched != &view_ || event->type() != QEvent::KeyPress || by_ != ChosenBy::MouseAndKeys)
+        if (watched != &view_ || event->type() != QEvent::KeyPress ||
+            by_ != ChosenBy::MouseAndKeys)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
