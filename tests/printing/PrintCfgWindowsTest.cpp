@@ -470,6 +470,25 @@ TEST_F(PrintCfgWindowsTest, ImportProposesTheFileNameAsStyleName) {
     EXPECT_EQ(list->importDialogs, 2);
 }
 
+// Esc closes the window from its grid and from its tree of kinds.
+TEST_F(PrintCfgWindowsTest, EscClosesTheWindowFromTheGridAndTheTree) {
+    addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
+    for (const char* part : {"cxGrid1", "TreeView1"}) {
+        SCOPED_TRACE(part);
+        auto list = openList();
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+        QWidget* keys = test::Part<QWidget>(*list, part);
+        if (auto* grid = qobject_cast<DataGrid*>(keys))
+            keys = grid->view();
+        keys->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return keys->hasFocus(); }));
+        QTest::keyPress(keys, Qt::Key_Escape);
+        QTest::keyRelease(keys, Qt::Key_Escape);
+        EXPECT_TRUE(test::ProcessUntil([&] { return !list->isVisible(); }));
+    }
+}
+
 // The template dialogs of 导入样式 and 导出样式 offer one type, shown as "*.fr3".
 TEST_F(PrintCfgWindowsTest, TheTemplateDialogsShowTheirTypeAsFr3) {
     addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
