@@ -244,8 +244,9 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     auto* bottom = new QHBoxLayout;
     QLabel* siteLink = OfficialSiteLink(this);
     siteLink->setWordWrap(true);
-    bottom->addWidget(siteLink);
-    bottom->addStretch(1);
+    // The link takes the room up to the bar and the buttons: squeezed to its least width, the
+    // address would break after "https://".
+    bottom->addWidget(siteLink, 1);
     bottom->addWidget(progress);
     for (QPushButton* button : {backButton, nextButton, exitButton}) {
         button->setFixedSize(90, 36);
@@ -292,6 +293,7 @@ void TFrm_AA_InputData1::SpeedButton1Click() {
         RunFileDialog(this, {.mode = FileDialogMode::OpenFile,
                              .at = dialogFileName_,
                              .filters = {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)")},
+                             .filterNamesOnly = true,
                              .mustExist = false})
             .paths.value(0);
     if (path.isEmpty())

@@ -38,6 +38,7 @@ namespace {
 const QString& kModule = PrintStyleModule;
 const QString kKey = QStringLiteral("printcfgid");
 const QString kPrintFile = QStringLiteral("PrintFile");
+/// Shown as "*.fr3" (the dialogs show the filter's name alone); both cases are listed.
 const QString kTemplateFilter = QStringLiteral("*.fr3 (*.fr3 *.FR3)");
 
 std::optional<QString> chosenPath(const QString& path) {
@@ -71,10 +72,11 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     kindTree->setStyleSheet(QStringLiteral("QTreeView::item { padding: 4px 2px; }"));
     for (int kind = 0; kind < StyleKindCount; ++kind)
         kindTree->addTopLevelItem(new QTreeWidgetItem({StyleKindName(kind)}));
-    // The kind follows a click alone: the keys move the tree's mark and list nothing.
+    // The kind follows a click alone, beside the kinds too: the keys move the tree's mark and
+    // list nothing.
     OnItemChosen(
         *kindTree, [this](const QModelIndex& item) { TreeView1Click(item.row()); },
-        ChosenBy::Mouse);
+        ChosenBy::MouseAnywhere);
 
     styleGrid = new DataGrid(this);
     styleGrid->setTable(&FDM_Master1);
@@ -85,7 +87,10 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     styleGrid->setColumnAutoWidth(true, DataGrid::WidthShare::Contents);
     styleGrid->setCellAutoHeight(true);
     styleGrid->setColumns(PrintStyleColumns());
+    // A double click anywhere in the rows area is 修改抬头's, beside the rows and on an empty
+    // list too: its right is tested before the list is looked at.
     connect(styleGrid, &DataGrid::rowDoubleClicked, this, [this](int) { BitBtn8Click(); });
+    connect(styleGrid, &DataGrid::besideRowsDoubleClicked, this, [this] { BitBtn8Click(); });
 
     auto* commands = new QWidget(this);
     commands->setFixedWidth(150);
@@ -270,7 +275,9 @@ void TFrm_PR_PrintCfgList::openEditor(int editFlag, int row, const QString& impo
 
 std::optional<QString> TFrm_PR_PrintCfgList::chooseImportFile() {
     return chosenPath(
-        RunFileDialog(this, {.mode = FileDialogMode::OpenFile, .filters = {kTemplateFilter}})
+        RunFileDialog(this, {.mode = FileDialogMode::OpenFile,
+                             .filters = {kTemplateFilter},
+                             .filterNamesOnly = true})
             .paths.value(0));
 }
 
@@ -279,6 +286,7 @@ std::optional<QString> TFrm_PR_PrintCfgList::chooseExportFile(const QString& pro
     return chosenPath(RunFileDialog(this, {.mode = FileDialogMode::SaveFile,
                                            .at = proposedName,
                                            .filters = {kTemplateFilter},
+                                           .filterNamesOnly = true,
                                            .confirmOverwrite = false})
                           .paths.value(0));
 }

@@ -382,7 +382,8 @@ void ExportReportPdf(const PreparedReport& report, const QString& path) {
     paths::RefuseLiveDataFile(path);
     QPdfWriter writer(path);
     writer.setTitle(report.title.isEmpty() ? QStringLiteral("导出PDF") : report.title);
-    writer.setCreator(QStringLiteral("arap"));
+    // A PDF names its maker as the program that made it.
+    writer.setCreator(QStringLiteral("QJX"));
     const QSizeF paper(report.page.widthMm, report.page.heightMm);
     writer.setPageSize(QPageSize(paper, QPageSize::Millimeter));
     writer.setPageOrientation(report.page.landscape ? QPageLayout::Landscape

@@ -176,6 +176,7 @@ ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
         break;
     }
     if (!request.filters.isEmpty()) {
+        dialog.setOption(QFileDialog::HideNameFilterDetails, request.filterNamesOnly);
         dialog.setNameFilters(request.filters);
         if (!request.filter.isEmpty())
             dialog.selectNameFilter(request.filter);

@@ -37,6 +37,10 @@ struct FileDialogRequest {
     QStringList filters;
     /// The filter chosen when it opens; empty: the first.
     QString filter;
+    /// The type list shows each filter by its name alone, without the patterns of its last
+    /// brackets ("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)" as "Excel文件(*.xls,*.xlsx)"): for a
+    /// name that words its patterns itself, otherwise than the dialog reads them.
+    bool filterNamesOnly = false;
     /// OpenFile: the dialog takes only the name of a file that is there, and says so itself
     /// of a name typed that is not; false where the caller tells the operator itself, in its
     /// own words, that the file it was given is not there.

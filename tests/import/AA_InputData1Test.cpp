@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -362,6 +363,45 @@ TEST_F(WizardTest, OpensAtThreeQuartersOfItsScreensWorkArea) {
     }
 }
 
+// The workbook dialog offers one type, shown by its name as the wizard words it; cancelled, it
+// changes nothing.
+TEST_F(WizardTest, TheWorkbookDialogShowsItsTypeByItsName) {
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    ASSERT_TRUE(showWizard(wizard));
+    test::FileDialogCancel cancel;
+    test::Part<QPushButton>(wizard, "SpeedButton1")->click();
+    ASSERT_TRUE(cancel.cancelled());
+    EXPECT_EQ(cancel.types, QStringList{"Excel文件(*.xls,*.xlsx)"});
+    EXPECT_EQ(test::Part<QLineEdit>(wizard, "Edit1")->text(), "");
+}
+
+// The choice page's refusals put the keys in the box they name; a workbook read puts them in
+// the sheet list; Esc closes the wizard from the mapping page, where a column box has the keys.
+TEST_F(WizardTest, RefusalsFocusTheirBoxAndEscClosesFromTheMappingPage) {
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    ASSERT_TRUE(showWizard(wizard));
+    test::MessageBoxAnswerer boxes;
+    test::Part<QPushButton>(wizard, "BitBtn2")->click();
+    EXPECT_EQ(boxes.texts, QStringList{"请选择您要导入的文件！"});
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QLineEdit>(wizard, "Edit1"));
+    wizard.chooseWorkbook(productWorkbook());
+    WaitForWorkers();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !wizard.busy(); }));
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QComboBox>(wizard, "Box_Sheet"));
+    test::Part<QPushButton>(wizard, "BitBtn2")->click();
+    WaitForWorkers();
+    ASSERT_TRUE(test::ProcessUntil([&] { return wizard.model().page() == ImportPage::Mapping; }));
+    auto* mapping = test::Part<QTableWidget>(wizard, "ValueListEditor1");
+    auto* box = qobject_cast<QComboBox*>(mapping->cellWidget(2, 1));
+    ASSERT_NE(box, nullptr);
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(test::ProcessUntil([&] { return box->hasFocus(); }));
+    QTest::keyPress(box, Qt::Key_Escape);
+    QTest::keyRelease(box, Qt::Key_Escape);
+    EXPECT_TRUE(test::ProcessUntil([&] { return !wizard.isVisible(); }));
+    EXPECT_EQ(boxes.texts.size(), 1);
+}
+
 // Delete or Backspace typed into a mapping row's column box, once a column is picked there,
 // empties that row's sheet column; a letter is the box's own search and empties nothing.
 TEST_F(WizardTest, DeleteOrBackspaceInAPickedColumnBoxEmptiesItsRow) {
@@ -436,6 +476,31 @@ TEST(WizardLinkTest, TheOfficialSiteLinkHandsTheAddressToTheDesktop) {
     test::DesktopOpenerRecorder opener;
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(opener.targets(1), QStringList{OfficialSiteAddress});
+    OfficialSiteAddress = before;
+}
+
+// At the wizard's smallest size, with the progress bar shown beside it too, the address at its
+// foot reads on one line: broken after "https://" it reads as two addresses.
+TEST(WizardLinkTest, TheOfficialSiteAddressStandsOnOneLineAtTheSmallestSize) {
+    const QString before = OfficialSiteAddress;
+    OfficialSiteAddress = QStringLiteral("https://www.example.com");
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.resize(835, 500);
+    ASSERT_TRUE(test::ProcessUntil([&] { return wizard.size() == QSize(835, 500); }));
+    auto* link = test::Part<QLabel>(wizard, "LB_OfficialURL");
+    auto* progress = test::Part<QWidget>(wizard, "ProgressBar1");
+    for (const bool importing : {false, true}) {
+        progress->setVisible(importing);
+        ASSERT_TRUE(test::ProcessUntil([&] { return progress->isVisible() == importing; }));
+        wizard.layout()->activate();
+        EXPECT_GE(link->contentsRect().width(),
+                  link->fontMetrics().horizontalAdvance(OfficialSiteAddress))
+            << "progress bar shown: " << importing;
+        EXPECT_LT(link->heightForWidth(link->width()), 2 * link->fontMetrics().lineSpacing())
+            << "progress bar shown: " << importing;
+    }
     OfficialSiteAddress = before;
 }
 

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -147,6 +148,18 @@ TEST_F(PrintCfgWindowsTest, TheKeysMoveTheKindsMarkAndOnlyAClickListsAKind) {
     addStyle(5, QStringLiteral("样式2乙"), 2, 2, QString());
     click(2);
     EXPECT_EQ(listed(*list).size(), 2) << "a click on the kind listed lists it again";
+
+    // A click beside the kinds lists the marked kind again and leaves its mark.
+    addStyle(6, QStringLiteral("样式2丙"), 2, 3, QString());
+    loaded.clear();
+    const QPoint beside(kinds->viewport()->width() / 2, kinds->viewport()->height() - 5);
+    ASSERT_EQ(kinds->itemAt(beside), nullptr);
+    QTest::mouseClick(kinds->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0 && !list->busy(); }));
+    EXPECT_EQ(list->StyleKind, 2);
+    EXPECT_EQ(listed(*list).size(), 3);
+    EXPECT_EQ(kinds->indexOfTopLevelItem(kinds->currentItem()), 2);
+    EXPECT_TRUE(kinds->currentItem()->isSelected());
 }
 
 TEST_F(PrintCfgWindowsTest, TheRibbonCommandOpensTheWindowOnlyWithItsRight) {
@@ -200,6 +213,14 @@ TEST_F(PrintCfgWindowsTest, EachCommandTestsItsRightFirstAlsoOnAnEmptyList) {
         EXPECT_EQ(boxes.texts, expected);
     }
     EXPECT_EQ(list->importDialogs, 0);
+    // A double click on the empty list is 修改抬头's: its right comes first.
+    {
+        test::MessageBoxAnswerer boxes;
+        QTableView* view = list->grid()->view();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view->viewport()->rect().center());
+        EXPECT_EQ(boxes.texts, QStringList{kRefusal + QStringLiteral("修改】权限！")});
+    }
 
     // With every right, an empty list ends the commands on rows without a word.
     test::SignInAdministrator();
@@ -209,6 +230,14 @@ TEST_F(PrintCfgWindowsTest, EachCommandTestsItsRightFirstAlsoOnAnEmptyList) {
         test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
         test::Part<QPushButton>(list, button)->click();
         EXPECT_EQ(boxes.texts, QStringList{});
+    }
+    {
+        test::MessageBoxAnswerer boxes;
+        QTableView* view = list->grid()->view();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view->viewport()->rect().center());
+        EXPECT_EQ(boxes.texts, QStringList{});
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_TRUE(list->proposedNames.isEmpty());
 }
@@ -318,6 +347,48 @@ TEST_F(PrintCfgWindowsTest, TheEditorsStoredRowGoesIntoTheListWithoutAReload) {
     EXPECT_EQ(boxes.texts.size(), 1);
 }
 
+// The editor opens with the keys in 样式名称, its caret after the name; Enter walks 样式名称,
+// 自定义抬头, 说明, 打印文件名称 to 保存(&S), where it saves (an empty name is refused and the
+// keys go back to the name); Esc closes without saving.
+TEST_F(PrintCfgWindowsTest, TheEditorsKeysWalkToSaveAndEscClosesWithoutSaving) {
+    addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
+    auto list = openList();
+    list->grid()->setCurrentRow(0);
+    test::MessageBoxAnswerer boxes;
+    QStringList walked;
+    bool refusedBackInName = false, caretAtEnd = false, closedByEsc = false;
+    {
+        EditorScript script([&](TFrm_PR_PrintCfgEdit1& editor) {
+            auto* name = test::Part<QLineEdit>(editor, "Edit1");
+            caretAtEnd = name->hasFocus() && name->cursorPosition() == name->text().size();
+            name->clear();
+            for (int step = 0; step < 4; ++step) {
+                walked << QApplication::focusWidget()->objectName();
+                QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+            test::ProcessUntil([&] { return !editor.busy(); });
+            refusedBackInName = editor.isVisible() && name->hasFocus();
+            name->setText("改名");
+            QTest::keyPress(name, Qt::Key_Escape);
+            QTest::keyRelease(name, Qt::Key_Escape);
+            closedByEsc = test::ProcessUntil([&] { return !editor.isVisible(); });
+        });
+        list->BitBtn8Click();
+        EXPECT_EQ(script.runs, 1);
+    }
+    EXPECT_TRUE(caretAtEnd);
+    EXPECT_EQ(walked, (QStringList{"Edit1", "Edit2", "Edit4", "Edit3", "BitBtn2"}));
+    EXPECT_EQ(boxes.texts, QStringList{"样式名称不能为空，请重新输入！"});
+    EXPECT_TRUE(refusedBackInName);
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(stored(1, "stylename").toString(), "标准");
+    EXPECT_EQ(listed(*list), QStringList{"标准"});
+}
+
 // The editor's 确定 tests the right as stored when it is pressed: an administrator who took the
 // right away after the editor opened (in this program or another) stops the save with the
 // right's refusal, and nothing is stored; given back, the same editor saves.
@@ -397,6 +468,40 @@ TEST_F(PrintCfgWindowsTest, ImportProposesTheFileNameAsStyleName) {
     QCoreApplication::processEvents();
     EXPECT_EQ(none.runs, 0);
     EXPECT_EQ(list->importDialogs, 2);
+}
+
+// Esc closes the window from its grid and from its tree of kinds.
+TEST_F(PrintCfgWindowsTest, EscClosesTheWindowFromTheGridAndTheTree) {
+    addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
+    for (const char* part : {"cxGrid1", "TreeView1"}) {
+        SCOPED_TRACE(part);
+        auto list = openList();
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+        QWidget* keys = test::Part<QWidget>(*list, part);
+        if (auto* grid = qobject_cast<DataGrid*>(keys))
+            keys = grid->view();
+        keys->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return keys->hasFocus(); }));
+        QTest::keyPress(keys, Qt::Key_Escape);
+        QTest::keyRelease(keys, Qt::Key_Escape);
+        EXPECT_TRUE(test::ProcessUntil([&] { return !list->isVisible(); }));
+    }
+}
+
+// The template dialogs of 导入样式 and 导出样式 offer one type, shown as "*.fr3".
+TEST_F(PrintCfgWindowsTest, TheTemplateDialogsShowTheirTypeAsFr3) {
+    addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
+    auto list = std::make_unique<TFrm_PR_PrintCfgList>();
+    list->show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !list->busy(); }));
+    for (const char* button : {"BitBtn10", "BitBtn4"}) {
+        SCOPED_TRACE(button);
+        test::FileDialogCancel cancel;
+        test::Part<QPushButton>(*list, button)->click();
+        ASSERT_TRUE(cancel.cancelled());
+        EXPECT_EQ(cancel.types, QStringList{"*.fr3"});
+    }
 }
 
 TEST_F(PrintCfgWindowsTest, ExportProposesTheStyleNameAndRestoreAsksFirst) {

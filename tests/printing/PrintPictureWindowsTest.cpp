@@ -137,6 +137,37 @@ TEST_F(PrintPictureWindowsTest, TheExportDialogOffersTheKindsStylesAndTakesTheCh
     EXPECT_FALSE(dialog.choice().confirmed);
 }
 
+// Enter walks 打印样式, 导出类型 and 导出路径 to 确定(&O), where it takes the choice; Esc closes the
+// dialog unconfirmed.
+TEST_F(PrintPictureWindowsTest, TheExportDialogsEnterWalksToConfirmAndEscClosesUnconfirmed) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        TFrm_Clt_FrxExport1 dialog(nullptr, 0);
+        showLoaded(dialog);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* styles = dialog.findChild<QComboBox*>("BoxPrintStyle");
+        ASSERT_GT(styles->count(), 0);
+        styles->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return styles->hasFocus(); }));
+        QStringList walked;
+        for (int step = 0; step < 3; ++step) {
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        walked << QApplication::focusWidget()->objectName();
+        EXPECT_EQ(walked,
+                  (QStringList{"BoxPrintStyle", "BoxExportStyle", "Edit_OldPath", "BitBtn2"}));
+        const Qt::Key last = escape ? Qt::Key_Escape : Qt::Key_Return;
+        QWidget* keys = QApplication::focusWidget();
+        QTest::keyPress(keys, last);
+        QTest::keyRelease(keys, last);
+        EXPECT_TRUE(test::ProcessUntil([&] { return !dialog.isVisible(); }));
+        EXPECT_EQ(dialog.choice().confirmed, !escape);
+    }
+}
+
 // The folder chooser closed without a folder is refused, and the keys go to the folder box the
 // refusal names, not back to the box they were in.
 TEST_F(PrintPictureWindowsTest, ACancelledFolderChoiceFocusesTheFolderBox) {

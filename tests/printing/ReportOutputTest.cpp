@@ -88,6 +88,7 @@ TEST(ReportOutputTest, PdfHasEveryPageTheTextAndTheTitle) {
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
     EXPECT_EQ(pdf.pageCount(), 2);
     EXPECT_EQ(pdf.metaData(QPdfDocument::MetaDataField::Title).toString(), "导出PDF");
+    EXPECT_EQ(pdf.metaData(QPdfDocument::MetaDataField::Creator).toString(), "QJX");
     EXPECT_TRUE(pdf.getAllText(0).text().contains("YS001"))
         << pdf.getAllText(0).text().toStdString();
     EXPECT_TRUE(pdf.getAllText(1).text().contains("40"));

@@ -4,6 +4,7 @@
 #include "app/ui/WorkerDialog.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -320,12 +321,17 @@ public:
               if (!dialog || !dialog->isVisible())
                   return false;
               openedAt = dialog->directory().absolutePath();
+              if (auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                  for (int i = 0; i < list->count(); ++i)
+                      types << list->itemText(i);
               dialog->reject();
               return true;
           }) {}
     bool cancelled() const { return script_.finished(); }
 
     QString openedAt;
+    /// The file types as the dialog's type list showed them.
+    QStringList types;
 
 private:
     UiScript script_;
