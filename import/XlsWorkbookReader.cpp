@@ -315,7 +315,7 @@ struct SheetGlobals {
     bool biff8 = true;
     QVector<QPair<QString, qsizetype>> sheets;
     NumberLooks looks;
-    QStringList sharedStrings;
+    SharedStrings sharedStrings;
     QByteArray codePage = CodePageTexts::kWestern;
 };
 
@@ -339,18 +339,22 @@ bool beforeFormulaText(quint16 type) {
 /// The strings of the shared string table whose SST record the walk stands at, read through
 /// its CONTINUE records (the walk is left on the last it reaches), each string's formatting
 /// runs and phonetic text passed over; refused where the table does not hold every string it
-/// counts whole.
-QStringList sharedStringsOf(RecordWalk& r) {
+/// counts whole, and past the strings `limits` let a workbook share, naming the byte of the
+/// record the first string past them starts in.
+SharedStrings sharedStringsOf(RecordWalk& r, const WorkbookLimits& limits) {
     FieldRead read(r, 0, true, QStringLiteral("共享文字表的文字长度有误"));
     read.u32(); // the cells that take them
     const quint32 unique = read.u32();
-    QStringList strings;
+    SharedStrings strings(limits);
     for (quint32 i = 0; i < unique; ++i) {
+        const qsizetype at = r.position();
         const quint16 count = read.u16();
         const quint8 options = read.u8();
         const quint16 runs = options & 0x08 ? read.u16() : 0;
         const quint32 phonetic = options & 0x04 ? read.u32() : 0;
-        strings.append(read.characters(count, options & 0x01));
+        strings.append(read.characters(count, options & 0x01), [&] {
+            return QStringLiteral("工作簿数据第%1字节处的记录").arg(at);
+        });
         read.skip(qsizetype(runs) * 4 + phonetic);
     }
     return strings;
@@ -497,7 +501,7 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
         }
         case SharedStringCellRecord: {
             const quint32 index = f.u32();
-            if (qsizetype(index) >= globals.sharedStrings.size())
+            if (qint64(index) >= qint64(globals.sharedStrings.size()))
                 r.refuse(QStringLiteral("单元格 %1 引用了不存在的共享文字").arg(CellName(row, column)));
             text(cell, globals.sharedStrings.at(qsizetype(index)));
             break;
@@ -553,7 +557,7 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
 /// substream ended, and every sheet's offset the start of a substream of its own. A sheet's
 /// cells are read, and their records' fields checked, by the walk of that sheet when it is
 /// chosen (typedCellsOf). Throws WorkbookError for what it refuses.
-SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
+SheetGlobals workbookGlobalsOf(const QByteArray& stream, const WorkbookLimits& limits) {
     SheetGlobals globals;
     RecordWalk all(stream, 0);
     if (!all.step() || all.type() != BofRecord || all.size() < 4)
@@ -629,7 +633,7 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
         case SharedStringsRecord:
             // Only the workbook's own table is the cells' (one inside a sheet is none).
             if (inGlobals)
-                globals.sharedStrings = sharedStringsOf(all);
+                globals.sharedStrings = sharedStringsOf(all, limits);
             break;
         default:
             break;
@@ -725,7 +729,7 @@ struct XlsWorkbookReader::Workbook {
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
     : limits_(limits), workbook_(std::make_unique<Workbook>()) {
     workbook_->stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
-    workbook_->globals = workbookGlobalsOf(workbook_->stream);
+    workbook_->globals = workbookGlobalsOf(workbook_->stream, limits);
 }
 
 XlsWorkbookReader::~XlsWorkbookReader() = default;

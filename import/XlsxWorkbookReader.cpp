@@ -2,9 +2,11 @@
 #include "platform/sys/XmlFault.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 #include <zip.h>
 
@@ -14,12 +16,71 @@ namespace {
 const QString kRelationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-/// A reader of one part that refuses document type declarations, so that no entity can grow.
-/// Its refusals name the part and the line and column of the fault.
+/// One archive member as libzip unpacks it, read in the blocks its reader asks for; a member
+/// that libzip cannot unpack, or that unpacks to more or fewer bytes than its entry says, is
+/// damaged (its reader then stops as at the member's end, and damaged() tells why).
+class MemberDevice : public QIODevice {
+public:
+    MemberDevice(zip_file_t* file, zip_uint64_t size) : file_(file), size_(size) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~MemberDevice() override { zip_fclose(file_); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override {
+        return damaged_ ? 0 : qint64(size_ - std::min(read_, size_)) + QIODevice::bytesAvailable();
+    }
+    bool damaged() const { return damaged_; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        if (damaged_ || most <= 0)
+            return damaged_ ? -1 : 0;
+        const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(most));
+        if (got >= 0)
+            read_ += zip_uint64_t(got);
+        if (got < 0 || read_ > size_ || (got == 0 && read_ != size_)) {
+            damaged_ = true;
+            return -1;
+        }
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* file_;
+    zip_uint64_t size_;
+    zip_uint64_t read_ = 0;
+    bool damaged_ = false;
+};
+
+/// The member `name` of `archive` opened for reading, once its entry is within `limits`.
+std::unique_ptr<MemberDevice> openMember(zip_t* archive, const QString& name,
+                                         const WorkbookLimits& limits) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) != 0)
+        throw WorkbookError(QStringLiteral("工作簿缺少成员：%1").arg(name));
+    if (qint64(stat.size) > limits.maxEntryBytes)
+        throw WorkbookError(QStringLiteral("工作簿成员过大：%1").arg(name));
+    // Small members may pack very well; only a large one with a huge ratio is a bomb.
+    if (stat.size > 1024 * 1024 &&
+        double(stat.size) >
+            limits.maxCompressionRatio * double(std::max<zip_uint64_t>(stat.comp_size, 1)))
+        throw WorkbookError(QStringLiteral("工作簿成员的压缩比异常：%1").arg(name));
+    zip_file_t* file = zip_fopen_index(archive, stat.index, 0);
+    if (!file)
+        throw WorkbookError(QStringLiteral("无法读取工作簿成员：%1").arg(name));
+    return std::make_unique<MemberDevice>(file, stat.size);
+}
+
+/// A reader of one part, read as it is unpacked, that refuses document type declarations, so
+/// that no entity can grow. Its refusals name the part and the line and column of the fault.
 class PartReader : public QXmlStreamReader {
 public:
-    PartReader(const QString& part, const QByteArray& data, const WorkbookLimits& limits)
-        : QXmlStreamReader(data), part_(part), data_(data) {
+    PartReader(zip_t* archive, const QString& part, const WorkbookLimits& limits)
+        : archive_(archive), part_(part), limits_(limits),
+          device_(openMember(archive, part, limits)) {
+        setDevice(device_.get());
         setEntityExpansionLimit(limits.maxEntityExpansion);
     }
     /// Where the reader stands: the part, and the line and column in it.
@@ -34,11 +95,20 @@ public:
             throw WorkbookError(place() + QStringLiteral("含有文档类型声明"));
         return token;
     }
-    /// Throws when the reader stopped on damage.
+    /// Throws when the reader stopped on damage: of the member, or of its XML.
     void checkError() const {
+        if (device_->damaged())
+            throw WorkbookError(QStringLiteral("工作簿成员已损坏：%1").arg(part_));
         if (!hasError())
             return;
-        const XmlFault fault = XmlFaultOf(*this, data_);
+        // The bytes a fault of the encoding is placed by are read again from the start, a
+        // block at a time, as the reader read them.
+        std::unique_ptr<MemberDevice> again;
+        const XmlFault fault = XmlFaultOf(*this, [&] {
+            if (!again)
+                again = openMember(archive_, part_, limits_);
+            return again->read(kPieceBytes);
+        });
         throw WorkbookError(place(fault.line, fault.column) + QStringLiteral("的XML有误：") +
                             fault.text);
     }
@@ -76,8 +146,11 @@ public:
     }
 
 private:
+    static constexpr qint64 kPieceBytes = 64 * 1024;
+    zip_t* archive_;
     QString part_;
-    QByteArray data_; // shared with the reader's own copy
+    WorkbookLimits limits_;
+    std::unique_ptr<MemberDevice> device_;
 };
 
 /// A relationship target as an archive member name: relative to the part's folder, or from the
@@ -248,7 +321,7 @@ XlsxWorkbookReader::XlsxWorkbookReader(const QString& path, const WorkbookLimits
         if (workbookPart.isEmpty())
             throw WorkbookError(QStringLiteral("压缩文件中没有工作簿"));
         const QHash<QString, QString> parts = relationships(workbookPart);
-        PartReader xml(workbookPart, member(workbookPart), limits_);
+        PartReader xml(archive_, workbookPart, limits_);
         while (xml.nextElement()) {
             if (xml.name() == QLatin1String("workbookPr")) {
                 const QString flag = xml.attribute(QStringLiteral("date1904"));
@@ -283,38 +356,13 @@ QStringList XlsxWorkbookReader::sheetNames() const {
     return sheetNames_;
 }
 
-QByteArray XlsxWorkbookReader::member(const QString& name) const {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive_, name.toUtf8().constData(), 0, &stat) != 0)
-        throw WorkbookError(QStringLiteral("工作簿缺少成员：%1").arg(name));
-    if (qint64(stat.size) > limits_.maxEntryBytes)
-        throw WorkbookError(QStringLiteral("工作簿成员过大：%1").arg(name));
-    // Small members may pack very well; only a large one with a huge ratio is a bomb.
-    if (stat.size > 1024 * 1024 &&
-        double(stat.size) >
-            limits_.maxCompressionRatio * double(std::max<zip_uint64_t>(stat.comp_size, 1)))
-        throw WorkbookError(QStringLiteral("工作簿成员的压缩比异常：%1").arg(name));
-    zip_file_t* file = zip_fopen_index(archive_, stat.index, 0);
-    if (!file)
-        throw WorkbookError(QStringLiteral("无法读取工作簿成员：%1").arg(name));
-    // Read one byte more than declared, so that a member larger than its entry says is caught.
-    QByteArray data(qsizetype(stat.size) + 1, Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(file, data.data(), stat.size + 1);
-    zip_fclose(file);
-    if (got != zip_int64_t(stat.size))
-        throw WorkbookError(QStringLiteral("工作簿成员已损坏：%1").arg(name));
-    data.truncate(qsizetype(got));
-    return data;
-}
-
 QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partName) const {
     const QString folder = partName.section(QLatin1Char('/'), 0, -2);
     const QString file = partName.section(QLatin1Char('/'), -1);
     const QString relsName = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) +
                              QStringLiteral("_rels/") + file + QStringLiteral(".rels");
     QHash<QString, QString> byType; // "type" -> part, and "id:" + id -> part
-    PartReader xml(relsName, member(relsName), limits_);
+    PartReader xml(archive_, relsName, limits_);
     while (xml.nextElement()) {
         if (xml.name() != QLatin1String("Relationship") ||
             xml.attribute(QStringLiteral("TargetMode")) == QLatin1String("External"))
@@ -328,19 +376,20 @@ QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partNam
 }
 
 void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
-    PartReader xml(partName, member(partName), limits_);
+    PartReader xml(archive_, partName, limits_);
+    sharedStrings_ = SharedStrings(limits_);
     while (xml.nextElement()) {
         if (xml.name() != QLatin1String("si"))
             continue;
-        // A text over the limit is refused where a cell takes it, so the refusal can name the
-        // cell; one character more than the limit is all that needs keeping until then.
-        sharedStrings_.append(xml.collectText().left(qsizetype(limits_.maxTextLength) + 1));
+        const qint64 line = xml.lineNumber();
+        const qint64 column = xml.columnNumber();
+        sharedStrings_.append(xml.collectText(), [&] { return xml.place(line, column); });
     }
 }
 
 void XlsxWorkbookReader::readStyles(const QString& partName) {
     QHash<int, QString> codes;
-    PartReader xml(partName, member(partName), limits_);
+    PartReader xml(archive_, partName, limits_);
     bool inCellXfs = false;
     while (xml.nextElement()) {
         if (xml.name() == QLatin1String("numFmt"))
@@ -362,15 +411,20 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
     if (index < 0)
         throw WorkbookError(QStringLiteral("工作簿中没有工作表：%1").arg(name));
     SheetCells cells(limits_, name);
-    PartReader xml(sheetParts_[index], member(sheetParts_[index]), limits_);
+    PartReader xml(archive_, sheetParts_[index], limits_);
     // A refusal before the cell is known names the sheet and where in its part it stands.
     const auto refuseHere = [&](const QString& what) {
         throw WorkbookError(QStringLiteral("工作表“%1”（%2）").arg(name, xml.place()) + what);
     };
     int row = -1;
     int column = -1;
+    // A sheet gives each of its rows once: more rows than a sheet may hold are refused as they
+    // come, empty ones included, whatever numbers they give themselves.
+    qint64 rowsGiven = 0;
     while (xml.nextElement()) {
         if (xml.name() == QLatin1String("row")) {
+            if (++rowsGiven > limits_.maxRows)
+                refuseHere(QStringLiteral("的行数超过%1行").arg(limits_.maxRows));
             const QString given = xml.attribute(QStringLiteral("r"));
             if (given.isEmpty()) {
                 ++row;
@@ -421,7 +475,7 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
                                     QStringLiteral("引用了不存在的共享文字“%1”（共享文字共%2项）")
                                         .arg(value.left(40))
                                         .arg(sharedStrings_.size()));
-            text = sharedStrings_[at];
+            text = sharedStrings_.at(at);
         } else if (type == QLatin1String("inlineStr")) {
             text = inlineText;
         } else if (type == QLatin1String("b")) {
