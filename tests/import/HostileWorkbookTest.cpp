@@ -738,5 +738,157 @@ TEST_F(HostileWorkbookTest, AnArchiveCutShortIsRefusedInChinese) {
     EXPECT_FALSE(reason.contains("Not a zip")) << reason.toStdString();
 }
 
+
+/// `count` copies of `unit`.
+QByteArray repeated(const QByteArray& unit, qint64 count) {
+    QByteArray out;
+    out.reserve(qsizetype(unit.size() * count));
+    for (qint64 i = 0; i < count; ++i)
+        out += unit;
+    return out;
+}
+
+/// An .xlsx or .xls workbook whose shared string table holds `empty` empty strings and then
+/// "末项", which cell A2 takes (the .xls's own texts come first, as its export wrote them).
+QString workbookOfEmptySharedStrings(const QString& folder, bool xls, qint64 empty) {
+    const QString file = folder + (xls ? "/strings.xls" : "/strings.xlsx");
+    if (!xls) {
+        test::WriteZip(file,
+                       test::XlsxMembers("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t>"
+                                         "</is></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>" +
+                                             QByteArray::number(empty) + "</v></c></row>",
+                                         repeated("<si/>", empty) + "<si><t>末项</t></si>"));
+        return file;
+    }
+    const QByteArray stream = exportedXlsStream(folder);
+    const qsizetype sst = biffRecordAt(stream, 0x00FC);
+    QByteArray head = stream.mid(sst + 4, streamU16(stream, sst + 2));
+    const quint32 own = qFromLittleEndian<quint32>(head.constData() + 4);
+    qToLittleEndian<quint32>(own + quint32(empty) + 1, head.data() + 4);
+    // The table goes on in CONTINUE records, each ending between two strings.
+    QByteArray records = biffRecord(0x00FC, head);
+    const qint64 perRecord = 8223 / 3;
+    for (qint64 at = 0; at < empty; at += perRecord)
+        records += biffRecord(0x003C, QByteArray(qsizetype(3 * std::min(perRecord, empty - at)), '\0'));
+    records += biffRecord(0x003C, biffU16(2) + QByteArray(1, '\1') +
+                                      QByteArray::fromRawData(reinterpret_cast<const char*>(u"末项"), 4));
+    QByteArray out = withRecordReplaced(stream, sst, records);
+    // A2 is the first text of the sheet's second row.
+    for (qsizetype at = biffRecordAt(out, 0x00FD, sst + records.size()); at > 0;
+         at = biffRecordAt(out, 0x00FD, at + 4 + streamU16(out, at + 2)))
+        if (streamU16(out, at + 4) == 1 && streamU16(out, at + 6) == 0)
+            qToLittleEndian<quint32>(own + quint32(empty), out.data() + at + 10);
+    WriteXlsCompoundFile(file, out);
+    return file;
+}
+
+// The strings of a shared string table, empty ones included, are counted as they are read, and
+// a table past its bound is refused naming where the first string past it stands: an empty
+// string is a few bytes of the file, yet a place in the table.
+TEST_F(HostileWorkbookTest, SharedStringsPastTheirBoundAreRefusedWhereTheFirstOfThemStands) {
+    WorkbookLimits limits;
+    limits.maxSharedStrings = 1000;
+    const struct {
+        const char* name;
+        bool xls;
+        qint64 empty;
+        const char* outcome; ///< A2's text, or the refusal
+    } cases[] = {
+        {"an .xlsx table at its bound", false, 999, "末项"},
+        {"an .xlsx table one string past it", false, 1000,
+         "工作簿的共享文字超过1000项（超出的第一项在工作簿成员xl/sharedStrings.xml第1行第5096列）"},
+        {"an .xls table at its bound", true, 996, "末项"},
+        {"an .xls table one string past it", true, 997,
+         "工作簿的共享文字超过1000项（超出的第一项在工作簿数据第3663字节处的记录）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = workbookOfEmptySharedStrings(dir.path(), c.xls, c.empty);
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(file, limits)->readSheet("Sheet1").text(0, "名称");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
+    }
+}
+
+// A shared string costs its characters and its place, not a text of its own: a table of four
+// million empty strings, of either format, is read within a few tens of MB, and a cell still
+// takes the string after them.
+TEST_F(HostileWorkbookTest, AnEmptySharedStringCostsItsPlaceNotATextOfItsOwn) {
+    for (const bool xls : {false, true}) {
+        SCOPED_TRACE(xls ? "xls" : "xlsx");
+        const QString file = workbookOfEmptySharedStrings(dir.path(), xls, 4000000);
+        WorkbookLimits limits;
+        limits.maxCompressionRatio = 1e9; // the bound of packing is not what is weighed here
+        test::ResetPeakResident();
+        const qint64 before = test::PeakResidentBytes();
+        EXPECT_EQ(OpenWorkbook(file, limits)->readSheet("Sheet1").text(0, "名称"), "末项");
+        EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+    }
+}
+
+// A sheet gives each of its rows once, so a sheet of more row elements than a sheet may hold is
+// refused as the one past them comes, empty or numbered as another, rather than walked to its
+// end; a sheet of as many as it may hold is read.
+TEST_F(HostileWorkbookTest, RowsPastTheLastASheetMayHoldAreRefusedAsTheyComeEmptyOnesIncluded) {
+    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray past = "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第%1列）的行数超过1048576行";
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        qint64 count;
+        const char* outcome; ///< the rows read, or the refusal
+    } cases[] = {
+        {"empty rows to the last", "<row/>", 1048575, "0"},
+        {"empty rows one past it", "<row/>", 1048576, "past"},
+        {"the second row given again and again", "<row r=\"2\"/>", 1048576, "past"},
+    };
+    WorkbookLimits limits;
+    limits.maxCompressionRatio = 1e9; // empty rows pack well past it, and its refusal is not this
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("rows.xlsx"), test::XlsxMembers(header + repeated(c.rows, c.count)));
+        QString outcome;
+        try {
+            outcome = QString::number(
+                OpenWorkbook(path("rows.xlsx"), limits)->readSheet("Sheet1").rowCount());
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        if (QByteArray(c.outcome) == "past")
+            EXPECT_TRUE(outcome.startsWith(QString::fromUtf8(past.left(past.indexOf("%1")))) &&
+                        outcome.endsWith(QStringLiteral("列）的行数超过1048576行")))
+                << outcome.toStdString();
+        else
+            EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
+    }
+}
+
+// A part is read as it is unpacked, a block at a time: a sheet of 120 MB costs what its cells
+// hold, not a copy of its bytes and another of its characters, and the cell after all of them
+// is read as the sheet gives it.
+TEST_F(HostileWorkbookTest, APartIsReadAsItIsUnpackedNotCopiedWhole) {
+    WorkbookLimits limits;
+    limits.maxCompressionRatio = 1e9; // the bound of packing is not what is weighed here
+    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray filler(100, 'x');
+    rows.reserve(130 << 20);
+    for (int r = 4; r < 900000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\" spans=\"" + filler + "\"/>";
+    rows += "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末行</t></is></c></row>";
+    test::WriteZip(path("long.xlsx"), test::XlsxMembers(rows));
+    rows = {};
+    test::ResetPeakResident();
+    const qint64 before = test::PeakResidentBytes();
+    const auto reader = OpenWorkbook(path("long.xlsx"), limits);
+    const MemTable table = reader->readSheet("Sheet1");
+    EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.text(0, "名称"), "末行");
+}
+
 } // namespace
 } // namespace arap
