@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -94,6 +95,20 @@ TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
         {"bytes not in UTF-8", sheet,
          header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>甲\xff\xfe</t></is></c></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第44列的XML有误：文字的编码有误", true},
+        // Past the first block the member is unpacked in, with the block's end inside a
+        // character at each of its three places.
+        {"bytes not in UTF-8 far on", sheet,
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" + QByteArray("甲").repeated(30000) +
+             "\xff</t></is></c></row>",
+         "工作簿成员xl/worksheets/sheet1.xml第3行第30043列的XML有误：文字的编码有误", true},
+        {"bytes not in UTF-8 far on, a byte later", sheet,
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>a" + QByteArray("甲").repeated(30000) +
+             "\xff</t></is></c></row>",
+         "工作簿成员xl/worksheets/sheet1.xml第3行第30044列的XML有误：文字的编码有误", true},
+        {"bytes not in UTF-8 far on, two bytes later", sheet,
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>aa" + QByteArray("甲").repeated(30000) +
+             "\xff</t></is></c></row>",
+         "工作簿成员xl/worksheets/sheet1.xml第3行第30045列的XML有误：文字的编码有误", true},
         {"tags that do not match", sheet, header + "<row r=\"2\"><c r=\"A2\"><v>1</v></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第35列的XML有误：格式不对（Opening and ending tag "
          "mismatch.）", true},
@@ -888,6 +903,36 @@ TEST_F(HostileWorkbookTest, APartIsReadAsItIsUnpackedNotCopiedWhole) {
     EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
     ASSERT_EQ(table.rowCount(), 1);
     EXPECT_EQ(table.text(0, "名称"), "末行");
+}
+
+// A member whose bytes unpack to other bytes than its entry's check sum says is refused as
+// damaged, though each block read before its end was read as XML: the damage shows only once
+// the whole member is unpacked.
+TEST_F(HostileWorkbookTest, AMemberThatUnpacksToOtherBytesThanItsEntrySaysIsRefusedAsDamaged) {
+    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    for (int r = 2; r < 20000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                "\"><v>" + QByteArray::number(r) + "</v></c></row>";
+    test::WriteZip(path("sum.xlsx"), test::XlsxMembers(rows));
+    QFile file(path("sum.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The check sum in the member's local header and in the archive's directory alike, so that
+    // the two agree and only the unpacked bytes tell.
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    int changed = 0;
+    for (const auto& [signature, sumAt, nameAt] :
+         {std::tuple{QByteArray("PK\x03\x04"), 14, 30}, std::tuple{QByteArray("PK\x01\x02"), 16, 46}})
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            if (bytes.mid(at + nameAt, name.size()) == name) {
+                bytes[at + sumAt] = char(bytes[at + sumAt] ^ 0x5A);
+                ++changed;
+            }
+    ASSERT_EQ(changed, 2);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(refusalOf(path("sum.xlsx")), "工作簿成员已损坏：xl/worksheets/sheet1.xml");
 }
 
 } // namespace
