@@ -29,6 +29,10 @@ struct WorkbookLimits {
     qint64 maxSharedStrings = 16000000;
     int maxTextLength = 32767;     ///< characters of one cell
     int maxEntityExpansion = 4096; ///< characters an XML entity may expand to
+    /// bytes of an .xlsx part between two marks "<" (a tag and one text, comment or value,
+    /// which its XML reader keeps whole): many times what the longest text of a cell takes,
+    /// each of its characters written as the longest reference
+    qint64 maxRunBytes = 16 * 1024 * 1024;
 };
 
 /// A workbook that cannot be read, with the reason in the operator's words.

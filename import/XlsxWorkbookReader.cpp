@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <tuple>
 #include <zip.h>
@@ -16,40 +17,69 @@ namespace {
 const QString kRelationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-/// One archive member as libzip unpacks it, read in the blocks its reader asks for; a member
+/// One archive member as libzip unpacks it, read in the blocks its reader asks for. A member
 /// that libzip cannot unpack, or that unpacks to more or fewer bytes than its entry says, is
-/// damaged (its reader then stops as at the member's end, and damaged() tells why).
+/// damaged; one with a run of more than `maxRunBytes` bytes between two marks "<" holds a text
+/// (or a comment, or a value) that its reader would keep whole, past any a cell may hold.
+/// Either stops the reader as at the member's end, and refusal() tells why.
 class MemberDevice : public QIODevice {
 public:
-    MemberDevice(zip_file_t* file, zip_uint64_t size) : file_(file), size_(size) {
+    MemberDevice(zip_file_t* file, zip_uint64_t size, qint64 maxRunBytes)
+        : file_(file), size_(size), maxRunBytes_(maxRunBytes) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~MemberDevice() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override {
-        return damaged_ ? 0 : qint64(size_ - std::min(read_, size_)) + QIODevice::bytesAvailable();
+        return stopped() ? 0
+                         : qint64(size_ - std::min(read_, size_)) + QIODevice::bytesAvailable();
     }
-    bool damaged() const { return damaged_; }
+    /// Why the member stopped short of its end, naming `part`; empty while it did not.
+    QString refusal(const QString& part) const {
+        if (damaged_)
+            return QStringLiteral("工作簿成员已损坏：%1").arg(part);
+        if (overlongAt_ >= 0)
+            return QStringLiteral("工作簿成员%1从第%2字节起有一段超过%3字节的内容不含任何标记")
+                .arg(part, QString::number(overlongAt_ + 1), QString::number(maxRunBytes_));
+        return {};
+    }
 
 protected:
     qint64 readData(char* data, qint64 most) override {
-        if (damaged_ || most <= 0)
-            return damaged_ ? -1 : 0;
+        if (stopped() || most <= 0)
+            return stopped() ? -1 : 0;
         const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(most));
-        if (got >= 0)
-            read_ += zip_uint64_t(got);
-        if (got < 0 || read_ > size_ || (got == 0 && read_ != size_)) {
+        if (got < 0 || read_ + zip_uint64_t(got) > size_ || (got == 0 && read_ != size_)) {
             damaged_ = true;
             return -1;
         }
+        for (const char *at = data, *end = data + got; at < end;) {
+            const char* mark = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
+            const qint64 segment = (mark ? mark : end) - at;
+            run_ += segment;
+            if (run_ > maxRunBytes_) {
+                overlongAt_ = qint64(read_) + (at - data) - (run_ - segment);
+                return -1;
+            }
+            if (!mark)
+                break;
+            run_ = 0;
+            at = mark + 1;
+        }
+        read_ += zip_uint64_t(got);
         return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    bool stopped() const { return damaged_ || overlongAt_ >= 0; }
+
     zip_file_t* file_;
     zip_uint64_t size_;
+    qint64 maxRunBytes_;
     zip_uint64_t read_ = 0;
+    qint64 run_ = 0;         ///< bytes since the last "<"
+    qint64 overlongAt_ = -1; ///< where the run past the bound starts in the member
     bool damaged_ = false;
 };
 
@@ -70,7 +100,7 @@ std::unique_ptr<MemberDevice> openMember(zip_t* archive, const QString& name,
     zip_file_t* file = zip_fopen_index(archive, stat.index, 0);
     if (!file)
         throw WorkbookError(QStringLiteral("无法读取工作簿成员：%1").arg(name));
-    return std::make_unique<MemberDevice>(file, stat.size);
+    return std::make_unique<MemberDevice>(file, stat.size, limits.maxRunBytes);
 }
 
 /// A reader of one part, read as it is unpacked, that refuses document type declarations, so
@@ -97,8 +127,8 @@ public:
     }
     /// Throws when the reader stopped on damage: of the member, or of its XML.
     void checkError() const {
-        if (device_->damaged())
-            throw WorkbookError(QStringLiteral("工作簿成员已损坏：%1").arg(part_));
+        if (const QString refusal = device_->refusal(part_); !refusal.isEmpty())
+            throw WorkbookError(refusal);
         if (!hasError())
             return;
         // The bytes a fault of the encoding is placed by are read again from the start, a

@@ -935,5 +935,57 @@ TEST_F(HostileWorkbookTest, AMemberThatUnpacksToOtherBytesThanItsEntrySaysIsRefu
     EXPECT_EQ(refusalOf(path("sum.xlsx")), "工作簿成员已损坏：xl/worksheets/sheet1.xml");
 }
 
+// A run of a part between two marks "<" (a tag's name and one text, comment or value, which the
+// XML reader keeps whole however long) is refused past its bound, naming the member and the
+// byte it starts at, before the reader holds more of it; within the bound a text is read whole,
+// over as many blocks of the member as it spans.
+TEST_F(HostileWorkbookTest, ARunWithoutAMarkPastItsBoundIsRefusedWhereItStarts) {
+    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>"
+                              "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>";
+    const struct {
+        const char* name;
+        qint64 bound;
+        QByteArray sharedStrings;
+        QByteArray sheetData; ///< after the header
+        bool read;
+    } cases[] = {
+        // "t>" and the text
+        {"a text at the bound", 1000, "<si><t>" + QByteArray(998, 'a') + "</t></si>", {}, true},
+        {"a text past it", 1000, "<si><t>" + QByteArray(999, 'a') + "</t></si>", {}, false},
+        {"a text over many blocks at the bound", 30000,
+         "<si><t>" + QByteArray(29998, 'a') + "</t></si>", {}, true},
+        {"a text over many blocks past it", 30000,
+         "<si><t>" + QByteArray(29999, 'a') + "</t></si>", {}, false},
+        {"a comment past it in the sheet", 1000, "<si><t>甲</t></si>",
+         "<!--" + QByteArray(1001, 'a') + "-->", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> members =
+            test::XlsxMembers(header + c.sheetData, c.sharedStrings);
+        test::WriteZip(path("run.xlsx"), members);
+        WorkbookLimits limits;
+        limits.maxRunBytes = c.bound;
+        limits.maxCompressionRatio = 1e9; // a run of one letter packs past it
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(path("run.xlsx"), limits)->readSheet("Sheet1").text(0, "名称");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        if (c.read) {
+            EXPECT_TRUE(outcome == QString(c.bound - 2, 'a')) << outcome.left(200).toStdString();
+            continue;
+        }
+        const QString member = c.sheetData.isEmpty() ? QStringLiteral("xl/sharedStrings.xml")
+                                                     : QStringLiteral("xl/worksheets/sheet1.xml");
+        const QByteArray& bytes = members[member];
+        const qsizetype start =
+            (c.sheetData.isEmpty() ? bytes.indexOf("<t>") : bytes.indexOf("<!--")) + 1;
+        EXPECT_EQ(outcome, QStringLiteral("工作簿成员%1从第%2字节起有一段超过%3字节的内容不含任何标记")
+                               .arg(member, QString::number(start + 1), QString::number(c.bound)));
+    }
+}
+
 } // namespace
 } // namespace arap
