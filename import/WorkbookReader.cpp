@@ -180,8 +180,9 @@ void SharedStrings::append(QStringView text, const std::function<QString()>& whe
     const QStringView kept = text.left(qsizetype(limits_.maxTextLength) + 1);
     // The ends are four bytes: a table past them is one no member or stream bound lets through.
     if (quint64(characters_.size()) + quint64(kept.size()) > std::numeric_limits<quint32>::max())
-        throw WorkbookError(QStringLiteral("工作簿的共享文字共超过%1个字符（超出的第一项在%2）")
-                                .arg(QString::number(std::numeric_limits<quint32>::max()), where()));
+        throw WorkbookError(
+            QStringLiteral("工作簿的共享文字共超过%1个字符（超出的第一项在%2）")
+                .arg(QString::number(std::numeric_limits<quint32>::max()), where()));
     characters_.append(kept);
     ends_.push_back(quint32(characters_.size()));
 }

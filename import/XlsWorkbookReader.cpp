@@ -360,9 +360,8 @@ SharedStrings sharedStringsOf(RecordWalk& r, const WorkbookLimits& limits) {
         const quint8 options = read.u8();
         const quint16 runs = options & 0x08 ? read.u16() : 0;
         const quint32 phonetic = options & 0x04 ? read.u32() : 0;
-        strings.append(read.characters(count, options & 0x01), [&] {
-            return QStringLiteral("工作簿数据第%1字节处的记录").arg(at);
-        });
+        strings.append(read.characters(count, options & 0x01),
+                       [&] { return QStringLiteral("工作簿数据第%1字节处的记录").arg(at); });
         read.skip(qsizetype(runs) * 4 + phonetic);
     }
     return strings;
@@ -550,7 +549,8 @@ constexpr qsizetype kCellBody = 6;
 void SheetRead::label() {
     const Head head = cellHead();
     const quint16 count = FieldRead(r_, kCellBody, false, QStringLiteral("单元格记录过短")).u16();
-    FieldRead text(r_, kCellBody + 2, false, cellWords(head.cell, QStringLiteral("的文字长度超出其记录")));
+    FieldRead text(r_, kCellBody + 2, false,
+                   cellWords(head.cell, QStringLiteral("的文字长度超出其记录")));
     putText(head.cell, text.text(count, globals_.biff8, codePage_));
 }
 
@@ -590,7 +590,8 @@ void SheetRead::formula() {
     f.u16(); // when it is calculated
     f.u32(); // a cache of its own
     const quint16 tokens = f.u16();
-    FieldRead(r_, kCellBody + 16, false, cellWords(head.cell, QStringLiteral("的公式长度超出其记录")))
+    FieldRead(r_, kCellBody + 16, false,
+              cellWords(head.cell, QStringLiteral("的公式长度超出其记录")))
         .skip(tokens);
     const QPair<int, int> cell = head.cell;
     if (result >> 48 != 0xFFFF) {

@@ -31,8 +31,7 @@ public:
     ~MemberDevice() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override {
-        return stopped() ? 0
-                         : qint64(size_ - std::min(read_, size_)) + QIODevice::bytesAvailable();
+        return stopped() ? 0 : qint64(size_ - std::min(read_, size_)) + QIODevice::bytesAvailable();
     }
     /// Why the member stopped short of its end, naming `part`; empty while it did not.
     QString refusal(const QString& part) const {

@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
-#include <tuple>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace arap {
 namespace {
@@ -98,24 +98,27 @@ TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
         // Past the first block the member is unpacked in, with the block's end inside a
         // character at each of its three places.
         {"bytes not in UTF-8 far on", sheet,
-         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" + QByteArray("甲").repeated(30000) +
-             "\xff</t></is></c></row>",
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" +
+             QByteArray("甲").repeated(30000) + "\xff</t></is></c></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第30043列的XML有误：文字的编码有误", true},
         {"bytes not in UTF-8 far on, a byte later", sheet,
-         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>a" + QByteArray("甲").repeated(30000) +
-             "\xff</t></is></c></row>",
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>a" +
+             QByteArray("甲").repeated(30000) + "\xff</t></is></c></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第30044列的XML有误：文字的编码有误", true},
         {"bytes not in UTF-8 far on, two bytes later", sheet,
-         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>aa" + QByteArray("甲").repeated(30000) +
-             "\xff</t></is></c></row>",
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>aa" +
+             QByteArray("甲").repeated(30000) + "\xff</t></is></c></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第30045列的XML有误：文字的编码有误", true},
         {"tags that do not match", sheet, header + "<row r=\"2\"><c r=\"A2\"><v>1</v></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第35列的XML有误：格式不对（Opening and ending tag "
-         "mismatch.）", true},
-        {"an element inside a value", sheet, header + "<row r=\"2\"><c r=\"A2\"><v>1<b/></v></c></row>",
+         "mismatch.）",
+         true},
+        {"an element inside a value", sheet,
+         header + "<row r=\"2\"><c r=\"A2\"><v>1<b/></v></c></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第29列的XML有误：出现了不应有的元素", true},
         {"a sheet cut short", sheet,
-         "<?xml version=\"1.0\"?>\n<worksheet><sheetData>" + header + "<row r=\"2\"><c r=\"A2\"><v>1",
+         "<?xml version=\"1.0\"?>\n<worksheet><sheetData>" + header +
+             "<row r=\"2\"><c r=\"A2\"><v>1",
          "工作簿成员xl/worksheets/sheet1.xml第4行第25列的XML有误：内容不完整", false},
         {"a document type declaration", "xl/sharedStrings.xml",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE sst []><sst/>",
@@ -126,7 +129,8 @@ TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
         {"a relationship out of the archive", "xl/_rels/workbook.xml.rels",
          "<?xml version=\"1.0\"?>\n<Relationships>\n<Relationship Id=\"rId1\" "
          "Target=\"../../outside/sheet1.xml\"/></Relationships>",
-         "工作簿成员xl/_rels/workbook.xml.rels第3行第59列的成员路径超出文件：“../../outside/sheet1.xml”",
+         "工作簿成员xl/_rels/workbook.xml.rels第3行第59列的成员路径超出文件：“../../outside/"
+         "sheet1.xml”",
          false},
         {"a relationship to a drive", "xl/_rels/workbook.xml.rels",
          "<?xml version=\"1.0\"?>\n<Relationships>\n<Relationship Id=\"rId1\" "
@@ -141,7 +145,8 @@ TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
         {"a row numbered -1", sheet, header + "<row r=\"-1\"><c><v>1</v></c></row>",
          "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第3行第12列）的行号无效：“-1”", true},
         {"a cell named inf", sheet, header + "<row r=\"2\"><c r=\"inf\"><v>1</v></c></row>",
-         "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第3行第22列）的单元格引用无效：“inf”", true},
+         "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第3行第22列）的单元格引用无效：“inf”",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -753,7 +758,6 @@ TEST_F(HostileWorkbookTest, AnArchiveCutShortIsRefusedInChinese) {
     EXPECT_FALSE(reason.contains("Not a zip")) << reason.toStdString();
 }
 
-
 /// `count` copies of `unit`.
 QByteArray repeated(const QByteArray& unit, qint64 count) {
     QByteArray out;
@@ -784,9 +788,11 @@ QString workbookOfEmptySharedStrings(const QString& folder, bool xls, qint64 emp
     QByteArray records = biffRecord(0x00FC, head);
     const qint64 perRecord = 8223 / 3;
     for (qint64 at = 0; at < empty; at += perRecord)
-        records += biffRecord(0x003C, QByteArray(qsizetype(3 * std::min(perRecord, empty - at)), '\0'));
-    records += biffRecord(0x003C, biffU16(2) + QByteArray(1, '\1') +
-                                      QByteArray::fromRawData(reinterpret_cast<const char*>(u"末项"), 4));
+        records +=
+            biffRecord(0x003C, QByteArray(qsizetype(3 * std::min(perRecord, empty - at)), '\0'));
+    records +=
+        biffRecord(0x003C, biffU16(2) + QByteArray(1, '\1') +
+                               QByteArray::fromRawData(reinterpret_cast<const char*>(u"末项"), 4));
     QByteArray out = withRecordReplaced(stream, sst, records);
     // A2 is the first text of the sheet's second row.
     for (qsizetype at = biffRecordAt(out, 0x00FD, sst + records.size()); at > 0;
@@ -849,8 +855,10 @@ TEST_F(HostileWorkbookTest, AnEmptySharedStringCostsItsPlaceNotATextOfItsOwn) {
 // refused as the one past them comes, empty or numbered as another, rather than walked to its
 // end; a sheet of as many as it may hold is read.
 TEST_F(HostileWorkbookTest, RowsPastTheLastASheetMayHoldAreRefusedAsTheyComeEmptyOnesIncluded) {
-    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
-    const QByteArray past = "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第%1列）的行数超过1048576行";
+    const QByteArray header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray past =
+        "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第%1列）的行数超过1048576行";
     const struct {
         const char* name;
         QByteArray rows; ///< after the header's
@@ -921,9 +929,10 @@ TEST_F(HostileWorkbookTest, AMemberThatUnpacksToOtherBytesThanItsEntrySaysIsRefu
     // the two agree and only the unpacked bytes tell.
     const QByteArray name = "xl/worksheets/sheet1.xml";
     int changed = 0;
-    for (const auto& [signature, sumAt, nameAt] :
-         {std::tuple{QByteArray("PK\x03\x04"), 14, 30}, std::tuple{QByteArray("PK\x01\x02"), 16, 46}})
-        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+    for (const auto& [signature, sumAt, nameAt] : {std::tuple{QByteArray("PK\x03\x04"), 14, 30},
+                                                   std::tuple{QByteArray("PK\x01\x02"), 16, 46}})
+        for (qsizetype at = bytes.indexOf(signature); at >= 0;
+             at = bytes.indexOf(signature, at + 4))
             if (bytes.mid(at + nameAt, name.size()) == name) {
                 bytes[at + sumAt] = char(bytes[at + sumAt] ^ 0x5A);
                 ++changed;
@@ -940,8 +949,9 @@ TEST_F(HostileWorkbookTest, AMemberThatUnpacksToOtherBytesThanItsEntrySaysIsRefu
 // byte it starts at, before the reader holds more of it; within the bound a text is read whole,
 // over as many blocks of the member as it spans.
 TEST_F(HostileWorkbookTest, ARunWithoutAMarkPastItsBoundIsRefusedWhereItStarts) {
-    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>"
-                              "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>";
+    const QByteArray header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>";
     const struct {
         const char* name;
         qint64 bound;
@@ -952,10 +962,16 @@ TEST_F(HostileWorkbookTest, ARunWithoutAMarkPastItsBoundIsRefusedWhereItStarts) 
         // "t>" and the text
         {"a text at the bound", 1000, "<si><t>" + QByteArray(998, 'a') + "</t></si>", {}, true},
         {"a text past it", 1000, "<si><t>" + QByteArray(999, 'a') + "</t></si>", {}, false},
-        {"a text over many blocks at the bound", 30000,
-         "<si><t>" + QByteArray(29998, 'a') + "</t></si>", {}, true},
-        {"a text over many blocks past it", 30000,
-         "<si><t>" + QByteArray(29999, 'a') + "</t></si>", {}, false},
+        {"a text over many blocks at the bound",
+         30000,
+         "<si><t>" + QByteArray(29998, 'a') + "</t></si>",
+         {},
+         true},
+        {"a text over many blocks past it",
+         30000,
+         "<si><t>" + QByteArray(29999, 'a') + "</t></si>",
+         {},
+         false},
         {"a comment past it in the sheet", 1000, "<si><t>甲</t></si>",
          "<!--" + QByteArray(1001, 'a') + "-->", false},
     };
@@ -982,8 +998,9 @@ TEST_F(HostileWorkbookTest, ARunWithoutAMarkPastItsBoundIsRefusedWhereItStarts) 
         const QByteArray& bytes = members[member];
         const qsizetype start =
             (c.sheetData.isEmpty() ? bytes.indexOf("<t>") : bytes.indexOf("<!--")) + 1;
-        EXPECT_EQ(outcome, QStringLiteral("工作簿成员%1从第%2字节起有一段超过%3字节的内容不含任何标记")
-                               .arg(member, QString::number(start + 1), QString::number(c.bound)));
+        EXPECT_EQ(outcome,
+                  QStringLiteral("工作簿成员%1从第%2字节起有一段超过%3字节的内容不含任何标记")
+                      .arg(member, QString::number(start + 1), QString::number(c.bound)));
     }
 }
 
