@@ -226,7 +226,7 @@ int rowNumber(QStringView digits, int maxRows) {
 /// past the limits, which SheetCells then refuses; {-1, -1} for a reference that is not letters
 /// then digits (a cell that names no row, "inf", "1e5"), which the caller refuses: no cell is
 /// read as another's.
-std::pair<int, int> cellPosition(const QString& reference, const WorkbookLimits& limits) {
+std::pair<int, int> cellPosition(QStringView reference, const WorkbookLimits& limits) {
     qint64 column = 0;
     qsizetype i = 0;
     for (; i < reference.size() && reference[i].isLetter(); ++i) {
@@ -454,13 +454,14 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
         if (xml.name() == QLatin1String("row")) {
             if (++rowsGiven > limits_.maxRows)
                 refuseHere(QStringLiteral("的行数超过%1行").arg(limits_.maxRows));
-            const QString given = xml.attribute(QStringLiteral("r"));
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView given = attributes.value(QLatin1String("r"));
             if (given.isEmpty()) {
                 ++row;
             } else {
                 const int number = rowNumber(given, limits_.maxRows);
                 if (number == 0)
-                    refuseHere(QStringLiteral("的行号无效：“%1”").arg(given.left(40)));
+                    refuseHere(QStringLiteral("的行号无效：“%1”").arg(given.left(40).toString()));
                 row = number - 1;
             }
             column = -1;
@@ -468,16 +469,19 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
         }
         if (xml.name() != QLatin1String("c"))
             continue;
-        const QString reference = xml.attribute(QStringLiteral("r"));
+        // Read as views of the element's own attributes: a sheet holds millions of cells.
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringView reference = attributes.value(QLatin1String("r"));
         if (reference.isEmpty()) {
             ++column;
         } else {
             std::tie(row, column) = cellPosition(reference, limits_);
             if (row < 0)
-                refuseHere(QStringLiteral("的单元格引用无效：“%1”").arg(reference.left(40)));
+                refuseHere(
+                    QStringLiteral("的单元格引用无效：“%1”").arg(reference.left(40).toString()));
         }
-        const QString type = xml.attribute(QStringLiteral("t"));
-        const int style = xml.attribute(QStringLiteral("s")).toInt();
+        const QStringView type = attributes.value(QLatin1String("t"));
+        const int style = attributes.value(QLatin1String("s")).toInt();
         QString value;
         QString inlineText;
         int depth = 1;
