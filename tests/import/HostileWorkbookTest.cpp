@@ -758,6 +758,14 @@ TEST_F(HostileWorkbookTest, AnArchiveCutShortIsRefusedInChinese) {
     EXPECT_FALSE(reason.contains("Not a zip")) << reason.toStdString();
 }
 
+/// Whether the memory the process holds is what the readers hold: AddressSanitizer's allocator
+/// pads every block and keeps freed ones out of reuse, so under it the memory is its own.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kResidentMemoryIsTheReadersOwn = false;
+#else
+constexpr bool kResidentMemoryIsTheReadersOwn = true;
+#endif
+
 /// `count` copies of `unit`.
 QByteArray repeated(const QByteArray& unit, qint64 count) {
     QByteArray out;
@@ -847,7 +855,9 @@ TEST_F(HostileWorkbookTest, AnEmptySharedStringCostsItsPlaceNotATextOfItsOwn) {
         test::ResetPeakResident();
         const qint64 before = test::PeakResidentBytes();
         EXPECT_EQ(OpenWorkbook(file, limits)->readSheet("Sheet1").text(0, "名称"), "末项");
-        EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+        if (kResidentMemoryIsTheReadersOwn) {
+            EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+        }
     }
 }
 
@@ -908,7 +918,9 @@ TEST_F(HostileWorkbookTest, APartIsReadAsItIsUnpackedNotCopiedWhole) {
     const qint64 before = test::PeakResidentBytes();
     const auto reader = OpenWorkbook(path("long.xlsx"), limits);
     const MemTable table = reader->readSheet("Sheet1");
-    EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+    if (kResidentMemoryIsTheReadersOwn) {
+        EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+    }
     ASSERT_EQ(table.rowCount(), 1);
     EXPECT_EQ(table.text(0, "名称"), "末行");
 }
