@@ -503,7 +503,8 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
     }
     // The stream as written reads, and so does one with a chart's substream inside the sheet's
-    // before its cells (its own cells are no cells of the sheet), and a sparse one declaring
+    // before its cells or after them (its own cells are no cells of the sheet: one after the
+    // sheet's would replace the sheet's own), and a sparse one declaring
     // 65,536 rows and 100 columns for its cells and one formatted blank cell at CV65536: a
     // sheet costs the cells it holds, never the range it declares.
     QByteArray charted = original;
@@ -511,12 +512,16 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
                    biffRecord(0x0809, QByteArray::fromHex("00062000") + QByteArray(12, '\0')) +
                        biffRecord(0x0203, biffU16(1) + biffU16(1) + biffU16(0) + QByteArray(8, '\0')) +
                        biffRecord(0x000A, {}));
+    const QByteArray chartedAfter = beforeSheetEnd(
+        biffRecord(0x0809, QByteArray::fromHex("00062000") + QByteArray(12, '\0')) +
+        biffRecord(0x0203, biffU16(1) + biffU16(0) + biffU16(0) + QByteArray(8, '\0')) +
+        biffRecord(0x000A, {}));
     QByteArray sparse = beforeSheetEnd(biffRecord(0x0201, biffU16(65535) + biffU16(99) + biffU16(15)));
     qToLittleEndian<quint32>(65536, sparse.data() + dimension + 8);
     qToLittleEndian<quint16>(100, sparse.data() + dimension + 14);
     // And one whose shared strings' last goes on in a CONTINUE record, after an option byte.
     const QByteArray continued = sstContinued(original, sst, 2);
-    for (const QByteArray& stream : {original, charted, sparse, continued}) {
+    for (const QByteArray& stream : {original, charted, chartedAfter, sparse, continued}) {
         WriteXlsCompoundFile(path("whole.xls"), stream);
         const MemTable table = firstSheetOf(path("whole.xls"));
         EXPECT_EQ(table.rowCount(), 1);
