@@ -489,8 +489,9 @@ void BillQueryWindow::StartMasterLoad() {
                 return std::make_pair(fresh, totals);
             },
             [this](const std::pair<std::shared_ptr<MemTable>, SelectTotals>& result) {
-                // The rows shown before (every bill after the pager's 全部) go elsewhere: their
-                // freeing held the window before the new rows and the current bill's lines.
+                // The rows shown until now (every bill after the pager's 全部) are freed off the
+                // GUI thread: freeing that many rows here would keep the new rows and the current
+                // bill's lines off the screen until it ended.
                 MemTable shown = std::move(FDM_Master1);
                 FDM_Master1.takeFrom(std::move(*result.first));
                 LetGoOfTable(std::move(shown));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace arap {
 
@@ -166,6 +167,29 @@ QString UnheldNumberReason(const QString& sheet, int row, int column, double num
     return cell + QStringLiteral("是日期格式，其数值 %1 不是可以保存的日期（日期数值不能为负，"
                                  "日期最晚为%2）")
                       .arg(shown, QLatin1String(kLastWorkbookDate));
+}
+
+QString TooManySharedStringsReason(const WorkbookLimits& limits, const QString& where) {
+    return QStringLiteral("工作簿的共享文字超过%1项（超出的第一项在%2）")
+        .arg(QString::number(limits.maxSharedStrings), where);
+}
+
+void SharedStrings::append(QStringView text, const std::function<QString()>& where) {
+    if (size() >= limits_.maxSharedStrings)
+        throw WorkbookError(TooManySharedStringsReason(limits_, where()));
+    const QStringView kept = text.left(qsizetype(limits_.maxTextLength) + 1);
+    // The ends are four bytes: a table past them is one no member or stream bound lets through.
+    if (quint64(characters_.size()) + quint64(kept.size()) > std::numeric_limits<quint32>::max())
+        throw WorkbookError(
+            QStringLiteral("工作簿的共享文字共超过%1个字符（超出的第一项在%2）")
+                .arg(QString::number(std::numeric_limits<quint32>::max()), where()));
+    characters_.append(kept);
+    ends_.push_back(quint32(characters_.size()));
+}
+
+QString SharedStrings::at(qsizetype index) const {
+    const quint32 start = index == 0 ? 0 : ends_[std::size_t(index - 1)];
+    return characters_.sliced(start, ends_[std::size_t(index)] - start);
 }
 
 void SheetCells::setNumber(int row, int column, double number, CellDateKind kind,

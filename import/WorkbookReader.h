@@ -24,8 +24,15 @@ struct WorkbookLimits {
     int maxRows = 1048576;
     int maxColumns = 16384;
     qint64 maxCells = 4000000;     ///< cells holding a text in one sheet
+    /// strings of a workbook's shared string table, empty ones included: four sheets full of
+    /// different texts
+    qint64 maxSharedStrings = 16000000;
     int maxTextLength = 32767;     ///< characters of one cell
     int maxEntityExpansion = 4096; ///< characters an XML entity may expand to
+    /// bytes of an .xlsx part between two marks "<" (a tag and one text, comment or value,
+    /// which its XML reader keeps whole): many times what the longest text of a cell takes,
+    /// each of its characters written as the longest reference
+    qint64 maxRunBytes = 16 * 1024 * 1024;
 };
 
 /// A workbook that cannot be read, with the reason in the operator's words.
@@ -110,6 +117,31 @@ QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, i
 /// The refusal of a number cell of `sheet` whose number the program cannot hold: not finite, or
 /// for a `date` cell no date (WorkbookDateText).
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date);
+
+/// The refusal of a shared string table holding more strings than `limits` let it, naming
+/// `where` the first string past the limit stands.
+QString TooManySharedStringsReason(const WorkbookLimits& limits, const QString& where);
+
+/// A workbook's shared strings, in one buffer of their characters and the end of each in it, so
+/// that a string costs its characters and four bytes, however many a table holds, an empty one
+/// included, where a text object of each would cost several times that before its characters.
+/// Each string is kept to one character more than `maxTextLength`: a text over the limit is
+/// refused where a cell takes it, so the refusal can name the cell.
+class SharedStrings {
+public:
+    explicit SharedStrings(const WorkbookLimits& limits = {}) : limits_(limits) {}
+    /// Adds the next string; throws WorkbookError, naming `where` (called only then), for a
+    /// string past `maxSharedStrings`.
+    void append(QStringView text, const std::function<QString()>& where);
+    qsizetype size() const { return qsizetype(ends_.size()); }
+    /// The string at `index` (from 0, below size()).
+    QString at(qsizetype index) const;
+
+private:
+    WorkbookLimits limits_;
+    QString characters_;
+    std::vector<quint32> ends_;
+};
 
 /// Collects a sheet's cells as they are read and refuses a sheet beyond the limits. Only cells
 /// holding a text are kept, so a cell far out costs what a near one does.

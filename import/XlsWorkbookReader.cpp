@@ -100,8 +100,20 @@ public:
         body_ = at + 4;
         size_ = length;
         next_ = body_ + length;
+        if (type_ == BofRecord)
+            recordDepth_ = ++depth_;
+        else if (type_ == EofRecord && depth_ > 0)
+            recordDepth_ = depth_--;
+        else
+            recordDepth_ = depth_;
         return true;
     }
+    /// How deep in substreams the current record lies (a BOF and its EOF inside the substream
+    /// they open and close): 1 in an outermost one, 2 in one inside it (a chart's inside its
+    /// sheet's), 0 outside any.
+    int recordDepth() const { return recordDepth_; }
+    /// How many substreams are open after the current record.
+    int openSubstreams() const { return depth_; }
     /// The type of the record after this one, 0 at the end of the stream.
     quint16 nextType() const { return next_ >= 0 && next_ + 4 <= s_.size() ? u16(next_) : 0; }
     quint16 type() const { return type_; }
@@ -130,6 +142,8 @@ private:
     qsizetype body_ = 4;
     qsizetype size_ = 0;
     quint16 type_ = 0;
+    int depth_ = 0;
+    int recordDepth_ = 0;
     QString place_;
 };
 
@@ -160,13 +174,14 @@ private:
 /// The fields of the walk's current record, read in order, each checked as it is read: one the
 /// record does not hold (nor, where the record may go on, the CONTINUE records after it) is
 /// refused with `what` at the record the walk stands on. The only reading of a record's
-/// fields, so what is checked is what is read.
+/// fields, so what is checked is what is read. Fields refused in other words (once a reader
+/// knows the cell they belong to) are read by a FieldRead of their own from where they start.
 class FieldRead {
 public:
     /// From `at` of the current record; `continued` where the record's fields go on in the
     /// CONTINUE records after it (the walk then moves onto each as it is reached).
     FieldRead(RecordWalk& r, qsizetype at, bool continued, QString what)
-        : r_(r), at_(at), continued_(continued), what(std::move(what)) {}
+        : r_(r), at_(at), continued_(continued), what_(std::move(what)) {}
     /// Whether a byte is left to read, moving on into the next CONTINUE record where the
     /// current one is read to its end.
     bool more() {
@@ -179,10 +194,7 @@ public:
         return true;
     }
     /// Refuses the workbook for the field being read, at the record the walk stands on.
-    [[noreturn]] void refuse() const {
-        r_.refuse(cell ? QStringLiteral("单元格 %1 ").arg(CellName(cell->first, cell->second)) + what
-                       : what);
-    }
+    [[noreturn]] void refuse() const { r_.refuse(what_); }
     quint8 u8() {
         if (!more())
             refuse();
@@ -253,13 +265,9 @@ public:
 private:
     RecordWalk& r_;
     qsizetype at_;
-    bool continued_;
-
-public:
-    /// The refusal of a field the record does not hold, after the name of `cell` where a
-    /// reader has set it once it has read where the cell is.
-    QString what;
-    std::optional<QPair<int, int>> cell;
+    const bool continued_;
+    /// The refusal of a field the record does not hold.
+    const QString what_;
 };
 
 QString errorText(quint8 code) {
@@ -315,7 +323,7 @@ struct SheetGlobals {
     bool biff8 = true;
     QVector<QPair<QString, qsizetype>> sheets;
     NumberLooks looks;
-    QStringList sharedStrings;
+    SharedStrings sharedStrings;
     QByteArray codePage = CodePageTexts::kWestern;
 };
 
@@ -339,212 +347,303 @@ bool beforeFormulaText(quint16 type) {
 /// The strings of the shared string table whose SST record the walk stands at, read through
 /// its CONTINUE records (the walk is left on the last it reaches), each string's formatting
 /// runs and phonetic text passed over; refused where the table does not hold every string it
-/// counts whole.
-QStringList sharedStringsOf(RecordWalk& r) {
+/// counts whole, and past the strings `limits` let a workbook share, naming the byte of the
+/// record the first string past them starts in.
+SharedStrings sharedStringsOf(RecordWalk& r, const WorkbookLimits& limits) {
     FieldRead read(r, 0, true, QStringLiteral("共享文字表的文字长度有误"));
     read.u32(); // the cells that take them
     const quint32 unique = read.u32();
-    QStringList strings;
+    SharedStrings strings(limits);
     for (quint32 i = 0; i < unique; ++i) {
+        const qsizetype at = r.position();
         const quint16 count = read.u16();
         const quint8 options = read.u8();
         const quint16 runs = options & 0x08 ? read.u16() : 0;
         const quint32 phonetic = options & 0x04 ? read.u32() : 0;
-        strings.append(read.characters(count, options & 0x01));
+        strings.append(read.characters(count, options & 0x01),
+                       [&] { return QStringLiteral("工作簿数据第%1字节处的记录").arg(at); });
         read.skip(qsizetype(runs) * 4 + phonetic);
     }
     return strings;
 }
 
-/// The cells of one sheet's substream, starting at its BOF record (one the workbook's walk
+/// The reading of one sheet's substream, starting at its BOF record (one the workbook's walk
 /// found a substream at), named `name` in refusals, each record's fields checked as they are
-/// read (FieldRead): texts (labels, shared strings), boolean and error cells, number cells (as
-/// their formats show them, dates included), and formulas by their cached results (numbers as
-/// number cells of the formula's format, texts, booleans, errors, the empty text). Throws
-/// WorkbookError for a record whose counts lie about it, a cell outside the sheet's declared
-/// range, a declared range past the limits' rows or columns, a text formula whose text the
-/// sheet does not hold, and more cells than `limits` let a sheet hold.
+/// read (FieldRead) by the reader its type has in kRecordReaders: texts (labels, shared
+/// strings), boolean and error cells, number cells (as their formats show them, dates
+/// included), and formulas by their cached results (numbers as number cells of the formula's
+/// format, texts, booleans, errors, the empty text). Refuses a record whose counts lie about it,
+/// a cell outside the sheet's declared range, a declared range past the limits' rows or columns,
+/// a text formula whose text the sheet does not hold, and more cells than `limits` let a sheet
+/// hold.
+class SheetRead {
+public:
+    SheetRead(const QByteArray& stream, qsizetype bof, const SheetGlobals& globals,
+              const QString& name, const WorkbookLimits& limits)
+        : r_(stream, bof), globals_(globals), name_(name), limits_(limits),
+          codePage_(globals.codePage) {
+        r_.setPlace(sheetPlace(name));
+    }
+    /// Walks the substream to its EOF; throws WorkbookError for what it refuses.
+    XlsSheetRecords cells();
+
+private:
+    /// What reads one kind of record, the walk standing on it.
+    using Reader = void (SheetRead::*)();
+    struct RecordReader {
+        quint16 type;
+        Reader read;
+    };
+    /// Each record of a sheet that the reading takes, with what reads it: the one list of them.
+    static const RecordReader kRecordReaders[];
+    /// The reader of a record of `type`; null for a record that holds no cell of the sheet.
+    static Reader readerOf(quint16 type);
+
+    void dimension();
+    void formulaText();
+    void multipleNumbers() { multipleCells(true); }
+    void multipleBlanks() { multipleCells(false); }
+    void multipleCells(bool numbers);
+    void label();
+    void sharedStringCell();
+    void boolOrError();
+    void number();
+    void rk();
+    void formula();
+    void blank() { cellHead(); }
+
+    /// Where a cell record's cell is and its format, read from the record's head, refused
+    /// outside the declared range.
+    struct Head {
+        QPair<int, int> cell;
+        quint16 xf;
+    };
+    Head cellHead();
+    /// The words a refusal of `cell`'s record says `what` in.
+    static QString cellWords(QPair<int, int> cell, const QString& what) {
+        return QStringLiteral("单元格 %1 ").arg(CellName(cell.first, cell.second)) + what;
+    }
+    void within(quint32 row, quint32 column) const;
+    void held(QPair<int, int> cell) const;
+    void putNumber(QPair<int, int> cell, quint16 xf, double value);
+    void putText(QPair<int, int> cell, const QString& value);
+    [[noreturn]] void refuseMissingText() const;
+
+    RecordWalk r_;
+    const SheetGlobals& globals_;
+    const QString& name_;
+    const WorkbookLimits& limits_;
+    CodePageTexts codePage_;
+    XlsSheetRecords sheet_;
+    /// The range the sheet's DIMENSION record declares; a cell before it is outside it.
+    std::optional<QPair<qint64, qint64>> range_;
+    /// The cell of a formula whose text result comes in the STRING record after it (after its
+    /// shared-formula or array record, where it has one).
+    std::optional<QPair<int, int>> awaitingText_;
+};
+
+const SheetRead::RecordReader SheetRead::kRecordReaders[] = {
+    {DimensionRecord, &SheetRead::dimension},
+    {StringRecord, &SheetRead::formulaText},
+    {MulRkRecord, &SheetRead::multipleNumbers},
+    {MulBlankRecord, &SheetRead::multipleBlanks},
+    {LabelRecord, &SheetRead::label},
+    {RichStringRecord, &SheetRead::label},
+    {SharedStringCellRecord, &SheetRead::sharedStringCell},
+    {BoolErrRecord, &SheetRead::boolOrError},
+    {NumberRecord, &SheetRead::number},
+    {RkRecord, &SheetRead::rk},
+    {FormulaRecord, &SheetRead::formula},
+    {BlankRecord, &SheetRead::blank},
+};
+
+SheetRead::Reader SheetRead::readerOf(quint16 type) {
+    for (const RecordReader& reader : kRecordReaders)
+        if (reader.type == type)
+            return reader.read;
+    return nullptr;
+}
+
+XlsSheetRecords SheetRead::cells() {
+    r_.step();
+    for (;;) {
+        if (!r_.step())
+            r_.refuse(QStringLiteral("工作表的记录不完整，缺少其结束记录"));
+        const quint16 type = r_.type();
+        if (type == EofRecord && r_.recordDepth() == 1)
+            break;
+        if (awaitingText_ && type != StringRecord && !beforeFormulaText(type))
+            refuseMissingText();
+        // A chart's substream inside the sheet's (BOF to EOF) holds no cells of the sheet; the
+        // sheet's own go on after it.
+        if (r_.recordDepth() != 1)
+            continue;
+        if (const Reader read = readerOf(type))
+            (this->*read)();
+    }
+    if (awaitingText_)
+        refuseMissingText();
+    return std::move(sheet_);
+}
+
+void SheetRead::dimension() {
+    FieldRead f(r_, 0, false, QStringLiteral("工作表范围的记录过短"));
+    qint64 rows = 0;
+    if (globals_.biff8) {
+        f.u32();
+        rows = f.u32();
+    } else {
+        f.u16();
+        rows = f.u16();
+    }
+    f.u16();
+    const qint64 columns = f.u16();
+    f.skip(2);
+    if (rows > limits_.maxRows)
+        throw WorkbookError(TooManyRowsReason(limits_, name_));
+    if (columns > limits_.maxColumns)
+        throw WorkbookError(TooManyColumnsReason(limits_, name_));
+    range_ = {rows, columns};
+}
+
+void SheetRead::formulaText() {
+    FieldRead f(r_, 0, true, QStringLiteral("公式结果的文字长度有误"));
+    const quint16 count = f.u16();
+    const QString value = f.text(count, globals_.biff8, codePage_);
+    if (awaitingText_)
+        putText(*awaitingText_, value);
+    awaitingText_.reset();
+}
+
+void SheetRead::multipleCells(bool numbers) {
+    const qsizetype size = r_.size();
+    const qsizetype each = numbers ? 6 : 2;
+    if (size < 6 || (size - 6) % each != 0)
+        r_.refuse(QStringLiteral("多个单元格的记录长度有误"));
+    const quint16 last = r_.u16At(size - 2);
+    FieldRead f(r_, 0, false, QStringLiteral("多个单元格的记录长度有误"));
+    const quint16 row = f.u16();
+    const quint16 first = f.u16();
+    if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
+        r_.refuse(QStringLiteral("多个单元格的记录的列数有误"));
+    within(row, last);
+    if (numbers)
+        for (int column = first; column <= last; ++column) {
+            const quint16 xf = f.u16();
+            putNumber({row, column}, xf, rkNumber(f.u32()));
+        }
+}
+
+SheetRead::Head SheetRead::cellHead() {
+    FieldRead f(r_, 0, false, QStringLiteral("单元格记录过短"));
+    const quint16 row = f.u16();
+    const quint16 column = f.u16();
+    const quint16 xf = f.u16();
+    within(row, column);
+    return {{row, column}, xf};
+}
+
+/// Where the fields of a cell record after its head (row, column, format) start.
+constexpr qsizetype kCellBody = 6;
+
+void SheetRead::label() {
+    const Head head = cellHead();
+    const quint16 count = FieldRead(r_, kCellBody, false, QStringLiteral("单元格记录过短")).u16();
+    FieldRead text(r_, kCellBody + 2, false,
+                   cellWords(head.cell, QStringLiteral("的文字长度超出其记录")));
+    putText(head.cell, text.text(count, globals_.biff8, codePage_));
+}
+
+void SheetRead::sharedStringCell() {
+    const Head head = cellHead();
+    const quint32 index = FieldRead(r_, kCellBody, false, QStringLiteral("单元格记录过短")).u32();
+    if (qint64(index) >= qint64(globals_.sharedStrings.size()))
+        r_.refuse(cellWords(head.cell, QStringLiteral("引用了不存在的共享文字")));
+    putText(head.cell, globals_.sharedStrings.at(qsizetype(index)));
+}
+
+void SheetRead::boolOrError() {
+    const Head head = cellHead();
+    FieldRead f(r_, kCellBody, false, QStringLiteral("单元格记录过短"));
+    const quint8 value = f.u8();
+    putText(head.cell, boolOrErrorText(f.u8(), value));
+}
+
+void SheetRead::number() {
+    const Head head = cellHead();
+    putNumber(head.cell, head.xf,
+              doubleOf(FieldRead(r_, kCellBody, false, QStringLiteral("单元格记录过短")).u64()));
+}
+
+void SheetRead::rk() {
+    const Head head = cellHead();
+    putNumber(head.cell, head.xf,
+              rkNumber(FieldRead(r_, kCellBody, false, QStringLiteral("单元格记录过短")).u32()));
+}
+
+void SheetRead::formula() {
+    const Head head = cellHead();
+    // The cached result: a number, or (its last two bytes 0xFFFF) its kind in its first byte
+    // and a boolean's or error's value in its third.
+    FieldRead f(r_, kCellBody, false, QStringLiteral("单元格记录过短"));
+    const quint64 result = f.u64();
+    f.u16(); // when it is calculated
+    f.u32(); // a cache of its own
+    const quint16 tokens = f.u16();
+    FieldRead(r_, kCellBody + 16, false,
+              cellWords(head.cell, QStringLiteral("的公式长度超出其记录")))
+        .skip(tokens);
+    const QPair<int, int> cell = head.cell;
+    if (result >> 48 != 0xFFFF) {
+        putNumber(cell, head.xf, doubleOf(result));
+        return;
+    }
+    sheet_.numbers.remove(cell);
+    sheet_.texts.remove(cell);
+    const quint8 kind = result & 0xFF;
+    const quint8 value = (result >> 16) & 0xFF;
+    if (kind == 0)
+        awaitingText_ = cell;
+    else if (kind == 1 || kind == 2)
+        putText(cell, boolOrErrorText(kind == 2, value));
+    else if (kind == 3)
+        putText(cell, QString());
+}
+
+void SheetRead::within(quint32 row, quint32 column) const {
+    if (!range_ || row >= range_->first || column >= range_->second)
+        r_.refuse(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
+                      .arg(CellName(int(std::min<quint32>(row, INT_MAX - 1)),
+                                    int(std::min<quint32>(column, INT_MAX - 1)))));
+}
+
+void SheetRead::held(QPair<int, int> cell) const {
+    if (sheet_.texts.size() + sheet_.numbers.size() > limits_.maxCells)
+        throw WorkbookError(TooManyCellsReason(limits_, name_, cell.first, cell.second));
+}
+
+void SheetRead::putNumber(QPair<int, int> cell, quint16 xf, double value) {
+    sheet_.texts.remove(cell);
+    sheet_.numbers.insert(cell, {value, globals_.looks.kind(xf)});
+    held(cell);
+}
+
+void SheetRead::putText(QPair<int, int> cell, const QString& value) {
+    sheet_.numbers.remove(cell);
+    sheet_.texts.insert(cell, value);
+    held(cell);
+}
+
+void SheetRead::refuseMissingText() const {
+    throw WorkbookError(SheetCellName(name_, awaitingText_->first, awaitingText_->second) +
+                        QStringLiteral("的公式结果是文字，工作簿中却没有这段文字"));
+}
+
+/// The cells of the sheet `name` whose substream starts at `bof`: one walk of its records, each
+/// read by the reader of its type (SheetRead).
 XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const SheetGlobals& globals,
                              const QString& name, const WorkbookLimits& limits) {
-    XlsSheetRecords sheet;
-    const bool biff8 = globals.biff8;
-    CodePageTexts codePage(globals.codePage);
-    QHash<QPair<int, int>, QString>& cells = sheet.texts;
-    RecordWalk r(stream, bof);
-    r.setPlace(sheetPlace(name));
-    r.step();
-    const auto held = [&](QPair<int, int> cell) {
-        if (cells.size() + sheet.numbers.size() > limits.maxCells)
-            throw WorkbookError(TooManyCellsReason(limits, name, cell.first, cell.second));
-    };
-    const auto number = [&](QPair<int, int> cell, quint16 xf, double value) {
-        cells.remove(cell);
-        sheet.numbers.insert(cell, {value, globals.looks.kind(xf)});
-        held(cell);
-    };
-    const auto text = [&](QPair<int, int> cell, const QString& value) {
-        sheet.numbers.remove(cell);
-        cells.insert(cell, value);
-        held(cell);
-    };
-    // The range the sheet's DIMENSION record declares; a cell before it is outside it.
-    std::optional<QPair<qint64, qint64>> range;
-    const auto within = [&](quint32 row, quint32 column) {
-        if (!range || row >= range->first || column >= range->second)
-            r.refuse(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
-                         .arg(CellName(int(std::min<quint32>(row, INT_MAX - 1)),
-                                       int(std::min<quint32>(column, INT_MAX - 1)))));
-    };
-    // The cell of a formula whose text result comes in the STRING record after it (after its
-    // shared-formula or array record, where it has one).
-    std::optional<QPair<int, int>> awaitingText;
-    const auto textMissing = [&] {
-        throw WorkbookError(SheetCellName(name, awaitingText->first, awaitingText->second) +
-                            QStringLiteral("的公式结果是文字，工作簿中却没有这段文字"));
-    };
-    // A chart's substream inside the sheet's (BOF to EOF) holds no cells of the sheet; the
-    // sheet's own go on after it.
-    for (int inner = 0;;) {
-        if (!r.step())
-            r.refuse(QStringLiteral("工作表的记录不完整，缺少其结束记录"));
-        const quint16 type = r.type();
-        if (type == EofRecord && inner == 0)
-            break;
-        if (awaitingText && type != StringRecord && !beforeFormulaText(type))
-            textMissing();
-        if (type == BofRecord || type == EofRecord || inner > 0) {
-            inner += type == BofRecord ? 1 : type == EofRecord ? -1 : 0;
-            continue;
-        }
-        if (type == DimensionRecord) {
-            FieldRead f(r, 0, false, QStringLiteral("工作表范围的记录过短"));
-            qint64 rows = 0;
-            if (biff8) {
-                f.u32();
-                rows = f.u32();
-            } else {
-                f.u16();
-                rows = f.u16();
-            }
-            f.u16();
-            const qint64 columns = f.u16();
-            f.skip(2);
-            if (rows > limits.maxRows)
-                throw WorkbookError(TooManyRowsReason(limits, name));
-            if (columns > limits.maxColumns)
-                throw WorkbookError(TooManyColumnsReason(limits, name));
-            range = {rows, columns};
-            continue;
-        }
-        if (type == StringRecord) {
-            FieldRead f(r, 0, true, QStringLiteral("公式结果的文字长度有误"));
-            const quint16 count = f.u16();
-            const QString value = f.text(count, biff8, codePage);
-            if (awaitingText)
-                text(*awaitingText, value);
-            awaitingText.reset();
-            continue;
-        }
-        if (type == MulRkRecord || type == MulBlankRecord) {
-            const qsizetype size = r.size();
-            const qsizetype each = type == MulRkRecord ? 6 : 2;
-            if (size < 6 || (size - 6) % each != 0)
-                r.refuse(QStringLiteral("多个单元格的记录长度有误"));
-            const quint16 last = r.u16At(size - 2);
-            FieldRead f(r, 0, false, QStringLiteral("多个单元格的记录长度有误"));
-            const quint16 row = f.u16();
-            const quint16 first = f.u16();
-            if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
-                r.refuse(QStringLiteral("多个单元格的记录的列数有误"));
-            within(row, last);
-            if (type == MulRkRecord)
-                for (int column = first; column <= last; ++column) {
-                    const quint16 xf = f.u16();
-                    number({row, column}, xf, rkNumber(f.u32()));
-                }
-            continue;
-        }
-        switch (type) {
-        case LabelRecord:
-        case RichStringRecord:
-        case SharedStringCellRecord:
-        case BoolErrRecord:
-        case NumberRecord:
-        case RkRecord:
-        case FormulaRecord:
-        case BlankRecord:
-            break;
-        default:
-            continue;
-        }
-        FieldRead f(r, 0, false, QStringLiteral("单元格记录过短"));
-        const quint16 row = f.u16();
-        const quint16 column = f.u16();
-        const quint16 xf = f.u16();
-        within(row, column);
-        const QPair<int, int> cell{row, column};
-        const auto refusingAs = [&](const QString& what) {
-            f.cell = cell;
-            f.what = what;
-        };
-        switch (type) {
-        case LabelRecord:
-        case RichStringRecord: {
-            const quint16 count = f.u16();
-            refusingAs(QStringLiteral("的文字长度超出其记录"));
-            text(cell, f.text(count, biff8, codePage));
-            break;
-        }
-        case SharedStringCellRecord: {
-            const quint32 index = f.u32();
-            if (qsizetype(index) >= globals.sharedStrings.size())
-                r.refuse(QStringLiteral("单元格 %1 引用了不存在的共享文字").arg(CellName(row, column)));
-            text(cell, globals.sharedStrings.at(qsizetype(index)));
-            break;
-        }
-        case BoolErrRecord: {
-            const quint8 value = f.u8();
-            text(cell, boolOrErrorText(f.u8(), value));
-            break;
-        }
-        case NumberRecord:
-            number(cell, xf, doubleOf(f.u64()));
-            break;
-        case RkRecord:
-            number(cell, xf, rkNumber(f.u32()));
-            break;
-        case FormulaRecord: {
-            // The cached result: a number, or (its last two bytes 0xFFFF) its kind in its first
-            // byte and a boolean's or error's value in its third.
-            const quint64 result = f.u64();
-            f.u16(); // when it is calculated
-            f.u32(); // a cache of its own
-            const quint16 tokens = f.u16();
-            refusingAs(QStringLiteral("的公式长度超出其记录"));
-            f.skip(tokens);
-            if (result >> 48 != 0xFFFF) {
-                number(cell, xf, doubleOf(result));
-                break;
-            }
-            sheet.numbers.remove(cell);
-            cells.remove(cell);
-            const quint8 kind = result & 0xFF;
-            const quint8 value = (result >> 16) & 0xFF;
-            if (kind == 0)
-                awaitingText = cell;
-            else if (kind == 1 || kind == 2)
-                text(cell, boolOrErrorText(kind == 2, value));
-            else if (kind == 3)
-                text(cell, QString());
-            break;
-        }
-        default: // BLANK: a place, no text
-            break;
-        }
-    }
-    if (awaitingText)
-        textMissing();
-    return sheet;
+    return SheetRead(stream, bof, globals, name, limits).cells();
 }
 
 /// The one walk of the whole workbook stream at its opening: every record checked as the walk
@@ -553,7 +652,7 @@ XlsSheetRecords typedCellsOf(const QByteArray& stream, qsizetype bof, const Shee
 /// substream ended, and every sheet's offset the start of a substream of its own. A sheet's
 /// cells are read, and their records' fields checked, by the walk of that sheet when it is
 /// chosen (typedCellsOf). Throws WorkbookError for what it refuses.
-SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
+SheetGlobals workbookGlobalsOf(const QByteArray& stream, const WorkbookLimits& limits) {
     SheetGlobals globals;
     RecordWalk all(stream, 0);
     if (!all.step() || all.type() != BofRecord || all.size() < 4)
@@ -562,9 +661,7 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
     CodePageTexts codePage(globals.codePage);
     QHash<int, QString> formatCodes;
     QVector<int> xfFormats;
-    // How deep in substreams the walk is (a chart's inside its sheet's), and whether the
-    // outermost is the workbook's own.
-    int depth = 1;
+    // Whether the outermost substream the walk is in is the workbook's own.
     bool inWorkbooks = true;
     // Where each outermost substream after the workbook's starts, and the first name of each
     // sheet's offset.
@@ -572,10 +669,10 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
     QHash<qsizetype, QString> names;
     QString sheetName;
     while (all.step()) {
-        const bool inGlobals = depth == 1 && inWorkbooks;
+        const bool inGlobals = all.recordDepth() == 1 && inWorkbooks;
         switch (all.type()) {
         case BofRecord:
-            if (depth++ == 0) {
+            if (all.recordDepth() == 1) {
                 inWorkbooks = false;
                 starts.insert(all.position());
                 sheetName = names.value(all.position());
@@ -583,7 +680,7 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
             }
             break;
         case EofRecord:
-            if (depth > 0 && --depth == 0)
+            if (all.recordDepth() == 1)
                 all.setPlace({});
             break;
         case BoundSheetRecord:
@@ -629,13 +726,13 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream) {
         case SharedStringsRecord:
             // Only the workbook's own table is the cells' (one inside a sheet is none).
             if (inGlobals)
-                globals.sharedStrings = sharedStringsOf(all);
+                globals.sharedStrings = sharedStringsOf(all, limits);
             break;
         default:
             break;
         }
     }
-    if (depth > 0)
+    if (all.openSubstreams() > 0)
         throw WorkbookError(damagedAt(
             inWorkbooks ? QStringLiteral("工作簿的记录不完整，缺少其结束记录")
                         : (sheetName.isNull() ? QStringLiteral("工作表") : QStringLiteral("工作表“%1”").arg(sheetName)) +
@@ -725,7 +822,7 @@ struct XlsWorkbookReader::Workbook {
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
     : limits_(limits), workbook_(std::make_unique<Workbook>()) {
     workbook_->stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
-    workbook_->globals = workbookGlobalsOf(workbook_->stream);
+    workbook_->globals = workbookGlobalsOf(workbook_->stream, limits);
 }
 
 XlsWorkbookReader::~XlsWorkbookReader() = default;

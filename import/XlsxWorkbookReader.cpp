@@ -2,9 +2,12 @@
 #include "platform/sys/XmlFault.h"
 
 #include <QDir>
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <tuple>
 #include <zip.h>
 
@@ -14,12 +17,99 @@ namespace {
 const QString kRelationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-/// A reader of one part that refuses document type declarations, so that no entity can grow.
-/// Its refusals name the part and the line and column of the fault.
+/// One archive member as libzip unpacks it, read in the blocks its reader asks for. A member
+/// that libzip cannot unpack, or that unpacks to more or fewer bytes than its entry says, is
+/// damaged; one with a run of more than `maxRunBytes` bytes between two marks "<" holds a text
+/// (or a comment, or a value) that its reader would keep whole, past any a cell may hold.
+/// Either stops the reader as at the member's end, and refusal() tells why.
+class MemberDevice : public QIODevice {
+public:
+    MemberDevice(zip_file_t* file, zip_uint64_t size, qint64 maxRunBytes)
+        : file_(file), size_(size), maxRunBytes_(maxRunBytes) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~MemberDevice() override { zip_fclose(file_); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override {
+        return stopped() ? 0 : qint64(size_ - std::min(read_, size_)) + QIODevice::bytesAvailable();
+    }
+    /// Why the member stopped short of its end, naming `part`; empty while it did not.
+    QString refusal(const QString& part) const {
+        if (damaged_)
+            return QStringLiteral("工作簿成员已损坏：%1").arg(part);
+        if (overlongAt_ >= 0)
+            return QStringLiteral("工作簿成员%1从第%2字节起有一段超过%3字节的内容不含任何标记")
+                .arg(part, QString::number(overlongAt_ + 1), QString::number(maxRunBytes_));
+        return {};
+    }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        if (stopped() || most <= 0)
+            return stopped() ? -1 : 0;
+        const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(most));
+        if (got < 0 || read_ + zip_uint64_t(got) > size_ || (got == 0 && read_ != size_)) {
+            damaged_ = true;
+            return -1;
+        }
+        for (const char *at = data, *end = data + got; at < end;) {
+            const char* mark = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
+            const qint64 segment = (mark ? mark : end) - at;
+            run_ += segment;
+            if (run_ > maxRunBytes_) {
+                overlongAt_ = qint64(read_) + (at - data) - (run_ - segment);
+                return -1;
+            }
+            if (!mark)
+                break;
+            run_ = 0;
+            at = mark + 1;
+        }
+        read_ += zip_uint64_t(got);
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    bool stopped() const { return damaged_ || overlongAt_ >= 0; }
+
+    zip_file_t* file_;
+    zip_uint64_t size_;
+    qint64 maxRunBytes_;
+    zip_uint64_t read_ = 0;
+    qint64 run_ = 0;         ///< bytes since the last "<"
+    qint64 overlongAt_ = -1; ///< where the run past the bound starts in the member
+    bool damaged_ = false;
+};
+
+/// The member `name` of `archive` opened for reading, once its entry is within `limits`.
+std::unique_ptr<MemberDevice> openMember(zip_t* archive, const QString& name,
+                                         const WorkbookLimits& limits) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) != 0)
+        throw WorkbookError(QStringLiteral("工作簿缺少成员：%1").arg(name));
+    if (qint64(stat.size) > limits.maxEntryBytes)
+        throw WorkbookError(QStringLiteral("工作簿成员过大：%1").arg(name));
+    // Small members may pack very well; only a large one with a huge ratio is a bomb.
+    if (stat.size > 1024 * 1024 &&
+        double(stat.size) >
+            limits.maxCompressionRatio * double(std::max<zip_uint64_t>(stat.comp_size, 1)))
+        throw WorkbookError(QStringLiteral("工作簿成员的压缩比异常：%1").arg(name));
+    zip_file_t* file = zip_fopen_index(archive, stat.index, 0);
+    if (!file)
+        throw WorkbookError(QStringLiteral("无法读取工作簿成员：%1").arg(name));
+    return std::make_unique<MemberDevice>(file, stat.size, limits.maxRunBytes);
+}
+
+/// A reader of one part, read as it is unpacked, that refuses document type declarations, so
+/// that no entity can grow. Its refusals name the part and the line and column of the fault.
 class PartReader : public QXmlStreamReader {
 public:
-    PartReader(const QString& part, const QByteArray& data, const WorkbookLimits& limits)
-        : QXmlStreamReader(data), part_(part), data_(data) {
+    PartReader(zip_t* archive, const QString& part, const WorkbookLimits& limits)
+        : archive_(archive), part_(part), limits_(limits),
+          device_(openMember(archive, part, limits)) {
+        setDevice(device_.get());
         setEntityExpansionLimit(limits.maxEntityExpansion);
     }
     /// Where the reader stands: the part, and the line and column in it.
@@ -34,11 +124,20 @@ public:
             throw WorkbookError(place() + QStringLiteral("含有文档类型声明"));
         return token;
     }
-    /// Throws when the reader stopped on damage.
+    /// Throws when the reader stopped on damage: of the member, or of its XML.
     void checkError() const {
+        if (const QString refusal = device_->refusal(part_); !refusal.isEmpty())
+            throw WorkbookError(refusal);
         if (!hasError())
             return;
-        const XmlFault fault = XmlFaultOf(*this, data_);
+        // The bytes a fault of the encoding is placed by are read again from the start, a
+        // block at a time, as the reader read them.
+        std::unique_ptr<MemberDevice> again;
+        const XmlFault fault = XmlFaultOf(*this, [&] {
+            if (!again)
+                again = openMember(archive_, part_, limits_);
+            return again->read(kPieceBytes);
+        });
         throw WorkbookError(place(fault.line, fault.column) + QStringLiteral("的XML有误：") +
                             fault.text);
     }
@@ -76,8 +175,11 @@ public:
     }
 
 private:
+    static constexpr qint64 kPieceBytes = 64 * 1024;
+    zip_t* archive_;
     QString part_;
-    QByteArray data_; // shared with the reader's own copy
+    WorkbookLimits limits_;
+    std::unique_ptr<MemberDevice> device_;
 };
 
 /// A relationship target as an archive member name: relative to the part's folder, or from the
@@ -124,7 +226,7 @@ int rowNumber(QStringView digits, int maxRows) {
 /// past the limits, which SheetCells then refuses; {-1, -1} for a reference that is not letters
 /// then digits (a cell that names no row, "inf", "1e5"), which the caller refuses: no cell is
 /// read as another's.
-std::pair<int, int> cellPosition(const QString& reference, const WorkbookLimits& limits) {
+std::pair<int, int> cellPosition(QStringView reference, const WorkbookLimits& limits) {
     qint64 column = 0;
     qsizetype i = 0;
     for (; i < reference.size() && reference[i].isLetter(); ++i) {
@@ -248,7 +350,7 @@ XlsxWorkbookReader::XlsxWorkbookReader(const QString& path, const WorkbookLimits
         if (workbookPart.isEmpty())
             throw WorkbookError(QStringLiteral("压缩文件中没有工作簿"));
         const QHash<QString, QString> parts = relationships(workbookPart);
-        PartReader xml(workbookPart, member(workbookPart), limits_);
+        PartReader xml(archive_, workbookPart, limits_);
         while (xml.nextElement()) {
             if (xml.name() == QLatin1String("workbookPr")) {
                 const QString flag = xml.attribute(QStringLiteral("date1904"));
@@ -283,38 +385,13 @@ QStringList XlsxWorkbookReader::sheetNames() const {
     return sheetNames_;
 }
 
-QByteArray XlsxWorkbookReader::member(const QString& name) const {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive_, name.toUtf8().constData(), 0, &stat) != 0)
-        throw WorkbookError(QStringLiteral("工作簿缺少成员：%1").arg(name));
-    if (qint64(stat.size) > limits_.maxEntryBytes)
-        throw WorkbookError(QStringLiteral("工作簿成员过大：%1").arg(name));
-    // Small members may pack very well; only a large one with a huge ratio is a bomb.
-    if (stat.size > 1024 * 1024 &&
-        double(stat.size) >
-            limits_.maxCompressionRatio * double(std::max<zip_uint64_t>(stat.comp_size, 1)))
-        throw WorkbookError(QStringLiteral("工作簿成员的压缩比异常：%1").arg(name));
-    zip_file_t* file = zip_fopen_index(archive_, stat.index, 0);
-    if (!file)
-        throw WorkbookError(QStringLiteral("无法读取工作簿成员：%1").arg(name));
-    // Read one byte more than declared, so that a member larger than its entry says is caught.
-    QByteArray data(qsizetype(stat.size) + 1, Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(file, data.data(), stat.size + 1);
-    zip_fclose(file);
-    if (got != zip_int64_t(stat.size))
-        throw WorkbookError(QStringLiteral("工作簿成员已损坏：%1").arg(name));
-    data.truncate(qsizetype(got));
-    return data;
-}
-
 QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partName) const {
     const QString folder = partName.section(QLatin1Char('/'), 0, -2);
     const QString file = partName.section(QLatin1Char('/'), -1);
     const QString relsName = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) +
                              QStringLiteral("_rels/") + file + QStringLiteral(".rels");
     QHash<QString, QString> byType; // "type" -> part, and "id:" + id -> part
-    PartReader xml(relsName, member(relsName), limits_);
+    PartReader xml(archive_, relsName, limits_);
     while (xml.nextElement()) {
         if (xml.name() != QLatin1String("Relationship") ||
             xml.attribute(QStringLiteral("TargetMode")) == QLatin1String("External"))
@@ -328,19 +405,20 @@ QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partNam
 }
 
 void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
-    PartReader xml(partName, member(partName), limits_);
+    PartReader xml(archive_, partName, limits_);
+    sharedStrings_ = SharedStrings(limits_);
     while (xml.nextElement()) {
         if (xml.name() != QLatin1String("si"))
             continue;
-        // A text over the limit is refused where a cell takes it, so the refusal can name the
-        // cell; one character more than the limit is all that needs keeping until then.
-        sharedStrings_.append(xml.collectText().left(qsizetype(limits_.maxTextLength) + 1));
+        const qint64 line = xml.lineNumber();
+        const qint64 column = xml.columnNumber();
+        sharedStrings_.append(xml.collectText(), [&] { return xml.place(line, column); });
     }
 }
 
 void XlsxWorkbookReader::readStyles(const QString& partName) {
     QHash<int, QString> codes;
-    PartReader xml(partName, member(partName), limits_);
+    PartReader xml(archive_, partName, limits_);
     bool inCellXfs = false;
     while (xml.nextElement()) {
         if (xml.name() == QLatin1String("numFmt"))
@@ -362,22 +440,28 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
     if (index < 0)
         throw WorkbookError(QStringLiteral("工作簿中没有工作表：%1").arg(name));
     SheetCells cells(limits_, name);
-    PartReader xml(sheetParts_[index], member(sheetParts_[index]), limits_);
+    PartReader xml(archive_, sheetParts_[index], limits_);
     // A refusal before the cell is known names the sheet and where in its part it stands.
     const auto refuseHere = [&](const QString& what) {
         throw WorkbookError(QStringLiteral("工作表“%1”（%2）").arg(name, xml.place()) + what);
     };
     int row = -1;
     int column = -1;
+    // A sheet gives each of its rows once: more rows than a sheet may hold are refused as they
+    // come, empty ones included, whatever numbers they give themselves.
+    qint64 rowsGiven = 0;
     while (xml.nextElement()) {
         if (xml.name() == QLatin1String("row")) {
-            const QString given = xml.attribute(QStringLiteral("r"));
+            if (++rowsGiven > limits_.maxRows)
+                refuseHere(QStringLiteral("的行数超过%1行").arg(limits_.maxRows));
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView given = attributes.value(QLatin1String("r"));
             if (given.isEmpty()) {
                 ++row;
             } else {
                 const int number = rowNumber(given, limits_.maxRows);
                 if (number == 0)
-                    refuseHere(QStringLiteral("的行号无效：“%1”").arg(given.left(40)));
+                    refuseHere(QStringLiteral("的行号无效：“%1”").arg(given.left(40).toString()));
                 row = number - 1;
             }
             column = -1;
@@ -385,16 +469,19 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
         }
         if (xml.name() != QLatin1String("c"))
             continue;
-        const QString reference = xml.attribute(QStringLiteral("r"));
+        // Read as views of the element's own attributes: a sheet holds millions of cells.
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringView reference = attributes.value(QLatin1String("r"));
         if (reference.isEmpty()) {
             ++column;
         } else {
             std::tie(row, column) = cellPosition(reference, limits_);
             if (row < 0)
-                refuseHere(QStringLiteral("的单元格引用无效：“%1”").arg(reference.left(40)));
+                refuseHere(
+                    QStringLiteral("的单元格引用无效：“%1”").arg(reference.left(40).toString()));
         }
-        const QString type = xml.attribute(QStringLiteral("t"));
-        const int style = xml.attribute(QStringLiteral("s")).toInt();
+        const QStringView type = attributes.value(QLatin1String("t"));
+        const int style = attributes.value(QLatin1String("s")).toInt();
         QString value;
         QString inlineText;
         int depth = 1;
@@ -421,7 +508,7 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
                                     QStringLiteral("引用了不存在的共享文字“%1”（共享文字共%2项）")
                                         .arg(value.left(40))
                                         .arg(sharedStrings_.size()));
-            text = sharedStrings_[at];
+            text = sharedStrings_.at(at);
         } else if (type == QLatin1String("inlineStr")) {
             text = inlineText;
         } else if (type == QLatin1String("b")) {

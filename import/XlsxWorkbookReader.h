@@ -8,8 +8,10 @@ struct zip;
 
 namespace arap {
 
-/// Reads .xlsx workbooks: the archive with libzip, its parts with QXmlStreamReader. Only the
-/// members that the relationships name are read; document type declarations are refused.
+/// Reads .xlsx workbooks: the archive with libzip, its parts with QXmlStreamReader as libzip
+/// unpacks them, a block at a time, so that what a part costs follows what the reader keeps of
+/// it, never the part's size. Only the members that the relationships name are read; document
+/// type declarations are refused.
 class XlsxWorkbookReader : public WorkbookReader {
 public:
     ~XlsxWorkbookReader() override;
@@ -21,7 +23,6 @@ private:
     /// Opens the archive and reads the workbook, its shared strings and its styles.
     XlsxWorkbookReader(const QString& path, const WorkbookLimits& limits);
 
-    QByteArray member(const QString& name) const;
     QHash<QString, QString> relationships(const QString& partName) const;
     void readSharedStrings(const QString& partName);
     void readStyles(const QString& partName);
@@ -30,7 +31,7 @@ private:
     ::zip* archive_ = nullptr;
     QStringList sheetNames_;
     QStringList sheetParts_;
-    QStringList sharedStrings_;
+    SharedStrings sharedStrings_;
     QVector<CellDateKind> styleDateKinds_; ///< per cell style (cellXfs index)
     bool dates1904_ = false;
 };

@@ -318,9 +318,9 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
 }
 
 // One partner's whole list holds every bill its subtotals sum, so they are folded from its rows
-// as the statement's groups would have been, one group a bill: beside a partner's few bills, a
-// second statement on a connection of its own took about as long as the rows themselves. Null
-// when a summed column is not among the rows'.
+// as the statement's groups would have been, one group a bill: the rows are at hand, and a
+// second statement on a connection of its own would read the same bills again. Null when a
+// summed column is not among the rows'.
 std::optional<DueReminderGroupTotals> groupTotalsOfRows(const MemTable& rows,
                                                         const QVector<GridColumnSpec>& columns,
                                                         bool grouped) {
@@ -370,8 +370,8 @@ QString dueSortTerm(const QString& field, bool descending) {
                : QString();
 }
 /// Every row of the list in `order` (PagedSelect's mode 0), without sorting the rows themselves:
-/// a sort of the view's 59 columns over some 600,000 due bills at 1,000,000 moved every row
-/// through SQLite's sorter and its temporary files, which took longer than reading them. The rows
+/// a sort of whole rows of the view's columns moves every row through SQLite's sorter and, for a
+/// large list, its temporary files, which costs more than reading them. The rows
 /// are read in the bills' key order, and meanwhile, on a connection of its own, the bills' keys
 /// in `order`; the rows are then put in that order. The rows themselves are read in ranges of
 /// the key side by side (PagedSelect), so that reading them takes a fraction of one stream. The

@@ -172,10 +172,10 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
         moved[p] = packed->takeChunks(std::move(*read[p].rows));
         first[p] = first[p - 1] + qsizetype(read[p - 1].places.size());
     }
-    // A million rows' array is tens of MB the system hands out page by page as it is first
-    // written: its pages are touched side by side by as many threads as read the parts before
-    // the rows are made in it, and each part's rows are then placed side by side too. One
-    // thread faulting them in took about as long as reading a part.
+    // A large array of rows is memory the system hands out page by page as it is first
+    // written, and faulting every page in is work of the order of reading a part: its pages are
+    // touched side by side by as many threads as read the parts before the rows are made in it,
+    // and each part's rows are then placed side by side too, so that no one thread does it all.
     const bool large = qint64(total) * qint64(sizeof(Row)) >= kTouchedSideBySideBytes;
     const std::size_t slices = large ? read.size() : 1;
     QVector<Row> rows;

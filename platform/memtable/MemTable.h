@@ -160,9 +160,9 @@ private:
 /// Rows that a table left on this thread for the next table built here, for a worker that
 /// builds and frees large tables one after another (a partner's open bills as the lines of a
 /// receipt): each row's array of values, emptied but with its room. The next table's rows then
-/// take memory the thread already holds; memory the system hands over again comes a page at a
-/// time, each page faulted in on first use, which for the 75 MB of 50,000 lines of 42 values
-/// costs a fifth of reading them. A thread keeps the rows of the tables it freed, at most
+/// take memory the thread already holds, where memory the system hands over again comes a page
+/// at a time, each page faulted in on first use, a cost that grows with the rows as reading
+/// them does. A thread keeps the rows of the tables it freed, at most
 /// kSpareRowsBytes of arrays together, until release() or the thread's end.
 class SpareRows {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QXmlStreamReader;
 
@@ -21,5 +22,10 @@ struct XmlFault {
 /// document the place of that fault is the first such byte, found here; every other fault is
 /// where the reader stands.
 XmlFault XmlFaultOf(const QXmlStreamReader& reader, const QByteArray& data);
+
+/// The same for a reader of a document too large to keep whole: `pieces` gives its bytes from
+/// the start, a piece a call, the empty piece at its end, and is called only for a fault of
+/// the encoding.
+XmlFault XmlFaultOf(const QXmlStreamReader& reader, const std::function<QByteArray()>& pieces);
 
 } // namespace arap

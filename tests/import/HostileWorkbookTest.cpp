@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace arap {
 namespace {
@@ -94,13 +95,30 @@ TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
         {"bytes not in UTF-8", sheet,
          header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>甲\xff\xfe</t></is></c></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第44列的XML有误：文字的编码有误", true},
+        // Past the first block the member is unpacked in, with the block's end inside a
+        // character at each of its three places.
+        {"bytes not in UTF-8 far on", sheet,
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" +
+             QByteArray("甲").repeated(30000) + "\xff</t></is></c></row>",
+         "工作簿成员xl/worksheets/sheet1.xml第3行第30043列的XML有误：文字的编码有误", true},
+        {"bytes not in UTF-8 far on, a byte later", sheet,
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>a" +
+             QByteArray("甲").repeated(30000) + "\xff</t></is></c></row>",
+         "工作簿成员xl/worksheets/sheet1.xml第3行第30044列的XML有误：文字的编码有误", true},
+        {"bytes not in UTF-8 far on, two bytes later", sheet,
+         header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>aa" +
+             QByteArray("甲").repeated(30000) + "\xff</t></is></c></row>",
+         "工作簿成员xl/worksheets/sheet1.xml第3行第30045列的XML有误：文字的编码有误", true},
         {"tags that do not match", sheet, header + "<row r=\"2\"><c r=\"A2\"><v>1</v></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第35列的XML有误：格式不对（Opening and ending tag "
-         "mismatch.）", true},
-        {"an element inside a value", sheet, header + "<row r=\"2\"><c r=\"A2\"><v>1<b/></v></c></row>",
+         "mismatch.）",
+         true},
+        {"an element inside a value", sheet,
+         header + "<row r=\"2\"><c r=\"A2\"><v>1<b/></v></c></row>",
          "工作簿成员xl/worksheets/sheet1.xml第3行第29列的XML有误：出现了不应有的元素", true},
         {"a sheet cut short", sheet,
-         "<?xml version=\"1.0\"?>\n<worksheet><sheetData>" + header + "<row r=\"2\"><c r=\"A2\"><v>1",
+         "<?xml version=\"1.0\"?>\n<worksheet><sheetData>" + header +
+             "<row r=\"2\"><c r=\"A2\"><v>1",
          "工作簿成员xl/worksheets/sheet1.xml第4行第25列的XML有误：内容不完整", false},
         {"a document type declaration", "xl/sharedStrings.xml",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE sst []><sst/>",
@@ -111,7 +129,8 @@ TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
         {"a relationship out of the archive", "xl/_rels/workbook.xml.rels",
          "<?xml version=\"1.0\"?>\n<Relationships>\n<Relationship Id=\"rId1\" "
          "Target=\"../../outside/sheet1.xml\"/></Relationships>",
-         "工作簿成员xl/_rels/workbook.xml.rels第3行第59列的成员路径超出文件：“../../outside/sheet1.xml”",
+         "工作簿成员xl/_rels/workbook.xml.rels第3行第59列的成员路径超出文件：“../../outside/"
+         "sheet1.xml”",
          false},
         {"a relationship to a drive", "xl/_rels/workbook.xml.rels",
          "<?xml version=\"1.0\"?>\n<Relationships>\n<Relationship Id=\"rId1\" "
@@ -126,7 +145,8 @@ TEST_F(HostileWorkbookTest, RefusalsNameThePartAndLineOrTheSheetAndCell) {
         {"a row numbered -1", sheet, header + "<row r=\"-1\"><c><v>1</v></c></row>",
          "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第3行第12列）的行号无效：“-1”", true},
         {"a cell named inf", sheet, header + "<row r=\"2\"><c r=\"inf\"><v>1</v></c></row>",
-         "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第3行第22列）的单元格引用无效：“inf”", true},
+         "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第3行第22列）的单元格引用无效：“inf”",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,7 +503,8 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
         EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
     }
     // The stream as written reads, and so does one with a chart's substream inside the sheet's
-    // before its cells (its own cells are no cells of the sheet), and a sparse one declaring
+    // before its cells or after them (its own cells are no cells of the sheet: one after the
+    // sheet's would replace the sheet's own), and a sparse one declaring
     // 65,536 rows and 100 columns for its cells and one formatted blank cell at CV65536: a
     // sheet costs the cells it holds, never the range it declares.
     QByteArray charted = original;
@@ -491,12 +512,16 @@ TEST_F(HostileWorkbookTest, XlsRecordsThatLieAreRefusedBeforeTheLibraryReadsThem
                    biffRecord(0x0809, QByteArray::fromHex("00062000") + QByteArray(12, '\0')) +
                        biffRecord(0x0203, biffU16(1) + biffU16(1) + biffU16(0) + QByteArray(8, '\0')) +
                        biffRecord(0x000A, {}));
+    const QByteArray chartedAfter = beforeSheetEnd(
+        biffRecord(0x0809, QByteArray::fromHex("00062000") + QByteArray(12, '\0')) +
+        biffRecord(0x0203, biffU16(1) + biffU16(0) + biffU16(0) + QByteArray(8, '\0')) +
+        biffRecord(0x000A, {}));
     QByteArray sparse = beforeSheetEnd(biffRecord(0x0201, biffU16(65535) + biffU16(99) + biffU16(15)));
     qToLittleEndian<quint32>(65536, sparse.data() + dimension + 8);
     qToLittleEndian<quint16>(100, sparse.data() + dimension + 14);
     // And one whose shared strings' last goes on in a CONTINUE record, after an option byte.
     const QByteArray continued = sstContinued(original, sst, 2);
-    for (const QByteArray& stream : {original, charted, sparse, continued}) {
+    for (const QByteArray& stream : {original, charted, chartedAfter, sparse, continued}) {
         WriteXlsCompoundFile(path("whole.xls"), stream);
         const MemTable table = firstSheetOf(path("whole.xls"));
         EXPECT_EQ(table.rowCount(), 1);
@@ -736,6 +761,264 @@ TEST_F(HostileWorkbookTest, AnArchiveCutShortIsRefusedInChinese) {
     words.remove(QStringLiteral("libzip"));
     EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << reason.toStdString();
     EXPECT_FALSE(reason.contains("Not a zip")) << reason.toStdString();
+}
+
+/// Whether the memory the process holds is what the readers hold: AddressSanitizer's allocator
+/// pads every block and keeps freed ones out of reuse, so under it the memory is its own.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kResidentMemoryIsTheReadersOwn = false;
+#else
+constexpr bool kResidentMemoryIsTheReadersOwn = true;
+#endif
+
+/// `count` copies of `unit`.
+QByteArray repeated(const QByteArray& unit, qint64 count) {
+    QByteArray out;
+    out.reserve(qsizetype(unit.size() * count));
+    for (qint64 i = 0; i < count; ++i)
+        out += unit;
+    return out;
+}
+
+/// An .xlsx or .xls workbook whose shared string table holds `empty` empty strings and then
+/// "末项", which cell A2 takes (the .xls's own texts come first, as its export wrote them).
+QString workbookOfEmptySharedStrings(const QString& folder, bool xls, qint64 empty) {
+    const QString file = folder + (xls ? "/strings.xls" : "/strings.xlsx");
+    if (!xls) {
+        test::WriteZip(file,
+                       test::XlsxMembers("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t>"
+                                         "</is></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>" +
+                                             QByteArray::number(empty) + "</v></c></row>",
+                                         repeated("<si/>", empty) + "<si><t>末项</t></si>"));
+        return file;
+    }
+    const QByteArray stream = exportedXlsStream(folder);
+    const qsizetype sst = biffRecordAt(stream, 0x00FC);
+    QByteArray head = stream.mid(sst + 4, streamU16(stream, sst + 2));
+    const quint32 own = qFromLittleEndian<quint32>(head.constData() + 4);
+    qToLittleEndian<quint32>(own + quint32(empty) + 1, head.data() + 4);
+    // The table goes on in CONTINUE records, each ending between two strings.
+    QByteArray records = biffRecord(0x00FC, head);
+    const qint64 perRecord = 8223 / 3;
+    for (qint64 at = 0; at < empty; at += perRecord)
+        records +=
+            biffRecord(0x003C, QByteArray(qsizetype(3 * std::min(perRecord, empty - at)), '\0'));
+    records +=
+        biffRecord(0x003C, biffU16(2) + QByteArray(1, '\1') +
+                               QByteArray::fromRawData(reinterpret_cast<const char*>(u"末项"), 4));
+    QByteArray out = withRecordReplaced(stream, sst, records);
+    // A2 is the first text of the sheet's second row.
+    for (qsizetype at = biffRecordAt(out, 0x00FD, sst + records.size()); at > 0;
+         at = biffRecordAt(out, 0x00FD, at + 4 + streamU16(out, at + 2)))
+        if (streamU16(out, at + 4) == 1 && streamU16(out, at + 6) == 0)
+            qToLittleEndian<quint32>(own + quint32(empty), out.data() + at + 10);
+    WriteXlsCompoundFile(file, out);
+    return file;
+}
+
+// The strings of a shared string table, empty ones included, are counted as they are read, and
+// a table past its bound is refused naming where the first string past it stands: an empty
+// string is a few bytes of the file, yet a place in the table.
+TEST_F(HostileWorkbookTest, SharedStringsPastTheirBoundAreRefusedWhereTheFirstOfThemStands) {
+    WorkbookLimits limits;
+    limits.maxSharedStrings = 1000;
+    const struct {
+        const char* name;
+        bool xls;
+        qint64 empty;
+        const char* outcome; ///< A2's text, or the refusal
+    } cases[] = {
+        {"an .xlsx table at its bound", false, 999, "末项"},
+        {"an .xlsx table one string past it", false, 1000,
+         "工作簿的共享文字超过1000项（超出的第一项在工作簿成员xl/sharedStrings.xml第1行第5096列）"},
+        {"an .xls table at its bound", true, 996, "末项"},
+        {"an .xls table one string past it", true, 997,
+         "工作簿的共享文字超过1000项（超出的第一项在工作簿数据第3663字节处的记录）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = workbookOfEmptySharedStrings(dir.path(), c.xls, c.empty);
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(file, limits)->readSheet("Sheet1").text(0, "名称");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
+    }
+}
+
+// A shared string costs its characters and its place, not a text of its own: a table of four
+// million empty strings, of either format, is read within a few tens of MB, and a cell still
+// takes the string after them.
+TEST_F(HostileWorkbookTest, AnEmptySharedStringCostsItsPlaceNotATextOfItsOwn) {
+    for (const bool xls : {false, true}) {
+        SCOPED_TRACE(xls ? "xls" : "xlsx");
+        const QString file = workbookOfEmptySharedStrings(dir.path(), xls, 4000000);
+        WorkbookLimits limits;
+        limits.maxCompressionRatio = 1e9; // the bound of packing is not what is weighed here
+        test::ResetPeakResident();
+        const qint64 before = test::PeakResidentBytes();
+        EXPECT_EQ(OpenWorkbook(file, limits)->readSheet("Sheet1").text(0, "名称"), "末项");
+        if (kResidentMemoryIsTheReadersOwn) {
+            EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+        }
+    }
+}
+
+// A sheet gives each of its rows once, so a sheet of more row elements than a sheet may hold is
+// refused as the one past them comes, empty or numbered as another, rather than walked to its
+// end; a sheet of as many as it may hold is read.
+TEST_F(HostileWorkbookTest, RowsPastTheLastASheetMayHoldAreRefusedAsTheyComeEmptyOnesIncluded) {
+    const QByteArray header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray past =
+        "工作表“Sheet1”（工作簿成员xl/worksheets/sheet1.xml第1行第%1列）的行数超过1048576行";
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        qint64 count;
+        const char* outcome; ///< the rows read, or the refusal
+    } cases[] = {
+        {"empty rows to the last", "<row/>", 1048575, "0"},
+        {"empty rows one past it", "<row/>", 1048576, "past"},
+        {"the second row given again and again", "<row r=\"2\"/>", 1048576, "past"},
+    };
+    WorkbookLimits limits;
+    limits.maxCompressionRatio = 1e9; // empty rows pack well past it, and its refusal is not this
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("rows.xlsx"), test::XlsxMembers(header + repeated(c.rows, c.count)));
+        QString outcome;
+        try {
+            outcome = QString::number(
+                OpenWorkbook(path("rows.xlsx"), limits)->readSheet("Sheet1").rowCount());
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        if (QByteArray(c.outcome) == "past")
+            EXPECT_TRUE(outcome.startsWith(QString::fromUtf8(past.left(past.indexOf("%1")))) &&
+                        outcome.endsWith(QStringLiteral("列）的行数超过1048576行")))
+                << outcome.toStdString();
+        else
+            EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
+    }
+}
+
+// A part is read as it is unpacked, a block at a time: a sheet of 120 MB costs what its cells
+// hold, not a copy of its bytes and another of its characters, and the cell after all of them
+// is read as the sheet gives it.
+TEST_F(HostileWorkbookTest, APartIsReadAsItIsUnpackedNotCopiedWhole) {
+    WorkbookLimits limits;
+    limits.maxCompressionRatio = 1e9; // the bound of packing is not what is weighed here
+    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray filler(100, 'x');
+    rows.reserve(130 << 20);
+    for (int r = 4; r < 900000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\" spans=\"" + filler + "\"/>";
+    rows += "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末行</t></is></c></row>";
+    test::WriteZip(path("long.xlsx"), test::XlsxMembers(rows));
+    rows = {};
+    test::ResetPeakResident();
+    const qint64 before = test::PeakResidentBytes();
+    const auto reader = OpenWorkbook(path("long.xlsx"), limits);
+    const MemTable table = reader->readSheet("Sheet1");
+    if (kResidentMemoryIsTheReadersOwn) {
+        EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+    }
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.text(0, "名称"), "末行");
+}
+
+// A member whose bytes unpack to other bytes than its entry's check sum says is refused as
+// damaged, though each block read before its end was read as XML: the damage shows only once
+// the whole member is unpacked.
+TEST_F(HostileWorkbookTest, AMemberThatUnpacksToOtherBytesThanItsEntrySaysIsRefusedAsDamaged) {
+    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    for (int r = 2; r < 20000; ++r)
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                "\"><v>" + QByteArray::number(r) + "</v></c></row>";
+    test::WriteZip(path("sum.xlsx"), test::XlsxMembers(rows));
+    QFile file(path("sum.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The check sum in the member's local header and in the archive's directory alike, so that
+    // the two agree and only the unpacked bytes tell.
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    int changed = 0;
+    for (const auto& [signature, sumAt, nameAt] : {std::tuple{QByteArray("PK\x03\x04"), 14, 30},
+                                                   std::tuple{QByteArray("PK\x01\x02"), 16, 46}})
+        for (qsizetype at = bytes.indexOf(signature); at >= 0;
+             at = bytes.indexOf(signature, at + 4))
+            if (bytes.mid(at + nameAt, name.size()) == name) {
+                bytes[at + sumAt] = char(bytes[at + sumAt] ^ 0x5A);
+                ++changed;
+            }
+    ASSERT_EQ(changed, 2);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(refusalOf(path("sum.xlsx")), "工作簿成员已损坏：xl/worksheets/sheet1.xml");
+}
+
+// A run of a part between two marks "<" (a tag's name and one text, comment or value, which the
+// XML reader keeps whole however long) is refused past its bound, naming the member and the
+// byte it starts at, before the reader holds more of it; within the bound a text is read whole,
+// over as many blocks of the member as it spans.
+TEST_F(HostileWorkbookTest, ARunWithoutAMarkPastItsBoundIsRefusedWhereItStarts) {
+    const QByteArray header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>";
+    const struct {
+        const char* name;
+        qint64 bound;
+        QByteArray sharedStrings;
+        QByteArray sheetData; ///< after the header
+        bool read;
+    } cases[] = {
+        // "t>" and the text
+        {"a text at the bound", 1000, "<si><t>" + QByteArray(998, 'a') + "</t></si>", {}, true},
+        {"a text past it", 1000, "<si><t>" + QByteArray(999, 'a') + "</t></si>", {}, false},
+        {"a text over many blocks at the bound",
+         30000,
+         "<si><t>" + QByteArray(29998, 'a') + "</t></si>",
+         {},
+         true},
+        {"a text over many blocks past it",
+         30000,
+         "<si><t>" + QByteArray(29999, 'a') + "</t></si>",
+         {},
+         false},
+        {"a comment past it in the sheet", 1000, "<si><t>甲</t></si>",
+         "<!--" + QByteArray(1001, 'a') + "-->", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> members =
+            test::XlsxMembers(header + c.sheetData, c.sharedStrings);
+        test::WriteZip(path("run.xlsx"), members);
+        WorkbookLimits limits;
+        limits.maxRunBytes = c.bound;
+        limits.maxCompressionRatio = 1e9; // a run of one letter packs past it
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(path("run.xlsx"), limits)->readSheet("Sheet1").text(0, "名称");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        if (c.read) {
+            EXPECT_TRUE(outcome == QString(c.bound - 2, 'a')) << outcome.left(200).toStdString();
+            continue;
+        }
+        const QString member = c.sheetData.isEmpty() ? QStringLiteral("xl/sharedStrings.xml")
+                                                     : QStringLiteral("xl/worksheets/sheet1.xml");
+        const QByteArray& bytes = members[member];
+        const qsizetype start =
+            (c.sheetData.isEmpty() ? bytes.indexOf("<t>") : bytes.indexOf("<!--")) + 1;
+        EXPECT_EQ(outcome,
+                  QStringLiteral("工作簿成员%1从第%2字节起有一段超过%3字节的内容不含任何标记")
+                      .arg(member, QString::number(start + 1), QString::number(c.bound)));
+    }
 }
 
 } // namespace
