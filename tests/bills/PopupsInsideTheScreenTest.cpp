@@ -341,7 +341,8 @@ TEST_F(PopupsInsideTheScreenTest, AtALargeGridFontThePickListsShowTheirRowsAndWh
 // where the list's top row is a code of 300 characters beside a 规格型号 of 100, which grows far
 // taller than the list: the list lies inside the screen and clear of the line once its rows have
 // come and grown, its paging bar, 新增 and 退出 whole on the screen, its rows scrolling down to
-// the last; so again when it is opened a second time.
+// the last; so again when it is opened a second time. A picture of the screen each time goes
+// into test::ShotFolder("popups") (tall-top-row-….png).
 TEST_F(PopupsInsideTheScreenTest, AListWhoseTopRowGrowsPastItStaysInsideTheScreen) {
     {
         db::Connection c(PoolDataDef);
@@ -377,6 +378,8 @@ TEST_F(PopupsInsideTheScreenTest, AListWhoseTopRowGrowsPastItStaysInsideTheScree
     putInTheMiddle(*frame, view->viewport()->mapTo(frame.get(), view->visualRect(cell).center()));
     const auto expectWholeOnTheScreen = [&](const char* when) {
         SCOPED_TRACE(when);
+        const QString picture = test::ShotFolder(QStringLiteral("popups")) +
+                                QStringLiteral("/tall-top-row-%1.png").arg(QLatin1String(when));
         ASSERT_TRUE(panel->isVisible());
         ASSERT_TRUE(test::ProcessUntil([&] { return !list->isLoadPending(); }));
         ASSERT_EQ(list->FDM_Pop.rowCount(), 12);
@@ -388,6 +391,7 @@ TEST_F(PopupsInsideTheScreenTest, AListWhoseTopRowGrowsPastItStaysInsideTheScree
         EXPECT_GT(rows->view()->rowHeight(0), rows->view()->viewport()->height())
             << "the top row is taller than the list can show";
         EXPECT_FALSE(panel->geometry().intersects(cellRect()));
+        smallScreen()->grabWindow(0).save(picture);
         for (const char* name :
              {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll", "SpBtAdd", "SpBtClose"}) {
             auto* button = panel->findChild<QToolButton*>(QLatin1String(name));
