@@ -35,6 +35,10 @@ const EarlierSample EarlierSamples[] = {
     // The loss amount; the receipt's sample of the growing lines. Their remark did not wrap.
     {"95b049711f30fbc06eb690e23ce62c0c142d3efc51d489d956ff15039addf215", "Sample_Sale_S.fr3"},
     {"cd49f7e616186ff69339de0b92217bc2cd0736d04d51a21fcbf24ed7cb182657", "Sample_Charge_S.fr3"},
+    // The remark wrapping; a product's code and a settled bill's number in cells narrower than
+    // the program's own codes, which broke inside them.
+    {"f44786242ded0d3f6118f456fd277333a6d8fb45c8c3473afaafc4b379b91c3c", "Sample_Sale_S.fr3"},
+    {"7c8c35bd1f53ea57b3c840d34e31bb12fe8d20970f95fddd501ae080287662a1", "Sample_Charge_S.fr3"},
 };
 
 const char FactorySamples[] = ":/factory/files/Print_bak/";

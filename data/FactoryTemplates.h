@@ -9,7 +9,7 @@ class Connection;
 
 /// The data version that brings the current factory bill samples: its upgrade runs
 /// RefreshFactoryTemplates, so that a folder of any earlier version gets them.
-inline constexpr int FactorySamplesDataVersion = 24;
+inline constexpr int FactorySamplesDataVersion = 26;
 
 /// The SHA-256 (lower-case hex) of every factory bill sample an earlier version delivered.
 QStringList EarlierFactorySampleFingerprints();

@@ -12,7 +12,7 @@ namespace arap {
 inline constexpr double ProgramVersion = 27.1;
 inline constexpr int MajorVersion = 27;
 inline constexpr int BuildNumber = 2026103001;
-inline constexpr int DataVersion = 25;
+inline constexpr int DataVersion = 26;
 inline constexpr int VersionTagS = 1;
 inline const QString ProgramTitle = QStringLiteral("禾朗应收应付管理软件");
 inline QString OfficialSiteAddress;

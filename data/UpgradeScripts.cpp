@@ -140,9 +140,10 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {25, nullptr, nullptr, &keepPartnerNameKeys},
     // The (side, key) indexes of the bill tables dropped: (side, key, dates) holds their order.
     {25, "115_date_page_indexes.sql"},
-    // The stored templates that are any earlier factory sample made current: the bills' remark
-    // wraps in a growing band (and a folder of versions 18 to 23 gets the growing lines in the
-    // order typed, the discount and the loss amount its samples lacked).
+    // The stored templates that are any earlier factory sample made current: the products' codes
+    // and the settled bills' numbers as wide as the program's own codes (and a folder of versions
+    // 18 to 23 gets the remark wrapping in a growing band, the growing lines in the order typed,
+    // the discount and the loss amount its samples lacked).
     {FactorySamplesDataVersion, nullptr, nullptr, &refreshFactoryTemplates},
 };
 

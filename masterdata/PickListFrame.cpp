@@ -108,6 +108,10 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     rowGrid->setSortingEnabled(false);
     rowGrid->setIndicatorVisible(false);
     rowGrid->setCellAutoHeight(true);
+    // A row grown past what the list can show (a code of hundreds of characters) is scrolled
+    // through rather than raising the list's least height: the pop-up keeps to the screen, its
+    // paging bar and commands in sight, however the rows a search brings grow.
+    rowGrid->setLeastOfOneLine(true);
     // The list is one Tab stop, whose rows the arrows walk: Tab goes on to the commands below
     // instead of through every cell.
     rowGrid->view()->setTabKeyNavigation(false);

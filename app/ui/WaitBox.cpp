@@ -248,7 +248,16 @@ void TFrm_WaitLoading1::Timer_RunTimer() {
 void TFrm_WaitLoading1::SpeedButton1Click() {
     if (const std::function<void()> cancel = std::exchange(cancel_, {}))
         cancel();
+    hiddenByButton_ = true;
     hide();
+}
+
+void TFrm_WaitLoading1::showAgain() {
+    hiddenByButton_ = false;
+    show();
+    raise();
+    if (!leavesLive(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TFrm_WaitLoading1::fitBoxToSmallOwner(const QSize& ownerSize) {
@@ -396,10 +405,16 @@ bool WaitBoxHoldsInput(QObject* watched, QEvent* event) {
         }
         const bool onScreen = box->isVisible();
         if (onScreen) {
-            // The shade takes the mouse itself; the box's close button stays the way out.
+            // The shade takes the mouse itself; the box's close button stays the way out. What
+            // still comes to a widget under it (the release of the press that brought the box
+            // back) is held.
             if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
-                type != QEvent::KeyRelease)
-                continue;
+                type != QEvent::KeyRelease) {
+                const auto* widget = qobject_cast<QWidget*>(watched);
+                if (!widget || widget == box || box->isAncestorOf(widget) ||
+                    widget->window() != box->parentWidget()->window())
+                    continue;
+            }
         } else {
             // A box not on screen (its close button hid it, or its window is not shown yet)
             // holds its window from the moment the work starts just the same, but not a box
@@ -407,9 +422,16 @@ bool WaitBoxHoldsInput(QObject* watched, QEvent* event) {
             const auto* widget = qobject_cast<QWidget*>(watched);
             if (!widget || widget->window() != box->parentWidget()->window())
                 continue;
-            // Nothing on screen says why the press does nothing: the beep does.
-            if (meantToAct(event))
+            // The box its close button hid comes back with the next press, so that the window
+            // says why the press does nothing; Esc, which asks the box away, leaves it hidden.
+            // A window not yet shown has only the beep.
+            if (meantToAct(event)) {
                 QApplication::beep();
+                const bool escape = type == QEvent::KeyPress &&
+                                    isPlainEscape(*static_cast<QKeyEvent*>(event));
+                if (box->hiddenByButton_ && !escape && box->parentWidget()->isVisible())
+                    box->showAgain();
+            }
         }
         // Accepting the override keeps menu and ribbon shortcuts of the covered window quiet.
         if (type == QEvent::ShortcutOverride)

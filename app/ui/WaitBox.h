@@ -45,7 +45,8 @@ bool WaitBoxUpOver(const QObject* object);
 /// wheel turn or context menu for `watched`: the window a box covers takes no input while its
 /// work runs, from the moment the work starts, whether the box is on screen or not (hidden by its
 /// close button, or its window not yet shown); held input is dropped, as it would act on a
-/// window the work is still changing, and a press held while no box is on screen beeps. Esc on a
+/// window the work is still changing, and a press held while no box is on screen beeps; a press
+/// other than Esc shows the box its close button hid again, so the window says why. Esc on a
 /// box whose work can be cancelled (OfferWaitBoxCancel) presses the box's close button, and is
 /// held back as well. Input for the box a wait box leaves live (ShowWaitOverlay) is not held:
 /// what is typed there is typed, and the work it asks for follows the running one; only the
@@ -107,6 +108,8 @@ public:
     /// The close button: cancels the work behind the box when it can be (OfferWaitBoxCancel),
     /// and hides the box without freeing it; the worker's hide call frees it.
     void SpeedButton1Click();
+    /// Shows the box its close button hid again, over the window whose work still runs.
+    void showAgain();
     /// What the close button cancels (OfferWaitBoxCancel); empty: nothing.
     void setCancel(std::function<void()> cancel);
     bool cancels() const { return bool(cancel_); }
@@ -142,6 +145,8 @@ private:
     QTimer Timer_Run;
     QString dots_;
     std::function<void()> cancel_;
+    /// The close button hid the box while its work runs on.
+    bool hiddenByButton_ = false;
 };
 
 } // namespace arap

@@ -1,7 +1,7 @@
 -- Factory rows of the system tables: the data version, the company record and the
 -- administrator who opens a fresh installation (empty password, may log in, in service).
 INSERT INTO xt_accountset(accountsetid, typeflag, cfgkey, cfgvalues, remark)
-VALUES (1, 1, 'dbver', '25', '数据版本');
+VALUES (1, 1, 'dbver', '26', '数据版本');
 
 INSERT INTO xt_userinfo(userinfoid, username, linkman, phone, fax, adr, zip)
 VALUES (1, '禾朗应收应付管理软件用户', '', '', '', '', '');

@@ -1,7 +1,11 @@
 #include "platform/popup/PopupPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -15,6 +19,50 @@ namespace {
 /// of the pop-up, so that a cut height is not taken for the owner's next time).
 constexpr char kOwnersHeight[] = "arapPopupOwnersHeight";
 constexpr char kPlacedHeight[] = "arapPopupPlacedHeight";
+/// The box the pop-up was placed for last (global).
+constexpr char kBox[] = "arapPopupBox";
+
+/// Places a pop-up on screen again for its box when its size changes by anything but its
+/// placement: rows that come in after it opened and grow raise its least size, which Qt gives
+/// it at once, past the screen's foot where it was placed low. The growth is taken as the size
+/// it wants.
+class PlacementWatch : public QObject {
+public:
+    static constexpr const char* kName = "arapPopupPlacementWatch";
+
+    explicit PlacementWatch(QWidget& popup) : QObject(&popup), popup_(popup) {
+        setObjectName(QLatin1String(kName));
+        popup.installEventFilter(this);
+    }
+
+    /// Set while PlacePopup gives the pop-up its place.
+    bool placing = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &popup_ && event->type() == QEvent::Resize && !placing && !queued_ &&
+            popup_.isVisible() && popup_.height() != popup_.property(kPlacedHeight).toInt()) {
+            queued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                queued_ = false;
+                if (popup_.isVisible())
+                    PlacePopup(popup_, popup_.property(kBox).toRect());
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& popup_;
+    bool queued_ = false;
+};
+
+PlacementWatch& placementWatchOf(QWidget& popup) {
+    if (auto* watch = popup.findChild<PlacementWatch*>(QLatin1String(PlacementWatch::kName),
+                                                       Qt::FindDirectChildrenOnly))
+        return *watch;
+    return *new PlacementWatch(popup);
+}
 
 /// The screen of the pop-up's box.
 const QScreen* screenOfBox(const QRect& box) {
@@ -78,6 +126,9 @@ void PlacePopup(QWidget& popup, const QRect& box) {
         screen = popup.screen();
     if (!screen)
         return;
+    // Placed for the size its content has: the layout's least size is brought up to date first.
+    if (QLayout* layout = popup.layout())
+        layout->activate();
     bool known = false;
     const int placed = popup.property(kPlacedHeight).toInt(&known);
     const int owners = known && placed == popup.height() ? popup.property(kOwnersHeight).toInt()
@@ -85,9 +136,13 @@ void PlacePopup(QWidget& popup, const QRect& box) {
     const int least = std::max(popup.minimumSizeHint().height(), popup.minimumHeight());
     const QRect at =
         PopupGeometry(box, QSize(popup.width(), owners), least, screen->availableGeometry());
+    PlacementWatch& watch = placementWatchOf(popup);
     popup.setProperty(kOwnersHeight, owners);
     popup.setProperty(kPlacedHeight, at.height());
+    popup.setProperty(kBox, box);
+    watch.placing = true;
     popup.setGeometry(at);
+    watch.placing = false;
 }
 
 } // namespace arap

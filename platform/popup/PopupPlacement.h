@@ -18,7 +18,10 @@ QRect PopupGeometry(const QRect& box, const QSize& wanted, int leastHeight, cons
 /// or of the one it is nearest where no screen shows it (PopupGeometry). Every pop-up of the
 /// program is placed here. The height it wants is the one its owner gave it: a height this routine
 /// cut for a small room is given back at the next placement, unless the owner set another
-/// meanwhile. GUI thread.
+/// meanwhile. It is placed for the size its content has (its layout brought up to date first),
+/// and placed again for the same box, inside the screen, whenever its size changes while it is
+/// shown (rows that come in and grow after it opened), the new size taken as the one it wants.
+/// GUI thread.
 void PlacePopup(QWidget& popup, const QRect& box);
 
 /// The global rectangle of `widget`, the box a pop-up serves.

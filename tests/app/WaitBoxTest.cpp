@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -251,6 +252,33 @@ TEST(WaitBox, ShadeTakesClicksKeysAndShortcutsOfTheCoveredWindow) {
     EXPECT_EQ(triggered, 1);
 }
 
+namespace {
+/// Work behind the wait box of `owner` that runs until the test lets it go.
+class WorkUntilLetGo {
+public:
+    explicit WorkUntilLetGo(QWidget* owner) {
+        RunBehindWaitBox(
+            owner, WaitSaveText, WorkerFailureCode,
+            [this] {
+                release_.wait(false);
+                return true;
+            },
+            [this](bool) { done_ = true; });
+    }
+    ~WorkUntilLetGo() { letGo(); }
+    /// Lets the work end; whether its end reached the window.
+    bool letGo() {
+        release_ = true;
+        release_.notify_all();
+        return test::ProcessUntil([this] { return done_; });
+    }
+
+private:
+    std::atomic<bool> release_ = false;
+    bool done_ = false;
+};
+} // namespace
+
 // Work behind a window's wait box holds the window from the moment it starts, not only while the
 // box is on screen: with the box hidden by its close button, a click on a command (press and
 // release apart), Enter on it, typing and a shortcut all do nothing until the work has ended,
@@ -260,15 +288,7 @@ TEST(WaitBox, WorkRunningHoldsTheWindowWhetherItsBoxIsOnScreenOrNot) {
     auto& [owner, edit, button, save, saved, triggered] = window;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 
-    std::atomic<bool> release = false;
-    bool done = false;
-    RunBehindWaitBox(
-        &owner, WaitSaveText, WorkerFailureCode,
-        [&release] {
-            release.wait(false);
-            return true;
-        },
-        [&](bool) { done = true; });
+    WorkUntilLetGo work(&owner);
     ASSERT_NE(WaitOverlayOf(&owner), nullptr);
     WaitOverlayOf(&owner)->SpeedButton1Click();
     ASSERT_FALSE(WaitOverlayOf(&owner)->isVisible());
@@ -286,15 +306,78 @@ TEST(WaitBox, WorkRunningHoldsTheWindowWhetherItsBoxIsOnScreenOrNot) {
     EXPECT_EQ(triggered, 0);
     EXPECT_EQ(edit->text(), QString());
 
-    release = true;
-    release.notify_all();
-    ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
+    ASSERT_TRUE(work.letGo());
     EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
     QTest::mousePress(button, Qt::LeftButton, {}, onButton);
     QTest::mouseRelease(button, Qt::LeftButton, {}, onButton);
     QTest::keyClicks(edit, "abc");
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(edit->text(), QString("abc"));
+}
+
+// A box that Esc hid while its work runs on comes back with the next press on its window, as the
+// desktop sends it: a click on a command (press and release apart), a key typed into a box, Enter
+// on a focused command; the press itself runs nothing and types nothing. Esc again leaves it
+// hidden, and runs the cancel no second time.
+TEST(WaitBox, ABoxItsEscHidComesBackWithTheNextPressWhileTheWorkRuns) {
+    CommandWindow window;
+    auto& [owner, edit, button, save, saved, triggered] = window;
+    // A list whose row was clicked before the work: a view takes a release on the row it was
+    // last pressed on for a click.
+    auto* list = new QListWidget(&owner);
+    list->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    owner.layout()->addWidget(list);
+    int rowClicks = 0;
+    QObject::connect(list, &QListWidget::itemClicked, [&] { ++rowClicks; });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    const auto click = [&](QWidget* widget, QPoint at) {
+        const QPoint inWindow = widget->mapTo(&owner, at);
+        QTest::mousePress(owner.windowHandle(), Qt::LeftButton, {}, inWindow);
+        QTest::mouseRelease(owner.windowHandle(), Qt::LeftButton, {}, inWindow);
+    };
+    const QPoint onRow = list->visualItemRect(list->item(1)).center();
+    click(list->viewport(), onRow);
+    ASSERT_EQ(rowClicks, 1);
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        bool shown;
+    } presses[] = {
+        {"a click on a command", [&] { click(button, button->rect().center()); }, true},
+        {"a click on the row clicked before", [&] { click(list->viewport(), onRow); }, true},
+        {"a letter typed", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_A); }, true},
+        {"Enter on a command",
+         [&] {
+             button->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         true},
+        {"Esc again", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+         false},
+    };
+    WorkUntilLetGo work(&owner);
+    TFrm_WaitLoading1* box = WaitOverlayOf(&owner);
+    ASSERT_NE(box, nullptr);
+    int cancelled = 0;
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.what);
+        if (box->isVisible()) {
+            OfferWaitBoxCancel(&owner, [&] { ++cancelled; });
+            ASSERT_TRUE(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        ASSERT_FALSE(box->isVisible());
+        const int cancels = cancelled;
+        edit->setFocus();
+        p.press();
+        EXPECT_EQ(box->isVisible(), p.shown);
+        EXPECT_EQ(cancelled, cancels);
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(rowClicks, 1);
+        EXPECT_EQ(edit->text(), QString());
+    }
+    ASSERT_TRUE(work.letGo());
+    EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
 }
 
 // A box shown to leave one box of the window live (a search box whose typing asks for the work)

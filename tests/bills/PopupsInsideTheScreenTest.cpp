@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMap>
 #include <QScreen>
 #include <QTableView>
@@ -334,6 +335,100 @@ TEST_F(PopupsInsideTheScreenTest, AtALargeGridFontThePickListsShowTheirRowsAndWh
         }
     }
     dm_->GridDataFontSize = 9;
+}
+
+// The product list a line's typed text opens, on the small screen with the line in its middle,
+// where the list's top row is a code of 300 characters beside a 规格型号 of 100, which grows far
+// taller than the list: the list lies inside the screen and clear of the line once its rows have
+// come and grown, its paging bar, 新增 and 退出 whole on the screen, its rows scrolling down to
+// the last; so again when it is opened a second time. A picture of the screen each time goes
+// into test::ShotFolder("popups") (tall-top-row-….png).
+TEST_F(PopupsInsideTheScreenTest, AListWhoseTopRowGrowsPastItStaysInsideTheScreen) {
+    {
+        db::Connection c(PoolDataDef);
+        for (int i = 1; i <= 12; ++i)
+            c.execute("insert into aa_goods(goodsid,name,tablecode,goodsmodal,unit_name) "
+                      "values(?,?,?,?,'个')",
+                      {200 + i, QStringLiteral("长江牌电缆%1").arg(i),
+                       i == 1 ? QStringLiteral("长江").repeated(5) + QString(290, QLatin1Char('W'))
+                              : QStringLiteral("CJ%1").arg(i, 6, 10, QLatin1Char('0')),
+                       i == 1 ? QStringLiteral("规格").repeated(50) : QStringLiteral("3x2.5")});
+    }
+    auto frame = std::make_unique<TFrm_SS_SaleInfo1>(0, 0);
+    const QRect area = smallScreen()->availableGeometry();
+    frame->resize(area.width(), frame->minimumSizeHint().height());
+    frame->move(area.topLeft());
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    ASSERT_TRUE(test::ProcessUntil([&] { return frame->screen() == smallScreen(); }));
+    test::LoadBillFrame(*frame);
+    frame->SpBtAddClick();
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    auto* panel = test::Part<QWidget>(*frame, "PL_TwoQuery");
+    auto* list = test::Part<TFrm_AA_TwoQuery>(*frame, "Frm_AA_TwoQuery1");
+    auto* rows = list->findChild<DataGrid*>(QStringLiteral("cxGrid1"));
+    ASSERT_NE(rows, nullptr);
+    QTableView* view = grid->view();
+    const QModelIndex cell =
+        view->currentIndex().siblingAtColumn(grid->model()->columnOfField(QStringLiteral("tablecode")));
+    const auto cellRect = [&] {
+        return view->visualRect(cell).translated(view->viewport()->mapToGlobal(QPoint(0, 0)));
+    };
+    putInTheMiddle(*frame, view->viewport()->mapTo(frame.get(), view->visualRect(cell).center()));
+    const auto expectWholeOnTheScreen = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QString picture = test::ShotFolder(QStringLiteral("popups")) +
+                                QStringLiteral("/tall-top-row-%1.png").arg(QLatin1String(when));
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_TRUE(test::ProcessUntil([&] { return !list->isLoadPending(); }));
+        ASSERT_EQ(list->FDM_Pop.rowCount(), 12);
+        // The rows in view grow to their text, and a pop-up placed again settles.
+        for (int round = 0; round < 10; ++round)
+            QApplication::processEvents();
+        ASSERT_TRUE(test::ProcessUntil([&] { return area.contains(panel->geometry()); }))
+            << panel->y() << "+" << panel->height() << " on a screen to " << area.bottom();
+        EXPECT_GT(rows->view()->rowHeight(0), rows->view()->viewport()->height())
+            << "the top row is taller than the list can show";
+        EXPECT_FALSE(panel->geometry().intersects(cellRect()));
+        smallScreen()->grabWindow(0).save(picture);
+        for (const char* name :
+             {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll", "SpBtAdd", "SpBtClose"}) {
+            auto* button = panel->findChild<QToolButton*>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_TRUE(button->isVisible()) << name;
+            EXPECT_TRUE(area.contains(GlobalRect(*button))) << name;
+            EXPECT_TRUE(panel->geometry().contains(GlobalRect(*button))) << name;
+        }
+        // The rows scroll: the last comes into the list's view.
+        QTableView* listView = rows->view();
+        listView->scrollTo(listView->model()->index(11, 0));
+        QApplication::processEvents();
+        const QRect last = listView->visualRect(listView->model()->index(11, 0));
+        EXPECT_TRUE(listView->viewport()->rect().intersects(last));
+    };
+    // "长江" typed into the product cell and Enter: the list opens narrowed to the products of it.
+    view->setCurrentIndex(cell);
+    view->setFocus();
+    view->edit(cell);
+    test::TypeText(QStringLiteral("长江"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(test::ProcessUntil([&] { return panel->isVisible(); }));
+    expectWholeOnTheScreen("typed");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !panel->isVisible(); }));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    // Opened again by F4 from the cell, now holding the typed text.
+    view->setCurrentIndex(cell);
+    view->setFocus();
+    view->edit(cell);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_TRUE(test::ProcessUntil([&] { return panel->isVisible(); }));
+    auto* search = list->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    ASSERT_NE(search, nullptr);
+    search->setText(QStringLiteral("长江"));
+    expectWholeOnTheScreen("opened again");
 }
 
 // A bill at its smallest beside another screen, as on two monitors side by side: flush with

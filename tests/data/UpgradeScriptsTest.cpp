@@ -861,14 +861,16 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
 // sample by the current one, keeping the old one beside it, and leaves the template a user
 // changed as it was; the folder's other files stay.
 TEST_F(UpgradeScriptsTest, AFolderOfEveryEarlierVersionGetsTheCurrentSamplesAndKeepsTheUsersOwn) {
-    const char* const sales[] = {"Sample_Sale.fr3", "Sample_Sale_2.fr3", "Sample_Sale_3.fr3",
-                                 "Sample_Sale_4.fr3"};
-    const char* const charges[] = {"Sample_Charge.fr3", "Sample_Charge_2.fr3",
-                                   "Sample_Charge_3.fr3"};
-    for (int made = 0; made < int(std::size(sales)); ++made) {
-        const QByteArray sale = FirstFactorySample(sales[made]),
-                         charge = FirstFactorySample(charges[std::min(made, 2)]);
-        SCOPED_TRACE(sales[made]);
+    // The samples of the bills and of the receipts a folder may hold together.
+    const std::pair<const char*, const char*> samples[] = {
+        {"Sample_Sale.fr3", "Sample_Charge.fr3"},     {"Sample_Sale_2.fr3", "Sample_Charge_2.fr3"},
+        {"Sample_Sale_3.fr3", "Sample_Charge_3.fr3"}, {"Sample_Sale_4.fr3", "Sample_Charge_3.fr3"},
+        {"Sample_Sale_5.fr3", "Sample_Charge_4.fr3"},
+    };
+    for (const auto& [saleSample, chargeSample] : samples) {
+        const QByteArray sale = FirstFactorySample(saleSample),
+                         charge = FirstFactorySample(chargeSample);
+        SCOPED_TRACE(saleSample);
         ASSERT_TRUE(sale.startsWith("<?xml") && charge.startsWith("<?xml"));
         QByteArray edited = charge;
         edited.replace("备注：", "附言：");
@@ -915,15 +917,15 @@ TEST_F(UpgradeScriptsTest, AFolderOfEveryEarlierVersionGetsTheCurrentSamplesAndK
 // folder made before with the old sample, which 新增样式 and 恢复默认 then copy on. Every
 // earlier sample is kept in tests/data/earlier_samples/, for the upgrade's test above.
 TEST_F(UpgradeScriptsTest, EveryChangeOfAFactorySampleKeepsTheFingerprintOfTheOneItReplaces) {
-    const int samplesVersion = 24;
+    const int samplesVersion = 26;
     const struct {
         const char* sample;
         const char* sha256;
     } current[] = {
-        {"Sample_Sale_S.fr3", "f44786242ded0d3f6118f456fd277333a6d8fb45c8c3473afaafc4b379b91c3c"},
-        {"Sample_Sale_F.fr3", "f44786242ded0d3f6118f456fd277333a6d8fb45c8c3473afaafc4b379b91c3c"},
-        {"Sample_Charge_S.fr3", "7c8c35bd1f53ea57b3c840d34e31bb12fe8d20970f95fddd501ae080287662a1"},
-        {"Sample_Charge_F.fr3", "7c8c35bd1f53ea57b3c840d34e31bb12fe8d20970f95fddd501ae080287662a1"},
+        {"Sample_Sale_S.fr3", "727693b2998e9189c8aeec3593871661aa1aaf9ce9e77a551cc2a31187ae2323"},
+        {"Sample_Sale_F.fr3", "727693b2998e9189c8aeec3593871661aa1aaf9ce9e77a551cc2a31187ae2323"},
+        {"Sample_Charge_S.fr3", "df66947ca55de019b28d096f1a399fad5d130421ace823d1bdb13d6c7be70155"},
+        {"Sample_Charge_F.fr3", "df66947ca55de019b28d096f1a399fad5d130421ace823d1bdb13d6c7be70155"},
     };
     const QStringList earlier = EarlierFactorySampleFingerprints();
     for (const auto& c : current) {

@@ -122,8 +122,9 @@ struct BillWindow {
 };
 
 // The SQL function pick_wait() on every connection opened while one lives: it answers 1 once the
-// test lets it go, or after ten seconds, so that a statement run on the GUI thread, which the
-// test could never let go, fails the test rather than hanging it.
+// test lets it go (or admits the call among a number it lets through), or after ten seconds, so
+// that a statement run on the GUI thread, which the test could never let go, fails the test
+// rather than hanging it.
 class HeldStatements {
 public:
     HeldStatements() {
@@ -143,6 +144,15 @@ public:
         {
             std::lock_guard lock(mutex());
             held() = false;
+            admitted() = 0;
+        }
+        changed().notify_all();
+    }
+    /// Lets the next `count` calls through while the statements are held, the waiting first.
+    void admit(int count) {
+        {
+            std::lock_guard lock(mutex());
+            admitted() += count;
         }
         changed().notify_all();
     }
@@ -150,6 +160,11 @@ public:
     static int waiting() {
         std::lock_guard lock(mutex());
         return waitingCalls();
+    }
+    /// Calls made since the first one lived, waiting or not.
+    static int calls() {
+        std::lock_guard lock(mutex());
+        return allCalls();
     }
 
 private:
@@ -169,10 +184,22 @@ private:
         static int n = 0;
         return n;
     }
+    static int& allCalls() {
+        static int n = 0;
+        return n;
+    }
+    static int& admitted() {
+        static int n = 0;
+        return n;
+    }
     static void wait(sqlite3_context* context, int, sqlite3_value**) {
         std::unique_lock lock(mutex());
+        ++allCalls();
         ++waitingCalls();
-        changed().wait_for(lock, std::chrono::seconds(10), [] { return !held(); });
+        changed().wait_for(lock, std::chrono::seconds(10),
+                           [] { return !held() || admitted() > 0; });
+        if (held() && admitted() > 0)
+            --admitted();
         --waitingCalls();
         sqlite3_result_int(context, 1);
     }
@@ -199,6 +226,20 @@ PopupEdit* heldPartnerBox(BillWindow& w) {
     });
     return box;
 }
+
+// The partner list of heldPartnerBox opened in a window of its own and loaded.
+struct HeldPartnerList {
+    HeldPartnerList() {
+        db::Connection(PoolDataDef)
+            .execute("create view aa_company_held as select * from aa_company where pick_wait()");
+        box->showPopup();
+        w.settle();
+    }
+    HeldStatements statements;
+    BillWindow w;
+    TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
+    PopupEdit* box = heldPartnerBox(w);
+};
 
 class PickListFrameTest : public test::ProgramFolderTest {
 protected:
@@ -811,14 +852,8 @@ TEST_F(PickListFrameTest, GridModePicksGoToTheLineHooks) {
 // the list's wait box is up and takes the keys, and the rows come once it is let go. A search
 // asked for meanwhile runs after it, and only its rows are shown.
 TEST_F(PickListFrameTest, TheSearchRunsOnAWorkerBehindTheListsWaitBox) {
-    HeldStatements statements;
-    db::Connection(PoolDataDef)
-        .execute("create view aa_company_held as select * from aa_company where pick_wait()");
-    BillWindow w;
-    TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
-    PopupEdit* box = heldPartnerBox(w);
-    box->showPopup();
-    w.settle();
+    HeldPartnerList list;
+    auto& [statements, w, f, box] = list;
     ASSERT_EQ(w.listed(f), (QStringList{"甲公司", "乙公司", "O'Neil贸易"}));
     auto* search = test::Part<QLineEdit>(f, "Edit1");
 
@@ -851,6 +886,50 @@ TEST_F(PickListFrameTest, TheSearchRunsOnAWorkerBehindTheListsWaitBox) {
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_FALSE(box->isPopupVisible());
     EXPECT_EQ(box->text(), QString("乙公司"));
+}
+
+// A search that a newer one replaced while it ran shows nothing of what it found: once its rows
+// come, while the newer search still waits on its statements, the list shows the rows it had
+// before either, and its page label too, and then the newer search's rows.
+TEST_F(PickListFrameTest, TheRowsOfASearchANewerOneReplacedAreNeverShown) {
+    HeldPartnerList list;
+    auto& [statements, w, f, box] = list;
+    const QStringList before{"甲公司", "乙公司", "O'Neil贸易"};
+    ASSERT_EQ(w.listed(f), before);
+    auto* search = test::Part<QLineEdit>(f, "Edit1");
+    auto* pageLabel = test::Part<QLabel>(f, "LB_Total");
+    const QString labelBefore = pageLabel->text();
+    // The calls one search of "JGS" makes, run once unheld.
+    int start = HeldStatements::calls();
+    search->setText("JGS");
+    w.settle();
+    ASSERT_EQ(w.listed(f), QStringList{"甲公司"});
+    const int oneSearch = HeldStatements::calls() - start;
+    ASSERT_GT(oneSearch, 0);
+    search->setText(QString());
+    w.settle();
+    ASSERT_EQ(w.listed(f), before);
+
+    // The search of "JGS" waits on its statements; "YGS" is asked for behind it. The first is let
+    // through to its end, the second held at its first calls.
+    statements.hold();
+    start = HeldStatements::calls();
+    search->setText("JGS");
+    ASSERT_TRUE(test::ProcessUntil([] { return HeldStatements::waiting() > 0; }));
+    search->setText("YGS");
+    statements.admit(oneSearch);
+    // The second starts once the first has ended and its rows have come (the reads of one
+    // search may run side by side).
+    ASSERT_TRUE(test::ProcessUntil([&] {
+        return HeldStatements::calls() > start + oneSearch && HeldStatements::waiting() > 0;
+    }));
+    EXPECT_TRUE(f->isLoadPending());
+    EXPECT_EQ(w.listed(f), before) << "the rows of the search replaced are not taken";
+    EXPECT_EQ(pageLabel->text(), labelBefore);
+    statements.letGo();
+    w.settle();
+    EXPECT_EQ(w.listed(f), QStringList{"乙公司"});
+    EXPECT_EQ(pageLabel->text(), QString("第1/1[1]页"));
 }
 
 // A code typed key by key while each search waits on its statement: the search box takes every

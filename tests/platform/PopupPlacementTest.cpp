@@ -2,7 +2,10 @@
 // room, and always inside the screen's available area.
 #include "platform/popup/PopupPlacement.h"
 
+#include "tests/support/UiDriver.h"
+
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -64,6 +67,30 @@ TEST(PopupPlacement, ACutHeightIsGivenBackAndTheOwnersNewOneKept) {
     popup.resize(300, 200);
     PlacePopup(popup, QRect(middle.left(), area.top() + 10, 100, 20));
     EXPECT_EQ(popup.height(), 200);
+}
+
+// A pop-up whose content grows once it is on screen (rows that come in after it opened and
+// raise its least height) is placed again for its box: inside the screen and clear of the box,
+// where Qt alone would grow it down past the screen's foot.
+TEST(PopupPlacement, APopupWhoseContentGrowsOnScreenIsPlacedAgainInsideTheScreen) {
+    QWidget popup(nullptr, Qt::Popup);
+    auto* layout = new QVBoxLayout(&popup);
+    auto* content = new QWidget(&popup);
+    content->setMinimumHeight(40);
+    layout->addWidget(content);
+    popup.resize(300, 120);
+    const QRect area = popup.screen()->availableGeometry();
+    // Low on the screen, where it fits below its box only while it is small.
+    const QRect box(area.left() + 10, area.bottom() - 160, 100, 20);
+    PlacePopup(popup, box);
+    popup.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return popup.isVisible(); }));
+    ASSERT_EQ(popup.y(), box.bottom() + 1);
+    content->setMinimumHeight(area.height() / 2);
+    ASSERT_TRUE(test::ProcessUntil([&] { return popup.height() >= area.height() / 2; }));
+    EXPECT_TRUE(test::ProcessUntil([&] { return area.contains(popup.geometry()); }))
+        << popup.y() << "+" << popup.height() << " on a screen to " << area.bottom();
+    EXPECT_FALSE(popup.geometry().intersects(box));
 }
 
 } // namespace

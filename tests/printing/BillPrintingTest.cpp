@@ -1,4 +1,6 @@
 #include "printing/BillPrinting.h"
+#include "data/BillNumbering.h"
+#include "platform/sys/Clock.h"
 #include "data/Globals.h"
 #include "data/KeyAllocator.h"
 #include "data/UpgradeScripts.h"
@@ -532,6 +534,86 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryLinesTextsWholeInItsCellInTyp
             }
         }
         EXPECT_EQ(printedCodes, typed) << "the lines in the order typed";
+    }
+}
+
+// The program's own codes print whole, each on one line, in the code and number cells of the
+// factory templates: the products' codes of the factory rule ("CP" and the serial) in the bills'
+// 编号, the numbers of the factory bill rules (mark, date and serial, the date's parts joined
+// and apart) in the receipts' 单据编号, at every serial width the numbering offers, each digit
+// at the widest; pdftotext -layout reads each code whole on a line of its own row. The prints are
+// kept in the shot folder (own-codes-….pdf) to be looked at.
+TEST_F(BillPrintingTest, FactoryTemplatesPrintTheProgramsOwnCodesEachOnOneLine) {
+    db::Connection c(PoolDataDef);
+    // The codes rule `rule` makes with serials of `width` digits: the serial 1 as the rule makes
+    // it, and one of every digit throughout.
+    const auto codesOf = [&](int rule, int width, bool dateApart) {
+        c.execute("update xt_billconfig set startno=?,dateseparator=? where billconfigid=?",
+                  {QString(width, u'0'), dateApart ? -1 : 0, rule});
+        const QString first = MakeBillCode(c, rule, false, QString());
+        QStringList codes{first};
+        for (char digit = '2'; digit <= '9'; ++digit)
+            codes << first.chopped(width) + QString(width, QLatin1Char(digit));
+        return codes;
+    };
+    QStringList products, numbers;
+    for (int width = 2; width <= 8; ++width) {
+        products << codesOf(1, width, false);
+        if (width == 8)
+            for (const bool apart : {false, true})
+                numbers << codesOf(4, width, apart);
+    }
+    products << QStringLiteral("CP000008");
+    ASSERT_TRUE(products.contains(QStringLiteral("CP00000001")));
+    ASSERT_TRUE(numbers.contains(QStringLiteral("YS-%1-99999999").arg(Clock::today().toString("yyyy-MM-dd"))))
+        << numbers.join(' ').toStdString();
+    for (int i = 0; i < products.size(); ++i)
+        c.execute("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,price,disc,"
+                  "newprice,amt) values(?,90,?,'灯具',1,1,1,1,1)",
+                  {900 + i, products.at(i)});
+    for (int i = 0; i < numbers.size(); ++i) {
+        c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt,j_y_amt) "
+                  "values(?,?,0,5,1,0)",
+                  {1000 + i, numbers.at(i)});
+        c.execute("insert into ss_chargedetail(chargedetailid,chargeid,saleid,d_amt) "
+                  "values(?,91,?,1)",
+                  {1000 + i, 1000 + i});
+    }
+    c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt) values(90,?,0,5,1)",
+              {numbers.last()});
+    c.execute("insert into ss_charge(chargeid,billcode,billtype,companyid,t_amt) values(91,?,0,5,1)",
+              {numbers.last()});
+    const struct {
+        const char* file;
+        int flag;
+        const char* table;
+        qint64 bill;
+        const QStringList& codes;
+    } kinds[] = {{"Sample_Sale_S.fr3", 0, "ss_sale", 90, products},
+                 {"Sample_Sale_F.fr3", 1, "ss_sale", 90, products},
+                 {"Sample_Charge_S.fr3", 2, "ss_charge", 91, numbers},
+                 {"Sample_Charge_F.fr3", 3, "ss_charge", 91, numbers}};
+    QTemporaryDir dir;
+    int style = 980;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.file);
+        const QString pdf = dir.filePath(QString::fromUtf8(k.file) + ".pdf");
+        const BillPrintOutcome out =
+            printOnSample(k.file, k.flag, k.table, k.bill, style++, pdf, "own-codes");
+        ASSERT_TRUE(out.refusal.isEmpty()) << out.refusal.toStdString();
+        QString failure;
+        const QString layout = test::PdfToText(pdf, &failure);
+        ASSERT_FALSE(layout.isEmpty()) << failure.toStdString();
+        QStringList broken;
+        for (const QString& code : k.codes)
+            if (!layout.contains(QRegularExpression(QStringLiteral("(^|\\s)") +
+                                                    QRegularExpression::escape(code) +
+                                                    QStringLiteral("(\\s|$)"),
+                                                    QRegularExpression::MultilineOption)))
+                broken << code;
+        EXPECT_TRUE(broken.isEmpty()) << broken.join(' ').toStdString();
+        // The header's number whole too.
+        EXPECT_TRUE(layout.contains(QStringLiteral("单据编号：") + numbers.last()));
     }
 }
 
