@@ -210,6 +210,12 @@ void DataGrid::setTypedColumns(QStringList fields) {
         applyColumnGeometry();
 }
 
+void DataGrid::setWholeCodeColumns(QStringList fields) {
+    wholeCodeColumns_ = std::move(fields);
+    if (sizesByTexts())
+        applyColumnGeometry();
+}
+
 QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
                                         const QVector<int>& widths, int available) const {
     // The row's name: the columns kept in view at the left, else the first text column.
@@ -234,14 +240,19 @@ QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
                 left -= shown[name];
         return std::max(left, least);
     };
+    // A code kept whole takes its width whatever the others leave; the rest wrap within bounds.
+    const auto bounded = [&](int at) {
+        const GridColumnSpec& column = model_->column(shownColumns[at]);
+        return column.noBreak && !wholeCodeColumns_.contains(column.field, Qt::CaseInsensitive);
+    };
     // A code that names the row is bounded first: the others leave room for it as it is shown.
     QVector<int> shown = widths;
     for (const int at : naming)
-        if (model_->column(shownColumns[at]).noBreak)
+        if (bounded(at))
             shown[at] = std::min(shown[at], room(at, widths));
     QVector<int> bounds(shownColumns.size(), std::numeric_limits<int>::max());
     for (int at = 0; at < shownColumns.size(); ++at)
-        if (model_->column(shownColumns[at]).noBreak)
+        if (bounded(at))
             bounds[at] = room(at, shown);
     // The codes before the last typed column share what the other columns up to it leave, the
     // narrowest first, so that a code needing less than its share leaves the rest to the others;
@@ -254,7 +265,7 @@ QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
     QVector<int> codes;
     int left = available;
     for (int at = 0; at <= lastTyped; ++at) {
-        if (model_->column(shownColumns[at]).noBreak)
+        if (bounded(at))
             codes << at;
         else
             left -= widths[at];

@@ -85,6 +85,11 @@ public:
     /// that, the typed columns cannot show beside the codes at all: the codes keep their widths
     /// and the view scrolls across to them.
     void setTypedColumns(QStringList fields);
+    /// The code columns (by field; none by default) whose codes never wrap, as the bill numbers
+    /// an offset line cites, each of which the operator reads and compares whole: such a column
+    /// is as wide as its widest code, which no typed column or neighbour bounds, and where the
+    /// typed columns cannot show beside it, the view scrolls across to them.
+    void setWholeCodeColumns(QStringList fields);
     const QVector<GridColumnSpec>& columns() const;
     GridModel* model() const { return model_; }
     QTableView* view() const;
@@ -379,7 +384,8 @@ private:
     /// kept in view, else the first text column) and the widest figure column, and, before the
     /// last typed column (setTypedColumns), its share of what the other columns up to it leave
     /// where that lets them show; never less than six ideographs, nor, before a typed column,
-    /// than four; any other column no bound (INT_MAX).
+    /// than four; a column whose codes stay whole (setWholeCodeColumns) and any other column no
+    /// bound (INT_MAX).
     QVector<int> codeColumnBounds(const QVector<int>& shownColumns, const QVector<int>& widths,
                                   int available) const;
     /// The shown columns (model columns), the widths their specs give and the least each may
@@ -437,6 +443,8 @@ private:
     QHash<QString, QStringList> codesLoaded_;
     /// The fields of setTypedColumns.
     QStringList typedColumns_;
+    /// The fields of setWholeCodeColumns.
+    QStringList wholeCodeColumns_;
     /// Whether an entry grid has measured the rows it shows as it opened (measureRowsInView).
     bool entryRowsMeasured_ = false;
     /// Whether the window told the codes its columns may receive (setCodesToReceive).
