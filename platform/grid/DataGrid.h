@@ -56,6 +56,9 @@ public:
     /// column: a longer code wraps whole in its cell, its row growing. The other columns beside
     /// it keep six ideographs a line (their own width where less), and where the columns are
     /// wider so than the view, the grid scrolls across, also when its columns share its width.
+    /// A figure column is never narrower than the widest of its figures, its subtotals and its
+    /// footer's total, measured as the codes are, so that none shows as "#" but one entered
+    /// after an entry grid took its widths.
     void setColumns(const QVector<GridColumnSpec>& columns);
     void clearColumns() { setColumns({}); }
     /// The width `shown` (in pixels) the operator gave column `column` by dragging its header's
@@ -356,12 +359,14 @@ private:
     QWidget* openEditor() const;
     void applyColumnGeometry();
     /// Whether column widths follow the texts of the rows: columns that share the width by
-    /// them, or a code column (GridColumnSpec::noBreak), which is never narrower than its texts.
+    /// them, a code column (GridColumnSpec::noBreak) or a figure column, which are never
+    /// narrower than their texts.
     bool sizesByTexts() const;
     /// The width each shown column's cells need on one line, in every face a row is painted in
-    /// (the columns that share the width by their texts, and the code columns; the others keep
-    /// room for a character), in the rows measured so far: those in view when it is first asked
-    /// for, and after that every row that came into view (measureRowsInView).
+    /// (the columns that share the width by their texts, the code columns and the figure
+    /// columns, these with their subtotals and footer total; the others keep room for a
+    /// character), in the rows measured so far: those in view when it is first asked for, and
+    /// after that every row that came into view (measureRowsInView).
     QVector<int> cellWidthsNeeded();
     /// Widens cellWidths_ to what the rows in view need, so that what a change of the rows, a
     /// scroll or a taller view brings into view costs the screen it shows, not every row held:

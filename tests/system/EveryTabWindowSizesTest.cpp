@@ -11,7 +11,9 @@
 #include "platform/db/Database.h"
 #include "platform/grid/CellText.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "reports/ReportFrame.h"
 #include "shell/MainCommands.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/support/CodeCells.h"
@@ -26,9 +28,9 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTableView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -256,6 +258,69 @@ protected:
                 look(window, asked, font, *tab);
                 closeTab(tab);
             }
+        }
+        Clt_DM1->GridDataFontSize = 9;
+    }
+
+    /// With thirty partners of one receivable bill of 99,999,999.99 each, due ten days ago (a
+    /// 合计 of about 3 x 10^9), opens 应收总账 and 应收账龄表 as tabs and 到期提醒 over the smallest main
+    /// window at grid fonts 9 and 16, hands each to `look` with a name for a failure, its grid
+    /// once its rows are in, and closes it.
+    void lookAtEachWindowWithATotalsRow(
+        const std::function<void(const std::string& where, DataGrid&, QWidget&)>& look) {
+        const QDate today = test::DefaultTestMoment().date();
+        {
+            db::Connection c(PoolDataDef);
+            for (int p = 0; p < 30; ++p) {
+                const int id = 910 + p;
+                const QString name = QStringLiteral("往来单位%1").arg(p);
+                c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag,"
+                          "t_s_amt) values(?,?,?,1,0,99999999.99)",
+                          {id, QStringLiteral("K%1").arg(id), name});
+                c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,"
+                          "company_name,billdate,actdate,limitdate,o_t_amt,t_amt,j_y_amt,"
+                          "j_w_amt,p_t_amt,p_y_amt,p_w_amt,x_y_amt) values(?,?,0,0,?,?,?,?,?,"
+                          "99999999.99,99999999.99,49999999.99,50000000,99999999.99,0,"
+                          "99999999.99,0)",
+                          {id, QStringLiteral("YS-%1").arg(id), id, name,
+                           today.toString("yyyy-MM-dd"), today.toString("yyyy-MM-dd"),
+                           today.addDays(-10).toString("yyyy-MM-dd")});
+            }
+        }
+        test::MessageBoxAnswerer boxes;
+        main_ = test::StartSmallestMainWindow();
+        ASSERT_NE(main_, nullptr);
+        for (const int font : {9, 16}) {
+            Clt_DM1->GridDataFontSize = font;
+            for (const char* command : {"B_T_YSZZ", "B_T_YSZLB"}) {
+                QMdiSubWindow* tab = openTab(QString::fromLatin1(command));
+                ASSERT_NE(tab, nullptr) << command;
+                auto* frame = qobject_cast<ReportFrame*>(tab->widget());
+                ASSERT_NE(frame, nullptr) << command;
+                auto* grid = test::Part<DataGrid>(*frame, "cxGrid1");
+                // The first run starts once the window has opened.
+                ASSERT_TRUE(test::ProcessUntil([&] {
+                    return !frame->running() && grid->model()->dataRowCount() > 0;
+                })) << command;
+                look(QStringLiteral("font %1 %2").arg(font).arg(tab->windowTitle()).toStdString(),
+                     *grid, *main_);
+                closeTab(tab);
+            }
+            bool looked = false;
+            test::UiScript script([&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* grid =
+                    modal ? modal->findChild<DataGrid*>(QStringLiteral("cxGrid1")) : nullptr;
+                if (!grid || WaitOverlayOf(modal) || grid->isHeld() ||
+                    grid->model()->dataRowCount() == 0)
+                    return false;
+                look(QStringLiteral("font %1 到期提醒").arg(font).toStdString(), *grid, *modal);
+                looked = true;
+                modal->close();
+                return true;
+            });
+            main_->RunCommand(QStringLiteral("B_T_DQTX"));
+            EXPECT_TRUE(looked) << "font " << font << ": 到期提醒 never showed its bills";
         }
         Clt_DM1->GridDataFontSize = 9;
     }
@@ -699,6 +764,69 @@ TEST_F(EveryTabWindowSizesTest, EveryOffsetWindowShowsABillNumberTypedByHandOnOn
     });
 }
 
+/// The figures of `grid` it does not paint whole on one line in their cells, named by the
+/// column's caption and what was painted: each figure column is scrolled into view, and its 合计
+/// and the figures of the rows in view (subtotals too) are read from what the grid paints.
+QStringList FiguresNotWhole(DataGrid& grid) {
+    QStringList out;
+    const GridModel* model = grid.model();
+    QTableView* view = grid.view();
+    const GridFooter* footer = view->findChild<GridFooter*>();
+    const QHeaderView* header = view->horizontalHeader();
+    const auto drawn = [](const QVector<test::PaintedTexts::Line>& lines) {
+        QStringList texts;
+        for (const test::PaintedTexts::Line& line : lines)
+            texts << line.text;
+        return texts.join(QLatin1Char('/'));
+    };
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view->isColumnHidden(c) || !model->isNumericColumn(c))
+            continue;
+        const QString caption = model->column(c).caption;
+        if (model->rowCount() > 0)
+            view->scrollTo(model->index(view->rowAt(0) < 0 ? 0 : view->rowAt(0), c));
+        QApplication::processEvents();
+        test::PaintedTexts rows;
+        view->viewport()->render(&rows);
+        for (int v = 0; v < model->rowCount(); ++v) {
+            const QRect cell = view->visualRect(model->index(v, c));
+            if (!view->viewport()->rect().contains(cell))
+                continue;
+            const bool caption =
+                model->rowKind(v) == GridModel::RowKind::Group && c < model->groupTextSpan();
+            const QString text = model->data(model->index(v, c)).toString();
+            if (caption || text.isEmpty())
+                continue;
+            if (const QString shown = drawn(rows.linesIn(QRectF(cell))); shown != text)
+                out << QStringLiteral("%1 row %2 “%3” drawn “%4”")
+                           .arg(model->column(c).caption)
+                           .arg(v)
+                           .arg(text, shown);
+        }
+        const QString total = model->footerText(c);
+        if (!footer || total.isEmpty())
+            continue;
+        test::PaintedTexts painted;
+        const_cast<GridFooter*>(footer)->render(&painted);
+        const int left = view->viewport()->geometry().left() - footer->geometry().left();
+        const QRectF cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c),
+                          footer->height());
+        if (const QString shown = drawn(painted.linesIn(cell)); shown != total)
+            out << QStringLiteral("%1 合计 “%2” drawn “%3”").arg(caption, total, shown);
+    }
+    return out;
+}
+
+// The windows whose grids total their figures (应收总账, 应收账龄表 and 到期提醒, grouped by
+// partner) over thirty partners of one bill of 99,999,999.99 each, in the smallest main window at
+// grid fonts 9 and 16: every figure of the rows in view, every subtotal and every 合计 (about
+// 3 x 10^9, wider than any row's) shows whole on one line, no "#" in place of one.
+TEST_F(EveryTabWindowSizesTest, EveryWindowWithATotalsRowShowsItsTotalsWhole) {
+    lookAtEachWindowWithATotalsRow([](const std::string& where, DataGrid& grid, QWidget&) {
+        EXPECT_EQ(FiguresNotWhole(grid).join(", ").toStdString(), "") << where;
+    });
+}
+
 /// Where `editor`, an open cell editor of `view`, stands in its viewport.
 QRect EditorInViewport(const QWidget& editor, const QTableView& view) {
     return QRect(editor.mapTo(view.viewport(), QPoint(0, 0)), editor.size());
@@ -1030,6 +1158,27 @@ TEST_F(EveryTabWindowSizesTest, DISABLED_TypedNumberDemo) {
                                    .arg(folder)
                                    .arg(++shot, 2, 10, QLatin1Char('0'))
                                    .arg(main_->devicePixelRatio()));
+        }
+    });
+}
+
+// Pictures of the windows whose grids total their figures, as the test of their totals opens
+// them, at grid fonts 9 and 16, into test::ShotFolder("totals"), each scrolled across to its
+// last column too. Run (add --scale-factor=2 for a desktop scaled to 200 %):
+//   system_tests --gtest_also_run_disabled_tests --gtest_filter='EveryTabWindowSizes*TotalsDemo'
+TEST_F(EveryTabWindowSizesTest, DISABLED_TotalsDemo) {
+    const QString folder = test::ShotFolder(QStringLiteral("totals"));
+    int shot = 0;
+    lookAtEachWindowWithATotalsRow([&](const std::string&, DataGrid& grid, QWidget& window) {
+        for (const bool across : {false, true}) {
+            QScrollBar* bar = grid.view()->horizontalScrollBar();
+            bar->setValue(across ? bar->maximum() : 0);
+            for (int round = 0; round < 20; ++round)
+                QApplication::processEvents();
+            window.grab().save(QStringLiteral("%1/%2-x%3.png")
+                                   .arg(folder)
+                                   .arg(++shot, 2, 10, QLatin1Char('0'))
+                                   .arg(window.devicePixelRatio()));
         }
     });
 }
