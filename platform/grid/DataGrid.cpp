@@ -525,8 +525,8 @@ bool DataGrid::measureRowsInView(int from, int to) {
                 const QString text = model_->displayText(model_->tableRow(v), c);
                 if (!text.isEmpty())
                     take(text, faces);
-            } else if (figure && (kind == GridModel::RowKind::GroupFooter ||
-                                  c >= model_->groupTextSpan())) {
+            } else if (figure &&
+                       (kind == GridModel::RowKind::GroupFooter || c >= model_->groupTextSpan())) {
                 const QString text = model_->data(model_->index(v, c)).toString();
                 if (!text.isEmpty())
                     take(text, groupFaces);

@@ -255,24 +255,56 @@ QString TooltipAt(QWidget* widget, QPoint at) {
 
 } // namespace
 
-// A page of a longer list totals the whole list in its 合计 row, which its window may give after
-// the rows have shown: the figure column widens to that total before it is painted, so the
-// footer shows it whole, not "#".
-TEST(GridCellText, AWholeListsTotalGivenAfterTheRowsShowsWhole) {
-    const QString total = QStringLiteral("123,456,789,012.35");
-    MemTable table;
-    table.setFields({{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
-    table.appendLoadedRow({QStringLiteral("应收"), 1.0});
-    DataGrid grid;
-    grid.setColumns({{.field = "kind", .caption = "类别", .width = 80}, AmountColumn(60, true)});
-    grid.setTable(&table);
-    ShowGrid(grid);
-    ASSERT_EQ(grid.view()->columnWidth(1), 60);
-    grid.setFooterSummarySource(
-        [](int column) { return column == 1 ? QVariant(123456789012.35) : QVariant(); });
-    ASSERT_EQ(grid.model()->footerText(1), total);
-    EXPECT_EQ(Joined(FooterLines(grid, 1)), total)
-        << "in a column " << grid.view()->columnWidth(1) << " wide";
+// A total is wider than every row it sums: its column, laid out for the rows, widens to it before
+// it is painted, so it shows whole, not "#": a group's subtotal, the 合计 row's sum, and the whole
+// list's total that a page of a longer list shows, which its window may give after the rows.
+TEST(GridCellText, ATotalWiderThanItsRowsShowsWhole) {
+    const QString total = QStringLiteral("1,200,000,000,000.00");
+    const struct {
+        const char* what;
+        bool grouped;
+        bool givenAfter;
+    } cases[] = {
+        {"a group's subtotal", true, false},
+        {"the sum of the 合计 row", false, false},
+        {"the whole list's total given after the rows", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTable table;
+        table.setFields(
+            {{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+        for (int row = 0; row < 2; ++row)
+            table.appendLoadedRow({QStringLiteral("应收"), c.givenAfter ? 1.0 : 600000000000.0});
+        // The subtotal alone, without a 合计 of the same figure beside it.
+        GridColumnSpec money = AmountColumn(60, true);
+        if (c.grouped)
+            money.footer = {};
+        DataGrid grid;
+        grid.setColumns({{.field = "kind", .caption = "类别", .width = 80}, money});
+        grid.setTable(&table);
+        if (c.grouped) {
+            grid.setGroupFields({"kind"});
+            grid.expandAll();
+        }
+        ShowGrid(grid);
+        if (c.givenAfter) {
+            ASSERT_EQ(grid.view()->columnWidth(1), 60);
+            grid.setFooterSummarySource(
+                [](int column) { return column == 1 ? QVariant(1.2e12) : QVariant(); });
+            grid.view()->viewport()->repaint();
+        }
+        const QString widths =
+            QStringLiteral("in a column %1 wide").arg(grid.view()->columnWidth(1));
+        if (c.grouped) {
+            const int subtotal = grid.model()->rowCount() - 1;
+            ASSERT_EQ(grid.model()->rowKind(subtotal), GridModel::RowKind::GroupFooter);
+            EXPECT_EQ(Joined(CellLines(grid, subtotal, 1)), total) << widths.toStdString();
+        } else {
+            ASSERT_EQ(grid.model()->footerText(1), total);
+            EXPECT_EQ(Joined(FooterLines(grid, 1)), total) << widths.toStdString();
+        }
+    }
 }
 
 // The current row is painted bold, and bold digits are wider: in an entry grid, which keeps the
