@@ -414,6 +414,7 @@ void BillFrame::ApplyBillType() {
     DetailGridName = profile_.detailGridName;
     KeepDraggedColumnWidths(*detailGrid, DetailGridName);
     detailGrid->setTypedColumns(profile_.typedLineFields);
+    detailGrid->setWholeCodeColumns(profile_.wholeLineCodeFields);
     // A kind without a print right (invoices) prints nothing and shows no print choice.
     const bool printable = !profile_.rightPrint.isEmpty();
     for (QWidget* w :

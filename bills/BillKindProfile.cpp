@@ -82,6 +82,7 @@ BillKindProfile ChargeProfile(int billType) {
     p.partnerFilter = receipt ? QStringLiteral("khflag=1") : QStringLiteral("csflag=1");
     p.linesCaption = QStringLiteral("以下为冲抵明细（非必选）↓");
     p.typedLineFields = {QStringLiteral("d_amt")};
+    p.wholeLineCodeFields = {QStringLiteral("by_billcode")};
     p.methodCaption = receipt ? QStringLiteral("收款方式：") : QStringLiteral("付款方式：");
     p.accountCaption = receipt ? QStringLiteral("收款账户：") : QStringLiteral("付款账户：");
     p.allocateCaption =
@@ -121,6 +122,7 @@ BillKindProfile InvoiceProfile(int billType) {
     p.partnerFilter = issued ? QStringLiteral("khflag=1") : QStringLiteral("csflag=1");
     p.linesCaption = QStringLiteral("以下为冲抵明细（非必选）↓");
     p.typedLineFields = {QStringLiteral("d_amt")};
+    p.wholeLineCodeFields = {QStringLiteral("by_billcode")};
     p.allocateCaption =
         issued ? QStringLiteral("自动分配本次开票金额") : QStringLiteral("自动分配本次收票金额");
     p.remainderCaption = issued ? QStringLiteral("预开金额：") : QStringLiteral("预收金额：");

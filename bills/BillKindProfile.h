@@ -65,6 +65,9 @@ struct BillKindProfile {
     /// The line fields the operator types figures into, which a long code before them must
     /// leave in sight (DataGrid::setTypedColumns).
     QStringList typedLineFields;
+    /// The line code columns kept whole on one line, the view scrolling across rather than
+    /// wrapping them (DataGrid::setWholeCodeColumns): the numbers of the bills offset lines cite.
+    QStringList wholeLineCodeFields;
     /// Captions of the settlement method and account boxes and of the allocation button (kinds
     /// with offset lines).
     QString methodCaption;

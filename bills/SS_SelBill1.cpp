@@ -28,6 +28,8 @@ TFrm_SS_SelBill1::TFrm_SS_SelBill1(QWidget* owner, const OpenBillPick& pick)
       kind_(OpenBillPickKindOf(pick.pickKind)), target_(pick.target) {
     pickGrid->setSortingEnabled(true);
     pickGrid->setCellStyleRule(SelBillCellRule);
+    // The numbers listed are the ones the offset lines will cite: read and compared whole.
+    pickGrid->setWholeCodeColumns({QStringLiteral("billcode")});
     gridMenu->addAction(QStringLiteral("表格列配置"), this, &TFrm_SS_SelBill1::N1Click)
         ->setObjectName(QStringLiteral("N1"));
 

@@ -129,6 +129,9 @@ DataGrid::DataGrid(QWidget* parent)
     connect(model_, &GridModel::footerChanged, this, [this] {
         if (auto* footer = static_cast<GridTableView*>(view_)->footer())
             footer->update();
+        // A total summed anew (a filter, a worker's sums) may be wider than the one measured.
+        if (!model_->isEditable())
+            fitColumnsToRowsInView(ColumnRelayout::IfAWidthGrew, 0, -1);
     });
     connect(model_, &GridModel::selectionChanged, this, [this] {
         view_->viewport()->update();
@@ -185,8 +188,10 @@ bool DataGrid::sizesByTexts() const {
     if (autoWidth_ && widthShare_ == WidthShare::Contents)
         return true;
     const QVector<GridColumnSpec>& cols = model_->columns();
-    return std::any_of(cols.begin(), cols.end(),
-                       [](const GridColumnSpec& c) { return c.visible && c.noBreak; });
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].visible && (cols[c].noBreak || model_->isNumericColumn(c)))
+            return true;
+    return false;
 }
 
 void DataGrid::setCodesToReceive(QHash<QString, QStringList> codes) {
@@ -206,6 +211,12 @@ void DataGrid::setCodesLoaded(QHash<QString, QStringList> codes) {
 
 void DataGrid::setTypedColumns(QStringList fields) {
     typedColumns_ = std::move(fields);
+    if (sizesByTexts())
+        applyColumnGeometry();
+}
+
+void DataGrid::setWholeCodeColumns(QStringList fields) {
+    wholeCodeColumns_ = std::move(fields);
     if (sizesByTexts())
         applyColumnGeometry();
 }
@@ -234,14 +245,19 @@ QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
                 left -= shown[name];
         return std::max(left, least);
     };
+    // A code kept whole takes its width whatever the others leave; the rest wrap within bounds.
+    const auto bounded = [&](int at) {
+        const GridColumnSpec& column = model_->column(shownColumns[at]);
+        return column.noBreak && !wholeCodeColumns_.contains(column.field, Qt::CaseInsensitive);
+    };
     // A code that names the row is bounded first: the others leave room for it as it is shown.
     QVector<int> shown = widths;
     for (const int at : naming)
-        if (model_->column(shownColumns[at]).noBreak)
+        if (bounded(at))
             shown[at] = std::min(shown[at], room(at, widths));
     QVector<int> bounds(shownColumns.size(), std::numeric_limits<int>::max());
     for (int at = 0; at < shownColumns.size(); ++at)
-        if (model_->column(shownColumns[at]).noBreak)
+        if (bounded(at))
             bounds[at] = room(at, shown);
     // The codes before the last typed column share what the other columns up to it leave, the
     // narrowest first, so that a code needing less than its share leaves the rest to the others;
@@ -254,7 +270,7 @@ QVector<int> DataGrid::codeColumnBounds(const QVector<int>& shownColumns,
     QVector<int> codes;
     int left = available;
     for (int at = 0; at <= lastTyped; ++at) {
-        if (model_->column(shownColumns[at]).noBreak)
+        if (bounded(at))
             codes << at;
         else
             left -= widths[at];
@@ -351,6 +367,10 @@ DataGrid::ShownColumnWidths DataGrid::shownColumnWidths(const QVector<int>& need
         else if (anyCode)
             least = std::min({wordWidth, int(std::lround(shown.given.last() * scale)),
                               byContents ? needs.value(at) : wordWidth});
+        // A figure cut to "#" reads as none: its column holds the widest it has shown, its
+        // subtotals and total included.
+        if (model_->isNumericColumn(i))
+            least = std::max(least, needs.value(at));
         shown.leasts << least;
     }
     shown.anyCode = anyCode;
@@ -458,8 +478,11 @@ bool DataGrid::measureRowsInView(int from, int to) {
     }
     const int end = std::min({rows, first + reach, std::min(to, rows - 1) + 1});
     first = std::max(first, from);
-    // An edit out of view (自动分配 over thousands of lines) measures nothing.
-    if (!fresh && first >= end)
+    // The subtotals and the total of a figure column are painted in faces of their own; an entry
+    // grid measures its total as it opens only, so that no typed figure moves a column.
+    const bool footer = footerShown() && (!entry || fresh);
+    // An edit out of view (自动分配 over thousands of lines) measures nothing but the total.
+    if (!fresh && first >= end && !footer)
         return false;
     // A row is painted in the regular face, bold where a cell rule says so, or in the
     // selection's face while it is selected (each face once: the selection's is mostly bold).
@@ -471,16 +494,20 @@ bool DataGrid::measureRowsInView(int from, int to) {
             distinct << face;
     std::vector<QFontMetricsF> faces(distinct.begin(), distinct.end());
     const bool everyColumn = autoWidth_ && widthShare_ == WidthShare::Contents;
+    const std::vector<QFontMetricsF> groupFaces{QFontMetricsF(styles().groupSummary.font)};
+    const std::vector<QFontMetricsF> footerFaces{QFontMetricsF(styles().footer.font)};
     bool grew = fresh;
     int shown = 0;
     for (int c = 0; c < cols.size(); ++c) {
         if (!cols[c].visible)
             continue;
         int& need = cellWidths_[shown++];
-        if (cols[c].editor == GridEditorKind::CheckBox || !(everyColumn || cols[c].noBreak))
+        const bool figure = model_->isNumericColumn(c);
+        if (cols[c].editor == GridEditorKind::CheckBox ||
+            !(everyColumn || cols[c].noBreak || figure))
             continue;
-        const auto take = [&](const QString& text) {
-            for (const QFontMetricsF& face : faces) {
+        const auto take = [&](const QString& text, const std::vector<QFontMetricsF>& in) {
+            for (const QFontMetricsF& face : in) {
                 const int width = int(std::ceil(face.horizontalAdvance(text))) + margins;
                 if (width > need) {
                     need = width;
@@ -491,14 +518,23 @@ bool DataGrid::measureRowsInView(int from, int to) {
         if (entry && fresh && cols[c].noBreak)
             for (const auto* codes : {&codesToReceive_, &codesLoaded_})
                 for (const QString& code : codes->value(cols[c].field))
-                    take(code);
+                    take(code, faces);
         for (int v = first; v < end; ++v) {
-            if (model_->rowKind(v) != GridModel::RowKind::Data)
-                continue;
-            const QString text = model_->displayText(model_->tableRow(v), c);
-            if (!text.isEmpty())
-                take(text);
+            const GridModel::RowKind kind = model_->rowKind(v);
+            if (kind == GridModel::RowKind::Data) {
+                const QString text = model_->displayText(model_->tableRow(v), c);
+                if (!text.isEmpty())
+                    take(text, faces);
+            } else if (figure &&
+                       (kind == GridModel::RowKind::GroupFooter || c >= model_->groupTextSpan())) {
+                const QString text = model_->data(model_->index(v, c)).toString();
+                if (!text.isEmpty())
+                    take(text, groupFaces);
+            }
         }
+        if (figure && footer)
+            if (const QString text = model_->footerText(c); !text.isEmpty())
+                take(text, footerFaces);
     }
     return grew;
 }

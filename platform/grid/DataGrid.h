@@ -56,6 +56,9 @@ public:
     /// column: a longer code wraps whole in its cell, its row growing. The other columns beside
     /// it keep six ideographs a line (their own width where less), and where the columns are
     /// wider so than the view, the grid scrolls across, also when its columns share its width.
+    /// A figure column is never narrower than the widest of its figures, its subtotals and its
+    /// footer's total, measured as the codes are, so that none shows as "#" but one entered
+    /// after an entry grid took its widths.
     void setColumns(const QVector<GridColumnSpec>& columns);
     void clearColumns() { setColumns({}); }
     /// The width `shown` (in pixels) the operator gave column `column` by dragging its header's
@@ -85,6 +88,11 @@ public:
     /// that, the typed columns cannot show beside the codes at all: the codes keep their widths
     /// and the view scrolls across to them.
     void setTypedColumns(QStringList fields);
+    /// The code columns (by field; none by default) whose codes never wrap, as the bill numbers
+    /// an offset line cites, each of which the operator reads and compares whole: such a column
+    /// is as wide as its widest code, which no typed column or neighbour bounds, and where the
+    /// typed columns cannot show beside it, the view scrolls across to them.
+    void setWholeCodeColumns(QStringList fields);
     const QVector<GridColumnSpec>& columns() const;
     GridModel* model() const { return model_; }
     QTableView* view() const;
@@ -351,12 +359,14 @@ private:
     QWidget* openEditor() const;
     void applyColumnGeometry();
     /// Whether column widths follow the texts of the rows: columns that share the width by
-    /// them, or a code column (GridColumnSpec::noBreak), which is never narrower than its texts.
+    /// them, a code column (GridColumnSpec::noBreak) or a figure column, which are never
+    /// narrower than their texts.
     bool sizesByTexts() const;
     /// The width each shown column's cells need on one line, in every face a row is painted in
-    /// (the columns that share the width by their texts, and the code columns; the others keep
-    /// room for a character), in the rows measured so far: those in view when it is first asked
-    /// for, and after that every row that came into view (measureRowsInView).
+    /// (the columns that share the width by their texts, the code columns and the figure
+    /// columns, these with their subtotals and footer total; the others keep room for a
+    /// character), in the rows measured so far: those in view when it is first asked for, and
+    /// after that every row that came into view (measureRowsInView).
     QVector<int> cellWidthsNeeded();
     /// Widens cellWidths_ to what the rows in view need, so that what a change of the rows, a
     /// scroll or a taller view brings into view costs the screen it shows, not every row held:
@@ -379,7 +389,8 @@ private:
     /// kept in view, else the first text column) and the widest figure column, and, before the
     /// last typed column (setTypedColumns), its share of what the other columns up to it leave
     /// where that lets them show; never less than six ideographs, nor, before a typed column,
-    /// than four; any other column no bound (INT_MAX).
+    /// than four; a column whose codes stay whole (setWholeCodeColumns) and any other column no
+    /// bound (INT_MAX).
     QVector<int> codeColumnBounds(const QVector<int>& shownColumns, const QVector<int>& widths,
                                   int available) const;
     /// The shown columns (model columns), the widths their specs give and the least each may
@@ -437,6 +448,8 @@ private:
     QHash<QString, QStringList> codesLoaded_;
     /// The fields of setTypedColumns.
     QStringList typedColumns_;
+    /// The fields of setWholeCodeColumns.
+    QStringList wholeCodeColumns_;
     /// Whether an entry grid has measured the rows it shows as it opened (measureRowsInView).
     bool entryRowsMeasured_ = false;
     /// Whether the window told the codes its columns may receive (setCodesToReceive).

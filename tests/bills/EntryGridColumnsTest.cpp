@@ -84,14 +84,18 @@ struct LineKind {
 };
 
 /// Picks the partner into `frame` with the open bills chosen by hand: its picker opens on the
-/// partner's open bills, every one is ticked and taken, and the picker closes.
-void PickPartnerAndBillsByHand(BillFrame& frame) {
+/// partner's open bills, is handed to `look` where given, every one is ticked and taken, and the
+/// picker closes.
+void PickPartnerAndBillsByHand(BillFrame& frame,
+                               const std::function<void(TFrm_SS_SelBill1&)>& look = {}) {
     EditSession().handselbill = true;
     bool taken = false;
     test::UiScript script([&] {
         auto* picker = qobject_cast<TFrm_SS_SelBill1*>(QApplication::activeModalWidget());
         if (!picker || picker->grid()->isHeld() || picker->rows().rowCount() == 0)
             return false;
+        if (look)
+            look(*picker);
         for (int r = 0; r < picker->rows().rowCount(); ++r)
             picker->grid()->setRowSelected(r, true);
         picker->ToolButton1Click();
@@ -125,9 +129,9 @@ std::vector<LineKind> LineKinds() {
         {"开票", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
          [](BillFrame& frame) { test::PickPartnerRow(frame, 0); }, 1, "d_amt", true},
         {"收款开单, bills chosen by hand", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
-         &PickPartnerAndBillsByHand, 1, "d_amt", true},
+         [](BillFrame& frame) { PickPartnerAndBillsByHand(frame); }, 1, "d_amt", true},
         {"开票, bills chosen by hand", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
-         &PickPartnerAndBillsByHand, 1, "d_amt", true},
+         [](BillFrame& frame) { PickPartnerAndBillsByHand(frame); }, 1, "d_amt", true},
     };
 }
 
@@ -179,6 +183,107 @@ TEST_F(EntryGridColumnsTest, AWiderCodePickedIntoALineMovesNoColumn) {
         EXPECT_EQ(grid->currentRow(), c.line);
         grid->dropOpenEditor();
     }
+}
+
+/// A bill number the operator typed by hand in place of the numbering's, on each side.
+const QString kTypedBillCode = QStringLiteral("YS-LONG-NUMBER-TYPED-BY-HAND-2026-000000000001");
+const QString kTypedPayableCode = QStringLiteral("YF-LONG-NUMBER-TYPED-BY-HAND-2026-000000000001");
+
+/// A frame of offset lines of side `billType`: a new receipt or payment (`invoice` false) or
+/// invoice, or, where `storedId` is given, that stored bill opened for editing.
+std::function<std::unique_ptr<BillFrame>()> OffsetFrame(bool invoice, int billType,
+                                                        int storedId = 0) {
+    return [=]() -> std::unique_ptr<BillFrame> {
+        std::unique_ptr<BillFrame> frame;
+        if (invoice)
+            frame = std::make_unique<TFrm_SS_SaleInfo3>(billType, storedId ? 1 : 0);
+        else
+            frame = std::make_unique<TFrm_SS_SaleInfo2>(billType, storedId ? 1 : 0);
+        frame->BillId = storedId;
+        return frame;
+    };
+}
+
+// Every offset grid shows the bill numbers its lines cite whole on one line, one typed by hand
+// too, however the lines come in (the partner's pick, a stored bill, the bills taken from the
+// picker), in the smallest window at grid fonts 9 to 16: where the column typed into cannot show
+// beside the number, the view scrolls across to it rather than breaking the number, and each
+// line keeps the height of one.
+TEST_F(EntryGridColumnsTest, ABillNumberTypedByHandShowsWholeInEveryOffsetGrid) {
+    conn->execute("update ss_sale set billcode=? where saleid=11", {kTypedBillCode});
+    conn->execute("insert into aa_company(companyid,name,tablecode,khflag,csflag) "
+                  "values(2,'乙工厂','G001',0,1)");
+    sale(12, 1, 2, 60, true);
+    conn->execute("update ss_sale set billcode=? where saleid=12", {kTypedPayableCode});
+    charge(20, 0, 1, 30, 30);
+    chargeLine(30, 20, 11, 30);
+    invoice(21, 1, 2, 20, 20);
+    invoiceLine(31, 21, 12, 20);
+    const auto none = [](BillFrame&) {};
+    // The picker lists the numbers whole too, as large as the smallest screen has it.
+    const auto byHand = [](BillFrame& frame) {
+        PickPartnerAndBillsByHand(frame, [](TFrm_SS_SelBill1& picker) {
+            const QSize smallest(835, 500);
+            picker.resize(smallest.boundedTo(picker.size()));
+            DataGrid& listed = *picker.grid();
+            ASSERT_TRUE(test::ProcessUntil([&] { return picker.width() <= smallest.width(); }));
+            listed.view()->viewport()->repaint();
+            const int number = listed.model()->columnOfField(QStringLiteral("billcode"));
+            ASSERT_GE(number, 0);
+            EXPECT_EQ(test::TextsCutIn(listed, number).join(", ").toStdString(), "")
+                << "in the picker";
+        });
+    };
+    const struct {
+        const char* kind;
+        std::function<std::unique_ptr<BillFrame>()> open;
+        std::function<void(BillFrame&)> enter;
+        const QString& number;
+    } grids[] = {
+        {"收款开单, the partner picked", OffsetFrame(false, 0),
+         [](BillFrame& f) { test::PickPartnerRow(f, 0); }, kTypedBillCode},
+        {"付款开单, the partner picked", OffsetFrame(false, 1),
+         [](BillFrame& f) { test::PickPartnerRow(f, 0); }, kTypedPayableCode},
+        {"开票登记, the partner picked", OffsetFrame(true, 0),
+         [](BillFrame& f) { test::PickPartnerRow(f, 0); }, kTypedBillCode},
+        {"收票登记, the partner picked", OffsetFrame(true, 1),
+         [](BillFrame& f) { test::PickPartnerRow(f, 0); }, kTypedPayableCode},
+        {"收款开单, bills chosen by hand", OffsetFrame(false, 0), byHand, kTypedBillCode},
+        {"收票登记, bills chosen by hand", OffsetFrame(true, 1), byHand, kTypedPayableCode},
+        {"a stored receipt", OffsetFrame(false, 0, 20), none, kTypedBillCode},
+        {"a stored invoice received", OffsetFrame(true, 1, 21), none, kTypedPayableCode},
+    };
+    for (const int font : {9, 12, 16}) {
+        dm_->GridDataFontSize = font;
+        for (const auto& g : grids) {
+            SCOPED_TRACE(QStringLiteral("%1 at font %2").arg(g.kind).arg(font).toStdString());
+            std::unique_ptr<BillFrame> frame = ShownFrame({g.kind, g.open}, QSize(835, 500));
+            g.enter(*frame);
+            ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+            auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+            const GridModel* model = grid->model();
+            QTableView* view = grid->view();
+            view->viewport()->repaint();
+            const int number = model->columnOfField(QStringLiteral("by_billcode"));
+            ASSERT_GE(number, 0);
+            bool cited = false;
+            for (int v = 0; v < model->rowCount(); ++v) {
+                cited = cited || model->displayText(model->tableRow(v), number) == g.number;
+                EXPECT_EQ(view->rowHeight(v), grid->rowHeight()) << "line " << v;
+            }
+            EXPECT_TRUE(cited) << "no line cites " << g.number.toStdString();
+            EXPECT_EQ(test::TextsCutIn(*grid, number).join(", ").toStdString(), "");
+            // The amount typed into comes into sight across.
+            const QModelIndex typed =
+                model->index(0, model->columnOfField(QStringLiteral("d_amt")));
+            view->scrollTo(typed);
+            const QRect cell = view->visualRect(typed);
+            EXPECT_TRUE(cell.left() >= 0 && cell.right() < view->viewport()->width())
+                << "核销金额 at " << cell.left() << "+" << cell.width() << " of "
+                << view->viewport()->width();
+        }
+    }
+    dm_->GridDataFontSize = 9;
 }
 
 /// Picks the product `goodsId` from the product code list into the current line of `bill`.

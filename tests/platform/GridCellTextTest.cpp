@@ -66,6 +66,29 @@ void ShowGrid(DataGrid& grid) {
     grid.view()->viewport()->repaint();
 }
 
+/// The lines the footer of `grid` paints in the cell of column `column`.
+QVector<test::PaintedTexts::Line> FooterLines(DataGrid& grid, int column) {
+    auto* footer = grid.view()->findChild<GridFooter*>();
+    if (!footer)
+        return {};
+    test::PaintedTexts painted;
+    footer->render(&painted);
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    const int left = grid.view()->viewport()->geometry().left() - footer->geometry().left();
+    const QRectF cell(left + header->sectionViewportPosition(column), 0,
+                      header->sectionSize(column), footer->height());
+    return painted.linesIn(cell);
+}
+
+/// Enters `amount` into the amount of each row of `grid`, an entry grid shown over `table`, as a
+/// line's figure comes in after the grid took its widths.
+void EnterAmount(DataGrid& grid, MemTable& table, double amount) {
+    for (int row = 0; row < table.rowCount(); ++row)
+        table.setValue(row, QStringLiteral("amount"), amount);
+    grid.refresh();
+    grid.view()->viewport()->repaint();
+}
+
 } // namespace
 
 // A row is as high as the lines of its texts in the face it is painted in: the selection's bold
@@ -131,28 +154,34 @@ TEST(GridCellText, EveryLineOfAWrappedNameShowsInTheFaceItsRowIsPaintedIn) {
     }
 }
 
-// A 15-digit amount shows whole on one line where its column is wide enough, and as a row of
-// "#" across the cell where it is not: in the data cells (rows that grow to their text or rows
-// of one line), in a group's subtotal and in the footer; its row never grows for it.
+// A 15-digit amount shows whole on one line: in the data cells (rows that grow to their text or
+// rows of one line), in a group's subtotal and in the footer, its column as wide as the widest of
+// them needs however narrow its layout has it. An entry grid keeps the widths it opened with
+// while figures are entered: there a figure wider than its column shows as a row of "#" across
+// the cell. Its row never grows for it.
 TEST(GridCellText, ANumberShowsWholeOnOneLineOrAsHashesInCellsSubtotalsAndFooter) {
     const QString amount = QStringLiteral("123,456,789,012.35");
     const struct {
         const char* what;
         int width;
         bool autoHeight;
+        /// Entered into an entry grid after it opened, rather than shown as loaded.
+        bool entered;
         bool fits;
     } cases[] = {
-        {"narrow, rows grow to their text", 90, true, false},
-        {"narrow, rows of one line", 90, false, false},
-        {"wide, rows grow to their text", 220, true, true},
-        {"wide, rows of one line", 220, false, true},
+        {"narrow, rows grow to their text", 90, true, false, true},
+        {"narrow, rows of one line", 90, false, false, true},
+        {"narrow, entered, rows grow to their text", 90, true, true, false},
+        {"narrow, entered, rows of one line", 90, false, true, false},
+        {"wide, rows grow to their text", 220, true, false, true},
+        {"wide, entered, rows of one line", 220, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MemTable table;
         table.setFields(
             {{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
-        table.appendLoadedRow({QStringLiteral("应收"), 123456789012.35});
+        table.appendLoadedRow({QStringLiteral("应收"), c.entered ? 1.0 : 123456789012.35});
         GridColumnSpec kind{.field = "kind", .caption = "类别", .width = 80};
         GridColumnSpec money{.field = "amount",
                              .caption = "金额",
@@ -164,10 +193,13 @@ TEST(GridCellText, ANumberShowsWholeOnOneLineOrAsHashesInCellsSubtotalsAndFooter
         DataGrid grid;
         grid.setColumns({kind, money});
         grid.setCellAutoHeight(c.autoHeight);
+        grid.setEditable(c.entered);
         grid.setTable(&table);
         grid.setGroupFields({"kind"});
         grid.expandAll();
         ShowGrid(grid);
+        if (c.entered)
+            EnterAmount(grid, table, 123456789012.35);
         GridModel* m = grid.model();
         ASSERT_EQ(m->rowCount(), 3);
         ASSERT_EQ(m->rowKind(1), GridModel::RowKind::Data);
@@ -187,15 +219,7 @@ TEST(GridCellText, ANumberShowsWholeOnOneLineOrAsHashesInCellsSubtotalsAndFooter
         expectShown(CellLines(grid, 1, 1), "data cell");
         expectShown(CellLines(grid, 2, 1), "subtotal");
 
-        auto* footer = grid.view()->findChild<GridFooter*>();
-        ASSERT_NE(footer, nullptr);
-        test::PaintedTexts painted;
-        footer->render(&painted);
-        const QHeaderView* header = grid.view()->horizontalHeader();
-        const int left = grid.view()->viewport()->geometry().left() - footer->geometry().left();
-        const QRectF cell(left + header->sectionViewportPosition(1), 0, header->sectionSize(1),
-                          footer->height());
-        expectShown(painted.linesIn(cell), "footer");
+        expectShown(FooterLines(grid, 1), "footer");
     }
 }
 
@@ -231,10 +255,63 @@ QString TooltipAt(QWidget* widget, QPoint at) {
 
 } // namespace
 
-// The current row is painted bold, and bold digits are wider: at every width between the
-// amount's regular and bold widths, the current row shows the figure every other row shows,
-// never "#". A cell that shows "#" shows the figure in its tooltip,
-// in the rows, a subtotal and the footer alike; any other cell keeps the grid's own hint.
+// A total is wider than every row it sums: its column, laid out for the rows, widens to it before
+// it is painted, so it shows whole, not "#": a group's subtotal, the 合计 row's sum, and the whole
+// list's total that a page of a longer list shows, which its window may give after the rows.
+TEST(GridCellText, ATotalWiderThanItsRowsShowsWhole) {
+    const QString total = QStringLiteral("1,200,000,000,000.00");
+    const struct {
+        const char* what;
+        bool grouped;
+        bool givenAfter;
+    } cases[] = {
+        {"a group's subtotal", true, false},
+        {"the sum of the 合计 row", false, false},
+        {"the whole list's total given after the rows", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTable table;
+        table.setFields(
+            {{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+        for (int row = 0; row < 2; ++row)
+            table.appendLoadedRow({QStringLiteral("应收"), c.givenAfter ? 1.0 : 600000000000.0});
+        // The subtotal alone, without a 合计 of the same figure beside it.
+        GridColumnSpec money = AmountColumn(60, true);
+        if (c.grouped)
+            money.footer = {};
+        DataGrid grid;
+        grid.setColumns({{.field = "kind", .caption = "类别", .width = 80}, money});
+        grid.setTable(&table);
+        if (c.grouped) {
+            grid.setGroupFields({"kind"});
+            grid.expandAll();
+        }
+        ShowGrid(grid);
+        if (c.givenAfter) {
+            ASSERT_EQ(grid.view()->columnWidth(1), 60);
+            grid.setFooterSummarySource(
+                [](int column) { return column == 1 ? QVariant(1.2e12) : QVariant(); });
+            grid.view()->viewport()->repaint();
+        }
+        const QString widths =
+            QStringLiteral("in a column %1 wide").arg(grid.view()->columnWidth(1));
+        if (c.grouped) {
+            const int subtotal = grid.model()->rowCount() - 1;
+            ASSERT_EQ(grid.model()->rowKind(subtotal), GridModel::RowKind::GroupFooter);
+            EXPECT_EQ(Joined(CellLines(grid, subtotal, 1)), total) << widths.toStdString();
+        } else {
+            ASSERT_EQ(grid.model()->footerText(1), total);
+            EXPECT_EQ(Joined(FooterLines(grid, 1)), total) << widths.toStdString();
+        }
+    }
+}
+
+// The current row is painted bold, and bold digits are wider: in an entry grid, which keeps the
+// widths it opened with while the figures are entered, at every width between the amount's
+// regular and bold widths, the current row shows the figure every other row shows, never "#". A
+// cell that shows "#" shows the figure in its tooltip, in the rows, a subtotal and the footer
+// alike; any other cell keeps the grid's own hint.
 TEST(GridCellText, TheCurrentRowShowsTheFigureTheOtherRowsShowAndAHiddenOneIsInItsTooltip) {
     const QString amount = QStringLiteral("220,000,000.11");
     DataGrid probe;
@@ -261,14 +338,16 @@ TEST(GridCellText, TheCurrentRowShowsTheFigureTheOtherRowsShowAndAHiddenOneIsInI
         MemTable table;
         table.setFields(
             {{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
-        table.appendLoadedRow({QStringLiteral("应收"), 220000000.11});
-        table.appendLoadedRow({QStringLiteral("应收"), 220000000.11});
+        table.appendLoadedRow({QStringLiteral("应收"), 1.0});
+        table.appendLoadedRow({QStringLiteral("应收"), 1.0});
         const GridColumnSpec money = AmountColumn(columnWidth(c.textWidth), false);
         DataGrid grid;
         grid.setColumns({{.field = "kind", .caption = "类别", .width = 80}, money});
         grid.setToolTip(QStringLiteral("单击右键更多操作......"));
+        grid.setEditable(true);
         grid.setTable(&table);
         ShowGrid(grid);
+        EnterAmount(grid, table, 220000000.11);
         ASSERT_EQ(grid.view()->columnWidth(1), money.width);
         for (const int current : {0, 1}) {
             grid.setCurrentRow(current);
@@ -291,14 +370,16 @@ TEST(GridCellText, TheCurrentRowShowsTheFigureTheOtherRowsShowAndAHiddenOneIsInI
     // A subtotal and the footer that show "#" show their figures in their tooltips.
     MemTable table;
     table.setFields({{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
-    table.appendLoadedRow({QStringLiteral("应收"), 123456789012.35});
+    table.appendLoadedRow({QStringLiteral("应收"), 1.0});
     DataGrid grid;
     grid.setColumns({{.field = "kind", .caption = "类别", .width = 80}, AmountColumn(60, true)});
     grid.setToolTip(QStringLiteral("单击右键更多操作......"));
+    grid.setEditable(true);
     grid.setTable(&table);
     grid.setGroupFields({"kind"});
     grid.expandAll();
     ShowGrid(grid);
+    EnterAmount(grid, table, 123456789012.35);
     ASSERT_EQ(grid.model()->rowKind(2), GridModel::RowKind::GroupFooter);
     const QRect subtotal = grid.view()->visualRect(grid.model()->index(2, 1));
     EXPECT_EQ(TooltipAt(grid.view()->viewport(), subtotal.center()),

@@ -201,21 +201,26 @@ TEST(GridPrinter, AColumnPrintsAsWideAsTheOperatorDraggedIt) {
 }
 
 // A figure is never lost on paper, where no column can be widened to read it: every amount of
-// 10^9 to 10^13 prints whole on one line within its cell at the layouts' default width, in the
-// rows (regular), the subtotals and the footer (bold), in a narrower or smaller face where its
-// own does not hold it; a column too narrow even for the smallest face a number takes is widened
-// to it, and the next column follows. pdftotext, as the users read a PDF, finds each figure.
+// 10^9 to 10^13 prints whole on one line within its cell. A grid that shows its rows holds them
+// in its columns, and its print follows. An entry grid keeps the widths it opened with while
+// figures are entered: its print, at the layouts' default width, shows them in the rows
+// (regular), the subtotals and the footer (bold), in a narrower or smaller face where its own
+// does not hold it; a column too narrow even for the smallest face a number takes is widened to
+// it, and the next column follows. pdftotext, as the users read a PDF, finds each figure.
 TEST(GridPrinter, EveryAmountPrintsWholeWithinItsCell) {
     const QList<double> amounts = {1000000000.00,    23456789012.35,   987654321098.76,
                                    1234567890123.45, 9999999999999.99, 10000000000000.00};
     const struct {
         const char* what;
         int width;
+        /// Entered into an entry grid after it opened, rather than shown as loaded.
+        bool entered;
         bool widened;
     } cases[] = {
-        {"the default width", 100, false},
-        {"narrower", 90, false},
-        {"too narrow for the smallest face", 60, true},
+        {"the default width", 100, true, false},
+        {"narrower", 90, true, false},
+        {"too narrow for the smallest face", 60, true, true},
+        {"too narrow, shown as loaded", 60, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,8 +229,8 @@ TEST(GridPrinter, EveryAmountPrintsWholeWithinItsCell) {
                          {"amount", MemTable::FieldType::Float},
                          {"remark", MemTable::FieldType::Text}});
         for (int i = 0; i < amounts.size(); ++i)
-            table.appendLoadedRow(
-                {QStringLiteral("类%1").arg(i), amounts[i], QStringLiteral("月结")});
+            table.appendLoadedRow({QStringLiteral("类%1").arg(i), c.entered ? 1.0 : amounts[i],
+                                   QStringLiteral("月结")});
         GridColumnSpec kind{.field = "kind", .caption = "类别", .width = 80};
         GridColumnSpec money{.field = "amount",
                              .caption = "金额",
@@ -236,9 +241,20 @@ TEST(GridPrinter, EveryAmountPrintsWholeWithinItsCell) {
         money.group = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
         DataGrid grid;
         grid.setColumns({kind, money, {.field = "remark", .caption = "备注", .width = 80}});
+        grid.setEditable(c.entered);
         grid.setTable(&table);
         grid.setGroupFields({"kind"});
+        grid.resize(700, 600);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        if (c.entered) {
+            for (int i = 0; i < amounts.size(); ++i)
+                table.setValue(i, QStringLiteral("amount"), amounts[i]);
+            grid.refresh();
+        }
         grid.setCurrentRow(0);
+        const int shown = grid.view()->columnWidth(1);
+        EXPECT_EQ(shown > c.width, !c.entered) << "shown " << shown;
         // What the grid shows: each amount in its row and its group's subtotal, the footer.
         QStringList figures;
         for (int row = 0; row < table.rowCount(); ++row)
@@ -293,9 +309,9 @@ TEST(GridPrinter, EveryAmountPrintsWholeWithinItsCell) {
         EXPECT_LE(right, remark.left() - 4 * point);
         const double printedWidth = (last.left() - first.left()) / point - 80;
         if (c.widened)
-            EXPECT_GT(printedWidth, c.width + 10);
+            EXPECT_GT(printedWidth, shown + 10);
         else
-            EXPECT_NEAR(printedWidth, c.width, 1);
+            EXPECT_NEAR(printedWidth, shown, 1);
     }
 }
 

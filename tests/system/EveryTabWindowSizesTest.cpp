@@ -11,7 +11,9 @@
 #include "platform/db/Database.h"
 #include "platform/grid/CellText.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "reports/ReportFrame.h"
 #include "shell/MainCommands.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/support/CodeCells.h"
@@ -26,9 +28,9 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTableView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -106,15 +108,25 @@ QString StoreALongCode() {
     return code;
 }
 
-/// The entry windows' commands and the line fields each types figures into.
+/// Bill numbers an operator typed by hand in place of the numbering's, a receivable's and a
+/// payable's.
+const QStringList kNumbersTypedByHand{
+    QStringLiteral("YS-LONG-NUMBER-TYPED-BY-HAND-2026-000000000001"),
+    QStringLiteral("YF-LONG-NUMBER-TYPED-BY-HAND-2026-000000000001")};
+
+/// The entry windows' commands, the line fields each types figures into and the code fields
+/// it keeps whole on one line (the bill numbers the offset lines cite).
 struct EntryWindow {
     const char* command;
     QStringList typed;
+    QStringList whole{};
 };
 const QStringList kProductFigures{"qty", "price", "amt"};
+const QStringList kCitedNumbers{"by_billcode"};
 const EntryWindow kEntryWindows[] = {
-    {"B_Y_YSKD", kProductFigures}, {"B_Y_YFKD", kProductFigures}, {"B_Y_SKKD", {"d_amt"}},
-    {"B_Y_FKKD", {"d_amt"}},       {"B_Y_KPDJ", {"d_amt"}},       {"B_Y_SPDJ", {"d_amt"}},
+    {"B_Y_YSKD", kProductFigures},          {"B_Y_YFKD", kProductFigures},
+    {"B_Y_SKKD", {"d_amt"}, kCitedNumbers}, {"B_Y_FKKD", {"d_amt"}, kCitedNumbers},
+    {"B_Y_KPDJ", {"d_amt"}, kCitedNumbers}, {"B_Y_SPDJ", {"d_amt"}, kCitedNumbers},
 };
 /// The main window's sizes and grid fonts the entry windows are looked at in.
 const std::pair<QSize, int> kEntryLooks[] = {
@@ -206,8 +218,8 @@ protected:
     }
 
     /// Opens the entry window of `command` as a tab and picks its partner, and into a product
-    /// line the product: its lines bear the long code (StoreALongCode).
-    QMdiSubWindow* openWithALongCodeLine(const char* command) {
+    /// line the first product: its lines bear the codes stored (the long one of StoreALongCode).
+    QMdiSubWindow* openWithALine(const char* command) {
         QMdiSubWindow* tab = openTab(QString::fromLatin1(command));
         auto* frame = tab ? tab->findChild<BillFrame*>() : nullptr;
         if (!frame) {
@@ -225,7 +237,7 @@ protected:
     }
 
     /// With the long code stored (StoreALongCode), opens each entry window with a line bearing
-    /// it (openWithALongCodeLine) in the main window at each size and grid font of kEntryLooks,
+    /// it (openWithALine) in the main window at each size and grid font of kEntryLooks,
     /// hands it to `look` with the size asked for and the font, and closes it.
     void lookAtEachEntryWindowWithALongCode(
         const std::function<void(const EntryWindow&, QSize asked, int font, QMdiSubWindow&)>&
@@ -241,9 +253,100 @@ protected:
             ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
             Clt_DM1->GridDataFontSize = font;
             for (const EntryWindow& window : kEntryWindows) {
-                QMdiSubWindow* tab = openWithALongCodeLine(window.command);
+                QMdiSubWindow* tab = openWithALine(window.command);
                 ASSERT_NE(tab, nullptr) << window.command;
                 look(window, asked, font, *tab);
+                closeTab(tab);
+            }
+        }
+        Clt_DM1->GridDataFontSize = 9;
+    }
+
+    /// With thirty partners of one receivable bill of 99,999,999.99 each, due ten days ago (a
+    /// 合计 of about 3 x 10^9), opens 应收总账 and 应收账龄表 as tabs and 到期提醒 over the smallest main
+    /// window at grid fonts 9 and 16, hands each to `look` with a name for a failure, its grid
+    /// once its rows are in, and closes it.
+    void lookAtEachWindowWithATotalsRow(
+        const std::function<void(const std::string& where, DataGrid&, QWidget&)>& look) {
+        const QDate today = test::DefaultTestMoment().date();
+        {
+            db::Connection c(PoolDataDef);
+            for (int p = 0; p < 30; ++p) {
+                const int id = 910 + p;
+                const QString name = QStringLiteral("往来单位%1").arg(p);
+                c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag,"
+                          "t_s_amt) values(?,?,?,1,0,99999999.99)",
+                          {id, QStringLiteral("K%1").arg(id), name});
+                c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,"
+                          "company_name,billdate,actdate,limitdate,o_t_amt,t_amt,j_y_amt,"
+                          "j_w_amt,p_t_amt,p_y_amt,p_w_amt,x_y_amt) values(?,?,0,0,?,?,?,?,?,"
+                          "99999999.99,99999999.99,49999999.99,50000000,99999999.99,0,"
+                          "99999999.99,0)",
+                          {id, QStringLiteral("YS-%1").arg(id), id, name,
+                           today.toString("yyyy-MM-dd"), today.toString("yyyy-MM-dd"),
+                           today.addDays(-10).toString("yyyy-MM-dd")});
+            }
+        }
+        test::MessageBoxAnswerer boxes;
+        main_ = test::StartSmallestMainWindow();
+        ASSERT_NE(main_, nullptr);
+        for (const int font : {9, 16}) {
+            Clt_DM1->GridDataFontSize = font;
+            for (const char* command : {"B_T_YSZZ", "B_T_YSZLB"}) {
+                QMdiSubWindow* tab = openTab(QString::fromLatin1(command));
+                ASSERT_NE(tab, nullptr) << command;
+                auto* frame = qobject_cast<ReportFrame*>(tab->widget());
+                ASSERT_NE(frame, nullptr) << command;
+                auto* grid = test::Part<DataGrid>(*frame, "cxGrid1");
+                // The first run starts once the window has opened.
+                ASSERT_TRUE(test::ProcessUntil([&] {
+                    return !frame->running() && grid->model()->dataRowCount() > 0;
+                })) << command;
+                look(QStringLiteral("font %1 %2").arg(font).arg(tab->windowTitle()).toStdString(),
+                     *grid, *main_);
+                closeTab(tab);
+            }
+            bool looked = false;
+            test::UiScript script([&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* grid =
+                    modal ? modal->findChild<DataGrid*>(QStringLiteral("cxGrid1")) : nullptr;
+                if (!grid || WaitOverlayOf(modal) || grid->isHeld() ||
+                    grid->model()->dataRowCount() == 0)
+                    return false;
+                look(QStringLiteral("font %1 到期提醒").arg(font).toStdString(), *grid, *modal);
+                looked = true;
+                modal->close();
+                return true;
+            });
+            main_->RunCommand(QStringLiteral("B_T_DQTX"));
+            EXPECT_TRUE(looked) << "font " << font << ": 到期提醒 never showed its bills";
+        }
+        Clt_DM1->GridDataFontSize = 9;
+    }
+
+    /// With the first bill of each side numbered by hand (kNumbersTypedByHand) and taxed, opens
+    /// each offset window with its partner picked (openWithALine) in the smallest main window at
+    /// grid fonts 9, 12 and 16, hands it to `look` with a name for a failure, and closes it.
+    void lookAtEachOffsetWindowWithANumberTypedByHand(
+        const std::function<void(const std::string& where, BillFrame&)>& look) {
+        test::StoreABillOfEachSide();
+        db::Connection c(PoolDataDef);
+        for (int side = 0; side < 2; ++side)
+            c.execute("update ss_sale set btax=1, billcode=? where saleid=?",
+                      {kNumbersTypedByHand[side], 900 + side});
+        test::MessageBoxAnswerer boxes;
+        main_ = test::StartSmallestMainWindow();
+        ASSERT_NE(main_, nullptr);
+        for (const int font : {9, 12, 16}) {
+            Clt_DM1->GridDataFontSize = font;
+            for (const char* command : {"B_Y_SKKD", "B_Y_FKKD", "B_Y_KPDJ", "B_Y_SPDJ"}) {
+                QMdiSubWindow* tab = openWithALine(command);
+                ASSERT_NE(tab, nullptr) << command;
+                auto* frame = tab->findChild<BillFrame*>();
+                ASSERT_NE(frame, nullptr) << command;
+                look(QStringLiteral("font %1 %2").arg(font).arg(tab->windowTitle()).toStdString(),
+                     *frame);
                 closeTab(tab);
             }
         }
@@ -558,8 +661,9 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsALineOfItsGridBeforeAnythin
 // partner's bills, on a line (the product picked into a product line, the partner's bills brought
 // by its pick): the columns the operator types into show whole inside the grid's view before it
 // scrolls across, at the smallest main window at grid fonts 9 and 16 and at 1366 x 768 at font
-// 16, wherever the other columns up to them leave four ideographs for each code (where they leave
-// less, the view scrolls across to them anyway). The code shows whole, wrapped in its cell.
+// 16, wherever the other columns up to them leave four ideographs for each code, or the whole
+// width of a bill number an offset line cites (where they leave less, the view scrolls across to
+// them anyway). A code shows whole, wrapped in its cell; a cited bill number on one line.
 TEST_F(EveryTabWindowSizesTest, EveryEntryWindowKeepsItsTypedColumnsInSightBesideALongCode) {
     int inSight = 0;
     lookAtEachEntryWindowWithALongCode([&](const EntryWindow& window, QSize, int font,
@@ -591,9 +695,10 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowKeepsItsTypedColumnsInSightBesid
         for (int c = 0; c <= last; ++c) {
             if (view->isColumnHidden(c))
                 continue;
+            const bool whole = window.whole.contains(model->column(c).field, Qt::CaseInsensitive);
             if (model->column(c).noBreak)
                 codesBefore << c;
-            room -= model->column(c).noBreak ? least : view->columnWidth(c);
+            room -= model->column(c).noBreak && !whole ? least : view->columnWidth(c);
         }
         ASSERT_FALSE(codesBefore.isEmpty()) << where;
         if (room >= 0) {
@@ -612,16 +717,114 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowKeepsItsTypedColumnsInSightBesid
         for (int c = 0; c < model->columnCount(); ++c) {
             if (!model->column(c).noBreak || view->isColumnHidden(c))
                 continue;
-            for (int row = 0; row < frame->FDM_Detail1.rowCount(); ++row)
+            const bool whole = window.whole.contains(model->column(c).field, Qt::CaseInsensitive);
+            for (int row = 0; row < frame->FDM_Detail1.rowCount(); ++row) {
                 longCodes += model->displayText(row, c).size() >= 297;
+                // A number kept whole is wider than the view here: its line stays one line high.
+                if (whole) {
+                    EXPECT_EQ(view->rowHeight(model->viewRowOf(row)), grid->rowHeight())
+                        << where << ": " << model->column(c).caption.toStdString();
+                }
+            }
             EXPECT_EQ(test::TextsCutInTheirWholeCells(*grid, c).join(", ").toStdString(), "")
                 << where;
         }
         EXPECT_GT(longCodes, 0) << where << ": no line bears the long code";
     });
-    // The smallest main window at font 9 leaves room, and so, on the desktop's screen at scale 1
-    // (which has room for 1366 x 768), does 1366 x 768 at font 16.
-    EXPECT_EQ(inSight, main_->devicePixelRatio() == 1 ? 12 : 6);
+    // Beside the products' long code, the smallest main window at font 9 leaves room, and so, on
+    // the desktop's screen at scale 1 (which has room for 1366 x 768), does 1366 x 768 at font
+    // 16; no window is wide enough for the typed columns beside a whole bill number that long.
+    EXPECT_EQ(inSight, main_->devicePixelRatio() == 1 ? 4 : 2);
+}
+
+// Every offset window in the smallest main window at grid fonts 9 to 16, its partner picked,
+// which brings the partner's open bills into its lines: a bill number typed by hand in place of
+// the numbering's shows whole on one line, its line one line high, and the amount typed into
+// comes into sight across.
+TEST_F(EveryTabWindowSizesTest, EveryOffsetWindowShowsABillNumberTypedByHandOnOneLine) {
+    lookAtEachOffsetWindowWithANumberTypedByHand([&](const std::string& where, BillFrame& frame) {
+        auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
+        const GridModel* model = grid->model();
+        QTableView* view = grid->view();
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        const int number = model->columnOfField(QStringLiteral("by_billcode"));
+        ASSERT_GE(number, 0) << where;
+        ASSERT_GT(model->rowCount(), 0) << where;
+        EXPECT_TRUE(kNumbersTypedByHand.contains(model->displayText(model->tableRow(0), number)))
+            << where;
+        EXPECT_EQ(view->rowHeight(0), grid->rowHeight()) << where;
+        EXPECT_EQ(test::TextsCutIn(*grid, number).join(", ").toStdString(), "") << where;
+        const QModelIndex typed = model->index(0, model->columnOfField(QStringLiteral("d_amt")));
+        view->scrollTo(typed);
+        const QRect cell = view->visualRect(typed);
+        EXPECT_TRUE(cell.left() >= 0 && cell.right() < view->viewport()->width())
+            << where << ": the amount typed into at " << cell.left() << "+" << cell.width()
+            << " of " << view->viewport()->width();
+    });
+}
+
+/// The figures of `grid` it does not paint whole on one line in their cells, named by the
+/// column's caption and what was painted: each figure column is scrolled into view, and its 合计
+/// and the figures of the rows in view (subtotals too) are read from what the grid paints.
+QStringList FiguresNotWhole(DataGrid& grid) {
+    QStringList out;
+    const GridModel* model = grid.model();
+    QTableView* view = grid.view();
+    const GridFooter* footer = view->findChild<GridFooter*>();
+    const QHeaderView* header = view->horizontalHeader();
+    const auto drawn = [](const QVector<test::PaintedTexts::Line>& lines) {
+        QStringList texts;
+        for (const test::PaintedTexts::Line& line : lines)
+            texts << line.text;
+        return texts.join(QLatin1Char('/'));
+    };
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view->isColumnHidden(c) || !model->isNumericColumn(c))
+            continue;
+        const QString caption = model->column(c).caption;
+        if (model->rowCount() > 0)
+            view->scrollTo(model->index(view->rowAt(0) < 0 ? 0 : view->rowAt(0), c));
+        QApplication::processEvents();
+        test::PaintedTexts rows;
+        view->viewport()->render(&rows);
+        for (int v = 0; v < model->rowCount(); ++v) {
+            const QRect cell = view->visualRect(model->index(v, c));
+            if (!view->viewport()->rect().contains(cell))
+                continue;
+            const bool caption =
+                model->rowKind(v) == GridModel::RowKind::Group && c < model->groupTextSpan();
+            const QString text = model->data(model->index(v, c)).toString();
+            if (caption || text.isEmpty())
+                continue;
+            if (const QString shown = drawn(rows.linesIn(QRectF(cell))); shown != text)
+                out << QStringLiteral("%1 row %2 “%3” drawn “%4”")
+                           .arg(model->column(c).caption)
+                           .arg(v)
+                           .arg(text, shown);
+        }
+        const QString total = model->footerText(c);
+        if (!footer || total.isEmpty())
+            continue;
+        test::PaintedTexts painted;
+        const_cast<GridFooter*>(footer)->render(&painted);
+        const int left = view->viewport()->geometry().left() - footer->geometry().left();
+        const QRectF cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c),
+                          footer->height());
+        if (const QString shown = drawn(painted.linesIn(cell)); shown != total)
+            out << QStringLiteral("%1 合计 “%2” drawn “%3”").arg(caption, total, shown);
+    }
+    return out;
+}
+
+// The windows whose grids total their figures (应收总账, 应收账龄表 and 到期提醒, grouped by
+// partner) over thirty partners of one bill of 99,999,999.99 each, in the smallest main window at
+// grid fonts 9 and 16: every figure of the rows in view, every subtotal and every 合计 (about
+// 3 x 10^9, wider than any row's) shows whole on one line, no "#" in place of one.
+TEST_F(EveryTabWindowSizesTest, EveryWindowWithATotalsRowShowsItsTotalsWhole) {
+    lookAtEachWindowWithATotalsRow([](const std::string& where, DataGrid& grid, QWidget&) {
+        EXPECT_EQ(FiguresNotWhole(grid).join(", ").toStdString(), "") << where;
+    });
 }
 
 /// Where `editor`, an open cell editor of `view`, stands in its viewport.
@@ -631,7 +834,8 @@ QRect EditorInViewport(const QWidget& editor, const QTableView& view) {
 
 // Every bill entry window beside the code of 300 characters, on the line bearing it, whose row
 // the wrapped code makes taller than what the window shows of the grid in the smallest main
-// window: a figure typed by the keys into the first column typed into (数量; 核销金额; the
+// window (an offset window's line, whose cited bill number stays on one line, one line high): a
+// figure typed by the keys into the first column typed into (数量; 核销金额; the
 // invoice amount) shows in its cell editor inside what the window shows of the grid, and once
 // it is taken, every text of the line in view across (the product's name, the offset line's
 // dates and amounts, the figures typed) shows whole there, and each code its first line, with
@@ -679,15 +883,20 @@ TEST_F(EveryTabWindowSizesTest, EveryEntryWindowShowsTheFiguresOfALineTallerThan
         // What gives way is the form around the grid, never the grid: the row scrolls inside
         // the grid, and the window fits the area with its 合计 row and its buttons in sight, once
         // the line has grown to its code and the layouts up to the window have taken that in.
+        // A bill number an offset line cites stays on one line: its line does not grow.
         QWidget* bill = tab.widget();
+        const bool grows = window.whole.isEmpty();
         EXPECT_TRUE(test::ProcessUntil(
             [&] {
-                return view->rowHeight(line) > grid->rowHeight() &&
+                return (!grows || view->rowHeight(line) > grid->rowHeight()) &&
                        grid->height() >= grid->minimumSizeHint().height() &&
                        bill->height() >= bill->minimumSizeHint().height();
             },
             5000))
             << where << ": the window never took its line's height in";
+        if (!grows) {
+            EXPECT_EQ(view->rowHeight(line), grid->rowHeight()) << where;
+        }
         QScrollBar* formDown = main_->mdiArea->verticalScrollBar();
         EXPECT_TRUE(formDown->value() == 0 && formDown->maximum() == 0)
             << where << ": the form scrolls down by " << formDown->maximum();
@@ -928,6 +1137,50 @@ TEST_F(EveryTabWindowSizesTest, DISABLED_LongCodeDemo) {
                                    .arg(main_->devicePixelRatio())
                                    .arg(QString::fromLatin1(window.command)));
         });
+}
+
+// Pictures of each offset window with its partner's bill numbered by hand, as the test of the
+// number opens it, at grid fonts 9, 12 and 16, into test::ShotFolder("typed-number"), once as
+// it opens and once scrolled across to the amount typed into. Run (add --scale-factor=2 for a
+// desktop scaled to 200 %):
+//   system_tests --gtest_also_run_disabled_tests --gtest_filter='EveryTabWindowSizes*NumberDemo'
+TEST_F(EveryTabWindowSizesTest, DISABLED_TypedNumberDemo) {
+    const QString folder = test::ShotFolder(QStringLiteral("typed-number"));
+    int shot = 0;
+    lookAtEachOffsetWindowWithANumberTypedByHand([&](const std::string&, BillFrame& frame) {
+        QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
+        for (const bool across : {false, true}) {
+            if (across)
+                view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+            for (int round = 0; round < 20; ++round)
+                QApplication::processEvents();
+            main_->grab().save(QStringLiteral("%1/%2-x%3.png")
+                                   .arg(folder)
+                                   .arg(++shot, 2, 10, QLatin1Char('0'))
+                                   .arg(main_->devicePixelRatio()));
+        }
+    });
+}
+
+// Pictures of the windows whose grids total their figures, as the test of their totals opens
+// them, at grid fonts 9 and 16, into test::ShotFolder("totals"), each scrolled across to its
+// last column too. Run (add --scale-factor=2 for a desktop scaled to 200 %):
+//   system_tests --gtest_also_run_disabled_tests --gtest_filter='EveryTabWindowSizes*TotalsDemo'
+TEST_F(EveryTabWindowSizesTest, DISABLED_TotalsDemo) {
+    const QString folder = test::ShotFolder(QStringLiteral("totals"));
+    int shot = 0;
+    lookAtEachWindowWithATotalsRow([&](const std::string&, DataGrid& grid, QWidget& window) {
+        for (const bool across : {false, true}) {
+            QScrollBar* bar = grid.view()->horizontalScrollBar();
+            bar->setValue(across ? bar->maximum() : 0);
+            for (int round = 0; round < 20; ++round)
+                QApplication::processEvents();
+            window.grab().save(QStringLiteral("%1/%2-x%3.png")
+                                   .arg(folder)
+                                   .arg(++shot, 2, 10, QLatin1Char('0'))
+                                   .arg(window.devicePixelRatio()));
+        }
+    });
 }
 
 // Pictures of the whole screen as the operator sees it on a desktop of 835 x 500, into
