@@ -931,45 +931,62 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
     tx.commit();
     const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
     const SqlCondition where = DueReminderCondition(filter);
-    for (const bool grouped : {true, false}) {
-        SCOPED_TRACE(grouped ? "grouped" : "not grouped");
-        // No statement of the load sorts the rows of the list's columns.
-        QStringList sortedRows;
-        std::set<const void*> rowsOn, keysOn;
-        int ranges = 0;
-        {
-            const StatementsTraced traced;
-            DueReminderPage page;
-            LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
-            sortedRows = StatementsTraced::sorted().filter("as by_limitdays");
-            for (const StatementsTraced::Run& run : StatementsTraced::runs()) {
-                if (run.sql.startsWith("select a.saleid from"))
-                    keysOn.insert(run.on);
-                if (run.sql.contains("as by_limitdays") && !run.sql.contains("group by") &&
-                    !run.sql.startsWith("explain")) {
-                    rowsOn.insert(run.on);
-                    ranges += run.sql.contains("a.saleid >= ? and a.saleid <= ?") ? 1 : 0;
+    const auto inTheCollationsOrder = [&] {
+        for (const bool grouped : {true, false}) {
+            SCOPED_TRACE(grouped ? "grouped" : "not grouped");
+            // No statement of the load sorts the rows of the list's columns.
+            QStringList sortedRows;
+            std::set<const void*> rowsOn, keysOn;
+            int ranges = 0;
+            {
+                const StatementsTraced traced;
+                DueReminderPage page;
+                LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
+                sortedRows = StatementsTraced::sorted().filter("as by_limitdays");
+                for (const StatementsTraced::Run& run : StatementsTraced::runs()) {
+                    if (run.sql.startsWith("select a.saleid from"))
+                        keysOn.insert(run.on);
+                    if (run.sql.contains("as by_limitdays") && !run.sql.contains("group by") &&
+                        !run.sql.startsWith("explain")) {
+                        rowsOn.insert(run.on);
+                        ranges += run.sql.contains("a.saleid >= ? and a.saleid <= ?") ? 1 : 0;
+                    }
                 }
             }
+            EXPECT_EQ(sortedRows, QStringList());
+            EXPECT_EQ(keysOn.size(), 1u);
+            EXPECT_GE(rowsOn.size(), 2u);
+            EXPECT_EQ(ranges, int(rowsOn.size()));
+            for (const void* on : keysOn)
+                EXPECT_FALSE(rowsOn.count(on));
+            MemTable sorted;
+            SelectIntoMemTable(SaleView.from, sorted, where.text,
+                               grouped ? "a.billtype asc,b.name collate ZH asc,a.limitdate asc,"
+                                         "a.saleid asc"
+                                       : "a.limitdate asc,a.saleid asc",
+                               SaleView.fields, where.params);
+            ASSERT_GT(sorted.rowCount(), 300);
+            DueReminderPage page;
+            LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
+            EXPECT_EQ(keys(page.rows), keys(sorted));
+            EXPECT_EQ(page.rows.fieldNames(), sorted.fieldNames());
+            EXPECT_EQ(page.totals.recordTotal, sorted.rowCount());
         }
-        EXPECT_EQ(sortedRows, QStringList());
-        EXPECT_EQ(keysOn.size(), 1u);
-        EXPECT_GE(rowsOn.size(), 2u);
-        EXPECT_EQ(ranges, int(rowsOn.size()));
-        for (const void* on : keysOn)
-            EXPECT_FALSE(rowsOn.count(on));
-        MemTable sorted;
-        SelectIntoMemTable(SaleView.from, sorted, where.text,
-                           grouped ? "a.billtype asc,b.name collate ZH asc,a.limitdate asc,"
-                                     "a.saleid asc"
-                                   : "a.limitdate asc,a.saleid asc",
-                           SaleView.fields, where.params);
-        ASSERT_GT(sorted.rowCount(), 300);
-        DueReminderPage page;
-        LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
-        EXPECT_EQ(keys(page.rows), keys(sorted));
-        EXPECT_EQ(page.rows.fieldNames(), sorted.fieldNames());
-        EXPECT_EQ(page.totals.recordTotal, sorted.rowCount());
+    };
+    inTheCollationsOrder();
+    // A computer of another ICU keys the partners as its collator orders them (here backwards)
+    // and names its collator: this computer's list keeps to its own collator.
+    {
+        SCOPED_TRACE("keys another collator made");
+        sqlite3* other = db::OpenBareHandle(c.filePath());
+        ASSERT_EQ(sqlite3_exec(other,
+                               "update xt_accountset set cfgvalues='1.0.0.0' where typeflag=1 "
+                               "and cfgkey='namekeyver';update aa_company set namekey="
+                               "cast(printf('%08d',100000-companyid) as blob)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close_v2(other);
+        inTheCollationsOrder();
     }
 }
 
