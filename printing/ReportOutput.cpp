@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,27 @@ std::vector<qsizetype> longWordBreaks(const QString& text) {
     return breaks;
 }
 
+/// A run of combining marks longer than this is shaped in pieces of kMarkPiece past its first
+/// kLongMarkRun marks: HarfBuzz places each mark of a run against the marks before it, up to a
+/// bound of its own work a character, so one letter under 2,000,000 accents took 5 s to shape.
+/// Marks that far up their letter lie far above the paper.
+constexpr qsizetype kLongMarkRun = 1024;
+constexpr qsizetype kMarkPiece = 32;
+
+/// Ranges of `text` that the layout shapes apart: the pieces of its long runs of marks.
+QList<QTextLayout::FormatRange> markRunPieces(const QString& text) {
+    QList<QTextLayout::FormatRange> pieces;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = from;
+        while (to < text.size() && text.at(to).isMark())
+            ++to;
+        for (qsizetype at = from + kLongMarkRun; at < to; at += kMarkPiece)
+            pieces.append({int(at), int(std::min(kMarkPiece, to - at)), QTextCharFormat()});
+        from = std::max(to, from + 1);
+    }
+    return pieces;
+}
+
 /// Lays a wrapping memo's text out in lines of `width`: broken where a word ends, inside a word
 /// only where the word alone is wider than the line, so no text runs past its box's side. The
 /// same layout measures a growing band's cells and paints them: design metrics, which the
@@ -176,6 +198,8 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
                     qreal maxHeight = kMaxWrappedHeight) {
     const QString text = wrappedLayoutText(layout.text());
     layout.setText(text);
+    if (const auto pieces = markRunPieces(text); !pieces.isEmpty())
+        layout.setFormats(pieces);
     QTextOption words(horizontal);
     words.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     words.setUseDesignMetrics(true);

@@ -38,10 +38,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-// Counts the characters HarfBuzz shapes for Qt's layouts in this program: the test program's own
-// hb_shape_full comes before the library's, which it calls.
+// Counts the characters HarfBuzz shapes for Qt's layouts in this program, and the longest run
+// of marks it is handed at once: the test program's own hb_shape_full comes before the
+// library's, which it calls.
 namespace {
 std::atomic<qint64> reportShapedCharacters{0};
+std::atomic<qint64> reportLongestShapedMarks{0};
 }
 extern "C" {
 struct hb_font_t;
@@ -51,11 +53,27 @@ int hb_shape_full(hb_font_t* font, hb_buffer_t* buffer, const hb_feature_t* feat
                   unsigned int featureCount, const char* const* shapers) {
     using Shape = int (*)(hb_font_t*, hb_buffer_t*, const hb_feature_t*, unsigned int,
                           const char* const*);
-    using Length = unsigned int (*)(hb_buffer_t*);
+    // Before shaping, a glyph's first field is its character.
+    struct Info {
+        quint32 codepoint, mask, cluster, var1, var2;
+    };
+    using Infos = Info* (*)(hb_buffer_t*, unsigned int*);
     static const auto shape = reinterpret_cast<Shape>(dlsym(RTLD_NEXT, "hb_shape_full"));
-    static const auto length =
-        reinterpret_cast<Length>(dlsym(RTLD_DEFAULT, "hb_buffer_get_length"));
-    reportShapedCharacters += length(buffer);
+    static const auto infos =
+        reinterpret_cast<Infos>(dlsym(RTLD_DEFAULT, "hb_buffer_get_glyph_infos"));
+    unsigned int length = 0;
+    const Info* info = infos(buffer, &length);
+    qint64 marks = 0;
+    for (unsigned int i = 0; i < length; ++i) {
+        const auto category = QChar::category(char32_t(info[i].codepoint));
+        marks = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+                        category == QChar::Mark_Enclosing
+                    ? marks + 1
+                    : 0;
+        if (marks > reportLongestShapedMarks)
+            reportLongestShapedMarks = marks;
+    }
+    reportShapedCharacters += length;
     return shape(font, buffer, features, featureCount, shapers);
 }
 }
@@ -453,7 +471,8 @@ TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABand
 // A run of one script with no place to break for many letters costs its letters, not their
 // square, whatever the script: the break finder is handed it in pieces of a bounded length (Thai's
 // finder, handed a million letters whole, took 19 s), and its clusters are shaped once (a letter
-// under 2,000,000 accents, measured again on a piece twice as long each time, took 18 s). Each
+// under 2,000,000 accents, measured again on a piece twice as long each time, took 18 s), a long
+// run of marks in pieces (HarfBuzz placed each mark against those before it: 5 s more). Each
 // run lies in lines that end between its characters, never inside one.
 TEST(ReportOutputTest, ALongRunIsHandedToTheBreakFinderInPiecesAndShapedOnce) {
     const auto cycle = [](const QString& of, int count) {
@@ -486,6 +505,7 @@ TEST(ReportOutputTest, ALongRunIsHandedToTheBreakFinderInPiecesAndShapedOnce) {
         memo.wordWrap = true;
         memo.geometry = QRectF(0, 0, 122, 22);
         reportShapedCharacters = 0;
+        reportLongestShapedMarks = 0;
         const WrappedMemoLines lines = WrappedMemoLayout(memo);
         const qint64 shaped = reportShapedCharacters;
         SetBreakPieceProbeForTests({});
@@ -496,6 +516,7 @@ TEST(ReportOutputTest, ALongRunIsHandedToTheBreakFinderInPiecesAndShapedOnce) {
         const qsizetype characters = c.text.toUcs4().size();
         EXPECT_GE(shaped, characters);
         EXPECT_LE(shaped, characters * 3 / 2);
+        EXPECT_LE(reportLongestShapedMarks, 1100);
         ASSERT_FALSE(lines.ends.isEmpty());
         EXPECT_EQ(lines.ends.last(), c.text.size());
         if (c.lines > 0)
