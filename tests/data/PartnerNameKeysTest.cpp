@@ -5,6 +5,7 @@
 #include "data/UpgradeScripts.h"
 #include "platform/db/AccessFunctions.h"
 #include "tests/data/SaveEngineFixture.h"
+#include "tests/support/AfterStatement.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/OutsideTool.h"
 #include "tests/support/RowVersions.h"
@@ -206,6 +207,58 @@ TEST_F(PartnerNameKeysTest, KeysAnotherCollatorMadeAreMadeAgainAtTheStart) {
         EXPECT_EQ(data->scalar("pragma data_version").toLongLong(), seen)
             << "a start that finds this collator's keys writes nothing";
     }
+}
+
+/// Another program's keying, as a computer of another ICU does it: its collator's version and
+/// keys (ordering the partners backwards) in one transaction of its own.
+const char* const OtherCollatorsKeying =
+    "begin immediate;update xt_accountset set cfgvalues='1.0.0.0' where typeflag=1 and "
+    "cfgkey='namekeyver';update aa_company set namekey=cast(printf('%08d',100000-companyid) as "
+    "blob);commit";
+
+// Two programs of other ICU versions on one folder: the start's keying, its keys and its
+// collator's version, is one transaction, so the other program's keying waits for it and then
+// goes in whole, its keys under its own version; each computer's lists keep to their collator
+// through both, and the next start here makes the keys this collator's again.
+TEST_F(PartnerNameKeysTest, AnotherProgramKeyingMeanwhileWaitsForTheStartsKeysAndKeepsToItsOwn) {
+    storeNames(trickyNames());
+    {
+        auto c = open();
+        KeepPartnerNameKeys(*c);
+    }
+    const QString file = path(DataFileName());
+    ASSERT_EQ(RunAsOutsideTool(file, "update xt_accountset set cfgvalues='0.0.0.1' where "
+                                     "typeflag=1 and cfgkey='namekeyver';update aa_company set "
+                                     "namekey=x'01'"),
+              QString());
+    const auto keysAreThisCollators = [&] {
+        return scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey=?",
+                      {QString::fromLatin1(PartnerNameKeyVersionKey)})
+                       .toString() == db::zhSortKeyVersion() &&
+               scalar("select count(*) from aa_company where namekey is not zh_sort_key(name)")
+                       .toInt() == 0;
+    };
+    {
+        // Tried without waiting for a lock the moment the start has made the keys again.
+        QString refusal;
+        const AfterStatement other(
+            "update aa_company set namekey=zh_sort_key(name) where namekey is null or",
+            [&] { refusal = RunAsOutsideTool(file, QString::fromLatin1(OtherCollatorsKeying)); });
+        ApplyUpgradeScripts();
+        ASSERT_TRUE(other.done());
+        EXPECT_FALSE(refusal.isEmpty())
+            << "the other program wrote between the start's keys and their version";
+    }
+    EXPECT_TRUE(ErrorLogLines().isEmpty()) << ErrorLogLines().join('\n').toStdString();
+    EXPECT_TRUE(keysAreThisCollators());
+    EXPECT_EQ(partnersBy(PartnerNameOrder("b")), collationOrder());
+    // The other program's keying, tried again once the start is done, goes in whole.
+    ASSERT_EQ(RunAsOutsideTool(file, QString::fromLatin1(OtherCollatorsKeying)), QString());
+    EXPECT_FALSE(keysAreThisCollators());
+    EXPECT_EQ(partnersBy(PartnerNameOrder("b")), collationOrder());
+    ApplyUpgradeScripts();
+    EXPECT_TRUE(keysAreThisCollators());
+    EXPECT_EQ(partnersBy("b.namekey"), collationOrder());
 }
 
 // A file of data version 24 gets the key column, its triggers and index, and every partner its

@@ -15,6 +15,7 @@
 #include "shell/XT_WarnList.h"
 #include "shell/XT_WarnListModel.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/AfterStatement.h"
 #include "tests/support/DateTyping.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -990,53 +991,6 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
     }
 }
 
-namespace {
-
-/// Renames partner 10 to the end of the Chinese order through a connection of its own, as
-/// another program does, once a statement of the bills' keys in order has run on any connection
-/// opened while it lives.
-class RenameAfterTheKeys {
-public:
-    explicit RenameAfterTheKeys(const QString& file) {
-        file_() = file;
-        done_() = false;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
-        db::ConnectionDefs::releaseIdle();
-    }
-    ~RenameAfterTheKeys() {
-        db::ConnectionDefs::releaseIdle();
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
-    }
-    static bool done() { return done_(); }
-
-private:
-    static QString& file_() {
-        static QString f;
-        return f;
-    }
-    static std::atomic<bool>& done_() {
-        static std::atomic<bool> d{false};
-        return d;
-    }
-    static int install(sqlite3* db, char**, const void*) {
-        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &noted, nullptr);
-        return SQLITE_OK;
-    }
-    static int noted(unsigned, void*, void* statement, void*) {
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (!sql || !QByteArray(sql).startsWith("select a.saleid from") || done_().exchange(true))
-            return 0;
-        sqlite3* other = db::OpenBareHandle(file_());
-        sqlite3_busy_timeout(other, 10000);
-        sqlite3_exec(other, "update aa_company set name='左右' where companyid=10", nullptr,
-                     nullptr, nullptr);
-        sqlite3_close_v2(other);
-        return 0;
-    }
-};
-
-} // namespace
-
 // Another program that renames a partner while 全部 reads leaves the list in the order of one
 // state of the file: the bills' keys read in order before the rename are not put over rows read
 // after it.
@@ -1056,9 +1010,18 @@ TEST_F(DueRemindersTest, ARenameWhileTheWholeListIsReadLeavesItInTheOrderOfOneSt
     const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
     DueReminderPage page;
     {
-        const RenameAfterTheKeys rename(c.filePath());
+        // Partner 10 renamed to the end of the Chinese order by another program once the bills'
+        // keys in order are read.
+        const QString file = c.filePath();
+        const test::AfterStatement rename("select a.saleid from", [&] {
+            sqlite3* other = db::OpenBareHandle(file);
+            sqlite3_busy_timeout(other, 10000);
+            sqlite3_exec(other, "update aa_company set name='左右' where companyid=10", nullptr,
+                         nullptr, nullptr);
+            sqlite3_close_v2(other);
+        });
         LoadDueReminderPage({.filter = filter, .grouped = true, .fetchMode = 0}, page);
-        ASSERT_TRUE(RenameAfterTheKeys::done());
+        ASSERT_TRUE(rename.done());
     }
     const SqlCondition where = DueReminderCondition(filter);
     MemTable sorted;
