@@ -165,8 +165,8 @@ std::vector<qsizetype> longWordBreaks(const QString& text) {
 
 /// A run of combining marks longer than this is shaped in pieces of kMarkPiece past its first
 /// kLongMarkRun marks: HarfBuzz places each mark of a run against the marks before it, up to a
-/// bound of its own work a character, so one letter under 2,000,000 accents took 5 s to shape.
-/// Marks that far up their letter lie far above the paper.
+/// bound of its own work a character, so a letter under millions of accents would cost that
+/// bound for every one of them. Marks that far up their letter lie far above the paper.
 constexpr qsizetype kLongMarkRun = 1024;
 constexpr qsizetype kMarkPiece = 32;
 
@@ -208,8 +208,8 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
     const std::vector<qsizetype> breaks = longWordBreaks(text);
     // The end of the long word the line begins, or -1 when it begins none wider than the line.
     // The word's width is read off the line itself, on as many of its letters as the line holds
-    // twice each time: the layout shapes its text once, where a layout of its own for each piece
-    // shaped a long cluster again at every doubling.
+    // twice each time, so that the layout shapes its text once: a layout of its own for each
+    // piece would shape a long cluster again at every doubling.
     const auto longWordAt = [&](QTextLine& line) -> qsizetype {
         const qsizetype start = line.textStart();
         if (breaks.empty() || start >= text.size())

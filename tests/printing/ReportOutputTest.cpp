@@ -470,10 +470,10 @@ TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABand
 
 // A run of one script with no place to break for many letters costs its letters, not their
 // square, whatever the script: the break finder is handed it in pieces of a bounded length (Thai's
-// finder, handed a million letters whole, took 19 s), and its clusters are shaped once (a letter
-// under 2,000,000 accents, measured again on a piece twice as long each time, took 18 s), a long
-// run of marks in pieces (HarfBuzz placed each mark against those before it: 5 s more). Each
-// run lies in lines that end between its characters, never inside one.
+// finder takes time in the square of what it is handed), its clusters are shaped once (not again
+// for each piece of a word measured), and a long run of marks in pieces (HarfBuzz places each
+// mark against those before it in its run). Each run lies in lines that end between its
+// characters, never inside one.
 TEST(ReportOutputTest, ALongRunIsHandedToTheBreakFinderInPiecesAndShapedOnce) {
     const auto cycle = [](const QString& of, int count) {
         QString run;
