@@ -242,16 +242,19 @@ void restorePlannerStatistics(db::Connection& data) {
     db::ConnectionDefs::releaseIdle();
 }
 
-/// Keys the partners a write let go of the keys of since (another program's or a tool's),
-/// writing nothing where every partner has one.
+/// Keys the partners a write let go of the keys of since (another program's or a tool's), and
+/// makes every key this computer's collator's where another made them (another computer's ICU,
+/// or this one's before an upgrade), writing nothing where every partner has this collator's key.
 void keyPartnerNamesAtStart(db::Connection& data) {
-    if (!data.scalar(QStringLiteral(
-                         "select exists(select 1 from aa_company where namekey is null)"))
-             .toBool())
+    if (data.scalar(QStringLiteral("select exists(select 1 from xt_accountset where typeflag=1 "
+                                   "and cfgkey=? and cfgvalues=zh_sort_key_version()) and not "
+                                   "exists(select 1 from aa_company where namekey is null)"),
+                    {QString::fromLatin1(PartnerNameKeyVersionKey)})
+            .toBool())
         return;
     db::Transaction transaction(data);
-    if (KeepPartnerNameKeys(data) > 0)
-        transaction.commit();
+    KeepPartnerNameKeys(data);
+    transaction.commit();
 }
 
 } // namespace

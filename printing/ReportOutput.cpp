@@ -17,9 +17,11 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -98,8 +100,48 @@ QString wrappedLayoutText(QString text) {
     return text;
 }
 
+/// Break places are found in pieces of at most this many characters: Thai's break finder takes
+/// time in the square of the run it is handed, and a word's break places need only the letters
+/// near them.
+constexpr qsizetype kBreakPiece = 1024;
+
+std::function<void(qsizetype)> breakPieceProbe;
+
+/// The line-break boundaries of `text` from `from` to `to` into `breaks`, found piece by piece.
+/// A piece that ends inside the run (past kBreakPiece) keeps the boundaries before its last one,
+/// where the next piece starts afresh; one without a boundary inside goes on from its last
+/// character, so that a boundary at its cut is still found with a letter before it.
+void runBreaks(const QString& text, qsizetype from, qsizetype to, std::vector<qsizetype>& breaks) {
+    while (from < to) {
+        qsizetype cut = std::min(to, from + kBreakPiece);
+        if (cut < to && text.at(cut - 1).isHighSurrogate())
+            --cut;
+        if (breakPieceProbe)
+            breakPieceProbe(cut - from);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, QStringView(text).mid(from, cut - from));
+        qsizetype last = -1;
+        for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary()) {
+            if (from + b == cut && cut < to)
+                break; // the piece's own end, not the run's
+            breaks.push_back(from + b);
+            last = from + b;
+        }
+        if (cut == to)
+            return;
+        if (last > from + kBreakPiece / 2) {
+            from = last;
+            continue;
+        }
+        from = cut - 1;
+        if (text.at(from).isLowSurrogate())
+            --from;
+    }
+}
+
 /// The places where a line may end, as Qt's breaking takes them: the line-break boundaries and
-/// the end of every run of spaces. Empty when the text holds no word longer than kLongWord.
+/// the end of every run of spaces. Empty when the text holds no word longer than kLongWord. The
+/// text between two ends of runs of spaces is handed to the break finder on its own, in pieces
+/// of kBreakPiece where it is longer.
 std::vector<qsizetype> longWordBreaks(const QString& text) {
     qsizetype run = 0, longest = 0;
     for (const QChar c : text) {
@@ -109,30 +151,37 @@ std::vector<qsizetype> longWordBreaks(const QString& text) {
     std::vector<qsizetype> breaks;
     if (longest <= kLongWord)
         return breaks;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-    for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary())
-        breaks.push_back(b);
-    for (qsizetype i = 1; i < text.size(); ++i)
-        if (text.at(i - 1).isSpace() && !text.at(i).isSpace())
+    qsizetype from = 0;
+    for (qsizetype i = 1; i <= text.size(); ++i)
+        if (i == text.size() || (text.at(i - 1).isSpace() && !text.at(i).isSpace())) {
+            runBreaks(text, from, i, breaks);
             breaks.push_back(i);
+            from = i;
+        }
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
     return breaks;
 }
 
-/// The width of `text` on one line in `font`, in the layout's design metrics.
-qreal naturalWidth(const QString& text, const QFont& font) {
-    QTextLayout probe(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setUseDesignMetrics(true);
-    probe.setTextOption(option);
-    probe.beginLayout();
-    QTextLine line = probe.createLine();
-    line.setNumColumns(int(text.size()));
-    const qreal width = line.naturalTextWidth();
-    probe.endLayout();
-    return width;
+/// A run of combining marks longer than this is shaped in pieces of kMarkPiece past its first
+/// kLongMarkRun marks: HarfBuzz places each mark of a run against the marks before it, up to a
+/// bound of its own work a character, so a letter under millions of accents would cost that
+/// bound for every one of them. Marks that far up their letter lie far above the paper.
+constexpr qsizetype kLongMarkRun = 1024;
+constexpr qsizetype kMarkPiece = 32;
+
+/// Ranges of `text` that the layout shapes apart: the pieces of its long runs of marks.
+QList<QTextLayout::FormatRange> markRunPieces(const QString& text) {
+    QList<QTextLayout::FormatRange> pieces;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = from;
+        while (to < text.size() && text.at(to).isMark())
+            ++to;
+        for (qsizetype at = from + kLongMarkRun; at < to; at += kMarkPiece)
+            pieces.append({int(at), int(std::min(kMarkPiece, to - at)), QTextCharFormat()});
+        from = std::max(to, from + 1);
+    }
+    return pieces;
 }
 
 /// Lays a wrapping memo's text out in lines of `width`: broken where a word ends, inside a word
@@ -149,15 +198,20 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
                     qreal maxHeight = kMaxWrappedHeight) {
     const QString text = wrappedLayoutText(layout.text());
     layout.setText(text);
+    if (const auto pieces = markRunPieces(text); !pieces.isEmpty())
+        layout.setFormats(pieces);
     QTextOption words(horizontal);
     words.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     words.setUseDesignMetrics(true);
     QTextOption anywhere = words;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
     const std::vector<qsizetype> breaks = longWordBreaks(text);
-    // The end of the long word a line at `start` begins, or -1 when it begins none wider than
-    // the line.
-    const auto longWordAt = [&](qsizetype start) -> qsizetype {
+    // The end of the long word the line begins, or -1 when it begins none wider than the line.
+    // The word's width is read off the line itself, on as many of its letters as the line holds
+    // twice each time, so that the layout shapes its text once: a layout of its own for each
+    // piece would shape a long cluster again at every doubling.
+    const auto longWordAt = [&](QTextLine& line) -> qsizetype {
+        const qsizetype start = line.textStart();
         if (breaks.empty() || start >= text.size())
             return -1;
         const auto next = std::upper_bound(breaks.begin(), breaks.end(), start);
@@ -167,24 +221,26 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
             --letters;
         if (letters - start <= kLongWord)
             return -1;
+        layout.setTextOption(anywhere);
         for (qsizetype piece = kLongWord;; piece *= 2) {
-            if (naturalWidth(text.mid(start, std::min(piece, letters - start)), layout.font()) >
-                width)
+            line.setNumColumns(int(std::min(piece, letters - start)));
+            if (line.naturalTextWidth() > width)
                 return end;
+            // A cluster is laid out whole, however many columns it was given.
+            piece = std::max<qsizetype>(piece, line.textLength());
             if (piece >= letters - start)
                 return -1;
         }
     };
     qreal height = 0;
-    qsizetype start = 0;
     layout.setTextOption(words);
     layout.beginLayout();
     while (height < maxHeight) {
-        const qsizetype wordEnd = longWordAt(start);
-        layout.setTextOption(wordEnd < 0 ? words : anywhere);
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
+        const qsizetype wordEnd = longWordAt(line);
+        layout.setTextOption(wordEnd < 0 ? words : anywhere);
         line.setLineWidth(width);
         qsizetype end = line.textStart() + line.textLength();
         if (wordEnd >= 0 && end > wordEnd && end < text.size() &&
@@ -195,7 +251,6 @@ qreal layOutWrapped(QTextLayout& layout, qreal width, Qt::Alignment horizontal,
         }
         line.setPosition(QPointF(0, height));
         height += line.height();
-        start = end;
         if (ends)
             ends->append(end);
         if (feet)
@@ -296,6 +351,10 @@ QImage renderStacked(const PreparedReport& report, const QSize& size) {
 }
 
 } // namespace
+
+void SetBreakPieceProbeForTests(std::function<void(qsizetype)> probe) {
+    breakPieceProbe = std::move(probe);
+}
 
 void PaintReportPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page) {
     painter.save();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class QPainter;
 class QImage;
@@ -26,6 +27,10 @@ struct WrappedMemoLines {
     double height(int first, int last) const;
 };
 WrappedMemoLines WrappedMemoLayout(const ReportObject& memo);
+
+/// Calls `probe` with the length of each piece of a memo's text that its layout hands to the
+/// line-break finder (none: no probe).
+void SetBreakPieceProbeForTests(std::function<void(qsizetype)> probe);
 
 /// Writes the prepared report as a PDF file with its fonts embedded, titled by the report's title
 /// ("导出PDF" for a report of none). Throws

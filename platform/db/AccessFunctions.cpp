@@ -559,6 +559,12 @@ UCollator* zhSortKeyCollator() {
     return owned.collator;
 }
 
+/// zh_sort_key_version(): the version of the collator whose keys zh_sort_key makes here.
+void fnZhSortKeyVersion(sqlite3_context* ctx, int, sqlite3_value**) {
+    const QByteArray version = zhSortKeyVersion().toUtf8();
+    sqlite3_result_text(ctx, version.constData(), int(version.size()), SQLITE_TRANSIENT);
+}
+
 /// zh_sort_key(x): a blob whose bytes order x as ORDER BY x COLLATE ZH does, so that a sort
 /// compares them with memcmp rather than calling the collation at every comparison: a null
 /// first (0x00), then numbers by value (0x01 and the double's bits made to order as bytes),
@@ -759,6 +765,17 @@ int compareChineseNames(const QString& a, const QString& b) {
     return collator.compare(a, b);
 }
 
+QString zhSortKeyVersion() {
+    UCollator* collator = zhSortKeyCollator();
+    if (!collator)
+        return {};
+    UVersionInfo version;
+    ucol_getVersion(collator, version);
+    char text[U_MAX_VERSION_STRING_LENGTH];
+    u_versionToString(version, text);
+    return QString::fromLatin1(text);
+}
+
 void registerAccessFunctions(sqlite3* db) {
     static const FunctionDef functions[] = {
         // IIF is SQLite's own iif: it evaluates only the branch it returns.
@@ -794,6 +811,7 @@ void registerAccessFunctions(sqlite3* db) {
         {"ucase", 1, fnUCase, true},
         {"lcase", 1, fnLCase, true},
         {"zh_sort_key", 1, fnZhSortKey, true},
+        {"zh_sort_key_version", 0, fnZhSortKeyVersion, true},
     };
     for (const FunctionDef& f : functions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -11,7 +11,8 @@ namespace arap::db {
 /// DateDiff, DateAdd, Now, Date, Format, Nz, Len, Left and Right as access_left and access_right,
 /// Mid, InStr, Int, Fix, Val, Year, Month, Day, Trim, UCase, LCase, CDbl, CLng; IIF is SQLite's
 /// own) and the collation ZH: Chinese (pinyin) order, case ignored, with zh_sort_key(x), a
-/// blob that orders x bytewise as x COLLATE ZH orders it. Dates are local time from
+/// blob that orders x bytewise as x COLLATE ZH orders it, and zh_sort_key_version(), the text of
+/// zhSortKeyVersion. Dates are local time from
 /// the program clock; Now and Date give one reading per statement. DateDiff and Format take a
 /// short path for the stored ISO texts with the same results.
 void registerAccessFunctions(sqlite3* db);
@@ -34,5 +35,10 @@ double accessVal(const QString& text);
 
 /// Compares two names in Chinese (pinyin) order ignoring case, as the ZH collation does.
 int compareChineseNames(const QString& a, const QString& b);
+
+/// The version of the collator whose keys zh_sort_key makes on this computer ("153.120.34.40",
+/// ICU's collator version; empty without a Chinese collator). Another ICU's keys may order
+/// names otherwise, so keys kept in a file are this computer's only where it names this version.
+QString zhSortKeyVersion();
 
 } // namespace arap::db

@@ -3,7 +3,9 @@
 #include "data/FactoryFolder.h"
 #include "data/Globals.h"
 #include "data/UpgradeScripts.h"
+#include "platform/db/AccessFunctions.h"
 #include "tests/data/SaveEngineFixture.h"
+#include "tests/support/AfterStatement.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/OutsideTool.h"
 #include "tests/support/RowVersions.h"
@@ -141,6 +143,121 @@ TEST_F(PartnerNameKeysTest, EveryWriteOfANameLetsGoOfItsKeyUntilTheProgramKeysIt
               QString());
     ApplyUpgradeScripts();
     EXPECT_EQ(unkeyed(), 0);
+    EXPECT_EQ(partnersBy("b.namekey"), collationOrder());
+}
+
+// A file shared by computers of other ICU versions (or kept over an upgrade of ICU) holds keys
+// another collator made, which may order the names otherwise: a list here sorts by the names
+// until the start makes every key this collator's, writing only the keys that come out
+// otherwise, and names this collator as their maker. The next start writes nothing.
+TEST_F(PartnerNameKeysTest, KeysAnotherCollatorMadeAreMadeAgainAtTheStart) {
+    const QString version = QString::fromLatin1(PartnerNameKeyVersionKey);
+    const struct {
+        const char* what;
+        const char* versionWrite;
+    } cases[] = {
+        {"another collator's version",
+         "update xt_accountset set cfgvalues='1.0.0.0' where typeflag=1 and cfgkey='namekeyver'"},
+        {"keys made before their maker was named",
+         "delete from xt_accountset where typeflag=1 and cfgkey='namekeyver'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeNames(trickyNames());
+        auto data = open();
+        KeepPartnerNameKeys(*data);
+        ASSERT_EQ(
+            scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey=?", {version})
+                .toString(),
+            db::zhSortKeyVersion());
+        // The other computer's keys order the partners by their keys backwards, but for the
+        // first partner's, which comes out as this collator makes it.
+        ASSERT_EQ(RunAsOutsideTool(path(DataFileName()),
+                                   QString::fromLatin1(c.versionWrite) +
+                                       ";update aa_company set namekey=cast(printf('%08d',"
+                                       "100000-companyid) as blob) where companyid>1"),
+                  QString());
+        const int others = scalar("select count(*) from aa_company where companyid>1").toInt();
+        ASSERT_NE(partnersBy("b.namekey"), collationOrder());
+        EXPECT_EQ(partnersBy(PartnerNameOrder("b")), collationOrder());
+        EXPECT_EQ(partnersBy(PartnerNameOrder("b", true)), partnersBy("b.name collate ZH desc"));
+
+        const QVariant firstKey = scalar("select namekey from aa_company where companyid=1");
+        // Which partners the start writes a key of.
+        data->executeScript("create table if not exists keyed(companyid); delete from keyed;"
+                            "create trigger if not exists keyed_again after update of namekey on "
+                            "aa_company begin insert into keyed values(new.companyid); end");
+        ApplyUpgradeScripts();
+        EXPECT_TRUE(ErrorLogLines().isEmpty()) << ErrorLogLines().join('\n').toStdString();
+        EXPECT_EQ(
+            scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey=?", {version})
+                .toString(),
+            db::zhSortKeyVersion());
+        EXPECT_EQ(scalar("select count(*) from aa_company where namekey is not zh_sort_key(name)")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(partnersBy("b.namekey"), collationOrder());
+        EXPECT_EQ(partnersBy(PartnerNameOrder("b")), collationOrder());
+        EXPECT_EQ(scalar("select namekey from aa_company where companyid=1"), firstKey);
+        EXPECT_EQ(scalar("select count(distinct companyid) from keyed").toInt(), others);
+        EXPECT_EQ(scalar("select count(*) from keyed where companyid=1").toInt(), 0);
+
+        const qint64 seen = data->scalar("pragma data_version").toLongLong();
+        ApplyUpgradeScripts();
+        EXPECT_EQ(data->scalar("pragma data_version").toLongLong(), seen)
+            << "a start that finds this collator's keys writes nothing";
+    }
+}
+
+/// Another program's keying, as a computer of another ICU does it: its collator's version and
+/// keys (ordering the partners backwards) in one transaction of its own.
+const char* const OtherCollatorsKeying =
+    "begin immediate;update xt_accountset set cfgvalues='1.0.0.0' where typeflag=1 and "
+    "cfgkey='namekeyver';update aa_company set namekey=cast(printf('%08d',100000-companyid) as "
+    "blob);commit";
+
+// Two programs of other ICU versions on one folder: the start's keying, its keys and its
+// collator's version, is one transaction, so the other program's keying waits for it and then
+// goes in whole, its keys under its own version; each computer's lists keep to their collator
+// through both, and the next start here makes the keys this collator's again.
+TEST_F(PartnerNameKeysTest, AnotherProgramKeyingMeanwhileWaitsForTheStartsKeysAndKeepsToItsOwn) {
+    storeNames(trickyNames());
+    {
+        auto c = open();
+        KeepPartnerNameKeys(*c);
+    }
+    const QString file = path(DataFileName());
+    ASSERT_EQ(RunAsOutsideTool(file, "update xt_accountset set cfgvalues='0.0.0.1' where "
+                                     "typeflag=1 and cfgkey='namekeyver';update aa_company set "
+                                     "namekey=x'01'"),
+              QString());
+    const auto keysAreThisCollators = [&] {
+        return scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey=?",
+                      {QString::fromLatin1(PartnerNameKeyVersionKey)})
+                       .toString() == db::zhSortKeyVersion() &&
+               scalar("select count(*) from aa_company where namekey is not zh_sort_key(name)")
+                       .toInt() == 0;
+    };
+    {
+        // Tried without waiting for a lock the moment the start has made the keys again.
+        QString refusal;
+        const AfterStatement other(
+            "update aa_company set namekey=zh_sort_key(name) where namekey is null or",
+            [&] { refusal = RunAsOutsideTool(file, QString::fromLatin1(OtherCollatorsKeying)); });
+        ApplyUpgradeScripts();
+        ASSERT_TRUE(other.done());
+        EXPECT_FALSE(refusal.isEmpty())
+            << "the other program wrote between the start's keys and their version";
+    }
+    EXPECT_TRUE(ErrorLogLines().isEmpty()) << ErrorLogLines().join('\n').toStdString();
+    EXPECT_TRUE(keysAreThisCollators());
+    EXPECT_EQ(partnersBy(PartnerNameOrder("b")), collationOrder());
+    // The other program's keying, tried again once the start is done, goes in whole.
+    ASSERT_EQ(RunAsOutsideTool(file, QString::fromLatin1(OtherCollatorsKeying)), QString());
+    EXPECT_FALSE(keysAreThisCollators());
+    EXPECT_EQ(partnersBy(PartnerNameOrder("b")), collationOrder());
+    ApplyUpgradeScripts();
+    EXPECT_TRUE(keysAreThisCollators());
     EXPECT_EQ(partnersBy("b.namekey"), collationOrder());
 }
 

@@ -34,7 +34,49 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+// Counts the characters HarfBuzz shapes for Qt's layouts in this program, and the longest run
+// of marks it is handed at once: the test program's own hb_shape_full comes before the
+// library's, which it calls.
+namespace {
+std::atomic<qint64> reportShapedCharacters{0};
+std::atomic<qint64> reportLongestShapedMarks{0};
+}
+extern "C" {
+struct hb_font_t;
+struct hb_buffer_t;
+struct hb_feature_t;
+int hb_shape_full(hb_font_t* font, hb_buffer_t* buffer, const hb_feature_t* features,
+                  unsigned int featureCount, const char* const* shapers) {
+    using Shape = int (*)(hb_font_t*, hb_buffer_t*, const hb_feature_t*, unsigned int,
+                          const char* const*);
+    // Before shaping, a glyph's first field is its character.
+    struct Info {
+        quint32 codepoint, mask, cluster, var1, var2;
+    };
+    using Infos = Info* (*)(hb_buffer_t*, unsigned int*);
+    static const auto shape = reinterpret_cast<Shape>(dlsym(RTLD_NEXT, "hb_shape_full"));
+    static const auto infos =
+        reinterpret_cast<Infos>(dlsym(RTLD_DEFAULT, "hb_buffer_get_glyph_infos"));
+    unsigned int length = 0;
+    const Info* info = infos(buffer, &length);
+    qint64 marks = 0;
+    for (unsigned int i = 0; i < length; ++i) {
+        const auto category = QChar::category(char32_t(info[i].codepoint));
+        marks = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+                        category == QChar::Mark_Enclosing
+                    ? marks + 1
+                    : 0;
+        if (marks > reportLongestShapedMarks)
+            reportLongestShapedMarks = marks;
+    }
+    reportShapedCharacters += length;
+    return shape(font, buffer, features, featureCount, shapers);
+}
+}
 
 namespace arap {
 namespace {
@@ -425,6 +467,70 @@ TEST(ReportOutputTest, AWordWiderThanItsCellBreaksAndItsTextKeepsToTheLinesABand
     // Lines within the word are full: no letter more would fit.
     for (int i = 1; i < lines.size() - 2; ++i)
         EXPECT_GT(lines.at(i).box.width(), drawnCell.geometry.width() - 4 - 12) << i;
+}
+
+// A run of one script with no place to break for many letters costs its letters, not their
+// square, whatever the script: the break finder is handed it in pieces of a bounded length (Thai's
+// finder takes time in the square of what it is handed), its clusters are shaped once (not again
+// for each piece of a word measured), and a long run of marks in pieces (HarfBuzz places each
+// mark against those before it in its run). Each run lies in lines that end between its
+// characters, never inside one.
+TEST(ReportOutputTest, ALongRunIsHandedToTheBreakFinderInPiecesAndShapedOnce) {
+    const auto cycle = [](const QString& of, int count) {
+        QString run;
+        while (run.size() < count)
+            run += of;
+        return run.left(count);
+    };
+    const struct {
+        const char* what;
+        QString text;
+        int lines; // how many lines it takes, 0: many
+    } cases[] = {
+        {"Thai", cycle(QString::fromUtf8("กขคงจฉชซฌญฎฏฐฑฒณดตถทธนบปผฝพฟภมยรลวศษสหฬอฮ"), 30000), 0},
+        {"Thai words", cycle(QString::fromUtf8("สวัสดีครับผมชื่อสมชายภาษาไทย"), 30000), 0},
+        {"a letter under accents", "a" + QString(30000, QChar(0x0301)), 1},
+        {"Latin letters", letters(30000), 0},
+        {"Chinese", cycle(QString::fromUtf8("应收应付管理软件"), 30000), 0},
+        {"emoji", cycle(QString::fromUtf8("😀😃"), 30000), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qsizetype longest = 0, handed = 0;
+        SetBreakPieceProbeForTests([&](qsizetype piece) {
+            longest = std::max(longest, piece);
+            handed += piece;
+        });
+        ReportObject memo;
+        memo.text = c.text;
+        memo.wordWrap = true;
+        memo.geometry = QRectF(0, 0, 122, 22);
+        reportShapedCharacters = 0;
+        reportLongestShapedMarks = 0;
+        const WrappedMemoLines lines = WrappedMemoLayout(memo);
+        const qint64 shaped = reportShapedCharacters;
+        SetBreakPieceProbeForTests({});
+        EXPECT_LE(longest, 2048);
+        EXPECT_GE(handed, c.text.size());
+        EXPECT_LE(handed, 2 * c.text.size());
+        // HarfBuzz counts characters, an emoji one of two UTF-16 units.
+        const qsizetype characters = c.text.toUcs4().size();
+        EXPECT_GE(shaped, characters);
+        EXPECT_LE(shaped, characters * 3 / 2);
+        EXPECT_LE(reportLongestShapedMarks, 1100);
+        ASSERT_FALSE(lines.ends.isEmpty());
+        EXPECT_EQ(lines.ends.last(), c.text.size());
+        if (c.lines > 0)
+            EXPECT_EQ(lines.ends.size(), c.lines);
+        else
+            EXPECT_GT(lines.ends.size(), c.text.size() / 40);
+        qsizetype previous = 0;
+        for (const qsizetype end : lines.ends) {
+            EXPECT_GT(end, previous);
+            EXPECT_FALSE(end < c.text.size() && c.text.at(end).isLowSurrogate()) << end;
+            previous = end;
+        }
+    }
 }
 
 // A wrapped memo lays out only the lines that show: those above its box's foot and above the

@@ -15,6 +15,7 @@
 #include "shell/XT_WarnList.h"
 #include "shell/XT_WarnListModel.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/AfterStatement.h"
 #include "tests/support/DateTyping.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -931,94 +932,64 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
     tx.commit();
     const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
     const SqlCondition where = DueReminderCondition(filter);
-    for (const bool grouped : {true, false}) {
-        SCOPED_TRACE(grouped ? "grouped" : "not grouped");
-        // No statement of the load sorts the rows of the list's columns.
-        QStringList sortedRows;
-        std::set<const void*> rowsOn, keysOn;
-        int ranges = 0;
-        {
-            const StatementsTraced traced;
-            DueReminderPage page;
-            LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
-            sortedRows = StatementsTraced::sorted().filter("as by_limitdays");
-            for (const StatementsTraced::Run& run : StatementsTraced::runs()) {
-                if (run.sql.startsWith("select a.saleid from"))
-                    keysOn.insert(run.on);
-                if (run.sql.contains("as by_limitdays") && !run.sql.contains("group by") &&
-                    !run.sql.startsWith("explain")) {
-                    rowsOn.insert(run.on);
-                    ranges += run.sql.contains("a.saleid >= ? and a.saleid <= ?") ? 1 : 0;
+    const auto inTheCollationsOrder = [&] {
+        for (const bool grouped : {true, false}) {
+            SCOPED_TRACE(grouped ? "grouped" : "not grouped");
+            // No statement of the load sorts the rows of the list's columns.
+            QStringList sortedRows;
+            std::set<const void*> rowsOn, keysOn;
+            int ranges = 0;
+            {
+                const StatementsTraced traced;
+                DueReminderPage page;
+                LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
+                sortedRows = StatementsTraced::sorted().filter("as by_limitdays");
+                for (const StatementsTraced::Run& run : StatementsTraced::runs()) {
+                    if (run.sql.startsWith("select a.saleid from"))
+                        keysOn.insert(run.on);
+                    if (run.sql.contains("as by_limitdays") && !run.sql.contains("group by") &&
+                        !run.sql.startsWith("explain")) {
+                        rowsOn.insert(run.on);
+                        ranges += run.sql.contains("a.saleid >= ? and a.saleid <= ?") ? 1 : 0;
+                    }
                 }
             }
+            EXPECT_EQ(sortedRows, QStringList());
+            EXPECT_EQ(keysOn.size(), 1u);
+            EXPECT_GE(rowsOn.size(), 2u);
+            EXPECT_EQ(ranges, int(rowsOn.size()));
+            for (const void* on : keysOn)
+                EXPECT_FALSE(rowsOn.count(on));
+            MemTable sorted;
+            SelectIntoMemTable(SaleView.from, sorted, where.text,
+                               grouped ? "a.billtype asc,b.name collate ZH asc,a.limitdate asc,"
+                                         "a.saleid asc"
+                                       : "a.limitdate asc,a.saleid asc",
+                               SaleView.fields, where.params);
+            ASSERT_GT(sorted.rowCount(), 300);
+            DueReminderPage page;
+            LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
+            EXPECT_EQ(keys(page.rows), keys(sorted));
+            EXPECT_EQ(page.rows.fieldNames(), sorted.fieldNames());
+            EXPECT_EQ(page.totals.recordTotal, sorted.rowCount());
         }
-        EXPECT_EQ(sortedRows, QStringList());
-        EXPECT_EQ(keysOn.size(), 1u);
-        EXPECT_GE(rowsOn.size(), 2u);
-        EXPECT_EQ(ranges, int(rowsOn.size()));
-        for (const void* on : keysOn)
-            EXPECT_FALSE(rowsOn.count(on));
-        MemTable sorted;
-        SelectIntoMemTable(SaleView.from, sorted, where.text,
-                           grouped ? "a.billtype asc,b.name collate ZH asc,a.limitdate asc,"
-                                     "a.saleid asc"
-                                   : "a.limitdate asc,a.saleid asc",
-                           SaleView.fields, where.params);
-        ASSERT_GT(sorted.rowCount(), 300);
-        DueReminderPage page;
-        LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
-        EXPECT_EQ(keys(page.rows), keys(sorted));
-        EXPECT_EQ(page.rows.fieldNames(), sorted.fieldNames());
-        EXPECT_EQ(page.totals.recordTotal, sorted.rowCount());
+    };
+    inTheCollationsOrder();
+    // A computer of another ICU keys the partners as its collator orders them (here backwards)
+    // and names its collator: this computer's list keeps to its own collator.
+    {
+        SCOPED_TRACE("keys another collator made");
+        sqlite3* other = db::OpenBareHandle(c.filePath());
+        ASSERT_EQ(sqlite3_exec(other,
+                               "update xt_accountset set cfgvalues='1.0.0.0' where typeflag=1 "
+                               "and cfgkey='namekeyver';update aa_company set namekey="
+                               "cast(printf('%08d',100000-companyid) as blob)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close_v2(other);
+        inTheCollationsOrder();
     }
 }
-
-namespace {
-
-/// Renames partner 10 to the end of the Chinese order through a connection of its own, as
-/// another program does, once a statement of the bills' keys in order has run on any connection
-/// opened while it lives.
-class RenameAfterTheKeys {
-public:
-    explicit RenameAfterTheKeys(const QString& file) {
-        file_() = file;
-        done_() = false;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
-        db::ConnectionDefs::releaseIdle();
-    }
-    ~RenameAfterTheKeys() {
-        db::ConnectionDefs::releaseIdle();
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
-    }
-    static bool done() { return done_(); }
-
-private:
-    static QString& file_() {
-        static QString f;
-        return f;
-    }
-    static std::atomic<bool>& done_() {
-        static std::atomic<bool> d{false};
-        return d;
-    }
-    static int install(sqlite3* db, char**, const void*) {
-        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &noted, nullptr);
-        return SQLITE_OK;
-    }
-    static int noted(unsigned, void*, void* statement, void*) {
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (!sql || !QByteArray(sql).startsWith("select a.saleid from") || done_().exchange(true))
-            return 0;
-        sqlite3* other = db::OpenBareHandle(file_());
-        sqlite3_busy_timeout(other, 10000);
-        sqlite3_exec(other, "update aa_company set name='左右' where companyid=10", nullptr,
-                     nullptr, nullptr);
-        sqlite3_close_v2(other);
-        return 0;
-    }
-};
-
-} // namespace
 
 // Another program that renames a partner while 全部 reads leaves the list in the order of one
 // state of the file: the bills' keys read in order before the rename are not put over rows read
@@ -1039,9 +1010,18 @@ TEST_F(DueRemindersTest, ARenameWhileTheWholeListIsReadLeavesItInTheOrderOfOneSt
     const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
     DueReminderPage page;
     {
-        const RenameAfterTheKeys rename(c.filePath());
+        // Partner 10 renamed to the end of the Chinese order by another program once the bills'
+        // keys in order are read.
+        const QString file = c.filePath();
+        const test::AfterStatement rename("select a.saleid from", [&] {
+            sqlite3* other = db::OpenBareHandle(file);
+            sqlite3_busy_timeout(other, 10000);
+            sqlite3_exec(other, "update aa_company set name='左右' where companyid=10", nullptr,
+                         nullptr, nullptr);
+            sqlite3_close_v2(other);
+        });
         LoadDueReminderPage({.filter = filter, .grouped = true, .fetchMode = 0}, page);
-        ASSERT_TRUE(RenameAfterTheKeys::done());
+        ASSERT_TRUE(rename.done());
     }
     const SqlCondition where = DueReminderCondition(filter);
     MemTable sorted;
