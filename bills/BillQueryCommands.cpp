@@ -378,9 +378,12 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
         for (int i = 0; i < bills.size(); ++i)
             runs.push_back({{bills.at(i)}, {rowNos.at(i)}});
     QVector<qint64> skipped;
+    QVector<qint64> handled;
     for (const auto& [runBills, runRows] : runs) {
         request.bills = runBills;
         request.rowNos = runRows;
+        for (const BillCommandTarget& bill : runBills)
+            handled.prepend(bill.billId);
         BillPrintResult result;
         try {
             result = seam(this, request);
@@ -411,7 +414,11 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
     if (!gone.isEmpty())
         ShowMessage(this, QStringLiteral("以下单据状态已改变或已删除，未打印：\n") +
                               gone.join(QLatin1Char('\n')));
-    showActedRow(acted, false);
+    // A run ends on the bill it handled last that is still listed (the top-most ticked one when
+    // every run went through), not on the row focused before it.
+    ActedRow landing = acted;
+    landing.bills = handled + acted.bills;
+    showActedRow(landing, false);
 }
 
 // --- Export and grid layouts -----------------------------------------------------------------

@@ -181,7 +181,7 @@ void BillQueryWindow::buildControls() {
     // The keys only move the tree's mark; the node marked counts from the next load of any kind
     // (a page, 刷新, the search), so a walk to the range wanted loads none on its way.
     OnItemChosen(
-        *dateTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::Mouse);
+        *dateTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::MouseAnywhere);
 
     // Right: the search strip, the bill list, the lines and the paging bar.
     auto* main = new QWidget(splitter);

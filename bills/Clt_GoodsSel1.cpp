@@ -108,7 +108,7 @@ QWidget* TFrm_Clt_GoodsSel1::buildTreePane() {
     // The keys only move the mark: the next load of any kind (刷新, a page, the search) takes
     // the category marked.
     OnItemChosen(
-        *categoryTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::Mouse);
+        *categoryTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::MouseAnywhere);
     return pane.pages;
 }
 

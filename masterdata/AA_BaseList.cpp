@@ -65,7 +65,7 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* owner)
     // The dictionary listed changes only by a click: the keys move the tree's mark and load
     // nothing, and 刷新, 新增 and 修改 keep to the dictionary clicked last.
     OnItemChosen(
-        *kindTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::Mouse);
+        *kindTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::MouseAnywhere);
 }
 
 void TFrm_AA_BaseList::showEvent(QShowEvent* event) {

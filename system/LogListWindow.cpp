@@ -121,7 +121,7 @@ QWidget* LogListWindow::buildDateTree() {
     // The keys only move the tree's mark; the node marked counts from the next load of any kind
     // (刷新, a page, the search), so a walk to the period wanted loads none on its way.
     OnItemChosen(
-        *dateTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::Mouse);
+        *dateTree, [this](const QModelIndex&) { TreeView1Click(); }, ChosenBy::MouseAnywhere);
     pages->addTab(dateTree, QStringLiteral("日期"));
     return pages;
 }

@@ -438,16 +438,19 @@ TEST_F(SaleQueryCommandsTest, PrintsTickedBillsInOrderOneByOneOrCombined) {
     const auto printQty = [&](qint64 key) {
         return w->masterRows().integer(rowOf(*w, key), "printqty");
     };
+    // Bill 3, not ticked, is current as the print starts; the list (4, 3, 2, 1) ends on the
+    // bill handled last.
     struct Case {
         bool combined;
         qint64 failAt;
         QVector<QVector<qint64>> runs;
         QVector<int> countsAfter; // printqty of bills 1, 2, 4 (before: 0, 2, 1)
+        qint64 currentAfter;
     } cases[] = {
-        {false, 0, {{1}, {2}, {4}}, {1, 3, 2}},
-        {true, 0, {{1, 2, 4}}, {1, 3, 2}},
-        {false, 2, {{1}, {2}}, {1, 2, 1}},
-        {true, 2, {{1, 2, 4}}, {0, 2, 1}},
+        {false, 0, {{1}, {2}, {4}}, {1, 3, 2}, 4},
+        {true, 0, {{1, 2, 4}}, {1, 3, 2}, 4},
+        {false, 2, {{1}, {2}}, {1, 2, 1}, 2},
+        {true, 2, {{1, 2, 4}}, {0, 2, 1}, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.combined << " fail at " << c.failAt);
@@ -457,10 +460,13 @@ TEST_F(SaleQueryCommandsTest, PrintsTickedBillsInOrderOneByOneOrCombined) {
         QSignalSpy reloaded(w.get(), &BillQueryWindow::detailLoaded);
         w->Refresh1Click();
         ASSERT_TRUE(test::ProcessUntil([&] { return reloaded.count() > 0; }));
+        focus(*w, 3);
         tick(*w, {4, 1, 2});
         requests.clear();
         test::MessageBoxAnswerer boxes;
         w->findChild<QAction*>("DefaultName_11")->trigger();
+        EXPECT_EQ(currentBill(*w), c.currentAfter);
+        EXPECT_EQ(tickedBills(*w).size(), 3);
         QVector<QVector<qint64>> runs;
         for (const BillPrintRequest& r : requests) {
             EXPECT_EQ(std::tie(r.mode, r.printStyleId, r.styleFlag, r.combined),
@@ -477,14 +483,17 @@ TEST_F(SaleQueryCommandsTest, PrintsTickedBillsInOrderOneByOneOrCombined) {
     }
     EXPECT_TRUE(test::ErrorLogLines().join('\n').contains("模板不存在"));
 
-    // Print images go the same way in mode 1; nothing ticked sends nothing.
+    // Print images go the same way in mode 1, ending on the top-most ticked bill; nothing ticked
+    // sends nothing.
     EditSession().printfixed = false;
     failAt = 0;
     requests.clear();
-    tick(*w, {2});
+    focus(*w, 4);
+    tick(*w, {1, 2});
     w->N11Click();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].mode, 1);
+    EXPECT_EQ(currentBill(*w), 2);
     w->masterGrid()->clearSelection();
     w->N11Click();
     w->PrintSelectedBills(12);
@@ -733,6 +742,28 @@ TEST_F(SaleQueryCommandsTest, ExportWritesTheTickedRows) {
 
 // 导出数据 with no bill ticked, then with one ticked onto a file that is there: each box as the
 // program shows it over the window, answered by Enter.
+TEST_F(SaleQueryCommandsTest, DISABLED_PrintEndsOnTheBillHandledLastDemo) {
+    SetBillPrintHook([](QWidget*, const BillPrintRequest& r) {
+        BillPrintResult result;
+        for (const BillCommandTarget& bill : r.bills)
+            result.printed << bill.billId;
+        return result;
+    });
+    auto w = open(0);
+    w->resize(900, 560);
+    const QString shots = test::ShotFolder(QStringLiteral("print"));
+    // Bill 4 is current with its two lines; the print of bills 2 and 1 ends on bill 2 and its
+    // line.
+    focus(*w, 4);
+    tick(*w, {2, 1});
+    w->grab().save(shots + QStringLiteral("/before.png"));
+    w->PrintSelectedBills(11);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w->detailGrid()->isHeld(); }));
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+    w->grab().save(shots + QStringLiteral("/after.png"));
+}
+
 TEST_F(SaleQueryCommandsTest, DISABLED_ExportBoxesDemo) {
     auto w = open(0);
     w->resize(900, 560);
