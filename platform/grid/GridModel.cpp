@@ -156,7 +156,7 @@ void GridModel::resetRows(bool keepSelection, const std::function<void()>& chang
         flat_ = std::move(made.flat_);
         inverseValid_ = false;
         // A window's own group summaries answer on its thread.
-        if (groupSummarySource_)
+        if (groupSummarySource_ || made.groupsSummedByWindow_)
             computeGroupSummaries();
     } else if (!isHeld()) {
         rebuildOrder();
@@ -304,6 +304,8 @@ void GridModel::setFooterSummarySource(GridFooterSummarySource source) {
 }
 
 void GridModel::computeGroupSummaries() {
+    if (groupsSummedByWindow_)
+        return;
     for (Group& g : groups_) {
         g.summaries.fill(QVariant(), columns_.size());
         QVariantList values;
@@ -822,6 +824,7 @@ std::shared_ptr<GridModel::PlannedRows> GridModel::planRows(const RowChange& cha
     copy.sortOrder_ = sortOrder_;
     copy.groupFields_ = groupFields_;
     copy.rowFilter_ = rowFilter_;
+    copy.groupsSummedByWindow_ = bool(groupSummarySource_);
     copy.takeChange(change);
     return planned;
 }

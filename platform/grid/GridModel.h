@@ -268,6 +268,9 @@ private:
     bool rearranging_ = false;
     GridRowFilter rowFilter_;
     GridGroupSummarySource groupSummarySource_;
+    /// A copy made for planned rows of a model whose window gives the group summaries: the model
+    /// asks the window for them as it takes the rows, so the copy sums none.
+    bool groupsSummedByWindow_ = false;
     GridFooterSummarySource footerSummarySource_;
     QVector<Group> groups_;
     QVector<int> topGroups_;

@@ -362,6 +362,11 @@ TEST_F(GridModelTest, RowsMadeForAHoldsEndAreShownOnlyWhileTheyStillAnswer) {
             ++filtered;
             return t.value(row, 0).toInt() != 3;
         };
+        // The window gives the subtotals of the amounts.
+        const GridGroupSummarySource subtotals = [](const QVariantList& values, int column) {
+            return column == 1 ? QVariant(values.value(0).toString().size() * 100.0) : QVariant();
+        };
+        model.setGroupSummarySource(subtotals);
         model.setRowFilter(filter);
         model.setGroupFields({"ywy_name"});
         model.sort(1, Qt::DescendingOrder);
@@ -405,6 +410,7 @@ TEST_F(GridModelTest, RowsMadeForAHoldsEndAreShownOnlyWhileTheyStillAnswer) {
         GridModel fresh;
         fresh.setColumns(model.columns());
         fresh.setTable(&table);
+        fresh.setGroupSummarySource(subtotals);
         fresh.setRowFilter(filter);
         fresh.setGroupFields(model.groupFields());
         fresh.sort(1, Qt::DescendingOrder);
