@@ -894,9 +894,10 @@ private:
 
 // 全部 reads the bills in their key order and puts them in the list's order after: the list is
 // the statement's that sorts by partner name through the collation, for names of every kind,
-// partners whose names a tool wrote (no kept key), bills of no partner, equal names and keys
-// spread over ranges that are read side by side, grouped and not. The rows are read in ranges of
-// the bills' key, each on a connection of its own, none the one that reads the keys in order.
+// partners whose names a tool wrote (no kept key), bills of no partner, equal names, keys spread
+// over ranges that are read side by side and keys handed out one after another, grouped and not.
+// Keys over many values are read in ranges, each on a connection of its own, none the one that
+// reads the keys in order.
 TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollation) {
     db::Connection c(PoolDataDef);
     const QStringList names{"北京商行", "Alpha", "alpha", "阿里", "zeta", "单位10", "单位9",
@@ -916,60 +917,75 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
         sqlite3_close_v2(tool);
     }
     ASSERT_EQ(c.scalar("select count(*) from aa_company where namekey is null").toInt(), 2);
-    QRandomGenerator random(146);
-    db::Transaction tx(c);
-    for (int i = 0; i < 600; ++i) {
+    const struct {
+        const char* name;
+        int step; // between one bill's key and the next, less a random part of it
+        bool inRanges;
+    } layouts[] = {
         // Keys over 300,000 values, so that the rows are read in ranges side by side.
-        const int key = 100 + i * 500 + int(random.bounded(400));
-        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
-                  "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,?,0,?,'2026-12-01',?,10,10,0)",
-                  {key, QString("B-%1").arg(key), int(random.bounded(2)),
-                   // 41 and 42 are no partner's.
-                   10 + int(random.bounded(int(names.size()) + 3)),
-                   QDate(2026, 12, 16).addDays(int(random.bounded(20)) - 12).toString(Qt::ISODate)});
-    }
-    tx.commit();
-    const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
-    const SqlCondition where = DueReminderCondition(filter);
-    for (const bool grouped : {true, false}) {
-        SCOPED_TRACE(grouped ? "grouped" : "not grouped");
-        // No statement of the load sorts the rows of the list's columns.
-        QStringList sortedRows;
-        std::set<const void*> rowsOn, keysOn;
-        int ranges = 0;
-        {
-            const StatementsTraced traced;
-            DueReminderPage page;
-            LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
-            sortedRows = StatementsTraced::sorted().filter("as by_limitdays");
-            for (const StatementsTraced::Run& run : StatementsTraced::runs()) {
-                if (run.sql.startsWith("select a.saleid from"))
-                    keysOn.insert(run.on);
-                if (run.sql.contains("as by_limitdays") && !run.sql.contains("group by") &&
-                    !run.sql.startsWith("explain")) {
-                    rowsOn.insert(run.on);
-                    ranges += run.sql.contains("a.saleid >= ? and a.saleid <= ?") ? 1 : 0;
+        {"keys spread over ranges read side by side", 500, true},
+        // Keys handed out one after another, a few left unused.
+        {"keys one after another", 2, false},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        QRandomGenerator random(146);
+        c.execute("delete from ss_sale");
+        db::Transaction tx(c);
+        for (int i = 0; i < 600; ++i) {
+            const int key = 100 + i * layout.step + int(random.bounded(layout.step * 4 / 5 + 1));
+            c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
+                      "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,?,0,?,'2026-12-01',?,10,10,0)",
+                      {key, QString("B-%1").arg(key), int(random.bounded(2)),
+                       // 41 and 42 are no partner's.
+                       10 + int(random.bounded(int(names.size()) + 3)),
+                       QDate(2026, 12, 16).addDays(int(random.bounded(20)) - 12).toString(Qt::ISODate)});
+        }
+        tx.commit();
+        const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
+        const SqlCondition where = DueReminderCondition(filter);
+        for (const bool grouped : {true, false}) {
+            SCOPED_TRACE(grouped ? "grouped" : "not grouped");
+            // No statement of the load sorts the rows of the list's columns.
+            QStringList sortedRows;
+            std::set<const void*> rowsOn, keysOn;
+            int ranges = 0;
+            {
+                const StatementsTraced traced;
+                DueReminderPage page;
+                LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
+                sortedRows = StatementsTraced::sorted().filter("as by_limitdays");
+                for (const StatementsTraced::Run& run : StatementsTraced::runs()) {
+                    if (run.sql.startsWith("select a.saleid from"))
+                        keysOn.insert(run.on);
+                    if (run.sql.contains("as by_limitdays") && !run.sql.contains("group by") &&
+                        !run.sql.startsWith("explain")) {
+                        rowsOn.insert(run.on);
+                        ranges += run.sql.contains("a.saleid >= ? and a.saleid <= ?") ? 1 : 0;
+                    }
                 }
             }
+            EXPECT_EQ(sortedRows, QStringList());
+            EXPECT_EQ(keysOn.size(), 1u);
+            if (layout.inRanges) {
+                EXPECT_GE(rowsOn.size(), 2u);
+                EXPECT_EQ(ranges, int(rowsOn.size()));
+            }
+            for (const void* on : keysOn)
+                EXPECT_FALSE(rowsOn.count(on));
+            MemTable sorted;
+            SelectIntoMemTable(SaleView.from, sorted, where.text,
+                               grouped ? "a.billtype asc,b.name collate ZH asc,a.limitdate asc,"
+                                         "a.saleid asc"
+                                       : "a.limitdate asc,a.saleid asc",
+                               SaleView.fields, where.params);
+            ASSERT_GT(sorted.rowCount(), 300);
+            DueReminderPage page;
+            LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
+            EXPECT_EQ(keys(page.rows), keys(sorted));
+            EXPECT_EQ(page.rows.fieldNames(), sorted.fieldNames());
+            EXPECT_EQ(page.totals.recordTotal, sorted.rowCount());
         }
-        EXPECT_EQ(sortedRows, QStringList());
-        EXPECT_EQ(keysOn.size(), 1u);
-        EXPECT_GE(rowsOn.size(), 2u);
-        EXPECT_EQ(ranges, int(rowsOn.size()));
-        for (const void* on : keysOn)
-            EXPECT_FALSE(rowsOn.count(on));
-        MemTable sorted;
-        SelectIntoMemTable(SaleView.from, sorted, where.text,
-                           grouped ? "a.billtype asc,b.name collate ZH asc,a.limitdate asc,"
-                                     "a.saleid asc"
-                                   : "a.limitdate asc,a.saleid asc",
-                           SaleView.fields, where.params);
-        ASSERT_GT(sorted.rowCount(), 300);
-        DueReminderPage page;
-        LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
-        EXPECT_EQ(keys(page.rows), keys(sorted));
-        EXPECT_EQ(page.rows.fieldNames(), sorted.fieldNames());
-        EXPECT_EQ(page.totals.recordTotal, sorted.rowCount());
     }
 }
 
