@@ -9,6 +9,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QHeaderView>
@@ -417,6 +418,36 @@ TEST(GridSortBehindWaitBox, ALoadOfManyRowsIsOrderedAndGroupedBehindTheWaitBox) 
             EXPECT_EQ(model->rowKind(0), GridModel::RowKind::Group);
         }
     }
+}
+
+// Pictures of a grouped load of many rows: while its rows are grouped on the worker (the wait box
+// up over the held grid) and once they are shown.
+TEST(GridSortBehindWaitBox, DISABLED_AGroupedLoadOfManyRowsDemo) {
+    CodesWindow w(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+    auto hold = std::make_shared<WorkerHold>();
+    const std::shared_ptr<void> letGo(nullptr, [hold](void*) { hold->letGo(); });
+    std::atomic<bool> grouping{false};
+    w.grid->setRowFilter([hold, &grouping](const MemTable&, int) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            grouping = true;
+            hold->pass();
+        }
+        return true;
+    });
+    w.grid->setGroupFields({QStringLiteral("billcode")});
+    bool done = false;
+    w.load(DataGrid::LongWorkRows * 3 / 2, done);
+    ASSERT_TRUE(test::ProcessUntil([&] {
+        const TFrm_WaitLoading1* box = WaitOverlayOf(w.window);
+        return grouping.load() && box && box->isVisible();
+    }));
+    const QString folder = test::ShotFolder(QStringLiteral("grouped-load"));
+    w.window->grab().save(folder + QStringLiteral("/1-grouping.png"));
+    hold->letGo();
+    ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
+    w.window->grab().save(folder + QStringLiteral("/2-shown.png"));
+    WaitForWorkers();
 }
 
 } // namespace
