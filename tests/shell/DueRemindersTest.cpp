@@ -19,6 +19,7 @@
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StatementsTraced.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
@@ -844,54 +845,6 @@ TEST_F(DueRemindersTest, AColumnWidenedByTheMouseIsAsWideAtTheNextOpening) {
     dm_->GridDataFontSize = 9;
 }
 
-/// The statements run, each with its connection and whether it sorted rows, on every connection
-/// opened while it lives.
-class StatementsTraced {
-public:
-    struct Run {
-        const void* on;
-        QString sql;
-        bool sorted;
-    };
-    StatementsTraced() {
-        runs().clear();
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
-        db::ConnectionDefs::releaseIdle();
-    }
-    ~StatementsTraced() {
-        db::ConnectionDefs::releaseIdle();
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
-    }
-    static std::vector<Run>& runs() {
-        static std::vector<Run> noted;
-        return noted;
-    }
-    static QStringList sorted() {
-        QStringList texts;
-        for (const Run& r : runs())
-            if (r.sorted)
-                texts << r.sql;
-        return texts;
-    }
-
-private:
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static int install(sqlite3* db, char**, const void*) {
-        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &noted, nullptr);
-        return SQLITE_OK;
-    }
-    static int noted(unsigned, void*, void* statement, void*) {
-        auto* st = static_cast<sqlite3_stmt*>(statement);
-        std::lock_guard lock(mutex());
-        runs().push_back({sqlite3_db_handle(st), QString::fromUtf8(sqlite3_sql(st)),
-                          sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0) > 0});
-        return 0;
-    }
-};
-
 // 全部 reads the bills in their key order and puts them in the list's order after: the list is
 // the statement's that sorts by partner name through the collation, for names of every kind,
 // partners whose names a tool wrote (no kept key), bills of no partner, equal names, keys spread
@@ -951,11 +904,11 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
             std::set<const void*> rowsOn, keysOn;
             int ranges = 0;
             {
-                const StatementsTraced traced;
+                const test::StatementsTraced traced;
                 DueReminderPage page;
                 LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
-                sortedRows = StatementsTraced::sorted().filter("as by_limitdays");
-                for (const StatementsTraced::Run& run : StatementsTraced::runs()) {
+                sortedRows = test::StatementsTraced::sorted().filter("as by_limitdays");
+                for (const test::StatementsTraced::Run& run : test::StatementsTraced::runs()) {
                     if (run.sql.startsWith("select a.saleid from"))
                         keysOn.insert(run.on);
                     if (run.sql.contains("as by_limitdays") && !run.sql.contains("group by") &&
