@@ -16,8 +16,10 @@
 // until the reminder list's rows are painted (with the reminders off: until the main window answers
 // a posted event), and the peak memory then. Then, in a start-up of its own, the operator's 全部 in
 // the reminder list, the whole list waited for until it is painted, and 退出: the peak resident
-// memory a row meanwhile, against what the rows' values take of their own, and the resident memory
-// once the window has closed, against where it was before 全部. 全部 over both sides is also held to
+// memory a row meanwhile, against what the rows' values take of their own, the resident memory
+// once the window has closed, against where it was before 全部, and the window's longest pause from
+// the click until the rows are painted, at most 100 ms (its wait box goes on turning and answering
+// its close button while the rows are read, ordered and grouped). 全部 over both sides is also held to
 // 2 s at 1,000,000 bills, beside the statement that sorted the partners by name through the collation
 // at every comparison, which the partners' kept name keys replaced. The goals are measured on the
 // folder as filled, and again after a session that ended as the program ends (day two).
@@ -278,7 +280,9 @@ TFrm_XT_WarnList* reminderList() {
 /// gone back (WaitForFreedMemory). Prints "ALLROWS <rows> <columns> <bytes> <MB before> <peak MB>
 /// <MB after>": the rows and their columns, the bytes of their values as SQLite returns them
 /// (SqliteValueBytes), the resident memory right before the click on 全部, its peak until the rows
-/// were painted and the resident memory once the window had gone. Then stops. Each step is
+/// were painted, the resident memory once the window had gone, the window's longest pause from the
+/// click until the rows were painted (the gaps between the ticks of a 5 ms timer) and the time
+/// until then. Then stops. Each step is
 /// taken in a pass of the window's own modal loop by a timer that `parent` keeps: a loop of
 /// events run inside that timer's call would not run the workers' steps.
 void showAllRowsThenStop(QObject* parent) {
@@ -295,8 +299,18 @@ void showAllRowsThenStop(QObject* parent) {
         int rows = 0;
         int columns = 0;
         double bytes = 0, beforeMb = 0, peakMb = 0;
+        // The gaps between the ticks of a 5 ms timer from the click until the rows are painted.
+        QTimer ticks;
+        QElapsedTimer sinceTick, sinceClick;
+        double longestPause = 0, paintedMs = 0;
+        void tick() {
+            longestPause = std::max(longestPause, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        }
     };
     auto steps = std::make_shared<Steps>();
+    steps->ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&steps->ticks, &QTimer::timeout, [s = steps.get()] { s->tick(); });
     auto* timer = new QTimer(parent);
     QObject::connect(timer, &QTimer::timeout, [steps] {
         Steps& s = *steps;
@@ -304,6 +318,9 @@ void showAllRowsThenStop(QObject* parent) {
         case 0:
             s.beforeMb = ResidentMb("VmRSS:");
             RestartPeakMemory();
+            s.ticks.start(5);
+            s.sinceTick.start();
+            s.sinceClick.start();
             s.bar->findChild<QToolButton*>(QStringLiteral("SpBtAll"))->click();
             s.step = 1;
             return;
@@ -320,6 +337,9 @@ void showAllRowsThenStop(QObject* parent) {
         case 2:
             if (s.painted->paints == 0)
                 return;
+            s.tick();
+            s.ticks.stop();
+            s.paintedMs = s.sinceClick.nsecsElapsed() / 1e6;
             s.peakMb = ResidentMb("VmHWM:");
             s.rows = s.grid->table()->rowCount();
             s.columns = s.grid->table()->fieldCount();
@@ -332,8 +352,9 @@ void showAllRowsThenStop(QObject* parent) {
             if (s.list)
                 return;
             WaitForFreedMemory();
-            std::printf("ALLROWS %d %d %.0f %.1f %.1f %.1f\n", s.rows, s.columns, s.bytes,
-                        s.beforeMb, s.peakMb, ResidentMb("VmRSS:"));
+            std::printf("ALLROWS %d %d %.0f %.1f %.1f %.1f %.1f %.1f\n", s.rows, s.columns,
+                        s.bytes, s.beforeMb, s.peakMb, ResidentMb("VmRSS:"), s.longestPause,
+                        s.paintedMs);
             std::fflush(stdout);
             std::_Exit(0);
         }
@@ -499,6 +520,8 @@ struct AllRows {
     double beforeMb = 0;
     double peakMb = 0;
     double afterMb = 0;
+    double longestPauseMs = 0;
+    double paintedMs = 0;
 };
 
 /// 全部 in the reminder list after a start-up over `folder`, as runStartup runs it (all 0 when it
@@ -506,7 +529,8 @@ struct AllRows {
 AllRows measureAllRows(const QString& folder) {
     const QList<QByteArray> parts = runStartup(folder, true, AfterStartup::ShowAllRows, "ALLROWS");
     return {parts.value(1).toInt(),    parts.value(2).toInt(),    parts.value(3).toDouble(),
-            parts.value(4).toDouble(), parts.value(5).toDouble(), parts.value(6).toDouble()};
+            parts.value(4).toDouble(), parts.value(5).toDouble(), parts.value(6).toDouble(),
+            parts.value(7).toDouble(), parts.value(8).toDouble()};
 }
 
 /// The goals of 全部 in the reminder list (the bounds and their reasons at the top).
@@ -525,6 +549,12 @@ void reportAllRowsGoals(const AllRows& all, bool dayTwo) {
                    .constData(),
                all.afterMb - all.beforeMb, all.peakMb - all.beforeMb, "at the peak",
                GoalKind::Absolute, 64, "MB");
+    ReportGoal(GoalInPass("全部 in 到期提醒, 分组小计 on: the window's longest pause from the click "
+                          "until the rows are painted",
+                          dayTwo)
+                   .constData(),
+               all.longestPauseMs, all.paintedMs, "the click until the rows are painted",
+               GoalKind::Absolute, 100);
 }
 
 } // namespace

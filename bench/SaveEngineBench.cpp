@@ -35,8 +35,11 @@
 // 10,000, in the receipt window after 自动分配, timed from the click on 保存 until the new
 // receipt is painted (offscreen, then again in a run of its own on a desktop display,
 // bench/BenchDisplay.h, the window filling it), and compares each with the very statements the
-// engine ran for that receipt, recorded and run straight through sqlite3 as "callers" does, in
-// turns, on the file as filled and after the program's exit. The write-ahead log's checkpoints
+// engine ran for that receipt, recorded and run straight through sqlite3 as "callers" does, and
+// the one of 50,000 lines also with a replica of its writes made by hand on a folder of its own
+// (its key counters, the receipt, its lines, the bills' amounts in one update from the lines, the
+// partner's totals and kept sums, its log row), in turns, on the file as filled and after the
+// program's exit. The write-ahead log's checkpoints
 // run after the commits that ask for them, on a thread of their own, for the window's save and
 // for the statements raw alike (they run on a connection of the program's); each turn ends once
 // they are done (db::WaitForCheckpoints), so that no turn times the checkpoint of the one
@@ -924,7 +927,7 @@ public:
     /// when one could not be made.
     bool make() {
         benchPartners = 2;
-        for (QTemporaryDir* dir : {&timed_, &recorded_, &direct_}) {
+        for (QTemporaryDir* dir : {&timed_, &recorded_, &direct_, &replica_}) {
             const QString file = partnerFolder(*dir);
             if (file.isEmpty())
                 return false;
@@ -1004,12 +1007,120 @@ public:
         return ms;
     }
 
+    /// The receipt's writes made by hand on the fourth folder, in ms: in one transaction its key
+    /// counters, the receipt, a prepared insert a line, the bills' settled and open amounts in one
+    /// update from the lines, the partner's totals and kept sums as the program keeps them, and
+    /// its log row; then the program deletes the receipt again, untimed. -1 after a failure.
+    double replica(int lines) {
+        const ChargeSaveInput& in = lines == kManyLines ? many_ : some_;
+        const int partner = lines == kManyLines ? kManyLinesPartner : kSomeLinesPartner;
+        sqlite3* db = replica_connection_->handle();
+        bool ok = true;
+        const auto prepare = [&](const char* sql) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "%s: %s\n", sqlite3_errmsg(db), sql);
+                ok = false;
+            }
+            return st;
+        };
+        const auto finish = [&](sqlite3_stmt* st) {
+            int rc = SQLITE_ROW;
+            qint64 first = 0;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                first = sqlite3_column_int64(st, 0);
+            if (rc != SQLITE_DONE) {
+                std::fprintf(stderr, "%s: %s\n", sqlite3_errmsg(db), sqlite3_sql(st));
+                ok = false;
+            }
+            sqlite3_reset(st);
+            return first;
+        };
+        const auto run = [&](const char* sql, std::initializer_list<qint64> keys = {}) {
+            sqlite3_stmt* st = prepare(sql);
+            if (!st)
+                return qint64(0);
+            int at = 0;
+            for (const qint64 k : keys)
+                sqlite3_bind_int64(st, ++at, k);
+            const qint64 first = finish(st);
+            sqlite3_finalize(st);
+            return first;
+        };
+        const int saleAt = in.lines.fieldIndex(QStringLiteral("saleid"));
+        const int amountAt = in.lines.fieldIndex(QStringLiteral("d_amt"));
+        QElapsedTimer timer;
+        timer.start();
+        run("BEGIN IMMEDIATE");
+        const char* counter = "insert into xt_tablekey(tablename,maxkey) values(?1,?2) on "
+                              "conflict(tablename) do update set maxkey=maxkey+?2 returning maxkey";
+        sqlite3_stmt* keys = prepare(counter);
+        const auto take = [&](const char* table, int count) {
+            sqlite3_bind_text(keys, 1, table, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(keys, 2, count);
+            return finish(keys);
+        };
+        const qint64 charge = take("ss_charge", 1);
+        const qint64 lastLine = take("ss_chargedetail", lines);
+        const qint64 logRow = take("xt_log", 1);
+        sqlite3_finalize(keys);
+        sqlite3_stmt* header = prepare(
+            "insert into ss_charge(billdate,billtype,companyid,t_amt,h_amt,y_amt,billcode,"
+            "chargeid) values('2026-12-16',0,?1,?2,?2,0,'SK'||?3,?3)");
+        sqlite3_bind_int64(header, 1, partner);
+        sqlite3_bind_double(header, 2, in.header.amount);
+        sqlite3_bind_int64(header, 3, charge);
+        finish(header);
+        sqlite3_finalize(header);
+        sqlite3_stmt* line = prepare("insert into ss_chargedetail(saleid,d_amt,chargeid,"
+                                     "chargedetailid) values(?,?,?,?)");
+        for (int r = 0; ok && r < in.lines.rowCount(); ++r) {
+            sqlite3_bind_int64(line, 1, in.lines.value(r, saleAt).toLongLong());
+            sqlite3_bind_double(line, 2, in.lines.value(r, amountAt).toDouble());
+            sqlite3_bind_int64(line, 3, charge);
+            sqlite3_bind_int64(line, 4, lastLine - lines + 1 + r);
+            finish(line);
+        }
+        sqlite3_finalize(line);
+        // The partner's kept sums are summed afresh after the bills' writes, as the program does.
+        run("update xt_partnersums set summedat=null where partner=?1 and summedat is not null",
+            {partner});
+        run("update ss_sale set j_y_amt=ifnull(j_y_amt,0)+d.d_amt,j_w_amt=j_w_amt-d.d_amt,"
+            "rowver=rowver+1 from ss_chargedetail d where d.chargeid=?1 and d.saleid=ss_sale.saleid",
+            {charge});
+        run("update aa_company set t_s_amt=(select total(j_w_amt) from ss_sale where billtype=0 "
+            "and billstate=0 and companyid=?1),t_balance=(select total(j_w_amt) from ss_sale "
+            "where billtype=0 and billstate=0 and companyid=?1)-ifnull(t_f_amt,0) where "
+            "companyid=?1",
+            {partner});
+        run("insert into xt_partnersums(partner,summedat,receivable,payable) values(?1,0,(select "
+            "total(j_w_amt) from ss_sale where billtype=0 and billstate=0 and companyid=?1),0) "
+            "on conflict(partner) do update set summedat=writes,receivable=excluded.receivable,"
+            "payable=excluded.payable",
+            {partner});
+        run("delete from xt_partnersumchanges where partner=?1", {partner});
+        run("insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid) values("
+            "'管理员','2026-12-16 10:00:00','新增收款单','SK'||?1,?1,2,?2)",
+            {charge, logRow});
+        run("COMMIT");
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (!ok) {
+            run("ROLLBACK");
+            return -1;
+        }
+        use(replica_);
+        const bool deleted = deleteReceipt();
+        use(timed_);
+        return deleted ? ms : -1;
+    }
+
     /// The write-ahead logs' files after the saves since the last call; starts them afresh.
     bench::LogsAfterSaves takeLogs() { return std::exchange(logs_, bench::LogsAfterSaves{}); }
 
     /// The program's exit on every folder, the replaying connection's too.
     void exitLikeTheProgram(TClt_DM1& dm) {
         replay_.reset();
+        replica_connection_.reset();
         bench::ExitLikeTheProgram(dm);
         openReplay();
     }
@@ -1023,6 +1134,7 @@ private:
     void noteLog(const QTemporaryDir& dir, double rightAfter) { logs_.note(fileOf(dir), rightAfter); }
     void use(const QTemporaryDir& dir) { db::ConnectionDefs::add(dataDef_, fileOf(dir)); }
     void openReplay() {
+        replica_connection_ = db::Connection::openFile(fileOf(replica_));
         replay_ = db::Connection::openFile(fileOf(direct_));
         // Makes the numbering's SQL function known on the connection; it reserves nothing.
         MakeBillCode(*replay_, 6, false, QString());
@@ -1047,9 +1159,10 @@ private:
     }
 
     const QString dataDef_;
-    QTemporaryDir timed_, recorded_, direct_;
+    QTemporaryDir timed_, recorded_, direct_, replica_;
     ChargeSaveInput many_, some_;
     std::unique_ptr<db::Connection> replay_;
+    std::unique_ptr<db::Connection> replica_connection_;
     bench::LogsAfterSaves logs_;
 };
 
@@ -1082,7 +1195,8 @@ int receiptGoals(bool onDesktop) {
             kReceiptTurns, {[&] { return checked(folders.window(kManyLines, onDesktop)); },
                             [&] { return checked(folders.statements(kManyLines)); },
                             [&] { return checked(folders.window(kSomeLines, onDesktop)); },
-                            [&] { return checked(folders.statements(kSomeLines)); }});
+                            [&] { return checked(folders.statements(kSomeLines)); },
+                            [&] { return checked(folders.replica(kManyLines)); }});
         if (failed)
             return 1;
         const std::pair<const char*, size_t> sizes[] = {{"50,000", 0}, {"10,000", 2}};
@@ -1105,6 +1219,18 @@ int receiptGoals(bool onDesktop) {
                                        bench::GoalKind::Ratio, 1.5) &&
                      passed;
         }
+        // Against what its writes cost made by hand: the engine's own statements are an anchor
+        // only as fast as the engine's way of writing.
+        passed = bench::ReportGoalInTurns(
+                     bench::GoalInPass("save of a receipt of 50,000 lines, the whole sum after "
+                                       "自动分配, in the window until the new receipt is painted, "
+                                       "against a replica of its writes" +
+                                           bench::DisplayOfGoal(onDesktop),
+                                       dayTwo)
+                         .constData(),
+                     bench::turnTimesOf(t[0], t[4]), "its writes by hand raw",
+                     bench::GoalKind::Ratio, 1.5) &&
+                 passed;
         passed =
             bench::ReportGoalInTurns(
                 bench::GoalInPass("save of a receipt of 50,000 lines against one of 10,000" +

@@ -1,6 +1,8 @@
 #include "data/Refusal.h"
 #include "data/SaveRun.h"
 
+#include <QSet>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -108,16 +110,82 @@ void NoteCitations(SaveRun& run, const QString& table, const ColumnValues& value
     }
 }
 
+namespace {
+
+/// The key a citation names, when it names one by an integer key.
+std::optional<qint64> citedKey(const CitedRecordRule& rule, const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        if (!rule.byName)
+            return value.toLongLong();
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void RefuseMissingCitations(SaveRun& run) {
+    const auto checkText = [](const CitedRecordRule& r, bool inUse, const QString& compared) {
+        QString sql = QStringLiteral("select %1 from ") + QLatin1String(r.cited) +
+                      QStringLiteral(" where ") + QLatin1String(r.citedColumn) + compared;
+        if (inUse && r.hasUseFlag)
+            sql += QStringLiteral(" and ifnull(useflag,0)=0");
+        return sql;
+    };
+    // The records of one rule cited by their keys are found in one statement: a bill's lines
+    // cite a product each, and a statement a line would cost the save as much as its inserts.
+    struct KeyedGroup {
+        int rule;
+        bool inUse;
+        QStringList keys;
+        QSet<qint64> found;
+    };
+    std::vector<KeyedGroup> groups;
+    const auto groupOf = [&](const Citation& c) -> KeyedGroup* {
+        const bool inUse = c.inUse && citedRecordRules()[size_t(c.rule)].hasUseFlag;
+        for (KeyedGroup& g : groups)
+            if (g.rule == c.rule && g.inUse == inUse)
+                return &g;
+        return nullptr;
+    };
     for (const Citation& c : std::as_const(run.citations)) {
         const CitedRecordRule& r = citedRecordRules()[size_t(c.rule)];
-        QString sql = QStringLiteral("select count(*) from ") + QLatin1String(r.cited) +
-                      QStringLiteral(" where ") + QLatin1String(r.citedColumn) +
-                      (r.byName ? QStringLiteral("=? collate nocase") : QStringLiteral("=?"));
-        if (c.inUse && r.hasUseFlag)
-            sql += QStringLiteral(" and ifnull(useflag,0)=0");
-        if (run.scalarInt(sql, {c.value}) > 0)
+        const std::optional<qint64> key = citedKey(r, c.value);
+        if (!key)
             continue;
+        KeyedGroup* g = groupOf(c);
+        if (!g)
+            g = &groups.emplace_back(
+                KeyedGroup{c.rule, c.inUse && r.hasUseFlag, {}, {}});
+        g->keys << QString::number(*key);
+    }
+    for (KeyedGroup& g : groups) {
+        const CitedRecordRule& r = citedRecordRules()[size_t(g.rule)];
+        const QString sql =
+            checkText(r, g.inUse, QStringLiteral(" in (select value from json_each(?))"))
+                .arg(QLatin1String(r.citedColumn));
+        for (const QVariant& found :
+             run.column(sql, {QStringLiteral("[") + g.keys.join(',') + QStringLiteral("]")}))
+            g.found.insert(found.toLongLong());
+    }
+    for (const Citation& c : std::as_const(run.citations)) {
+        const CitedRecordRule& r = citedRecordRules()[size_t(c.rule)];
+        if (const std::optional<qint64> key = citedKey(r, c.value)) {
+            if (groupOf(c)->found.contains(*key))
+                continue;
+        } else if (run.scalarInt(checkText(r, c.inUse,
+                                           r.byName ? QStringLiteral("=? collate nocase")
+                                                    : QStringLiteral("=?"))
+                                     .arg(QStringLiteral("count(*)")),
+                                 {c.value}) > 0) {
+            continue;
+        }
         const QString named =
             c.name.isEmpty() ? QString() : QStringLiteral("【") + c.name + QStringLiteral("】");
         throw Refusal(QStringLiteral("保存失败！") + QString::fromUtf8(r.noun) + named +

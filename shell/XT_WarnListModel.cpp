@@ -446,10 +446,26 @@ SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const Q
             rowKeys[size_t(r)] = rows.value(r, keyAt).toLongLong();
         same = std::is_sorted(rowKeys.begin(), rowKeys.end());
         placed.reserve(rows.rowCount());
-        for (size_t k = 0; same && k < keys.keys.size(); ++k) {
-            const auto found = std::lower_bound(rowKeys.begin(), rowKeys.end(), keys.keys[k]);
-            same = found != rowKeys.end() && *found == keys.keys[k];
-            placed.push_back(int(found - rowKeys.begin()));
+        // Keys handed out one after another fill most of their span: a row's place is then
+        // looked up by its key directly, else searched among the keys.
+        const qint64 span = rowKeys.empty() ? 0 : rowKeys.back() - rowKeys.front() + 1;
+        if (same && span > 0 && span <= 8 * qint64(rowKeys.size())) {
+            const qint64 low = rowKeys.front();
+            std::vector<int> at(size_t(span), -1);
+            for (size_t r = 0; r < rowKeys.size(); ++r)
+                at[size_t(rowKeys[r] - low)] = int(r);
+            for (size_t k = 0; same && k < keys.keys.size(); ++k) {
+                const qint64 offset = keys.keys[k] - low;
+                const int r = offset >= 0 && offset < span ? at[size_t(offset)] : -1;
+                same = r >= 0;
+                placed.push_back(r);
+            }
+        } else {
+            for (size_t k = 0; same && k < keys.keys.size(); ++k) {
+                const auto found = std::lower_bound(rowKeys.begin(), rowKeys.end(), keys.keys[k]);
+                same = found != rowKeys.end() && *found == keys.keys[k];
+                placed.push_back(int(found - rowKeys.begin()));
+            }
         }
     }
     if (same && rows.reorderRows(placed))

@@ -5,6 +5,9 @@
 #include "platform/grid/DataGrid.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <utility>
+#include <vector>
 
 namespace arap {
 
@@ -27,6 +30,32 @@ void CountWork(QWidget* window, bool begin) {
 
 void LogWorkFailure(const QString& code, const std::exception* failure) {
     WriteErrorLog(code, failure ? ErrorLogMessage(*failure) : QStringLiteral("unknown failure"));
+}
+
+struct HeldGridRows {
+    std::vector<std::pair<QPointer<DataGrid>, std::shared_ptr<GridModel::PlannedRows>>> grids;
+};
+
+std::shared_ptr<HeldGridRows> PlanHeldGridRows(QWidget* window) {
+    if (!window)
+        return nullptr;
+    auto rows = std::make_shared<HeldGridRows>();
+    for (DataGrid* grid : window->findChildren<DataGrid*>())
+        if (auto planned = grid->model()->planHeldRows(DataGrid::LongWorkRows))
+            rows->grids.emplace_back(grid, std::move(planned));
+    return rows->grids.empty() ? nullptr : rows;
+}
+
+void MakeHeldGridRows(HeldGridRows& rows) {
+    for (auto& [grid, planned] : rows.grids)
+        GridModel::MakeRows(*planned);
+}
+
+void TakeHeldGridRows(HeldGridRows& rows) {
+    for (auto& [grid, planned] : rows.grids)
+        if (grid)
+            grid->model()->takeHeldRows(std::move(planned));
+    rows.grids.clear();
 }
 
 } // namespace detail

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -44,6 +45,16 @@ namespace detail {
 void CountWork(QWidget* window, bool begin);
 /// Worker: logs a failure of `work` under `code`.
 void LogWorkFailure(const QString& code, const std::exception* failure);
+/// The rows that the grids of a window on hold show once the hold ends, made on the worker.
+struct HeldGridRows;
+/// GUI thread, right before the hold ends: plans the rows of the grids of `window` whose hold
+/// ends with it and would make many rows (a sort, groups or a filter over DataGrid::LongWorkRows
+/// rows or more); null when there are none.
+std::shared_ptr<HeldGridRows> PlanHeldGridRows(QWidget* window);
+/// Worker: makes them.
+void MakeHeldGridRows(HeldGridRows& rows);
+/// GUI thread: hands them to their grids, for the hold's end to show.
+void TakeHeldGridRows(HeldGridRows& rows);
 } // namespace detail
 
 /// Runs `work` (returning a result) on a worker of `lane` for `window` with `hold(true)` called
@@ -68,14 +79,38 @@ void RunOnWorker(QWidget* window, std::function<void(bool)> hold, const QString&
         } catch (...) {
             detail::LogWorkFailure(failureCode, nullptr);
         }
-        RunOnMainThread(self, [&] {
-            if (result && handOver == HandOver::UnderHold)
-                onDone(std::move(*result));
+        const auto finish = [&] {
             if (hold)
                 hold(false);
             detail::CountWork(self, false);
             if (result && handOver == HandOver::AfterHold)
                 onDone(std::move(*result));
+        };
+        std::shared_ptr<detail::HeldGridRows> held;
+        RunOnMainThread(self, [&] {
+            if (result && handOver == HandOver::UnderHold) {
+                onDone(std::move(*result));
+                // The rows taken in are ordered and grouped here, off the window's thread: the
+                // wait box goes on turning and answering its close button meanwhile.
+                held = detail::PlanHeldGridRows(self);
+                if (held)
+                    return;
+            }
+            finish();
+        });
+        if (!held)
+            return;
+        try {
+            detail::MakeHeldGridRows(*held);
+        } catch (const std::exception& e) {
+            // The hold's end makes the rows it was not handed.
+            detail::LogWorkFailure(failureCode, &e);
+        } catch (...) {
+            detail::LogWorkFailure(failureCode, nullptr);
+        }
+        RunOnMainThread(self, [&] {
+            detail::TakeHeldGridRows(*held);
+            finish();
         });
     };
     StartWorker(std::move(body), lane);

@@ -87,9 +87,11 @@ int GridModel::columnOfField(const QString& field) const {
 }
 
 void GridModel::beginUpdate() {
+    // Every hold may refill the table: rows planned before it no longer answer for it.
+    ++version_;
+    planned_.reset();
     if (hold_++ > 0)
         return;
-    ++version_;
     post();
     beginResetModel();
     editingRow_ = -1;
@@ -106,8 +108,11 @@ void GridModel::endUpdate() {
 }
 
 void GridModel::refresh() {
-    if (isHeld())
+    if (isHeld()) {
+        ++version_;
+        planned_.reset();
         return;
+    }
     post();
     resetRows(true);
 }
@@ -151,7 +156,7 @@ void GridModel::resetRows(bool keepSelection, const std::function<void()>& chang
         flat_ = std::move(made.flat_);
         inverseValid_ = false;
         // A window's own group summaries answer on its thread.
-        if (groupSummarySource_)
+        if (groupSummarySource_ || made.groupsSummedByWindow_)
             computeGroupSummaries();
     } else if (!isHeld()) {
         rebuildOrder();
@@ -299,6 +304,8 @@ void GridModel::setFooterSummarySource(GridFooterSummarySource source) {
 }
 
 void GridModel::computeGroupSummaries() {
+    if (groupsSummedByWindow_)
+        return;
     for (Group& g : groups_) {
         g.summaries.fill(QVariant(), columns_.size());
         QVariantList values;
@@ -817,12 +824,15 @@ std::shared_ptr<GridModel::PlannedRows> GridModel::planRows(const RowChange& cha
     copy.sortOrder_ = sortOrder_;
     copy.groupFields_ = groupFields_;
     copy.rowFilter_ = rowFilter_;
+    copy.groupsSummedByWindow_ = bool(groupSummarySource_);
     copy.takeChange(change);
     return planned;
 }
 
 void GridModel::MakeRows(PlannedRows& planned) {
     GridModel& copy = planned.model;
+    // A table refilled under a hold may have its fields elsewhere than when the columns were set.
+    copy.resolveFields();
     copy.rebuildOrder();
     copy.rebuildGroups();
     copy.flatten();
@@ -847,6 +857,19 @@ void GridModel::changeRows(const RowChange& change, std::shared_ptr<PlannedRows>
         planned_ = std::move(planned);
         takeChange(change);
     });
+}
+
+std::shared_ptr<GridModel::PlannedRows> GridModel::planHeldRows(int leastRows) const {
+    const bool ordered = sortColumn_ >= 0 || !groupFields_.isEmpty() || rowFilter_;
+    if (hold_ != 1 || !table_ || !ordered || table_->rowCount() < leastRows)
+        return nullptr;
+    return planRows({});
+}
+
+void GridModel::takeHeldRows(std::shared_ptr<PlannedRows> planned) {
+    if (planned && planned->made && planned->version == version_ && isHeld() && table_ &&
+        planned->table.sharesRowsWith(*table_))
+        planned_ = std::move(planned);
 }
 
 void GridModel::setGroupFields(const QStringList& fields) {

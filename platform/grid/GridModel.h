@@ -137,6 +137,15 @@ public:
     /// Makes `change` in one reset, taking the rows `planned` made for it where they are current
     /// (isCurrent), else making them here.
     void changeRows(const RowChange& change, std::shared_ptr<PlannedRows> planned = {});
+    /// The rows the end of the hold under way will show, planned as planRows plans them over the
+    /// table as it stands, for MakeRows to make off the GUI thread and takeHeldRows to hand back
+    /// before the hold ends; null unless this is the last hold and its end has many rows to make
+    /// (`leastRows` or more, sorted, grouped or filtered). GUI thread.
+    std::shared_ptr<PlannedRows> planHeldRows(int leastRows) const;
+    /// Keeps the rows `planned` made for the hold's end to show, where nothing changed the rows or
+    /// how they are shown since they were planned and the table still holds the rows they were
+    /// made over; else the hold's end makes them itself.
+    void takeHeldRows(std::shared_ptr<PlannedRows> planned);
 
     // Grouping by fields, outermost first.
     void setGroupFields(const QStringList& fields);
@@ -259,6 +268,9 @@ private:
     bool rearranging_ = false;
     GridRowFilter rowFilter_;
     GridGroupSummarySource groupSummarySource_;
+    /// A copy made for planned rows of a model whose window gives the group summaries: the model
+    /// asks the window for them as it takes the rows, so the copy sums none.
+    bool groupsSummedByWindow_ = false;
     GridFooterSummarySource footerSummarySource_;
     QVector<Group> groups_;
     QVector<int> topGroups_;

@@ -433,6 +433,22 @@ bool MemTable::reorderRows(const QVector<int>& order) {
             return false;
         taken[from] = true;
     }
+    // Rows as a fill left them differ only in where their values lie: those places change
+    // hands, and the rows' array stays, rather than a new one of as many rows written page by
+    // page.
+    const bool asFilled = std::all_of(rows_.cbegin(), rows_.cend(), [](const Row& row) {
+        return !row.packed.isNull() && row.state == RowState::Unchanged && row.values.isEmpty() &&
+               row.original.isEmpty();
+    });
+    if (asFilled) {
+        std::vector<db::PackedRef> places(std::size_t(rows_.size()));
+        for (qsizetype i = 0; i < rows_.size(); ++i)
+            places[std::size_t(i)] = std::as_const(rows_)[order[i]].packed;
+        Row* const row = rows_.data();
+        for (qsizetype i = 0; i < rows_.size(); ++i)
+            row[i].packed = places[std::size_t(i)];
+        return true;
+    }
     QVector<Row> reordered;
     reordered.reserve(rows_.size());
     for (const int from : order)

@@ -130,6 +130,15 @@ public:
     QString indexFieldNames() const { return indexFieldNames_; }
     void setIndexFieldNames(const QString& names) { indexFieldNames_ = names; }
 
+    /// Whether `other` is this table or a copy of it that neither changed since: the same rows,
+    /// the same fields.
+    bool sharesRowsWith(const MemTable& other) const {
+        return rows_.constData() == other.rows_.constData() &&
+               visible_.constData() == other.visible_.constData() &&
+               rows_.size() == other.rows_.size() && visible_.size() == other.visible_.size() &&
+               fields_.constData() == other.fields_.constData();
+    }
+
     /// Moves every row out of `other` into this table (structure too).
     void takeFrom(MemTable&& other);
 

@@ -9,6 +9,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -70,6 +72,28 @@ struct CodesWindow {
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, caption);
     }
     bool boxUp() const { return window && WaitOverlayOf(window) != nullptr; }
+    /// Loads `rows` rows afresh as the windows load theirs: the grid held and the wait box up
+    /// while a worker reads them, the rows taken under the hold, the hold's end showing them;
+    /// `beforeShown` runs right before it, and `done` is set once it has.
+    void load(int rows, bool& done, std::function<void()> beforeShown = {}) {
+        RunOnWorker(
+            window.data(),
+            [this, &done, beforeShown](bool on) {
+                if (on) {
+                    HoldWaitBox(window, true, WaitLoadText);
+                    grid->beginUpdate();
+                    return;
+                }
+                if (beforeShown)
+                    beforeShown();
+                grid->endUpdate();
+                HoldWaitBox(window, false, QString());
+                done = true;
+            },
+            WorkerFailureCode, [rows] { return std::make_shared<MemTable>(codesTable(rows)); },
+            [this](const std::shared_ptr<MemTable>& fresh) { table->takeFrom(std::move(*fresh)); },
+            HandOver::UnderHold);
+    }
     std::unique_ptr<MemTable> table;
     QPointer<QWidget> window;
     DataGrid* grid = nullptr;
@@ -286,22 +310,7 @@ TEST(GridSortBehindWaitBox, ALoadOfManyRowsHasItsFooterSummedBeforeTheBoxGoes) {
         DataGrid* grid = w.grid;
         bool boxWhileShown = false;
         bool done = false;
-        RunOnWorker(
-            w.window,
-            [&](bool on) {
-                if (on) {
-                    HoldWaitBox(w.window, true, WaitLoadText);
-                    grid->beginUpdate();
-                    return;
-                }
-                boxWhileShown = w.boxUp();
-                grid->endUpdate();
-                HoldWaitBox(w.window, false, QString());
-                done = true;
-            },
-            WorkerFailureCode, [rows] { return std::make_shared<MemTable>(codesTable(rows)); },
-            [&](const std::shared_ptr<MemTable>& fresh) { w.table->takeFrom(std::move(*fresh)); },
-            HandOver::UnderHold);
+        w.load(rows, done, [&] { boxWhileShown = w.boxUp(); });
         ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
         EXPECT_TRUE(boxWhileShown);
         if (k.then == Then::ProgramSorts)
@@ -318,6 +327,127 @@ TEST(GridSortBehindWaitBox, ALoadOfManyRowsHasItsFooterSummedBeforeTheBoxGoes) {
             << "the footer was summed after the rows were shown";
         WaitForWorkers();
     }
+}
+
+// A load of many rows that the grid shows sorted, grouped or filtered has them ordered and
+// grouped on a worker behind the wait box, after the rows were taken under the hold and before
+// the hold's end shows them: the window's thread goes on answering meanwhile, and its close
+// button closes it. Few rows are made at once. The grid's filter tells which thread walks them.
+TEST(GridSortBehindWaitBox, ALoadOfManyRowsIsOrderedAndGroupedBehindTheWaitBox) {
+    const int many = DataGrid::LongWorkRows * 3 / 2;
+    const struct {
+        const char* name;
+        int rows;
+        bool grouped;
+        bool sorted;
+        bool closed; // the window closed while its rows are made
+    } cases[] = {
+        {"grouped", many, true, false, false},
+        {"sorted", many, false, true, false},
+        {"filtered", many, false, false, false},
+        {"few rows, grouped and sorted", 200, true, true, false},
+        {"the window closed meanwhile", many, true, true, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CodesWindow w(0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+        DataGrid* grid = w.grid;
+        GridModel* model = grid->model();
+        auto hold = std::make_shared<WorkerHold>();
+        const std::shared_ptr<void> letGo(nullptr, [hold](void*) { hold->letGo(); });
+        std::atomic<int> onGui{0}, onWorker{0};
+        grid->setRowFilter([&onGui, &onWorker, hold](const MemTable& table, int row) {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                ++onGui;
+            } else {
+                ++onWorker;
+                hold->pass();
+            }
+            return qint64(table.value(row, 1).toDouble()) % 2 == 0;
+        });
+        if (k.grouped)
+            grid->setGroupFields({QStringLiteral("billcode")});
+        if (k.sorted)
+            grid->sortByColumn(1, Qt::DescendingOrder);
+        bool done = false;
+        w.load(k.rows, done);
+        if (k.rows >= DataGrid::LongWorkRows) {
+            // The rows are in the grid's table and being made on the worker while this thread
+            // runs: the box is up, the grid on hold.
+            ASSERT_TRUE(test::ProcessUntil([&] { return onWorker > 0; }))
+                << "the rows were not made on a worker";
+            EXPECT_TRUE(w.boxUp());
+            EXPECT_TRUE(model->isHeld());
+            EXPECT_EQ(w.table->rowCount(), k.rows);
+            if (k.closed) {
+                w.window->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_TRUE(w.window.isNull());
+                w.table.reset();
+                hold->letGo();
+                WaitForWorkers();
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(done);
+                continue;
+            }
+            hold->letGo();
+        }
+        ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
+        WaitForWorkers();
+        EXPECT_EQ(onGui == 0, k.rows >= DataGrid::LongWorkRows)
+            << onGui << " rows walked on the GUI thread";
+        ASSERT_EQ(model->dataRowCount(), k.rows / 2);
+        EXPECT_EQ(model->rowCount(), k.grouped ? k.rows : k.rows / 2);
+        QString before;
+        double lastAmount = 1e18;
+        for (int d = 0; d < model->dataRowCount(); ++d) {
+            const int row = model->tableRowAtDataPosition(d);
+            const QString code = w.table->value(row, 0).toString();
+            const double amount = w.table->value(row, 1).toDouble();
+            ASSERT_EQ(qint64(amount) % 2, 0) << d;
+            if (k.grouped) {
+                ASSERT_LT(before, code) << d;
+            } else if (k.sorted) {
+                ASSERT_LT(amount, lastAmount) << d;
+            }
+            before = code;
+            lastAmount = amount;
+        }
+        if (k.grouped) {
+            EXPECT_EQ(model->rowKind(0), GridModel::RowKind::Group);
+        }
+    }
+}
+
+// Pictures of a grouped load of many rows: while its rows are grouped on the worker (the wait box
+// up over the held grid) and once they are shown.
+TEST(GridSortBehindWaitBox, DISABLED_AGroupedLoadOfManyRowsDemo) {
+    CodesWindow w(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+    auto hold = std::make_shared<WorkerHold>();
+    const std::shared_ptr<void> letGo(nullptr, [hold](void*) { hold->letGo(); });
+    std::atomic<bool> grouping{false};
+    w.grid->setRowFilter([hold, &grouping](const MemTable&, int) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            grouping = true;
+            hold->pass();
+        }
+        return true;
+    });
+    w.grid->setGroupFields({QStringLiteral("billcode")});
+    bool done = false;
+    w.load(DataGrid::LongWorkRows * 3 / 2, done);
+    ASSERT_TRUE(test::ProcessUntil([&] {
+        const TFrm_WaitLoading1* box = WaitOverlayOf(w.window);
+        return grouping.load() && box && box->isVisible();
+    }));
+    const QString folder = test::ShotFolder(QStringLiteral("grouped-load"));
+    w.window->grab().save(folder + QStringLiteral("/1-grouping.png"));
+    hold->letGo();
+    ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
+    w.window->grab().save(folder + QStringLiteral("/2-shown.png"));
+    WaitForWorkers();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/memtable/MemTable.h"
 #include "tests/data/SaveEngineFixture.h"
 #include "tests/support/OutsideTool.h"
+#include "tests/support/StatementsTraced.h"
 
 #include <QImage>
 
@@ -36,6 +37,43 @@ protected:
         storeProducts(1, 20);
     }
 };
+
+// A new bill's lines cite their products, which another operator may have deleted or put out of
+// use meanwhile: they are all looked up in one statement, and the save refuses the first line
+// whose product is gone, naming it, and writes nothing.
+TEST_F(SaveBillTest, ANewBillFindsItsLinesProductsInOneStatement) {
+    const struct {
+        const char* name;
+        const char* meanwhile;
+        const char* refusal;
+    } cases[] = {
+        {"every product there", nullptr, ""},
+        {"the second line's product deleted", "delete from aa_goods where goodsid=2",
+         "保存失败！产品【品1】已被其他操作员删除或停用，请重新选择！"},
+        {"the third line's product out of use", "update aa_goods set useflag=1 where goodsid=3",
+         "保存失败！产品【品2】已被其他操作员删除或停用，请重新选择！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from aa_goods");
+        storeProducts(1, 20);
+        if (c.meanwhile)
+            exec(c.meanwhile);
+        const int before = scalar("select count(*) from ss_sale").toInt();
+        SaveResult r;
+        QStringList productChecks;
+        {
+            const test::StatementsTraced traced;
+            r = SaveRecord(newBill("YS-" + QString::number(before + 1)));
+            for (const test::StatementsTraced::Run& run : test::StatementsTraced::runs())
+                if (run.sql.contains("from aa_goods"))
+                    productChecks << run.sql;
+        }
+        EXPECT_EQ(r.msg, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(productChecks.size(), 1) << productChecks.join('\n').toStdString();
+        EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), before + (c.meanwhile ? 0 : 1));
+    }
+}
 
 TEST_F(SaveBillTest, NewBillWithLinesAndAttachmentsGetsKeysLinksFilesAndOneLogRow) {
     exec("insert into xt_tablekey(tablename,maxkey) values('ss_saledetail',300)");

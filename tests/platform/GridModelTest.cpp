@@ -337,6 +337,95 @@ TEST_F(GridModelTest, HoldShowsNothingUntilReleased) {
     EXPECT_EQ(model.selectedCount(), 0);
 }
 
+// Rows made off the GUI thread for the end of a hold are shown only while they still answer for
+// the table and for how the grid shows it; whatever changed meanwhile, the hold's end shows what
+// a grid that made its rows itself shows.
+TEST_F(GridModelTest, RowsMadeForAHoldsEndAreShownOnlyWhileTheyStillAnswer) {
+    enum class Meanwhile { Nothing, TableRefilled, ValueChanged, RegroupedBy, AnotherHold };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        bool taken;
+    } cases[] = {
+        {"nothing", Meanwhile::Nothing, true},
+        {"the table refilled under the hold", Meanwhile::TableRefilled, false},
+        {"a value changed and the grid refreshed", Meanwhile::ValueChanged, false},
+        {"grouped by another field", Meanwhile::RegroupedBy, false},
+        {"another hold begun and ended", Meanwhile::AnotherHold, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        table.close();
+        SetUp();
+        int filtered = 0;
+        const GridRowFilter filter = [&filtered](const MemTable& t, int row) {
+            ++filtered;
+            return t.value(row, 0).toInt() != 3;
+        };
+        // The window gives the subtotals of the amounts.
+        const GridGroupSummarySource subtotals = [](const QVariantList& values, int column) {
+            return column == 1 ? QVariant(values.value(0).toString().size() * 100.0) : QVariant();
+        };
+        model.setGroupSummarySource(subtotals);
+        model.setRowFilter(filter);
+        model.setGroupFields({"ywy_name"});
+        model.sort(1, Qt::DescendingOrder);
+        model.beginUpdate();
+        std::shared_ptr<GridModel::PlannedRows> planned = model.planHeldRows(1);
+        ASSERT_NE(planned, nullptr);
+        GridModel::MakeRows(*planned);
+        switch (k.meanwhile) {
+        case Meanwhile::Nothing:
+            break;
+        case Meanwhile::TableRefilled: {
+            MemTable other;
+            other.setFields(table.fields());
+            other.appendLoadedRow({6, "赵敏", 5.0, 0});
+            other.appendLoadedRow({7, "王强", 7.0, 0});
+            table.takeFrom(std::move(other));
+            break;
+        }
+        case Meanwhile::ValueChanged:
+            table.setValue(0, "ywy_name", QStringLiteral("赵敏"));
+            break;
+        case Meanwhile::RegroupedBy:
+            model.setGroupFields({"billstate"});
+            break;
+        case Meanwhile::AnotherHold:
+            break;
+        }
+        model.takeHeldRows(planned);
+        if (k.meanwhile == Meanwhile::ValueChanged)
+            model.refresh();
+        if (k.meanwhile == Meanwhile::AnotherHold) {
+            model.beginUpdate();
+            table.setValue(1, "t_amt", 999.0);
+            model.endUpdate();
+        }
+        filtered = 0;
+        model.endUpdate();
+        EXPECT_EQ(filtered == 0, k.taken) << "rows made for the hold's end were "
+                                          << (k.taken ? "not taken" : "taken though stale");
+        // A grid over the same table, shown as this one, that makes its rows itself.
+        GridModel fresh;
+        fresh.setColumns(model.columns());
+        fresh.setTable(&table);
+        fresh.setGroupSummarySource(subtotals);
+        fresh.setRowFilter(filter);
+        fresh.setGroupFields(model.groupFields());
+        fresh.sort(1, Qt::DescendingOrder);
+        ASSERT_EQ(model.rowCount(), fresh.rowCount());
+        for (int v = 0; v < fresh.rowCount(); ++v) {
+            ASSERT_EQ(model.indicatorText(v), fresh.indicatorText(v)) << v;
+            for (int c = 0; c < fresh.columnCount(); ++c)
+                ASSERT_EQ(model.data(model.index(v, c)).toString(),
+                          fresh.data(fresh.index(v, c)).toString())
+                    << v << ", " << c;
+        }
+        EXPECT_EQ(model.footerText(1), fresh.footerText(1));
+    }
+}
+
 TEST(GridModelLarge, RowNumbersAndTickAllSelectionOnManyRows) {
     const int n = 100000;
     MemTable table;

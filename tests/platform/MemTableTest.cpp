@@ -616,26 +616,47 @@ TEST(MemTable, RowsOfASmallerTableAreKeptBesideThoseKeptBefore) {
 }
 
 // Rows put in another order keep their values, states and originals; an order that does not name
-// every row once changes nothing.
+// every row once changes nothing. Rows as a fill left them (packed, none edited) are reordered so
+// too, and a copy of the table taken before keeps its order.
 TEST(MemTable, RowsTakeTheOrderGivenOnlyWhenItNamesEachRowOnce) {
-    MemTable t;
-    t.addField("n", MemTable::FieldType::Integer);
-    for (int n : {10, 20, 30})
-        t.appendLoadedRow({n});
-    t.setValue(1, "n", 21);
-    const auto values = [&t] {
-        QList<int> out;
-        for (int r = 0; r < t.rowCount(); ++r)
-            out << t.value(r, "n").toInt();
-        return out;
-    };
-    for (const QVector<int>& wrong :
-         {QVector<int>{0, 0, 1}, QVector<int>{0, 1}, QVector<int>{2, 1, 3}, QVector<int>{-1, 0, 1}})
-        EXPECT_FALSE(t.reorderRows(wrong));
-    EXPECT_EQ(values(), (QList<int>{10, 21, 30}));
-    ASSERT_TRUE(t.reorderRows({2, 1, 0}));
-    EXPECT_EQ(values(), (QList<int>{30, 21, 10}));
-    EXPECT_EQ(t.rowState(1), MemTable::RowState::Modified);
-    EXPECT_EQ(t.originalValue(1, "n").toInt(), 20);
-    EXPECT_EQ(t.rowState(0), MemTable::RowState::Unchanged);
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "rows as a fill left them" : "rows appended, one edited");
+        QTemporaryDir dir;
+        MemTable t;
+        if (filled) {
+            auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
+            c->executeScript("create table t(n integer, s text);"
+                             "insert into t values(10,'甲'),(21,null),(30,'丙');");
+            auto st = c->prepare("select n, s from t order by n");
+            t.fillFrom(st);
+        } else {
+            t.addField("n", MemTable::FieldType::Integer);
+            t.addField("s", MemTable::FieldType::Text);
+            for (const auto& [n, text] : {std::pair(10, "甲"), {20, nullptr}, {30, "丙"}})
+                t.appendLoadedRow({n, text ? QVariant(QString::fromUtf8(text)) : QVariant()});
+            t.setValue(1, "n", 21);
+        }
+        const auto values = [](const MemTable& table) {
+            QStringList out;
+            for (int r = 0; r < table.rowCount(); ++r)
+                out << table.value(r, "n").toString() + ':' + table.value(r, "s").toString();
+            return out;
+        };
+        for (const QVector<int>& wrong : {QVector<int>{0, 0, 1}, QVector<int>{0, 1},
+                                          QVector<int>{2, 1, 3}, QVector<int>{-1, 0, 1}})
+            EXPECT_FALSE(t.reorderRows(wrong));
+        EXPECT_EQ(values(t), (QStringList{"10:甲", "21:", "30:丙"}));
+        const MemTable before = t;
+        ASSERT_TRUE(t.reorderRows({2, 0, 1}));
+        EXPECT_EQ(values(t), (QStringList{"30:丙", "10:甲", "21:"}));
+        EXPECT_EQ(values(before), (QStringList{"10:甲", "21:", "30:丙"}));
+        EXPECT_EQ(t.rowState(2), filled ? MemTable::RowState::Unchanged
+                                        : MemTable::RowState::Modified);
+        EXPECT_EQ(t.originalValue(2, "n").toInt(), filled ? 21 : 20);
+        EXPECT_EQ(t.rowState(0), MemTable::RowState::Unchanged);
+        // An edit after the reorder changes the row in its new place alone.
+        t.setValue(0, "s", QStringLiteral("丁"));
+        EXPECT_EQ(values(t), (QStringList{"30:丁", "10:甲", "21:"}));
+        EXPECT_EQ(t.originalValue(0, "s").toString(), QStringLiteral("丙"));
+    }
 }

@@ -20,6 +20,7 @@
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StatementsTraced.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
@@ -845,54 +846,6 @@ TEST_F(DueRemindersTest, AColumnWidenedByTheMouseIsAsWideAtTheNextOpening) {
     dm_->GridDataFontSize = 9;
 }
 
-/// The statements run, each with its connection and whether it sorted rows, on every connection
-/// opened while it lives.
-class StatementsTraced {
-public:
-    struct Run {
-        const void* on;
-        QString sql;
-        bool sorted;
-    };
-    StatementsTraced() {
-        runs().clear();
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
-        db::ConnectionDefs::releaseIdle();
-    }
-    ~StatementsTraced() {
-        db::ConnectionDefs::releaseIdle();
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install));
-    }
-    static std::vector<Run>& runs() {
-        static std::vector<Run> noted;
-        return noted;
-    }
-    static QStringList sorted() {
-        QStringList texts;
-        for (const Run& r : runs())
-            if (r.sorted)
-                texts << r.sql;
-        return texts;
-    }
-
-private:
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static int install(sqlite3* db, char**, const void*) {
-        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &noted, nullptr);
-        return SQLITE_OK;
-    }
-    static int noted(unsigned, void*, void* statement, void*) {
-        auto* st = static_cast<sqlite3_stmt*>(statement);
-        std::lock_guard lock(mutex());
-        runs().push_back({sqlite3_db_handle(st), QString::fromUtf8(sqlite3_sql(st)),
-                          sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0) > 0});
-        return 0;
-    }
-};
-
 // 全部 reads the bills in their key order and puts them in the list's order after: the list is
 // the statement's that sorts by partner name through the collation, for names of every kind,
 // partners whose names a tool wrote (no kept key), bills of no partner, equal names and keys
@@ -917,22 +870,34 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
         sqlite3_close_v2(tool);
     }
     ASSERT_EQ(c.scalar("select count(*) from aa_company where namekey is null").toInt(), 2);
-    QRandomGenerator random(146);
-    db::Transaction tx(c);
-    for (int i = 0; i < 600; ++i) {
-        // Keys over 300,000 values, so that the rows are read in ranges side by side.
-        const int key = 100 + i * 500 + int(random.bounded(400));
-        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
-                  "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,?,0,?,'2026-12-01',?,10,10,0)",
-                  {key, QString("B-%1").arg(key), int(random.bounded(2)),
-                   // 41 and 42 are no partner's.
-                   10 + int(random.bounded(int(names.size()) + 3)),
-                   QDate(2026, 12, 16).addDays(int(random.bounded(20)) - 12).toString(Qt::ISODate)});
-    }
-    tx.commit();
     const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
     const SqlCondition where = DueReminderCondition(filter);
-    const auto inTheCollationsOrder = [&] {
+    const struct {
+        const char* name;
+        int step; // between one bill's key and the next, less a random part of it
+        bool inRanges;
+    } layouts[] = {
+        // Keys handed out one after another, a few left unused.
+        {"keys one after another", 2, false},
+        // Keys over 300,000 values, so that the rows are read in ranges side by side.
+        {"keys spread over ranges read side by side", 500, true},
+    };
+    const auto fill = [&](const auto& layout) {
+        QRandomGenerator random(146);
+        c.execute("delete from ss_sale");
+        db::Transaction tx(c);
+        for (int i = 0; i < 600; ++i) {
+            const int key = 100 + i * layout.step + int(random.bounded(layout.step * 4 / 5 + 1));
+            c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
+                      "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,?,0,?,'2026-12-01',?,10,10,0)",
+                      {key, QString("B-%1").arg(key), int(random.bounded(2)),
+                       // 41 and 42 are no partner's.
+                       10 + int(random.bounded(int(names.size()) + 3)),
+                       QDate(2026, 12, 16).addDays(int(random.bounded(20)) - 12).toString(Qt::ISODate)});
+        }
+        tx.commit();
+    };
+    const auto inTheCollationsOrder = [&](bool inRanges) {
         for (const bool grouped : {true, false}) {
             SCOPED_TRACE(grouped ? "grouped" : "not grouped");
             // No statement of the load sorts the rows of the list's columns.
@@ -940,11 +905,11 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
             std::set<const void*> rowsOn, keysOn;
             int ranges = 0;
             {
-                const StatementsTraced traced;
+                const test::StatementsTraced traced;
                 DueReminderPage page;
                 LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
-                sortedRows = StatementsTraced::sorted().filter("as by_limitdays");
-                for (const StatementsTraced::Run& run : StatementsTraced::runs()) {
+                sortedRows = test::StatementsTraced::sorted().filter("as by_limitdays");
+                for (const test::StatementsTraced::Run& run : test::StatementsTraced::runs()) {
                     if (run.sql.startsWith("select a.saleid from"))
                         keysOn.insert(run.on);
                     if (run.sql.contains("as by_limitdays") && !run.sql.contains("group by") &&
@@ -956,8 +921,10 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
             }
             EXPECT_EQ(sortedRows, QStringList());
             EXPECT_EQ(keysOn.size(), 1u);
-            EXPECT_GE(rowsOn.size(), 2u);
-            EXPECT_EQ(ranges, int(rowsOn.size()));
+            if (inRanges) {
+                EXPECT_GE(rowsOn.size(), 2u);
+                EXPECT_EQ(ranges, int(rowsOn.size()));
+            }
             for (const void* on : keysOn)
                 EXPECT_FALSE(rowsOn.count(on));
             MemTable sorted;
@@ -974,7 +941,11 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
             EXPECT_EQ(page.totals.recordTotal, sorted.rowCount());
         }
     };
-    inTheCollationsOrder();
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        fill(layout);
+        inTheCollationsOrder(layout.inRanges);
+    }
     // A computer of another ICU keys the partners as its collator orders them (here backwards)
     // and names its collator: this computer's list keeps to its own collator.
     {
@@ -987,7 +958,7 @@ TEST_F(DueRemindersTest, TheWholeListIsInTheOrderOfTheStatementSortedByTheCollat
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close_v2(other);
-        inTheCollationsOrder();
+        inTheCollationsOrder(layouts[1].inRanges); // the bills filled last
     }
 }
 
