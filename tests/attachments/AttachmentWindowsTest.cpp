@@ -1541,6 +1541,27 @@ TEST_F(AttachmentWindowsTest, StoringLeavesTheListOnItsFirstRowWithTheKeys) {
     EXPECT_TRUE(grid->view()->hasFocus());
 }
 
+// The note, the commands and the buttons keep their panels' heights at the window's design
+// size and at its least, the list taking what is left.
+TEST_F(AttachmentWindowsTest, TheEditorsPanelsKeepTheirHeightsAtEverySize) {
+    TFrm_Clt_PicFile3 editor(nullptr, {.link = {.referBillType = 2}});
+    editor.show();
+    for (const QSize size : {QSize(1189, 532), QSize(835, 500)}) {
+        editor.resize(size);
+        ASSERT_TRUE(test::ProcessUntil([&] { return editor.size() == size; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const auto& [part, height] : {std::pair{"Label1", 70}, std::pair{"SpBtAdd_File", 60},
+                                           std::pair{"BitBtn4", 60}}) {
+            SCOPED_TRACE(std::string(part) + " at " + std::to_string(size.height()));
+            QWidget* panel = Part<QWidget>(editor, part)->parentWidget();
+            ASSERT_NE(panel, &editor);
+            EXPECT_EQ(panel->height(), height);
+        }
+        auto* grid = Part<QWidget>(editor, "cxGrid1");
+        EXPECT_GT(grid->height(), 200);
+    }
+}
+
 TEST_F(AttachmentWindowsTest, PasteTakesTheClipboardPicture) {
     TFrm_Clt_PicFile3 editor(nullptr, {.link = {.referBillType = 2}});
     editor.show();
