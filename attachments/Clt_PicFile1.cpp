@@ -11,6 +11,7 @@
 #include "attachments/Clt_PicFile3.h"
 #include "data/Globals.h"
 #include "data/Rights.h"
+#include "data/Worker.h"
 #include "platform/sys/FileBytes.h"
 #include "platform/sys/LiveDataFiles.h"
 #include "platform/ribbon/ImageLists.h"
@@ -22,7 +23,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QProgressBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -34,6 +38,24 @@ namespace {
 enum ItemRole { KeyRole = Qt::UserRole, FileNameRole, FileTypeRole, ShowFlagRole };
 
 const QString ExportLogCode = QStringLiteral("clt_picfile1_10001");
+
+/// A tool bar's separator, drawn by the style as the viewers' tool bars draw theirs.
+class ToolSeparator : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override {
+        return {style()->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, nullptr, this), 38};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        option.state |= QStyle::State_Horizontal;
+        style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &option, &painter, this);
+    }
+};
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption, int picture) {
     QToolButton* button = NamedToolButton(parent, name, caption, QSize(57, 38));
@@ -87,7 +109,9 @@ TFrm_Clt_PicFile1::TFrm_Clt_PicFile1(QWidget* owner, const AttachmentLink& link,
     exitButton = toolButton(bar, "ToolButton4", QStringLiteral("    退出    "), 3);
     for (QToolButton* b : {addButton, editButton, deleteButton})
         barLayout->addWidget(b);
-    barLayout->addSpacing(12);
+    auto* separator = new ToolSeparator(bar);
+    separator->setObjectName(QStringLiteral("ToolButton5"));
+    barLayout->addWidget(separator);
     barLayout->addWidget(exitButton);
     barLayout->addStretch();
     outer->addWidget(bar);
@@ -131,6 +155,29 @@ TFrm_Clt_PicFile1::TFrm_Clt_PicFile1(QWidget* owner, const AttachmentLink& link,
     status->setFixedHeight(21);
     auto* statusLayout = new QHBoxLayout(status);
     statusLayout->setContentsMargins(4, 0, 4, 0);
+    progressPanel = new QWidget(status);
+    progressPanel->setObjectName(QStringLiteral("PL_Progress"));
+    progressPanel->setFixedWidth(100);
+    auto* progressLayout = new QHBoxLayout(progressPanel);
+    progressLayout->setContentsMargins(0, 2, 0, 2);
+    progress = new QProgressBar(progressPanel);
+    progress->setObjectName(QStringLiteral("PB_Progress"));
+    progress->setFixedWidth(90);
+    progress->setTextVisible(false);
+    progress->hide();
+    progressLayout->addWidget(progress);
+    auto* progressText = new QLabel(progressPanel);
+    progressText->setObjectName(QStringLiteral("LB_Progress"));
+    QFont bold = progressText->font();
+    bold.setBold(true);
+    progressText->setFont(bold);
+    QPalette green = progressText->palette();
+    green.setColor(QPalette::WindowText, Qt::darkGreen);
+    progressText->setPalette(green);
+    progressText->hide();
+    progressLayout->addWidget(progressText);
+    progressPanel->hide();
+    statusLayout->addWidget(progressPanel);
     totalPanel = new QLabel(QStringLiteral("总数：0"), status);
     totalPanel->setObjectName(QStringLiteral("StatusPanel0"));
     currentPanel = new QLabel(QStringLiteral("当前：0"), status);
@@ -177,9 +224,12 @@ void TFrm_Clt_PicFile1::LoadAttachmentList() {
                 loads_.finished();
             },
             QStringLiteral("A_10000"),
-            [link = link_] {
+            [link = link_, window = QPointer<TFrm_Clt_PicFile1>(this)] {
                 auto rows = std::make_shared<MemTable>(LoadGalleryRows(link));
-                QVector<GalleryItem> items = BuildGalleryItems(*rows);
+                const int count = rows->rowCount();
+                QVector<GalleryItem> items = BuildGalleryItems(*rows, [&](int step) {
+                    RunOnMainThread(window, [&] { window->ShowGalleryProgress(step, count); });
+                });
                 return Loaded(rows, std::move(items));
             },
             [this](const Loaded& loaded) {
@@ -206,6 +256,20 @@ void TFrm_Clt_PicFile1::ShowGalleryItems(const QVector<GalleryItem>& items) {
         entry->setData(ShowFlagRole, item.showflag);
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TFrm_Clt_PicFile1::ShowGalleryProgress(int step, int rows) {
+    if (step == 0) {
+        progress->setValue(0);
+        progress->setRange(0, rows);
+        progress->show();
+        progressPanel->show();
+    } else if (step == 1) {
+        progress->hide();
+        progressPanel->hide();
+    } else {
+        progress->setValue(progress->value() + 1);
     }
 }
 

@@ -10,6 +10,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QProgressBar;
 class QToolButton;
 
 namespace arap {
@@ -53,6 +54,9 @@ private:
     /// Loads the rows and their items on a worker and shows them; one load at a time.
     void LoadAttachmentList();
     void ShowGalleryItems(const QVector<GalleryItem>& items);
+    /// The progress at the left of the status bar while the items are built: 0 shows it at 0
+    /// of `rows`, 1 hides it, any other step advances it by one.
+    void ShowGalleryProgress(int step, int rows);
     void ShowCounts();
     /// The checked items in gallery order.
     QVector<QListWidgetItem*> checkedItems() const;
@@ -71,6 +75,8 @@ private:
     QToolButton* exitButton = nullptr;
     QListWidget* gallery = nullptr;
     QMenu* galleryMenu = nullptr;
+    QWidget* progressPanel = nullptr;
+    QProgressBar* progress = nullptr;
     QLabel* totalPanel = nullptr;
     QLabel* currentPanel = nullptr;
 };

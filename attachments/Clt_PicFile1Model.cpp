@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace arap {
 
@@ -25,11 +26,19 @@ MemTable LoadGalleryRows(const AttachmentLink& link) {
     return rows;
 }
 
-QVector<GalleryItem> BuildGalleryItems(const MemTable& rows) {
+QVector<GalleryItem> BuildGalleryItems(const MemTable& rows,
+                                       const std::function<void(int step)>& progress) {
+    const auto tell = [&progress](int step) {
+        if (progress)
+            progress(step);
+    };
     QVector<GalleryItem> items;
+    tell(0);
+    // The bar goes however the walk ends.
+    const auto ended = qScopeGuard([&] { tell(1); });
     if (!rows.isActive())
         return items;
-    for (int r = 0; r < rows.rowCount(); ++r) {
+    for (int r = 0; r < rows.rowCount(); ++r, tell(2)) {
         GalleryItem item{.picfileid = rows.integer(r, QStringLiteral("picfileid")),
                          .filename = rows.text(r, QStringLiteral("filename")),
                          .filetype = rows.text(r, QStringLiteral("filetype")),

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // The headless part of the attachment gallery: which rows it shows, the items it builds from
 // them, the delete of checked attachments and the export of one file.
@@ -41,8 +42,11 @@ struct GalleryItem {
 
 /// The items of `rows` in their order: one per row whose picture file (GalleryPictureFile)
 /// exists; a row without one gets none. Pictures are read capped (ReadPicture); a picture file
-/// that is a live data file of the program is not read but refused. Any thread.
-QVector<GalleryItem> BuildGalleryItems(const MemTable& rows);
+/// that is a live data file of the program is not read but refused. `progress`, where given, is
+/// told 0 before the first row, 2 after each row (one without an item too) and 1 at the end.
+/// Any thread.
+QVector<GalleryItem> BuildGalleryItems(const MemTable& rows,
+                                       const std::function<void(int step)>& progress = {});
 
 /// The keys and stored names of the checked items, in gallery order.
 struct CheckedAttachment {

@@ -52,7 +52,10 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     FDM_Master1 = request_.rows.isActive() ? request_.rows : MemTable();
     auto* outer = new QVBoxLayout(this);
 
-    auto* notePanel = new QHBoxLayout;
+    auto* notePanelBox = new QWidget(this);
+    notePanelBox->setFixedHeight(70);
+    auto* notePanel = new QHBoxLayout(notePanelBox);
+    notePanel->setContentsMargins(0, 0, 0, 0);
     note = new QLabel(QStringLiteral("    说明：可批量新增或修改图文！"), this);
     note->setObjectName(QStringLiteral("Label1"));
     QFont bold = note->font();
@@ -68,9 +71,10 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     notePanel->addWidget(note, 1);
     notePanel->addWidget(activity);
     notePanel->addWidget(progress);
-    outer->addLayout(notePanel);
+    outer->addWidget(notePanelBox);
 
     commandPanel = new QWidget(this);
+    commandPanel->setFixedHeight(60);
     auto* commands = new QHBoxLayout(commandPanel);
     commands->setContentsMargins(0, 0, 0, 0);
     addFileButton = speedButton(commandPanel, "SpBtAdd_File", QStringLiteral("选择文件"), 11);
@@ -105,7 +109,10 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     grid->setEnterMovesToNextCell(true);
     outer->addWidget(grid, 1);
 
-    auto* bottom = new QHBoxLayout;
+    auto* bottomPanel = new QWidget(this);
+    bottomPanel->setFixedHeight(60);
+    auto* bottom = new QHBoxLayout(bottomPanel);
+    bottom->setContentsMargins(0, 0, 0, 0);
     okButton = new QPushButton(QStringLiteral("确定(&O)"), this);
     okButton->setObjectName(QStringLiteral("BitBtn4"));
     exitButton = new QPushButton(QStringLiteral("退出(&C)"), this);
@@ -117,7 +124,7 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     bottom->addStretch();
     bottom->addWidget(okButton);
     bottom->addWidget(exitButton);
-    outer->addLayout(bottom);
+    outer->addWidget(bottomPanel);
 
     connect(addFileButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtAdd_FileClick);
     connect(addFolderButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtAdd_DirClick);

@@ -148,6 +148,8 @@ BillQueryProfile makeOffsetProfile(const OffsetQueryKind& k, int side) {
     p.dateButtons = {QStringLiteral("开单"), QString::fromUtf8(k.secondDate)};
     p.dateTreeFramed = false;
     p.searchFontPixels = 15;
+    p.searchModeItemHeight = 24;
+    p.commandButtonSize = QSize(90, 36);
     p.searchModes = k.searchModes;
     p.masterCellRule = &DrawOffsetQueryCell;
     p.hiddenColumns = {QStringLiteral("billstate")};

@@ -2,6 +2,7 @@
 #include "data/SelectBuilder.h"
 #include "platform/grid/GridExportView.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -48,6 +49,11 @@ struct BillQueryProfile {
     bool dateTreeFramed = true; ///< the date tree has a frame
     /// The pixel height of the search's mode and text boxes' font (0: the window's).
     int searchFontPixels = 0;
+    /// The pixel height of each entry of the search modes' drop-down (0: the style's).
+    int searchModeItemHeight = 0;
+    /// The size of 查询 and of the commands beside it, from which they give way down to what their
+    /// texts need where the window is narrower (empty: as their texts need).
+    QSize commandButtonSize;
     /// The field search's modes, "显示全部" last.
     const QVector<QuerySearchMode>& (*searchModes)() = nullptr;
     /// The bill list's cell rule.

@@ -3,6 +3,7 @@
 #include "app/CellColors.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesignedWidth.h"
+#include "app/ui/DropDownRows.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
@@ -46,9 +47,30 @@ namespace arap {
 
 namespace {
 
+/// A command of the search strip: at its designed size (none: as its text needs), which gives
+/// way down to what its text needs where the window is too narrow for every command at that size.
+class StripCommand : public QPushButton {
+public:
+    StripCommand(const QString& text, QWidget* parent, QSize designed)
+        : QPushButton(text, parent), designed_(designed) {
+        if (designed.isEmpty())
+            return;
+        setFixedHeight(designed.height());
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return QPushButton::sizeHint().expandedTo(designed_); }
+    QSize minimumSizeHint() const override {
+        return {QPushButton::sizeHint().width(), sizeHint().height()};
+    }
+
+private:
+    QSize designed_;
+};
+
 /// A flat button showing `picture` of the speed buttons' list, or none (the paging bar's).
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int picture = -1) {
-    auto* b = new QPushButton(text, parent);
+QPushButton* button(QWidget* parent, const char* name, const QString& text, int picture = -1,
+                    QSize designed = QSize()) {
+    auto* b = new StripCommand(text, parent, designed);
     b->setObjectName(QString::fromLatin1(name));
     b->setFlat(true);
     if (picture >= 0)
@@ -199,23 +221,26 @@ void BillQueryWindow::buildControls() {
     searchText = new QLineEdit(main);
     searchText->setObjectName(QStringLiteral("Edit1"));
     strip->addWidget(searchText, 1);
-    QPushButton* find = button(main, "SpeedButton3", QStringLiteral("查询"), 6);
+    const QSize commandSize = profile_.commandButtonSize;
+    QPushButton* find = button(main, "SpeedButton3", QStringLiteral("查询"), 6, commandSize);
     strip->addWidget(find);
     strip->addStretch();
-    QPushButton* remove = button(main, "SpBtDelete", QStringLiteral("删除"), 2);
+    QPushButton* remove = button(main, "SpBtDelete", QStringLiteral("删除"), 2, commandSize);
     strip->addWidget(remove);
     // A query without printing keeps its style menu, which nothing ever fills or opens.
     printMenu = new QMenu(this);
     printMenu->setObjectName(QStringLiteral("PM_Print"));
     if (profile_.printing) {
-        printButton = button(main, "SpeedButton19", QStringLiteral("打印"), 5);
+        printButton = button(main, "SpeedButton19", QStringLiteral("打印"), 5, commandSize);
         strip->addWidget(printButton);
         connect(printButton, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton19Click);
     }
-    QPushButton* quit = button(main, "SpBtClose", QStringLiteral("退出"), 4);
+    QPushButton* quit = button(main, "SpBtClose", QStringLiteral("退出"), 4, commandSize);
     strip->addWidget(quit);
     mainLayout->addLayout(strip);
     connect(find, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton3Click);
+    if (profile_.searchModeItemHeight > 0)
+        DropDownItemHeight(*searchMode, profile_.searchModeItemHeight);
     ChainEnterKey({searchMode, searchText});
     if (profile_.searchFontPixels > 0)
         for (QWidget* box : std::initializer_list<QWidget*>{searchMode, searchText}) {

@@ -17,6 +17,7 @@
 #include "data/SessionState.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
+#include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 
 #include <QComboBox>
@@ -397,6 +398,10 @@ void TFrm_AA_InputData1::holdBehindWaitBox(bool on) {
     // The lists take their lines without painting them and paint them all once the run ends.
     // Kept aside until then, they go into the lists at once.
     holding_ = on;
+    // The owner's commands stay off while the rows are saved, also when the run fails.
+    if (model_.page() == ImportPage::Result && parentWidget())
+        if (auto* ribbon = parentWidget()->window()->findChild<Ribbon*>())
+            ribbon->setCommandsEnabled(!on);
     if (!on) {
         appendLines(successLines, std::exchange(heldSuccesses_, {}));
         appendLines(failureLines, std::exchange(heldFailures_, {}));

@@ -33,6 +33,7 @@ ListKind CompanyListKind() {
     const auto mode = [](const char* caption, QStringList columns) {
         return ListSearchMode{QString::fromUtf8(caption), std::move(columns)};
     };
+    k.searchModeItemHeight = 24;
     k.searchModes = {
         mode("模糊查询", {"a.name", "a.namecode", "a.tablecode", "a.linkman", "a.phone", "a.adr",
                           "a.bank_name", "a.bank_no", "a.tax_no", "a.remark"}),

@@ -110,6 +110,8 @@ struct ListKind {
     /// reference-checked delete of the row of `table`.
     std::function<QString(qint64)> deleteRecord;
     QVector<ListSearchMode> searchModes;
+    /// The pixel height of each entry of the search modes' drop-down (0: the style's).
+    int searchModeItemHeight = 0;
     ListRights rights;
     QVector<ListBatchCommand> batchCommands;
     /// The first words of a failed row's line: deletes, batch updates.

@@ -1,6 +1,7 @@
 #include "masterdata/MasterListWindow.h"
 
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/DropDownRows.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/DesignedWidth.h"
 #include "app/ui/DialogSetup.h"
@@ -198,6 +199,8 @@ QWidget* MasterListWindow::buildSearchBar() {
     for (const ListSearchMode& mode : kind_.searchModes)
         searchMode->addItem(mode.caption);
     searchMode->setMaxVisibleItems(std::max(1, int(kind_.searchModes.size())));
+    if (kind_.searchModeItemHeight > 0)
+        DropDownItemHeight(*searchMode, kind_.searchModeItemHeight);
     searchText = new QLineEdit(bar);
     searchButton = makeButton(bar, QStringLiteral("查询"), "SpeedButton3", 6);
     auto* modeLabel = new QLabel(QStringLiteral("字段名："), bar);

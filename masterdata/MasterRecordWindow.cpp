@@ -178,7 +178,6 @@ void MasterRecordWindow::buildControls() {
     const auto busyRing = [side] {
         auto* ring = new WaitActivityIndicator(side, WaitBoxColor);
         ring->setFixedSize(ring->sizeHint());
-        ring->hide();
         return ring;
     };
     captionsBusy = busyRing();
@@ -219,6 +218,9 @@ void MasterRecordWindow::buildControls() {
             ChainEnterKey({controls.value(field.objectName), controls.value(field.enterTarget)});
     }
     wireNameCode();
+    // A ring stands still until its load turns it; one whose load this kind never runs goes.
+    captionsBusy->setVisible(!kind_.captionGrid.isEmpty());
+    treeBusy->setVisible(categoryTree != nullptr);
 }
 
 QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel) {

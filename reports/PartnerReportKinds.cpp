@@ -48,6 +48,7 @@ ReportKind AgeingKind(int side) {
                          QStringLiteral("027"), QStringLiteral("029"));
     k.dateRange = false;
     k.dateTypeTitle = false;
+    k.runAtFoot = true;
     k.colours = {{.fields = {"by_j_w_amt", "by_limitamt"}, .colourKind = 2}};
     k.drillDown = {.mode = 2, .groupField = false};
     k.query = [side](const ReportConditions& c, const QDate& today, MemTable& rows) {

@@ -176,7 +176,9 @@ void ReportFrame::buildPanel(QWidget* panel) {
                         row++, 0, 1, 3);
         connect(groupTypes, &QButtonGroup::idClicked, this, [this] { CheckBox23Click(); });
     }
-    connect(AddRunButton(conditions), &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    QToolButton* run =
+        AddRunButton(conditions, k.runAtFoot ? RunPlace::AtFoot : RunPlace::UnderRows);
+    connect(run, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     if (k.rowFilter) {
         businessOnly = new QCheckBox(k.rowFilterCaption, panel);
         businessOnly->setObjectName(QStringLiteral("CB_Filter"));

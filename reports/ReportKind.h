@@ -147,6 +147,8 @@ struct ReportKind {
     ReportRoles roles{};
     /// "分组小计" and "分组小计类型" on the panel.
     bool groupSubtotals = true;
+    /// "统计" stands at the filter page's foot rather than right under its rows.
+    bool runAtFoot = false;
     ReportGrouping grouping{};
     /// A product text ("CheckBox6", "产品资料：", "Edit3") above the picker; the picked text
     /// travels in the conditions' extras (ProductText).

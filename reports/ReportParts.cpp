@@ -127,11 +127,17 @@ ConditionsPage AddConditionsPage(QWidget& window, QWidget* panel) {
     new RunUnderThirdColumn(*made.rows, *made.runRow, *indent);
     column->addLayout(made.runRow);
     column->addStretch(1);
+    made.column = column;
     layout->addWidget(page, 1);
     return made;
 }
 
-QToolButton* AddRunButton(const ConditionsPage& page) {
+QToolButton* AddRunButton(const ConditionsPage& page, RunPlace place) {
+    if (place == RunPlace::AtFoot) {
+        // The room left goes above the row instead.
+        page.column->removeItem(page.runRow);
+        page.column->addLayout(page.runRow);
+    }
     auto* run =
         ReportCommandButton(page.runRow->parentWidget(), QStringLiteral("统计"), "SpeedButton3",
                             6);

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
+class QVBoxLayout;
 class QToolButton;
 class QWidget;
 
@@ -43,7 +44,12 @@ struct ConditionsPage {
     QGridLayout* rows = nullptr;
     /// The row under them for "统计", which stays in sight while they scroll.
     QHBoxLayout* runRow = nullptr;
+    /// The page's column: the rows, the run row and the room left under them.
+    QVBoxLayout* column = nullptr;
 };
+
+/// Where "统计" stands on the filter page.
+enum class RunPlace { UnderRows, AtFoot };
 
 /// The filter page of `window`'s left panel (220 pixels wide, the window's "Panel5"): a titled
 /// box holding the rows and under them the row for "统计" (AddRunButton), placed in the panel's
@@ -51,8 +57,9 @@ struct ConditionsPage {
 ConditionsPage AddConditionsPage(QWidget& window, QWidget* panel);
 
 /// "统计" ("SpeedButton3") in the page's run row, under the rows' third column, right under the
-/// rows when there is room. Made after the rows' widgets, so that Tab reaches it after them.
-QToolButton* AddRunButton(const ConditionsPage& page);
+/// rows when there is room, or at the page's foot. Made after the rows' widgets, so that Tab
+/// reaches it after them.
+QToolButton* AddRunButton(const ConditionsPage& page, RunPlace place = RunPlace::UnderRows);
 
 /// The partner box of a filter panel: before each pop-up the pick list is set up for
 /// `aa_company` under `filter` (empty: every partner), filling only the box; the Down arrow in

@@ -168,7 +168,7 @@ void TFrm_Clt_UserInfo::CheckAndSave() {
     const QString refusal = CheckCompanyName(companyName->text());
     if (!refusal.isEmpty()) {
         ShowMessage(this, refusal);
-        companyName->setFocus();
+        FocusCompanyName();
         return;
     }
     // Opened from the main window the company record is the administrators'; the start-up

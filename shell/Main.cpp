@@ -103,6 +103,20 @@ std::array<int, 5> panelWidths(int total, const std::array<int, 5>& needs) {
     return result;
 }
 
+/// The strip of window tabs: every tab as high as the strip, so that a caption is centred in
+/// what shows of its tab rather than in a taller tab cut off at the strip's edge.
+class WindowTabStrip : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        QSize hint = QTabBar::tabSizeHint(index);
+        hint.setHeight(std::min(hint.height(), height()));
+        return hint;
+    }
+};
+
 } // namespace
 
 TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
@@ -142,13 +156,13 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     // Each child keeps its own state: minimising one must not maximise or restore another.
     mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     column->addWidget(mdiArea, 1);
-    cxPageControl1 = new QTabBar(central);
+    cxPageControl1 = new WindowTabStrip(central);
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     cxPageControl1->setShape(QTabBar::RoundedSouth);
     cxPageControl1->setDrawBase(false);
     cxPageControl1->setExpanding(false);
     cxPageControl1->setElideMode(Qt::ElideNone);
-    cxPageControl1->setFixedHeight(22);
+    cxPageControl1->setFixedHeight(20);
     column->addWidget(cxPageControl1);
     setCentralWidget(central);
 

@@ -23,7 +23,8 @@ TFrm_Clt_InitData::TFrm_Clt_InitData(QWidget* owner) : WorkerDialog(owner) {
                         .border = DialogBorder::Fixed,
                         .fixedSize = QSize(352, 163)});
     auto* panel = new QFrame(this);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // A lowered outer and a raised inner bevel: an etched edge.
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     panel->setFixedSize(234, 146);
     baseData = new QCheckBox(QStringLiteral("初始化基础数据"), panel);
     businessData = new QCheckBox(QStringLiteral("初始化业务数据"), panel);

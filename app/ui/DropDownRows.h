@@ -9,4 +9,7 @@ namespace arap {
 /// count says; as a plain list under the box it keeps to that count.
 void DropDownRows(QComboBox& box, int rows);
 
+/// Gives each entry of `box`'s drop-down `height` pixels, drawn as the style draws them.
+void DropDownItemHeight(QComboBox& box, int height);
+
 } // namespace arap

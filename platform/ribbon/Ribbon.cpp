@@ -658,6 +658,30 @@ QToolButton* Ribbon::addMenuButton(int tab, int group, const QString& caption, c
     return button;
 }
 
+namespace {
+void enableMenuItems(QMenu* menu, bool enabled, int levels) {
+    if (!menu || levels == 0)
+        return;
+    for (QAction* action : menu->actions()) {
+        action->setEnabled(enabled);
+        enableMenuItems(action->menu(), enabled, levels - 1);
+    }
+}
+} // namespace
+
+void Ribbon::setCommandsEnabled(bool enabled) {
+    enableMenuItems(appMenu_, enabled, 3);
+    for (const Page& page : pageList_)
+        for (const Group& group : page.groups)
+            for (QToolButton* button : group.buttons) {
+                if (QAction* action = button->defaultAction())
+                    action->setEnabled(enabled);
+                else
+                    button->setEnabled(enabled);
+                enableMenuItems(button->menu(), enabled, 2);
+            }
+}
+
 int Ribbon::tabCount() const {
     return tabs_->count();
 }

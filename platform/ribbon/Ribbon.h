@@ -60,6 +60,10 @@ public:
     QToolButton* addMenuButton(int tab, int group, const QString& caption, const QIcon& icon,
                                const QList<QAction*>& items);
 
+    /// Enables or disables every command the ribbon offers: the application menu's items, the
+    /// tabs' buttons and the items of their menus, down to the third level.
+    void setCommandsEnabled(bool enabled);
+
     int tabCount() const;
     QString tabCaption(int tab) const;
     int currentTab() const;

@@ -49,6 +49,7 @@
 #include <QPdfView>
 #include <QPdfWriter>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -216,6 +217,75 @@ TEST_F(AttachmentWindowsTest, QueryOpenerShowsTheBillsItemsAndCounts) {
     OpenPictureGallery(nullptr, 2, 15);
     EXPECT_EQ(captions, (QStringList{"p.png", "r.pdf"}));
     EXPECT_EQ(total, QStringLiteral("总数：2"));
+}
+
+// While the items are built, the bar at the left of the status bar counts the rows, a row
+// without an item too; it is hidden before and after, and with no rows it shows and goes.
+TEST_F(AttachmentWindowsTest, TheGalleryCountsTheRowsOnItsProgressBarWhileItBuildsTheItems) {
+    storeAttachments(receivable15, {sourcePicture("p.png"), sourceFile("r.pdf"),
+                                    sourcePicture("q.png")});
+    const struct {
+        const char* name;
+        AttachmentLink link;
+        QStringList steps;
+    } cases[] = {{"three rows", receivable15, {"0", "shown", "1/3", "2/3", "3/3", "hidden"}},
+                 {"none", {.referBillType = 2, .referMasterId = 99, .referDetailId = 99},
+                  {"0", "shown", "hidden"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrm_Clt_PicFile1 gallery(nullptr, c.link, GalleryEditRightOf(c.link.referBillType));
+        auto* panel = Part<QWidget>(gallery, "PL_Progress");
+        auto* bar = Part<QProgressBar>(gallery, "PB_Progress");
+        EXPECT_TRUE(panel->isHidden() && bar->isHidden());
+        EXPECT_EQ(panel->width(), 100);
+        EXPECT_EQ(bar->width(), 90);
+        EXPECT_TRUE(Part<QLabel>(gallery, "LB_Progress")->isHidden());
+        // The bar's positions, and the panel shown and hidden with the bar in it.
+        QStringList steps;
+        QObject::connect(bar, &QProgressBar::valueChanged, &gallery, [&](int value) {
+            steps << (value == 0 ? QStringLiteral("0")
+                                 : QStringLiteral("%1/%2").arg(value).arg(bar->maximum()));
+        });
+        struct ShowsAndHides : QObject {
+            QStringList* steps;
+            QWidget* bar;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                const bool shown = event->type() == QEvent::Show;
+                if (shown || event->type() == QEvent::Hide)
+                    *steps << (shown != bar->isHidden() ? QString::fromLatin1(shown ? "shown"
+                                                                                     : "hidden")
+                                                         : QStringLiteral("bar apart"));
+                return QObject::eventFilter(watched, event);
+            }
+        } shows;
+        shows.steps = &steps;
+        shows.bar = bar;
+        panel->installEventFilter(&shows);
+        gallery.show();
+        ASSERT_TRUE(ProcessUntil([&] { return !gallery.busy(); }));
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_TRUE(panel->isHidden() && bar->isHidden());
+    }
+}
+
+// The tool bar's separator stands between 删除 and 退出 and is drawn, as the viewers' are.
+TEST_F(AttachmentWindowsTest, TheGallerysToolBarSeparatesExitFromTheCommands) {
+    auto gallery = openGallery(receivable15);
+    auto* remove = Part<QToolButton>(*gallery, "ToolButton3");
+    auto* exit = Part<QToolButton>(*gallery, "ToolButton4");
+    auto* separator = Part<QWidget>(*gallery, "ToolButton5");
+    const int left = separator->mapTo(gallery.get(), QPoint()).x();
+    EXPECT_GE(left, remove->mapTo(gallery.get(), QPoint()).x() + remove->width());
+    EXPECT_LE(left + separator->width(), exit->mapTo(gallery.get(), QPoint()).x());
+    EXPECT_GT(separator->width(), 0);
+    QImage drawn(separator->size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    separator->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            inked += qAlpha(drawn.pixel(x, y)) > 0;
+    EXPECT_GT(inked, drawn.height() / 2) << "a gap, not a line";
 }
 
 // The gallery over transparent stamps, a GIF and a PNG, on a yellow ground that shows through
@@ -1539,6 +1609,27 @@ TEST_F(AttachmentWindowsTest, StoringLeavesTheListOnItsFirstRowWithTheKeys) {
     EXPECT_EQ(editor.list().integer(2, "upstatus"), 1);
     EXPECT_EQ(grid->currentRow(), 0);
     EXPECT_TRUE(grid->view()->hasFocus());
+}
+
+// The note, the commands and the buttons keep their panels' heights at the window's design
+// size and at its least, the list taking what is left.
+TEST_F(AttachmentWindowsTest, TheEditorsPanelsKeepTheirHeightsAtEverySize) {
+    TFrm_Clt_PicFile3 editor(nullptr, {.link = {.referBillType = 2}});
+    editor.show();
+    for (const QSize size : {QSize(1189, 532), QSize(835, 500)}) {
+        editor.resize(size);
+        ASSERT_TRUE(test::ProcessUntil([&] { return editor.size() == size; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const auto& [part, height] : {std::pair{"Label1", 70}, std::pair{"SpBtAdd_File", 60},
+                                           std::pair{"BitBtn4", 60}}) {
+            SCOPED_TRACE(std::string(part) + " at " + std::to_string(size.height()));
+            QWidget* panel = Part<QWidget>(editor, part)->parentWidget();
+            ASSERT_NE(panel, &editor);
+            EXPECT_EQ(panel->height(), height);
+        }
+        auto* grid = Part<QWidget>(editor, "cxGrid1");
+        EXPECT_GT(grid->height(), 200);
+    }
 }
 
 TEST_F(AttachmentWindowsTest, PasteTakesTheClipboardPicture) {

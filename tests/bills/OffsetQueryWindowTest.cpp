@@ -15,6 +15,7 @@
 #include "shell/Main.h"
 #include "tests/bills/OffsetQueryBills.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/DropDownEntries.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/GridCheckBoxes.h"
@@ -90,6 +91,14 @@ protected:
         if (w.masterRows().rowCount() > 0) {
             EXPECT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
         }
+    }
+    /// The window of `kind`, shown with its first list and lines, and active.
+    static std::unique_ptr<BillQueryWindow> openActive(const Window& kind) {
+        auto w = make(kind);
+        showLoaded(*w);
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
     }
     static QList<qint64> keys(const BillQueryWindow& w) {
         QList<qint64> list;
@@ -227,10 +236,7 @@ TEST_F(OffsetQueryWindowTest, ListsTodaysBillsWithOffsetLinesAndSearchesByOffset
 TEST_F(OffsetQueryWindowTest, TheKeysMarkADateNodeForTheNextLoad) {
     for (const Window& kind : Windows) {
         SCOPED_TRACE(kind.button);
-        auto w = make(kind);
-        showLoaded(*w);
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto w = openActive(kind);
         auto* tree = w->findChild<QTreeWidget*>("TreeView1");
         tree->setFocus();
         const QList<qint64> today = keys(*w);
@@ -249,10 +255,7 @@ TEST_F(OffsetQueryWindowTest, TheKeysMarkADateNodeForTheNextLoad) {
 TEST_F(OffsetQueryWindowTest, TheSearchBarByTheKeys) {
     for (const Window& kind : {Windows[0], Windows[2]}) {
         SCOPED_TRACE(kind.button);
-        auto w = make(kind);
-        showLoaded(*w);
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto w = openActive(kind);
         auto* mode = w->findChild<QComboBox*>("ComboBox1");
         auto* text = w->findChild<QLineEdit*>("Edit1");
         mode->setFocus();
@@ -274,6 +277,25 @@ TEST_F(OffsetQueryWindowTest, TheSearchBarByTheKeys) {
         QTest::keyClick(text, Qt::Key_Return);
         ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
         EXPECT_EQ(keys(*w), QList<qint64>{1});
+    }
+}
+
+// The search strip's commands stand 90 by 36, and each search mode in the drop-down 24 high,
+// written whole, in each of the four windows.
+TEST_F(OffsetQueryWindowTest, TheSearchStripsCommandsAndModesKeepTheirSizes) {
+    for (const Window& kind : Windows) {
+        SCOPED_TRACE(kind.button);
+        auto w = openActive(kind);
+        for (const char* name : {"SpeedButton3", "SpBtDelete", "SpeedButton19", "SpBtClose"}) {
+            if (auto* command = w->findChild<QPushButton*>(name)) {
+                EXPECT_EQ(command->size(), QSize(90, 36)) << name;
+            }
+        }
+        auto* modes = w->findChild<QComboBox*>("ComboBox1");
+        QStringList expected;
+        for (int row = 0; row < modes->count(); ++row)
+            expected << modes->itemText(row) + QStringLiteral(" 24");
+        EXPECT_EQ(test::DrawnDropDownEntries(*modes), expected);
     }
 }
 

@@ -7,6 +7,10 @@
 #include "import/ImportWindows.h"
 #include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/DocumentsFolder.h"
+#include "data/Clt_DM2.h"
+#include "platform/ribbon/Ribbon.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -19,8 +23,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -220,6 +226,58 @@ TEST_F(WizardTest, TheFourImportCommandsOpenTheWizard) {
     wizard.BitBtn1Click();
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_FALSE(wizard.findChild<QPushButton*>("BitBtn1")->isEnabled());
+}
+
+// While the rows are saved, behind the wait box, every command of the owner's ribbon is off:
+// the application menu's items, the buttons and the items of a button's menu; reading the
+// workbook and the sheet leaves them on, and the run's end turns them on again.
+TEST_F(WizardTest, TheOwnersCommandsAreOffWhileTheRowsAreSaved) {
+    test::MakeFactoryFolder(dir.path());
+    TClt_DM1 dataModule;
+    EditSession().OperatorRole = QStringLiteral("管理员权限");
+    test::StoreSessionOperator();
+    QWidget owner;
+    auto* ribbon = new Ribbon(&owner);
+    auto* menuItem = new QAction(QStringLiteral("退出"), &owner);
+    ribbon->addApplicationItem(menuItem);
+    const int tab = ribbon->addTab(QStringLiteral("基础资料"));
+    const int group = ribbon->addGroup(tab);
+    auto* command = new QAction(QStringLiteral("产品资料"), &owner);
+    ribbon->addButton(tab, group, command);
+    auto* listed = new QAction(QStringLiteral("应收开单"), &owner);
+    ribbon->addMenuButton(tab, group, QStringLiteral("开单"), QIcon(), {listed});
+    owner.show();
+
+    TFrm_AA_InputData1 wizard(&owner, 0);
+    const auto states = [&] {
+        QString on;
+        for (QAction* action : {menuItem, command, listed})
+            on += action->isEnabled() ? '1' : '0';
+        return on;
+    };
+    // The commands as each step of the progress found them, and every change of them.
+    QStringList atSteps;
+    int changes = 0;
+    auto* progress = wizard.findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    QObject::connect(progress, &QProgressBar::valueChanged, &wizard,
+                     [&](int) { atSteps << states(); });
+    for (QAction* action : {menuItem, command, listed})
+        QObject::connect(action, &QAction::changed, &wizard, [&] { ++changes; });
+    test::MessageBoxAnswerer answers;
+    ASSERT_TRUE(showWizard(wizard));
+    wizard.chooseWorkbook(productWorkbook());
+    WaitForWorkers();
+    wizard.BitBtn2Click();
+    WaitForWorkers();
+    EXPECT_EQ(changes, 0);
+    wizard.BitBtn2Click();
+    WaitForWorkers();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !WaitOverlayOf(&wizard); }));
+    ASSERT_FALSE(atSteps.isEmpty());
+    EXPECT_EQ(atSteps, QStringList(atSteps.size(), QStringLiteral("000")));
+    EXPECT_EQ(changes, 6);
+    EXPECT_EQ(states(), QStringLiteral("111"));
 }
 
 // A name typed into the file dialog that names no file reaches the wizard, which says so in its

@@ -98,6 +98,24 @@ TEST_F(GoodsWindowsTest, TheRemarkShowsItsAddressesAsLinksAndKeepsItsText) {
     EXPECT_EQ(w->ShownValues().value("remark").toString(), typed);
 }
 
+// The remark takes the three rows under the user-defined boxes, down to the row of the disabled
+// flag, with no empty row between.
+TEST_F(GoodsWindowsTest, TheRemarkTakesThreeRowsDownToTheDisabledFlag) {
+    auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(2);
+    const auto at = [&](const char* name) {
+        QWidget* part = test::Part<QWidget>(*w, name);
+        return QRect(part->mapTo(w.get(), QPoint()), part->size());
+    };
+    const int pitch = at("Edit19").top() - at("Edit16").top();
+    ASSERT_GT(pitch, 0);
+    const QRect memo = at("Memo1");
+    const QRect flag = at("CheckBox1");
+    EXPECT_GT(memo.top(), at("Edit19").bottom());
+    EXPECT_GT(memo.height(), 2 * pitch) << "memo " << memo.height() << ", row pitch " << pitch;
+    EXPECT_LT(flag.top() - memo.bottom(), pitch)
+        << "memo ends at " << memo.bottom() << ", flag starts at " << flag.top();
+}
+
 // The product directory has no sums band; 更新产品类别 with "全部" picked in the chooser takes
 // the ticked products out of every category, in the file and on screen.
 TEST_F(GoodsWindowsTest, CategoryAllClearsTheTickedProducts) {

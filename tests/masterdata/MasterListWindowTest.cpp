@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/DropDownEntries.h"
 #include "tests/support/ExportAnswers.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
@@ -626,6 +627,34 @@ TEST_F(MasterListWindowTest, EnterInTheFieldSelectorMovesOnToTheSearchText) {
             return QApplication::focusWidget() == test::Part<QLineEdit>(&list, "Edit1");
         })) << key;
         EXPECT_EQ(modes->currentIndex(), 1);
+    }
+}
+
+// The partner list drops its search modes down 24 high each, written whole; the other
+// directories keep the style's entries.
+TEST_F(MasterListWindowTest, ThePartnerListsSearchModesDropDown24High) {
+    const struct {
+        const char* name;
+        ListKind kind;
+        bool tree;
+        bool fixed;
+    } cases[] = {{"partners", CompanyListKind(), true, true},
+                 {"products", GoodsListKind(), true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterListWindow list(c.kind);
+        test::ShowListLoaded(list, c.tree);
+        list.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+        auto* modes = test::Part<QComboBox>(&list, "ComboBox1");
+        const QStringList entries = test::DrawnDropDownEntries(*modes);
+        ASSERT_EQ(entries.size(), modes->count());
+        for (int row = 0; row < modes->count(); ++row) {
+            EXPECT_TRUE(entries[row].startsWith(modes->itemText(row) + ' ')) << entries[row].toStdString();
+            EXPECT_FALSE(entries[row].contains("(cut)")) << entries[row].toStdString();
+            EXPECT_EQ(entries[row].endsWith(" 24"), c.fixed) << entries[row].toStdString();
+        }
+        WaitForWorkers();
     }
 }
 

@@ -219,7 +219,7 @@ namespace {
 
 // A partner's or a product's record turns a ring for each of its loads at the top of its side
 // column, the captions' (AID_Label) and the category tree's (AID_Tree), above the buttons; each
-// is gone and still once its load is in.
+// is gone and still once its load is in. Until a load turns it, a ring stands still.
 TEST_F(RecordPopupKeysTest, RingsTurnAtTheTopOfTheSideColumnWhileTheRecordLoads) {
     const struct {
         const char* window;
@@ -229,6 +229,10 @@ TEST_F(RecordPopupKeysTest, RingsTurnAtTheTopOfTheSideColumnWhileTheRecordLoads)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
         const std::unique_ptr<MasterRecordWindow> w = c.open();
+        for (const char* name : {"AID_Label", "AID_Tree"}) {
+            auto* ring = test::Part<WaitActivityIndicator>(*w, name);
+            EXPECT_TRUE(!ring->isHidden() && !ring->animating()) << name << " before the show";
+        }
         w->show();
         auto* side = test::Part<QWidget>(*w, "Panel1");
         auto* saveAndNew = test::Part<QPushButton>(*w, "BitBtn1");

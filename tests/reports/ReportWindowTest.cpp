@@ -118,6 +118,40 @@ TEST_F(ReportWindowTest, TheFiveCommandsOpenTheirWindowsOnceEach) {
     EXPECT_TRUE(main.TabCaptions().contains(QStringLiteral("应付总账")));
 }
 
+// The ageing tables stand 统计 at the foot of their filter page; the ledgers keep it right under
+// their rows.
+TEST_F(ReportWindowTest, TheAgeingTablesStandTheirRunAtTheFootOfTheFilterPage) {
+    TFrm_Main& main = StartMain();
+    const struct {
+        const char* button;
+        const char* caption;
+        bool atFoot;
+    } cases[] = {{"B_T_YSZLB", "应收账龄表", true},
+                 {"B_T_YFZLB", "应付账龄表", true},
+                 {"B_T_YSZZ", "应收总账", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        main.RunCommand(QString::fromUtf8(c.button));
+        ReportFrame* frame = FrameOf(main.ChildWindow(QString::fromUtf8(c.caption)));
+        ASSERT_NE(frame, nullptr);
+        WaitForRuns(*frame);
+        auto* page = test::Part<QWidget>(*frame, "TabSheet1");
+        auto* run = test::Part<QToolButton>(*frame, "SpeedButton3");
+        auto* rows = test::Part<QWidget>(*frame, "ConditionRows");
+        ASSERT_TRUE(test::ProcessUntil([&] { return run->isVisible(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int runTop = run->mapTo(page, QPoint()).y();
+        const int runBottom = runTop + run->height();
+        const int rowsBottom = rows->mapTo(page, QPoint()).y() + rows->height();
+        ASSERT_GT(page->height() - rowsBottom, 4 * run->height()) << "room enough to tell apart";
+        if (c.atFoot) {
+            EXPECT_LE(page->height() - runBottom, 12) << runBottom << " in " << page->height();
+        } else {
+            EXPECT_LE(runTop - rowsBottom, 12) << runTop << " under " << rowsBottom;
+        }
+    }
+}
+
 TEST_F(ReportWindowTest, CommandsAreRefusedWithoutTheirBrowseRight) {
     LogIn(QStringLiteral("其他权限"), QStringLiteral("0102602-0102702"));
     TFrm_Main& main = StartMain();

@@ -85,17 +85,33 @@ TEST_F(CompanyWindowTest, TheRecordIsLoadedEditedAndSavedWithItsMessageInMainWin
               (QStringList{"星河'贸易", "张三", "", "", "200000", "", "第一行\n第二行"}));
 }
 
-// A save without a company name is refused and the name box has the keys.
-TEST_F(CompanyWindowTest, AnEmptyNameIsRefusedWithTheKeysInTheNameBox) {
-    TFrm_Clt_UserInfo window(nullptr);
-    window.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
-    test::MessageBoxAnswerer boxes;
-    test::Part<QLineEdit>(window, "Edit3")->clear();
-    test::Part<QPushButton>(window, "BitBtn2")->click();
-    EXPECT_EQ(boxes.texts, QStringList{"公司名称不能为空，请重新输入！"});
-    EXPECT_EQ(window.focusWidget(), test::Part<QLineEdit>(window, "Edit3"));
-    EXPECT_TRUE(window.isVisible());
+// A save without a company name, or with the factory's, is refused and the name box has the
+// keys with the caret after its last character, nothing selected, wherever the operator had
+// clicked into it before 保存.
+TEST_F(CompanyWindowTest, ARefusedNameLeavesTheKeysAtTheEndOfTheNameBox) {
+    const struct {
+        const char* name;
+        const char* refusal;
+    } cases[] = {{"", "公司名称不能为空，请重新输入！"},
+                 {"上海禾朗商贸", "请正确填写您的公司或个人信息！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrm_Clt_UserInfo window(nullptr);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+        test::MessageBoxAnswerer boxes;
+        auto* name = test::Part<QLineEdit>(window, "Edit3");
+        name->setText(QString::fromUtf8(c.name));
+        test::DesktopClick(name);
+        name->setCursorPosition(name->text().size() / 2);
+        test::DesktopClick(test::Part<QPushButton>(window, "BitBtn2"));
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(window.focusWidget(), name);
+        EXPECT_FALSE(name->hasSelectedText());
+        EXPECT_EQ(name->cursorPosition(), name->text().size());
+        EXPECT_TRUE(window.isVisible());
+    }
 }
 
 TEST_F(CompanyWindowTest, AsTheStartUpPromptASaveClosesWithoutAMessage) {

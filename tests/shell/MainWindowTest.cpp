@@ -1343,6 +1343,19 @@ TEST_F(MainWindowTest, AtItsSmallestTheWindowFitsAndEveryRibbonCaptionIsWhole) {
         << "the window is no smaller than its least size either";
     QStatusBar* bar = main.statusBar();
     EXPECT_LE(bar->geometry().bottom(), main.height() - 1);
+    // The tab strip is 20 high, just above the status bar, and its caption stands whole in it.
+    QTabBar* tabs = main.cxPageControl1;
+    EXPECT_EQ(tabs->height(), 20);
+    EXPECT_EQ(tabs->mapTo(&main, QPoint(0, tabs->height())).y(), bar->geometry().top());
+    {
+        test::PaintedTexts drawn;
+        tabs->render(&drawn);
+        const auto lines = drawn.linesIn(QRectF(tabs->rect()));
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].text, NavigationCaption);
+        EXPECT_GE(lines[0].box.top(), -0.5);
+        EXPECT_LE(lines[0].box.bottom(), tabs->height() + 0.5) << "tab " << tabs->tabRect(0).height();
+    }
     for (int i = 0; i < 5; ++i) {
         auto* panel =
             test::Part<QLabel>(&main, QByteArray("Panel" + QByteArray::number(i)).constData());

@@ -519,6 +519,22 @@ TEST_F(SystemWindowsTest, InitDataAsksFirstAndClosesAfterSuccess) {
     EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 0);
 }
 
+// The check boxes' panel has an etched edge: a lowered outer bevel round a raised inner one, so
+// its outer line is dark at the top and light at the bottom, and its inner line the other way.
+TEST_F(SystemWindowsTest, InitDataFramesItsCheckBoxesWithAnEtchedEdge) {
+    TFrm_Clt_InitData window(nullptr);
+    window.show();
+    auto* panel = test::Part<QWidget>(window, "Panel1");
+    const QImage drawn = panel->grab().toImage();
+    const int x = drawn.width() / 2;
+    const auto lightness = [&](int y) { return QColor(drawn.pixel(x, y)).lightness(); };
+    const int h = drawn.height();
+    EXPECT_LT(lightness(0), lightness(1)) << "outer top " << lightness(0) << ", inner "
+                                          << lightness(1);
+    EXPECT_GT(lightness(h - 1), lightness(h - 2))
+        << "outer bottom " << lightness(h - 1) << ", inner " << lightness(h - 2);
+}
+
 // Beside another program on the folder the initialisation would be refused only after the
 // boxes were ticked and the warning confirmed: the window does not open.
 TEST_F(SystemWindowsTest, InitDataIsRefusedBesideAnotherProgramBeforeItsBoxesCanBeTicked) {
