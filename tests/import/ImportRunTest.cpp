@@ -698,6 +698,30 @@ TEST_F(ImportRunTest, LineNumbersFallBackAndTheAmountPricesASinglePiece) {
               QVariantList({QStringLiteral("12.5|0.0")}));
 }
 
+// A line keeps the texts of its row: the remark and each custom text in its own column, an
+// unmapped custom text empty. A product found supplies its own model and unit; one made for the
+// line takes the row's and a code of its rule, never the sheet's.
+TEST_F(ImportRunTest, ALineKeepsItsTextsAndAFoundProductItsOwn) {
+    execute("insert into aa_goods(goodsid,tablecode,name,goodsmodal,unit_name) "
+            "values(1,'G1','螺丝','M4','个');"
+            "insert or replace into xt_tablekey(tablename,maxkey) values('aa_goods',1);");
+    const ImportRun run = makeRun(
+        2,
+        {"明细行数", "往来单位", "产品编号", "产品名称", "规格型号", "单位", "说明", "自定义1",
+         "自定义2", "自定义4", "自定义5", "自定义6"},
+        {{"2", "甲", "G1", "", "M9", "箱", "首行", "a", "b", "d", "e", "f"},
+         {"", "", "N7", "", "大号", "件", "", "", "", "", "", "z"}});
+    runImport(run);
+    EXPECT_EQ(steps.failures, QStringList());
+    EXPECT_EQ(column("select goodsid||'|'||tablecode||'|'||name||'|'||goodsmodal||'|'||"
+                     "unit_name||'|'||d_remark||'|'||suserdef1||suserdef2||'-'||suserdef3||'-'||"
+                     "suserdef4||suserdef5||suserdef6 from ss_saledetail order by saledetailid"),
+              texts({"1|G1|螺丝|M4|个|首行|ab--def", "2|CP0001||大号|件||--z"}));
+    EXPECT_EQ(column("select tablecode||'|'||goodsmodal||'|'||unit_name from aa_goods "
+                     "where goodsid=2"),
+              texts({"CP0001|大号|件"}));
+}
+
 // A record the import fails to store, a row of a product or partner sheet or one made for a
 // bill, is logged under the import's own code with the database's text; the bill's own save
 // keeps the engine's.
@@ -720,7 +744,19 @@ TEST_F(ImportRunTest, ARecordThatCannotBeStoredIsLoggedUnderTheImportsCode) {
                                "%1 begin select raise(abort, 'locked'); end;")
                     .arg(QLatin1String(c.table)));
         QFile::remove(ErrorLogPath(test::DefaultTestMoment().date()));
+        const auto keyCounters = [&] {
+            return scalar("select ifnull(group_concat(tablename||'='||maxkey),'') from "
+                          "(select * from xt_tablekey order by tablename)")
+                .toString();
+        };
+        const QString keysBefore = keyCounters();
         runImport(makeRun(c.kind, c.header, {c.row}));
+        // Rolled back whole: no key is taken and nothing is stored.
+        EXPECT_EQ(keyCounters(), keysBefore);
+        EXPECT_EQ(scalar("select (select count(*) from aa_goods)+(select count(*) from "
+                         "aa_company)+(select count(*) from ss_sale)")
+                      .toInt(),
+                  0);
         const QString log = test::ReadTestErrorLog();
         EXPECT_TRUE(log.contains("[A_10001] [0_-1_0] locked\r\n")) << log.toStdString();
         EXPECT_FALSE(log.contains("[B_10013]")) << log.toStdString();
