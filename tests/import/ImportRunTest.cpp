@@ -629,7 +629,7 @@ TEST_F(ImportRunTest, AHeadTakesEachCaptionAsItsCellSays) {
 }
 
 // Bills without lines keep the sheet's amount everywhere: totals, capitals and digit places
-// behind the amount unit.
+// behind the amount unit; they are numbered and stored as receivable bills with lines are.
 TEST_F(ImportRunTest, BillsWithoutLinesCarryTheirAmount) {
     ImportRun run = makeRun(4, {"明细行数", "往来单位", "应收金额", "收款期限"},
                             {{"1", "丙", "123.45", "2027-01-31"}, {"1", "丙", "abc", ""}});
@@ -642,6 +642,8 @@ TEST_F(ImportRunTest, BillsWithoutLinesCarryTheirAmount) {
               QVariantList({QStringLiteral("123.45|123.45|0.0|2027-01-31|54321¥|"),
                             QStringLiteral("0.0|0.0|0.0|-|000¥|")}));
     EXPECT_EQ(scalar("select count(*) from ss_saledetail").toInt(), 0);
+    EXPECT_EQ(column("select billcode||'|'||billtype from ss_sale order by saleid"),
+              texts({"YS-20261216-0001|0", "YS-20261216-0002|0"}));
 }
 
 // A negative amount the settings forbid stops the run at that bill after the box; the bills
