@@ -160,17 +160,23 @@ TEST_F(ImportRunTest, TemplatesFilledBySheetJsImportEveryRow) {
     }
 }
 
+// Partner rows take the upper-case setting and the fallbacks of their terms and discount; a code
+// stored in another letter case refuses the row under the partner's own caption.
 TEST_F(ImportRunTest, PartnerRowsTakeTheUpperCaseSettingAndTheirFallbacks) {
     ImportRun run = makeRun(1, {"单位编号", "单位名称", "应收账期", "销售折扣", "电话(联系电话)"},
-                            {{"", "abc商贸", "", "", "0571"}, {"D9", "乙", "15", "0.9", ""}});
+                            {{"", "abc商贸", "", "", "0571"},
+                             {"D9", "乙", "15", "0.9", ""},
+                             {"d9", "丙", "", "", ""}});
     run.session.lower2upper = true;
     runImport(run);
-    EXPECT_EQ(steps.failures, QStringList());
+    EXPECT_EQ(steps.failures, QStringList{"导入失败！行(4)单位编号重复！"});
     EXPECT_EQ(column("select name||'|'||namecode||'|'||tablecode||'|'||act_s_days||'|'||s_disc||"
                      "'|'||phone from aa_company order by companyid"),
               QVariantList({"ABC商贸|" + MakeNameCode("ABC商贸") + "|DW0001|30|1.0|0571",
                             QStringLiteral("乙|") + MakeNameCode("乙") + "|D9|15|0.9|"}));
-    EXPECT_EQ(test::ReadTestErrorLog(), "");
+    // The refusal is the row's line alone: nothing else is logged for it.
+    EXPECT_EQ(test::ReadTestErrorLog(),
+              "[2026-12-16 10:00:00] [C_10000] [0_-1_-1] 导入失败！行(4)单位编号重复！\r\n");
 }
 
 // What the category, term and discount cells of a product or partner row store, or the line
