@@ -771,6 +771,23 @@ TEST_F(ImportRunTest, ARecordThatCannotBeStoredIsLoggedUnderTheImportsCode) {
     }
 }
 
+// A bill the engine cannot store is listed with the engine's text and leaves none of its rows,
+// while the partner and the product made for it stay; the next bill is saved.
+TEST_F(ImportRunTest, ABillTheEngineCannotStoreKeepsWhatWasMadeForIt) {
+    execute("create trigger refuse before insert on ss_sale when new.company_name='甲' "
+            "begin select raise(abort, 'locked'); end;");
+    runImport(makeRun(2, {"明细行数", "往来单位", "产品名称", "单价"},
+                      {{"1", "甲", "新品", "3"}, {"1", "乙", "旧品", "4"}}));
+    EXPECT_EQ(steps.failures, QStringList{"导入失败！第(1)笔应收单！保存失败！"});
+    EXPECT_EQ(steps.successes, QStringList{"导入成功！第(2)笔应收单！"});
+    EXPECT_EQ(column("select company_name||'|'||(select group_concat(name) from ss_saledetail d "
+                     "where d.saleid=s.saleid) from ss_sale s"),
+              texts({"乙|旧品"}));
+    EXPECT_EQ(column("select name from aa_company order by companyid"), texts({"甲", "乙"}));
+    EXPECT_EQ(column("select name from aa_goods order by goodsid"), texts({"新品", "旧品"}));
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("[B_10013] [0_-1_0] locked\r\n"));
+}
+
 // A product that cannot be made refuses its bill; the other bills go on.
 TEST_F(ImportRunTest, AProductThatCannotBeMadeRefusesTheBill) {
     execute("create trigger no_product before insert on aa_goods "
