@@ -43,12 +43,19 @@ namespace arap {
 namespace {
 
 /// Expects `window`, named `name` in a failure, whole on its screen: every pop-up of it inside
-/// the screen, no caption cut (of a label, a button or a grid's column), no box's fixed hint and
-/// no code of a grid's code column cut, Tab round inside it.
+/// the screen, clear of its box with its fixed parts in sight, both where the window lies and
+/// with the box in the corner of the screen's foot and right edge; no caption cut (of a label, a
+/// button or a grid's column), no box's fixed hint and no code of a grid's code column cut, Tab
+/// round inside it.
 void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
     const std::string where = name.toStdString();
-    const QStringList popups = test::PopupsOutsideTheScreen(window);
-    EXPECT_TRUE(popups.isEmpty()) << where << ": pop-ups " << popups.join(", ").toStdString();
+    for (const test::BoxPlace place :
+         {test::BoxPlace::AsItLies, test::BoxPlace::InTheScreensFootCorner}) {
+        const QStringList popups = test::PopupsOutsideTheScreen(window, place);
+        EXPECT_TRUE(popups.isEmpty())
+            << where << ": pop-ups " << (place == test::BoxPlace::AsItLies ? "" : "at the foot ")
+            << popups.join(", ").toStdString();
+    }
     const QStringList cut = test::CaptionsCut(window);
     EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
     const QStringList columns = test::GridTextsCut(window);
