@@ -74,9 +74,9 @@ inline bool ShownPartOf(const QWidget& window, const QWidget* widget) {
     return true;
 }
 
-/// `r` as "x,y wxh", for a failure.
+/// `r` as "wxh at x,y", for a failure.
 inline QString RectText(const QRect& r) {
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
 /// Where PopupsOutsideTheScreen opens each box's pop-up: with the window where it lies, or

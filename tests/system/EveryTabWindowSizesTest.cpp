@@ -269,37 +269,76 @@ protected:
         Clt_DM1->GridDataFontSize = 9;
     }
 
-    /// With thirty partners of one receivable bill of 99,999,999.99 each, due ten days ago (a
-    /// 合计 of about 3 x 10^9), opens 应收总账 and 应收账龄表 as tabs and 到期提醒 over the smallest main
-    /// window at grid fonts 9 and 16, hands each to `look` with a name for a failure, its grid
-    /// once its rows are in, and closes it.
+    /// With thirty partners, each with a receivable and a payable bill of 99,999,999.99 (one line
+    /// of a product, due ten days ago, under a business item, a salesman and a department, written
+    /// off as much) and a receipt, a payment and an invoice of each side of as much (a 合计 of about 3 x 10^9), opens
+    /// each report window of the ribbon that totals its figures as a tab and 到期提醒 over the
+    /// smallest main window at grid fonts 9 and 16, hands each to `look` with a name for a
+    /// failure, its grid once its rows are in, and closes it.
     void lookAtEachWindowWithATotalsRow(
         const std::function<void(const std::string& where, DataGrid&, QWidget&)>& look) {
         const QDate today = test::DefaultTestMoment().date();
+        const QString day = today.toString("yyyy-MM-dd");
         {
             db::Connection c(PoolDataDef);
+            c.execute("insert into aa_goods(goodsid,tablecode,name) values(100,'P100','螺丝')");
+            c.execute("insert into aa_chargeitem(chargeitemid,name) values(1,'工程款')");
+            c.execute("insert into aa_chargeaccount(chargeaccountid,name,qc_amt) "
+                      "values(1,'基本户',99999999.99)");
+            c.execute("insert into aa_staff(staffid,tablecode,name,ywy_flag,jbr_flag,useflag) "
+                      "values(900,'Y900','欧阳',1,1,0)");
             for (int p = 0; p < 30; ++p) {
                 const int id = 910 + p;
                 const QString name = QStringLiteral("往来单位%1").arg(p);
                 c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag,"
-                          "t_s_amt) values(?,?,?,1,0,99999999.99)",
+                          "t_s_amt,t_f_amt) values(?,?,?,1,1,99999999.99,99999999.99)",
                           {id, QStringLiteral("K%1").arg(id), name});
-                c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,"
-                          "company_name,billdate,actdate,limitdate,o_t_amt,t_amt,j_y_amt,"
-                          "j_w_amt,p_t_amt,p_y_amt,p_w_amt,x_y_amt) values(?,?,0,0,?,?,?,?,?,"
-                          "99999999.99,99999999.99,49999999.99,50000000,99999999.99,0,"
-                          "99999999.99,0)",
-                          {id, QStringLiteral("YS-%1").arg(id), id, name,
-                           today.toString("yyyy-MM-dd"), today.toString("yyyy-MM-dd"),
-                           today.addDays(-10).toString("yyyy-MM-dd")});
+                for (int side = 0; side < 2; ++side) {
+                    const int bill = id + 100 * side;
+                    c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,"
+                              "company_name,billdate,actdate,limitdate,ywxm_name,ywy_name,"
+                              "department_name,o_t_amt,t_amt,j_y_amt,j_w_amt,p_t_amt,p_y_amt,"
+                              "p_w_amt,x_y_amt,t_qty) values(?,?,?,0,?,?,?,?,?,'工程款','欧阳',"
+                              "'销售部',99999999.99,99999999.99,49999999.99,50000000,"
+                              "99999999.99,0,99999999.99,0,1)",
+                              {bill, QStringLiteral("YS-%1").arg(bill), side, id, name, day, day,
+                               today.addDays(-10).toString("yyyy-MM-dd")});
+                    c.execute("insert into ss_badact(badactid,billcode,billtype,billdate,actdate,"
+                              "saleid,t_amt) values(?,?,?,?,?,?,99999999.99)",
+                              {bill, QStringLiteral("XZ-%1").arg(bill), side, day, day, bill});
+                    c.execute("insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,"
+                              "name,qty,price,amt) values(?,?,100,'P100','螺丝',1,99999999.99,"
+                              "99999999.99)",
+                              {bill, bill});
+                    for (const char* table : {"charge", "invoice"}) {
+                        const QString t = QString::fromLatin1(table);
+                        c.execute(QStringLiteral("insert into ss_%1(%1id,billcode,billtype,"
+                                                 "billstate,companyid,company_name,billdate,"
+                                                 "actdate,ywxm_name,ywy_name,t_amt) "
+                                                 "values(?,?,?,0,?,?,?,?,'工程款','欧阳',"
+                                                 "99999999.99)")
+                                      .arg(t),
+                                  {bill, QStringLiteral("%1-%2").arg(t.left(2).toUpper()).arg(bill),
+                                   side, id, name, day, day});
+                        c.execute(QStringLiteral("insert into ss_%1detail(%1detailid,%1id,saleid,"
+                                                 "d_amt) values(?,?,?,99999999.99)")
+                                      .arg(t),
+                                  {bill, bill, bill});
+                    }
+                }
+                c.execute("update ss_charge set jszh_name='基本户' where chargeid=?", {id});
             }
+            for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
+                c.execute(QStringLiteral("update %1 set jbr_name=ywy_name").arg(QLatin1String(table)));
         }
         test::MessageBoxAnswerer boxes;
         main_ = test::StartSmallestMainWindow();
         ASSERT_NE(main_, nullptr);
         for (const int font : {9, 16}) {
             Clt_DM1->GridDataFontSize = font;
-            for (const char* command : {"B_T_YSZZ", "B_T_YSZLB"}) {
+            for (const char* command :
+                 {"B_T_YSYFHZZ", "B_T_YSZZ", "B_T_YSZLB", "B_T_YFZZ", "B_T_YFZLB", "B_T_YWXMTJ",
+                  "B_T_JSZHTJ", "B_T_YGTJ", "B_T_CPHZTJ", "B_T_CPMXTJ", "B_T_XZTJ"}) {
                 QMdiSubWindow* tab = openTab(QString::fromLatin1(command));
                 ASSERT_NE(tab, nullptr) << command;
                 auto* frame = qobject_cast<ReportFrame*>(tab->widget());
@@ -802,7 +841,8 @@ QStringList FiguresNotWhole(DataGrid& grid) {
             const bool caption =
                 model->rowKind(v) == GridModel::RowKind::Group && c < model->groupTextSpan();
             const QString text = model->data(model->index(v, c)).toString();
-            if (caption || text.isEmpty())
+            // A run of equal figures reads as one merged cell, drawn in its first row.
+            if (caption || text.isEmpty() || grid.mergesWithRowAbove(v, c))
                 continue;
             if (const QString shown = drawn(rows.linesIn(QRectF(cell))); shown != text)
                 out << QStringLiteral("%1 row %2 “%3” drawn “%4”")
