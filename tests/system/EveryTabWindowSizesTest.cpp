@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -272,8 +273,10 @@ protected:
     /// With thirty partners, each with a receivable and a payable bill of 99,999,999.99 (one line
     /// of a product, due ten days ago, under a business item, a salesman and a department, written
     /// off as much) and a receipt, a payment and an invoice of each side of as much (a 合计 of about 3 x 10^9), opens
-    /// each report window of the ribbon that totals its figures as a tab and 到期提醒 over the
-    /// smallest main window at grid fonts 9 and 16, hands each to `look` with a name for a
+    /// each report window of the ribbon that totals its figures as a tab (grouped with its
+    /// subtotals too, where it groups on demand, and the 明细 of its first row, where its rows
+    /// drill down to their bills) and 到期提醒 (both sides, grouped by partner) over
+    /// the smallest main window at grid fonts 9 and 16, hands each to `look` with a name for a
     /// failure, its grid once its rows are in, and closes it.
     void lookAtEachWindowWithATotalsRow(
         const std::function<void(const std::string& where, DataGrid&, QWidget&)>& look) {
@@ -334,6 +337,28 @@ protected:
         test::MessageBoxAnswerer boxes;
         main_ = test::StartSmallestMainWindow();
         ASSERT_NE(main_, nullptr);
+        // Looks at the list of the modal window `open` opens once its rows are in, and closes
+        // it; answers whether one showed them.
+        const auto lookAtTheModalList = [&](const QString& name, const std::function<void()>& open) {
+            bool looked = false;
+            test::UiScript script([&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* grid =
+                    modal ? modal->findChild<DataGrid*>(QStringLiteral("cxGrid1")) : nullptr;
+                if (!grid || WaitOverlayOf(modal) || grid->isHeld() ||
+                    grid->model()->dataRowCount() == 0)
+                    return false;
+                look(name.toStdString(), *grid, *modal);
+                looked = true;
+                modal->close();
+                return true;
+            });
+            open();
+            return looked;
+        };
+        // The windows whose rows drill down to the bills behind them (明细), by a double click.
+        const QStringList drilled{"B_T_YSYFHZZ", "B_T_YSZZ", "B_T_YFZZ",
+                                  "B_T_YWXMTJ",  "B_T_JSZHTJ", "B_T_YGTJ"};
         for (const int font : {9, 16}) {
             Clt_DM1->GridDataFontSize = font;
             for (const char* command :
@@ -348,25 +373,31 @@ protected:
                 ASSERT_TRUE(test::ProcessUntil([&] {
                     return !frame->running() && grid->model()->dataRowCount() > 0;
                 })) << command;
-                look(QStringLiteral("font %1 %2").arg(font).arg(tab->windowTitle()).toStdString(),
-                     *grid, *main_);
+                const QString name = QStringLiteral("font %1 %2").arg(font).arg(tab->windowTitle());
+                look(name.toStdString(), *grid, *main_);
+                // Grouped too where the window groups its rows on demand, with their subtotals.
+                for (QCheckBox* box : frame->findChildren<QCheckBox*>()) {
+                    if (!box->text().endsWith(QStringLiteral("分组小计")) || box->isChecked() ||
+                        !box->isVisible() || !box->isEnabled())
+                        continue;
+                    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+                    ASSERT_TRUE(test::ProcessUntil([&] {
+                        return !frame->running() &&
+                               grid->model()->rowCount() > grid->model()->dataRowCount();
+                    })) << command << " " << box->text().toStdString();
+                    look((name + QStringLiteral(" ") + box->text()).toStdString(), *grid, *main_);
+                }
+                if (drilled.contains(QLatin1String(command))) {
+                    EXPECT_TRUE(lookAtTheModalList(name + QStringLiteral(" 明细"),
+                                                   [&] { frame->cxGDBTV_MDblClick(0); }))
+                        << name.toStdString() << ": its 明细 never showed its bills";
+                    ASSERT_TRUE(activateMain());
+                }
                 closeTab(tab);
             }
-            bool looked = false;
-            test::UiScript script([&] {
-                QWidget* modal = QApplication::activeModalWidget();
-                auto* grid =
-                    modal ? modal->findChild<DataGrid*>(QStringLiteral("cxGrid1")) : nullptr;
-                if (!grid || WaitOverlayOf(modal) || grid->isHeld() ||
-                    grid->model()->dataRowCount() == 0)
-                    return false;
-                look(QStringLiteral("font %1 到期提醒").arg(font).toStdString(), *grid, *modal);
-                looked = true;
-                modal->close();
-                return true;
-            });
-            main_->RunCommand(QStringLiteral("B_T_DQTX"));
-            EXPECT_TRUE(looked) << "font " << font << ": 到期提醒 never showed its bills";
+            EXPECT_TRUE(lookAtTheModalList(QStringLiteral("font %1 到期提醒").arg(font),
+                                           [&] { main_->RunCommand(QStringLiteral("B_T_DQTX")); }))
+                << "font " << font << ": 到期提醒 never showed its bills";
         }
         Clt_DM1->GridDataFontSize = 9;
     }
@@ -829,8 +860,14 @@ QStringList FiguresNotWhole(DataGrid& grid) {
         if (view->isColumnHidden(c) || !model->isNumericColumn(c))
             continue;
         const QString caption = model->column(c).caption;
+        // Scrolled to by a row of data: a group's caption row spans the row, and scrolling to
+        // it would bring the span's start into view, leaving the column under those kept in view.
+        int dataRow = std::max(0, view->rowAt(0));
+        while (dataRow + 1 < model->rowCount() &&
+               model->rowKind(dataRow) != GridModel::RowKind::Data)
+            ++dataRow;
         if (model->rowCount() > 0)
-            view->scrollTo(model->index(view->rowAt(0) < 0 ? 0 : view->rowAt(0), c));
+            view->scrollTo(model->index(dataRow, c));
         QApplication::processEvents();
         test::PaintedTexts rows;
         view->viewport()->render(&rows);
