@@ -200,7 +200,7 @@ TEST_F(PopupsInsideTheScreenTest, ACategoryTreeAndACalendarLieInsideTheScreen) {
 // need, so that every name shown reads on one line, and shows as many rows as at the default
 // font where the screen has the room (the desktop), and three at least where the box has the
 // room of the middle of a screen 500 high above it (an 835 x 500 screen, or at scale 2 the
-// desktop); its buttons stay in view.
+// desktop); its buttons stay in view, there and opened from a box at the screen's foot.
 TEST_F(PopupsInsideTheScreenTest, AtALargeGridFontThePickListsShowTheirRowsAndWholeNames) {
     {
         db::Connection c(PoolDataDef);
@@ -335,6 +335,15 @@ TEST_F(PopupsInsideTheScreenTest, AtALargeGridFontThePickListsShowTheirRowsAndWh
                     << name;
                 EXPECT_TRUE(small.contains(GlobalRect(*button))) << name;
             }
+            close();
+            // Opened from a box at the screen's foot, it lies above the box, inside the screen,
+            // with its buttons and search box in sight.
+            const QRect box = open(small.bottom() - 40);
+            ASSERT_TRUE(panel->isVisible());
+            ASSERT_TRUE(test::ProcessUntil([&] { return small.contains(panel->geometry()); }))
+                << test::RectText(panel->geometry()).toStdString();
+            EXPECT_FALSE(panel->geometry().intersects(box));
+            EXPECT_EQ(test::FixedPartsOutOfSight(*panel, small).join(", ").toStdString(), "");
             close();
         }
         if (desktop != small) {
