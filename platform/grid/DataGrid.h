@@ -298,8 +298,11 @@ public:
     /// Keeps the leading columns under `band` in view while the grid scrolls sideways (empty:
     /// none); follows later column changes.
     void setFixedBand(const QString& band);
-    /// How many leading columns stay in view.
+    /// How many leading columns stay in view: those of the fixed band (which name the rows on
+    /// paper too).
     int fixedColumnCount() const;
+    /// How many of them the view keeps still now: those that take at most half of its width.
+    int fixedColumnsInView() const;
     /// How much of the view's width, from its left edge, those columns cover (0: none shown).
     int fixedColumnsWidth() const;
 

@@ -62,6 +62,10 @@ int DataGrid::fixedColumnCount() const {
     return frozen_ ? frozen_->count() : 0;
 }
 
+int DataGrid::fixedColumnsInView() const {
+    return frozen_ ? frozen_->shownCount() : 0;
+}
+
 int DataGrid::fixedColumnsWidth() const {
     return frozen_ ? frozen_->coveredWidth() : 0;
 }

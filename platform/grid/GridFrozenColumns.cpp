@@ -71,7 +71,8 @@ int GridFrozenColumns::coveredWidth() const {
 void GridFrozenColumns::sync() {
     QTableView* main = grid_->view();
     const GridModel* m = grid_->model();
-    if (count_ == 0 || m->columnCount() == 0) {
+    shown_ = shownCount();
+    if (shown_ == 0 || m->columnCount() == 0) {
         frozen_->hide();
         return;
     }
@@ -84,13 +85,13 @@ void GridFrozenColumns::sync() {
     rows->setMinimumSectionSize(main->verticalHeader()->minimumSectionSize());
     matchRowHeights();
     for (int c = 0; c < m->columnCount(); ++c) {
-        frozen_->setColumnHidden(c, c >= count_ || main->isColumnHidden(c));
+        frozen_->setColumnHidden(c, c >= shown_ || main->isColumnHidden(c));
         frozen_->horizontalHeader()->resizeSection(c, main->horizontalHeader()->sectionSize(c));
     }
     frozen_->clearSpans();
     for (int v = 0; v < m->rowCount(); ++v)
         if (main->columnSpan(v, 0) > 1)
-            frozen_->setSpan(v, 0, 1, std::min(main->columnSpan(v, 0), count_));
+            frozen_->setSpan(v, 0, 1, std::min(main->columnSpan(v, 0), shown_));
     frozen_->verticalScrollBar()->setValue(main->verticalScrollBar()->value());
     place();
     frozen_->show();
@@ -106,12 +107,32 @@ void GridFrozenColumns::matchRowHeights() {
             to->resizeSection(v, from->sectionSize(v));
 }
 
+int GridFrozenColumns::shownCount() const {
+    const QTableView* main = grid_->view();
+    // Kept in view past half of it, they would leave the columns after them too little room to
+    // be read in, or none: those that do not fit there scroll with the rest.
+    const int room = main->viewport()->width() / 2;
+    int width = 0;
+    int shown = 0;
+    for (int c = 0; c < count_ && c < grid_->model()->columnCount(); ++c) {
+        width += main->isColumnHidden(c) ? 0 : main->horizontalHeader()->sectionSize(c);
+        if (width > room)
+            break;
+        shown = c + 1;
+    }
+    return shown;
+}
+
 void GridFrozenColumns::place() {
-    if (count_ == 0)
+    if (shownCount() != shown_) {
+        sync();
+        return;
+    }
+    if (shown_ == 0)
         return;
     QTableView* main = grid_->view();
     int width = 0;
-    for (int c = 0; c < count_ && c < grid_->model()->columnCount(); ++c)
+    for (int c = 0; c < shown_ && c < grid_->model()->columnCount(); ++c)
         width += main->isColumnHidden(c) ? 0 : main->horizontalHeader()->sectionSize(c);
     const QRect viewport = main->viewport()->geometry();
     const QRect header = main->horizontalHeader()->geometry();

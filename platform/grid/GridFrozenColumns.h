@@ -14,9 +14,12 @@ class DataGrid;
 class GridFrozenColumns : public QObject {
 public:
     explicit GridFrozenColumns(DataGrid* grid);
-    /// How many leading columns stay in view (0: none).
+    /// How many leading columns stay in view (0: none). Only those of them that take at most
+    /// half of the grid's view are kept there (shownCount); the rest scroll with the others.
     void setCount(int count);
     int count() const { return count_; }
+    /// How many of the leading columns the overlay shows now.
+    int shownCount() const;
     /// How much of the grid's view, from its left edge, the overlay covers (0: none shown).
     int coveredWidth() const;
     /// The overlay (tests and screenshots look at it).
@@ -33,6 +36,7 @@ private:
     DataGrid* grid_;
     QTableView* frozen_;
     int count_ = 0;
+    int shown_ = 0;
 };
 
 } // namespace arap

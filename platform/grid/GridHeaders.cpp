@@ -138,7 +138,7 @@ void GridColumnHeader::paintCell(QPainter* painter, const QRect& rect, const QSt
     // of the columns held fixed at the left.
     if (bandLevel >= 0) {
         int fixedWidth = 0;
-        for (int c = 0; c < grid_->fixedColumnCount() && c < count(); ++c)
+        for (int c = 0; c < grid_->fixedColumnsInView() && c < count(); ++c)
             fixedWidth += isSectionHidden(c) ? 0 : sectionSize(c);
         const int seenLeft =
             rect.left() < fixedWidth && rect.right() >= fixedWidth ? fixedWidth : 0;

@@ -27,7 +27,7 @@ int GridFooter::preferredHeight() const {
 QRect GridFooter::cellRect(int c) const {
     const QHeaderView* header = view_->horizontalHeader();
     const int left = view_->viewport()->geometry().left() - geometry().left();
-    const int x = c < grid_->fixedColumnCount() ? header->sectionPosition(c)
+    const int x = c < grid_->fixedColumnsInView() ? header->sectionPosition(c)
                                                 : header->sectionViewportPosition(c);
     return QRect(left + x, 0, header->sectionSize(c), height());
 }
@@ -35,7 +35,7 @@ QRect GridFooter::cellRect(int c) const {
 QRect GridFooter::cellClip(int c) const {
     const QHeaderView* header = view_->horizontalHeader();
     const int left = view_->viewport()->geometry().left() - geometry().left();
-    const int fixed = grid_->fixedColumnCount();
+    const int fixed = grid_->fixedColumnsInView();
     int fixedWidth = 0;
     for (int f = 0; f < fixed && f < grid_->model()->columnCount(); ++f)
         fixedWidth += header->isSectionHidden(f) ? 0 : header->sectionSize(f);

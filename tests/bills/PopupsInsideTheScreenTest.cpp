@@ -2,11 +2,15 @@
 // neither below nor above the box: the pick list of a header box, the product list of a bill
 // line, the category tree of a record and a date box's calendar lie inside the screen, their
 // buttons in view.
+#include "app/ui/ModalRun.h"
+#include "app/ui/WaitBox.h"
 #include "bills/SS_SaleInfo1.h"
+#include "bills/SS_SaleInfo2.h"
 #include "data/Clt_DM2.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "masterdata/AA_CompanyEdit1.h"
+#include "masterdata/AA_PatchEdit1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/db/Database.h"
@@ -18,11 +22,14 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ControlsInSight.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/WindowSweep.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QGuiApplication>
@@ -193,7 +200,7 @@ TEST_F(PopupsInsideTheScreenTest, ACategoryTreeAndACalendarLieInsideTheScreen) {
 // need, so that every name shown reads on one line, and shows as many rows as at the default
 // font where the screen has the room (the desktop), and three at least where the box has the
 // room of the middle of a screen 500 high above it (an 835 x 500 screen, or at scale 2 the
-// desktop); its buttons stay in view.
+// desktop); its buttons stay in view, there and opened from a box at the screen's foot.
 TEST_F(PopupsInsideTheScreenTest, AtALargeGridFontThePickListsShowTheirRowsAndWholeNames) {
     {
         db::Connection c(PoolDataDef);
@@ -328,6 +335,15 @@ TEST_F(PopupsInsideTheScreenTest, AtALargeGridFontThePickListsShowTheirRowsAndWh
                     << name;
                 EXPECT_TRUE(small.contains(GlobalRect(*button))) << name;
             }
+            close();
+            // Opened from a box at the screen's foot, it lies above the box, inside the screen,
+            // with its buttons and search box in sight.
+            const QRect box = open(small.bottom() - 40);
+            ASSERT_TRUE(panel->isVisible());
+            ASSERT_TRUE(test::ProcessUntil([&] { return small.contains(panel->geometry()); }))
+                << test::RectText(panel->geometry()).toStdString();
+            EXPECT_FALSE(panel->geometry().intersects(box));
+            EXPECT_EQ(test::FixedPartsOutOfSight(*panel, small).join(", ").toStdString(), "");
             close();
         }
         if (desktop != small) {
@@ -553,6 +569,100 @@ TEST_F(PopupsInsideTheScreenTest, ABillBesideAnotherScreenKeepsItsPopupsOnTheScr
         ASSERT_TRUE(test::ProcessUntil([&] { return !date->isCalendarShown(); }));
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+}
+
+// The choosers a window opens over itself from a box in the corner of the screen's foot and right
+// edge: 选择账户 from a receipt's 对方账户 (its partner picked first), 批量更新 choosing a unit over
+// a list window standing in that corner. Each lies inside the screen of its owner's window with
+// every command in sight, and its drop-down list, opened with its box in that corner too,
+// inside the screen; a picture of each goes into test::ShotFolder("popups") (chooser-….png).
+TEST_F(PopupsInsideTheScreenTest, AChooserOpenedFromTheScreensFootCornerLiesInsideIt) {
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag,bank_name,bank_no,"
+                  "bank_name_d1,bank_no_d1) values(300,'K300',?,1,1,?,?,?,?)",
+                  {QStringLiteral("建筑装饰材料与五金紧固件有限公司"),
+                   QStringLiteral("中国工商银行股份有限公司上海市分行营业部"),
+                   QStringLiteral("62220210010000000000"), QStringLiteral("招商银行"),
+                   QStringLiteral("6225880000000000001")});
+        for (int i = 1; i <= 30; ++i)
+            c.execute("insert into aa_unit(unitid,name,useflag) values(?,?,0)",
+                      {i, QStringLiteral("计量单位%1").arg(i)});
+    }
+    const QRect area = smallScreen()->availableGeometry();
+    // Moves `window` so that `box` has its bottom right in the corner of the small screen. A
+    // window whose most then lies on a screen below it (at scale 2, the laptop's below the
+    // desktop) goes to that screen, and its chooser with it.
+    const auto intoTheCorner = [&](QWidget& window, const QWidget& box) {
+        const auto off = [&] {
+            return area.bottomRight() - QPoint(2, 2) - box.mapToGlobal(box.rect().bottomRight());
+        };
+        window.move(window.pos() + off());
+        test::ProcessUntil([&] { return off().manhattanLength() <= 8; }, 2000);
+    };
+    const struct {
+        const char* what;
+        /// Opens the chooser as its opener does, from a window in the screen's corner.
+        std::function<void()> open;
+    } choosers[] = {
+        {"account",
+         [&] {
+             auto frame = std::make_unique<TFrm_SS_SaleInfo2>(0, 0);
+             frame->resize(1100, 700);
+             frame->show();
+             frame->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+             test::LoadBillFrame(*frame);
+             test::PickPartnerRow(*frame, 0);
+             auto* bankName = test::Part<QLineEdit>(*frame, "Box_Bankname");
+             intoTheCorner(*frame, *bankName);
+             QToolButton* button = nullptr;
+             for (auto* b : bankName->findChildren<QToolButton*>())
+                 if (b->defaultAction() &&
+                     b->defaultAction()->objectName() == QLatin1String("Box_BanknameButton"))
+                     button = b;
+             ASSERT_NE(button, nullptr);
+             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+         }},
+        {"unit",
+         [&] {
+             QWidget list;
+             list.resize(600, 400);
+             list.show();
+             intoTheCorner(list, list);
+             TFrm_AA_PatchEdit1 chooser(&list);
+             chooser.ChooserMode = 2;
+             RunModal(chooser);
+         }},
+    };
+    for (const auto& c : choosers) {
+        SCOPED_TRACE(c.what);
+        bool looked = false;
+        test::UiScript script([&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || WaitOverlayOf(modal) || !modal->isVisible())
+                return false;
+            looked = true;
+            // Centred over its owner's window, inside the screen that window is on.
+            const QWidget* owner = modal->parentWidget() ? modal->parentWidget()->window() : modal;
+            const QRect ownersArea = owner->screen()->availableGeometry();
+            EXPECT_TRUE(ownersArea.contains(modal->frameGeometry()))
+                << test::RectText(modal->frameGeometry()).toStdString() << " in "
+                << test::RectText(ownersArea).toStdString();
+            EXPECT_EQ(test::ControlsOutOfSight(*modal).join(", ").toStdString(), "");
+            modal->grab().save(test::ShotFolder(QStringLiteral("popups")) +
+                               QStringLiteral("/chooser-%1.png").arg(c.what));
+            EXPECT_EQ(test::PopupsOutsideTheScreen(*modal, test::BoxPlace::InTheScreensFootCorner)
+                          .join(", ")
+                          .toStdString(),
+                      "");
+            test::CloseModal(*modal);
+            return true;
+        });
+        c.open();
+        EXPECT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
+        EXPECT_TRUE(looked);
     }
 }
 

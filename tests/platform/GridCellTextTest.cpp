@@ -422,15 +422,15 @@ TEST(GridCellText, TheEmptyGridsHintIsWholeAtEveryWidth) {
 // the part of the grid they leave, never under them, at a wide and at a narrow grid.
 TEST(GridCellText, TheEmptyGridsHintStandsBesideTheFixedColumns) {
     const QString hint = QStringLiteral("提示：当前没有可显示的数据！");
-    for (const int width : {900, 330}) {
+    for (const int width : {900, 360}) {
         SCOPED_TRACE(width);
         MemTable table;
         table.setFields({{"name", MemTable::FieldType::Text},
                          {"code", MemTable::FieldType::Text},
                          {"amt", MemTable::FieldType::Float}});
         DataGrid grid;
-        grid.setColumns({{.field = "name", .caption = "名称", .width = 150, .band = "产品"},
-                         {.field = "code", .caption = "编号", .width = 100, .band = "产品"},
+        grid.setColumns({{.field = "name", .caption = "名称", .width = 90, .band = "产品"},
+                         {.field = "code", .caption = "编号", .width = 60, .band = "产品"},
                          {.field = "amt", .caption = "金额", .width = 400, .band = "销售"}});
         grid.setFixedBand(QStringLiteral("产品"));
         grid.setTable(&table);
@@ -443,7 +443,7 @@ TEST(GridCellText, TheEmptyGridsHintStandsBesideTheFixedColumns) {
         ASSERT_NE(fixed, nullptr);
         ASSERT_TRUE(fixed->isVisible());
         const int covered = fixed->geometry().right() + 1 - grid.view()->viewport()->x();
-        ASSERT_EQ(covered, 250);
+        ASSERT_EQ(covered, 150);
         const test::ShownText shown = test::TextShownWithin(*grid.view()->viewport(), covered);
         EXPECT_EQ(shown.text, hint);
         EXPECT_TRUE(shown.within);

@@ -118,32 +118,47 @@ TEST(GridRowFilter, ExportsMergesAndBandLooksOfTheGrid) {
     EXPECT_EQ(grid.bandStyle("往来单位", 1), nullptr);
 }
 
+// The leading columns of the fixed band stay in view as the grid scrolls sideways, as many of
+// them as take at most half of the view: wider, they would cover it and leave no column after
+// them to scroll to, and those past the half scroll with the rest.
 TEST(GridFixedBand, LeadingColumnsOfTheBandStayInViewWhenScrolledSideways) {
     FilteredPartners p;
     QVector<GridColumnSpec> columns = p.columns;
-    for (GridColumnSpec& c : columns)
-        c.width = 300;
     columns[0].band = columns[1].band = QStringLiteral("往来单位");
     columns[2].band = QStringLiteral("本期");
     DataGrid grid;
     grid.resize(500, 300);
     grid.setTable(&p.table);
     grid.setFixedBand(QStringLiteral("往来单位"));
-    grid.setColumns(columns);
-    grid.show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(grid.fixedColumnCount(), 2);
     auto* fixed = grid.view()->findChild<QTableView*>(QStringLiteral("FixedColumns"));
     ASSERT_NE(fixed, nullptr);
-    EXPECT_TRUE(fixed->isVisible());
-    EXPECT_FALSE(fixed->isColumnHidden(1));
-    EXPECT_TRUE(fixed->isColumnHidden(2));
-    const int left = fixed->x();
-    grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
-    QCoreApplication::processEvents();
-    EXPECT_GT(grid.view()->horizontalScrollBar()->value(), 0);
-    EXPECT_EQ(fixed->x(), left);
-    EXPECT_EQ(fixed->horizontalHeader()->sectionViewportPosition(0), 0);
+    grid.show();
+    const struct {
+        int width; ///< of each column of the band, in a view of about 480
+        int inView;
+    } cases[] = {{100, 2}, {200, 1}, {300, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        for (int i = 0; i < columns.size(); ++i)
+            columns[i].width = i < 2 ? c.width : 400;
+        grid.setColumns(columns);
+        grid.view()->horizontalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.fixedColumnCount(), 2);
+        EXPECT_EQ(grid.fixedColumnsInView(), c.inView);
+        EXPECT_EQ(fixed->isVisible(), c.inView > 0);
+        if (c.inView == 0)
+            continue;
+        EXPECT_FALSE(fixed->isColumnHidden(c.inView - 1));
+        EXPECT_TRUE(fixed->isColumnHidden(c.inView));
+        EXPECT_LE(fixed->width(), grid.view()->viewport()->width() / 2);
+        const int left = fixed->x();
+        grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        EXPECT_GT(grid.view()->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(fixed->x(), left);
+        EXPECT_EQ(fixed->horizontalHeader()->sectionViewportPosition(0), 0);
+    }
 
     // Columns without the band at their head keep nothing in view.
     columns[0].band = QStringLiteral("期初");

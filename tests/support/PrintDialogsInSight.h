@@ -47,10 +47,6 @@ private:
     QTranslator translator_;
 };
 
-inline QString RectText(const QRect& r) {
-    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
-
 /// Whether `dialog` lies inside its screen's work area, its frame included.
 inline bool InsideItsScreen(const QDialog& dialog) {
     return ScreenAreaOf(dialog).contains(dialog.frameGeometry());

@@ -3,6 +3,7 @@
 // of it inside the screen, no caption cut, a Tab chain that turns round inside it, a typed value
 // kept over a minimise and restore. Each answers what failed, named, or nothing.
 #include "data/Worker.h"
+#include "masterdata/PickListFrame.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
@@ -36,6 +37,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace arap::test {
@@ -72,48 +74,124 @@ inline bool ShownPartOf(const QWidget& window, const QWidget* widget) {
     return true;
 }
 
-/// Opens each pick box, date box and drop-down list of `window` that can be used and answers
-/// those whose pop-up does not lie inside the screen's available area, with where it lay.
-inline QStringList PopupsOutsideTheScreen(QWidget& window) {
+/// `r` as "wxh at x,y", for a failure.
+inline QString RectText(const QRect& r) {
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+/// Where PopupsOutsideTheScreen opens each box's pop-up: with the window where it lies, or
+/// with the window moved so that the box lies in the corner of its screen's foot and right edge,
+/// where the pop-up fits neither below the box nor to the right of it.
+enum class BoxPlace { AsItLies, InTheScreensFootCorner };
+
+/// The buttons and boxes of the pop-up `popup` that do not lie whole inside it and on the
+/// screen's available `area` (its fixed parts: paging bar, search box, commands; the rows of its
+/// list scroll and are none), named.
+inline QStringList FixedPartsOutOfSight(const QWidget& popup, const QRect& area) {
     QStringList out;
-    const auto check = [&](const QWidget& box, const QWidget* popup) {
+    const QRect at = popup.geometry();
+    for (const QWidget* part : popup.findChildren<QWidget*>()) {
+        if (!qobject_cast<const QAbstractButton*>(part) && !qobject_cast<const QLineEdit*>(part))
+            continue;
+        if (!ShownPartOf(popup, part) || part->size().isEmpty())
+            continue;
+        const QRect shown(part->mapToGlobal(QPoint(0, 0)), part->size());
+        if (!at.contains(shown) || !area.contains(shown))
+            out << QStringLiteral("%1 at %2").arg(part->objectName(), RectText(shown));
+    }
+    return out;
+}
+
+/// Opens each pick box, date box and drop-down list of `window` that can be used, with the box
+/// where `place` says, and answers those whose pop-up does not lie inside the screen's available
+/// area, with where it lay; those of a pick box or date box that cover the box or whose fixed
+/// parts are out of sight (FixedPartsOutOfSight), with which. A window moved is put back.
+inline QStringList PopupsOutsideTheScreen(QWidget& window, BoxPlace place = BoxPlace::AsItLies) {
+    QStringList out;
+    QWidget* top = window.window();
+    const QPoint origin = top->pos();
+    // Moves the window so that `box` has its bottom right in the corner of its screen.
+    const auto placeBox = [&](const QWidget& box) {
+        if (place != BoxPlace::InTheScreensFootCorner)
+            return;
+        const QRect area = ScreenAreaOf(box);
+        const auto off = [&] {
+            return area.bottomRight() - QPoint(2, 2) - box.mapToGlobal(box.rect().bottomRight());
+        };
+        top->move(top->pos() + off());
+        ProcessUntil([&] { return off().manhattanLength() <= 8; }, 5000);
+    };
+    // The pop-up's rows come on a worker and may grow it, which places it again.
+    const auto settle = [](const QWidget* popup) {
+        if (!popup)
+            return;
+        const QList<PickListFrame*> lists = popup->findChildren<PickListFrame*>();
+        ProcessUntil(
+            [&] {
+                return std::none_of(lists.begin(), lists.end(),
+                                    [](const PickListFrame* l) { return l->isLoadPending(); });
+            },
+            10000);
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+    };
+    const auto check = [&](const QWidget& box, const QWidget* popup, bool clearOfTheBox) {
         if (!popup || !popup->isVisible()) {
             out << QStringLiteral("%1 (opened nothing)").arg(box.objectName());
             return;
         }
+        const QRect area = ScreenAreaOf(box);
         const QRect at = popup->geometry();
-        if (!ScreenAreaOf(box).contains(at))
-            out << QStringLiteral("%1 (%2,%3 %4x%5)")
-                       .arg(box.objectName())
-                       .arg(at.x())
-                       .arg(at.y())
-                       .arg(at.width())
-                       .arg(at.height());
+        if (!area.contains(at))
+            out << QStringLiteral("%1 (%2)").arg(box.objectName(), RectText(at));
+        if (!clearOfTheBox)
+            return;
+        // The offscreen platform moves a window placed on the screen's top edge down by its
+        // frame's margin, two pixels of the device, which then cover as much of the box.
+        const QRect boxAt(box.mapToGlobal(QPoint(0, 0)), box.size());
+        const int margin = int(std::ceil(2 / popup->devicePixelRatio()));
+        const int moved = at.top() - area.top() <= margin ? at.top() - area.top() : 0;
+        if (at.intersected(boxAt).height() > moved)
+            out << QStringLiteral("%1 (%2 covers its box at %3 in %4)")
+                       .arg(box.objectName(), RectText(at), RectText(boxAt), RectText(area));
+        const QStringList parts = FixedPartsOutOfSight(*popup, area);
+        if (!parts.isEmpty())
+            out << QStringLiteral("%1 (out of sight: %2)")
+                       .arg(box.objectName(), parts.join(QStringLiteral(", ")));
     };
     for (PopupEdit* box : window.findChildren<PopupEdit*>()) {
         if (!ShownPartOf(window, box) || !box->isEnabled() || !box->popupControl())
             continue;
+        placeBox(*box);
         box->showPopup();
-        check(*box, box->popupControl());
+        settle(box->popupControl());
+        check(*box, box->popupControl(), true);
         box->closePopup();
         QApplication::processEvents();
     }
     for (DateEdit* box : window.findChildren<DateEdit*>()) {
         if (!ShownPartOf(window, box) || !box->isEnabled() || box->isReadOnly())
             continue;
+        placeBox(*box);
         box->showCalendar();
         const QWidget* calendar = box->calendarWidget()->window();
-        check(*box, calendar);
+        check(*box, calendar, true);
         box->calendarWidget()->window()->hide();
         QApplication::processEvents();
     }
     for (QComboBox* box : window.findChildren<QComboBox*>()) {
         if (!ShownPartOf(window, box) || !box->isEnabled() || box->count() == 0)
             continue;
+        placeBox(*box);
         box->showPopup();
-        check(*box, box->view()->window());
+        // Qt lays a list that cannot be typed in over its box.
+        check(*box, box->view()->window(), false);
         box->hidePopup();
         QApplication::processEvents();
+    }
+    if (top->pos() != origin) {
+        top->move(origin);
+        ProcessUntil([&] { return top->pos() == origin; }, 5000);
     }
     return out;
 }

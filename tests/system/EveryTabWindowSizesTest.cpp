@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -43,12 +44,19 @@ namespace arap {
 namespace {
 
 /// Expects `window`, named `name` in a failure, whole on its screen: every pop-up of it inside
-/// the screen, no caption cut (of a label, a button or a grid's column), no box's fixed hint and
-/// no code of a grid's code column cut, Tab round inside it.
+/// the screen, clear of its box with its fixed parts in sight, both where the window lies and
+/// with the box in the corner of the screen's foot and right edge; no caption cut (of a label, a
+/// button or a grid's column), no box's fixed hint and no code of a grid's code column cut, Tab
+/// round inside it.
 void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
     const std::string where = name.toStdString();
-    const QStringList popups = test::PopupsOutsideTheScreen(window);
-    EXPECT_TRUE(popups.isEmpty()) << where << ": pop-ups " << popups.join(", ").toStdString();
+    for (const test::BoxPlace place :
+         {test::BoxPlace::AsItLies, test::BoxPlace::InTheScreensFootCorner}) {
+        const QStringList popups = test::PopupsOutsideTheScreen(window, place);
+        EXPECT_TRUE(popups.isEmpty())
+            << where << ": pop-ups " << (place == test::BoxPlace::AsItLies ? "" : "at the foot ")
+            << popups.join(", ").toStdString();
+    }
     const QStringList cut = test::CaptionsCut(window);
     EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
     const QStringList columns = test::GridTextsCut(window);
@@ -262,37 +270,100 @@ protected:
         Clt_DM1->GridDataFontSize = 9;
     }
 
-    /// With thirty partners of one receivable bill of 99,999,999.99 each, due ten days ago (a
-    /// 合计 of about 3 x 10^9), opens 应收总账 and 应收账龄表 as tabs and 到期提醒 over the smallest main
-    /// window at grid fonts 9 and 16, hands each to `look` with a name for a failure, its grid
-    /// once its rows are in, and closes it.
+    /// With thirty partners, each with a receivable and a payable bill of 99,999,999.99 (one line
+    /// of a product, due ten days ago, under a business item, a salesman and a department, written
+    /// off as much) and a receipt, a payment and an invoice of each side of as much (a 合计 of about 3 x 10^9), opens
+    /// each report window of the ribbon that totals its figures as a tab (grouped with its
+    /// subtotals too, where it groups on demand, and the 明细 of its first row, where its rows
+    /// drill down to their bills) and 到期提醒 (both sides, grouped by partner) over
+    /// the smallest main window at grid fonts 9 and 16, hands each to `look` with a name for a
+    /// failure, its grid once its rows are in, and closes it.
     void lookAtEachWindowWithATotalsRow(
         const std::function<void(const std::string& where, DataGrid&, QWidget&)>& look) {
         const QDate today = test::DefaultTestMoment().date();
+        const QString day = today.toString("yyyy-MM-dd");
         {
             db::Connection c(PoolDataDef);
+            c.execute("insert into aa_goods(goodsid,tablecode,name) values(100,'P100','螺丝')");
+            c.execute("insert into aa_chargeitem(chargeitemid,name) values(1,'工程款')");
+            c.execute("insert into aa_chargeaccount(chargeaccountid,name,qc_amt) "
+                      "values(1,'基本户',99999999.99)");
+            c.execute("insert into aa_staff(staffid,tablecode,name,ywy_flag,jbr_flag,useflag) "
+                      "values(900,'Y900','欧阳',1,1,0)");
             for (int p = 0; p < 30; ++p) {
                 const int id = 910 + p;
                 const QString name = QStringLiteral("往来单位%1").arg(p);
                 c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag,"
-                          "t_s_amt) values(?,?,?,1,0,99999999.99)",
+                          "t_s_amt,t_f_amt) values(?,?,?,1,1,99999999.99,99999999.99)",
                           {id, QStringLiteral("K%1").arg(id), name});
-                c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,"
-                          "company_name,billdate,actdate,limitdate,o_t_amt,t_amt,j_y_amt,"
-                          "j_w_amt,p_t_amt,p_y_amt,p_w_amt,x_y_amt) values(?,?,0,0,?,?,?,?,?,"
-                          "99999999.99,99999999.99,49999999.99,50000000,99999999.99,0,"
-                          "99999999.99,0)",
-                          {id, QStringLiteral("YS-%1").arg(id), id, name,
-                           today.toString("yyyy-MM-dd"), today.toString("yyyy-MM-dd"),
-                           today.addDays(-10).toString("yyyy-MM-dd")});
+                for (int side = 0; side < 2; ++side) {
+                    const int bill = id + 100 * side;
+                    c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,"
+                              "company_name,billdate,actdate,limitdate,ywxm_name,ywy_name,"
+                              "department_name,o_t_amt,t_amt,j_y_amt,j_w_amt,p_t_amt,p_y_amt,"
+                              "p_w_amt,x_y_amt,t_qty) values(?,?,?,0,?,?,?,?,?,'工程款','欧阳',"
+                              "'销售部',99999999.99,99999999.99,49999999.99,50000000,"
+                              "99999999.99,0,99999999.99,0,1)",
+                              {bill, QStringLiteral("YS-%1").arg(bill), side, id, name, day, day,
+                               today.addDays(-10).toString("yyyy-MM-dd")});
+                    c.execute("insert into ss_badact(badactid,billcode,billtype,billdate,actdate,"
+                              "saleid,t_amt) values(?,?,?,?,?,?,99999999.99)",
+                              {bill, QStringLiteral("XZ-%1").arg(bill), side, day, day, bill});
+                    c.execute("insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,"
+                              "name,qty,price,amt) values(?,?,100,'P100','螺丝',1,99999999.99,"
+                              "99999999.99)",
+                              {bill, bill});
+                    for (const char* table : {"charge", "invoice"}) {
+                        const QString t = QString::fromLatin1(table);
+                        c.execute(QStringLiteral("insert into ss_%1(%1id,billcode,billtype,"
+                                                 "billstate,companyid,company_name,billdate,"
+                                                 "actdate,ywxm_name,ywy_name,t_amt) "
+                                                 "values(?,?,?,0,?,?,?,?,'工程款','欧阳',"
+                                                 "99999999.99)")
+                                      .arg(t),
+                                  {bill, QStringLiteral("%1-%2").arg(t.left(2).toUpper()).arg(bill),
+                                   side, id, name, day, day});
+                        c.execute(QStringLiteral("insert into ss_%1detail(%1detailid,%1id,saleid,"
+                                                 "d_amt) values(?,?,?,99999999.99)")
+                                      .arg(t),
+                                  {bill, bill, bill});
+                    }
+                }
+                c.execute("update ss_charge set jszh_name='基本户' where chargeid=?", {id});
             }
+            for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
+                c.execute(QStringLiteral("update %1 set jbr_name=ywy_name").arg(QLatin1String(table)));
         }
         test::MessageBoxAnswerer boxes;
         main_ = test::StartSmallestMainWindow();
         ASSERT_NE(main_, nullptr);
+        // Looks at the list of the modal window `open` opens once its rows are in, and closes
+        // it; answers whether one showed them.
+        const auto lookAtTheModalList = [&](const QString& name, const std::function<void()>& open) {
+            bool looked = false;
+            test::UiScript script([&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* grid =
+                    modal ? modal->findChild<DataGrid*>(QStringLiteral("cxGrid1")) : nullptr;
+                if (!grid || WaitOverlayOf(modal) || grid->isHeld() ||
+                    grid->model()->dataRowCount() == 0)
+                    return false;
+                look(name.toStdString(), *grid, *modal);
+                looked = true;
+                modal->close();
+                return true;
+            });
+            open();
+            return looked;
+        };
+        // The windows whose rows drill down to the bills behind them (明细), by a double click.
+        const QStringList drilled{"B_T_YSYFHZZ", "B_T_YSZZ", "B_T_YFZZ",
+                                  "B_T_YWXMTJ",  "B_T_JSZHTJ", "B_T_YGTJ"};
         for (const int font : {9, 16}) {
             Clt_DM1->GridDataFontSize = font;
-            for (const char* command : {"B_T_YSZZ", "B_T_YSZLB"}) {
+            for (const char* command :
+                 {"B_T_YSYFHZZ", "B_T_YSZZ", "B_T_YSZLB", "B_T_YFZZ", "B_T_YFZLB", "B_T_YWXMTJ",
+                  "B_T_JSZHTJ", "B_T_YGTJ", "B_T_CPHZTJ", "B_T_CPMXTJ", "B_T_XZTJ"}) {
                 QMdiSubWindow* tab = openTab(QString::fromLatin1(command));
                 ASSERT_NE(tab, nullptr) << command;
                 auto* frame = qobject_cast<ReportFrame*>(tab->widget());
@@ -302,25 +373,31 @@ protected:
                 ASSERT_TRUE(test::ProcessUntil([&] {
                     return !frame->running() && grid->model()->dataRowCount() > 0;
                 })) << command;
-                look(QStringLiteral("font %1 %2").arg(font).arg(tab->windowTitle()).toStdString(),
-                     *grid, *main_);
+                const QString name = QStringLiteral("font %1 %2").arg(font).arg(tab->windowTitle());
+                look(name.toStdString(), *grid, *main_);
+                // Grouped too where the window groups its rows on demand, with their subtotals.
+                for (QCheckBox* box : frame->findChildren<QCheckBox*>()) {
+                    if (!box->text().endsWith(QStringLiteral("分组小计")) || box->isChecked() ||
+                        !box->isVisible() || !box->isEnabled())
+                        continue;
+                    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+                    ASSERT_TRUE(test::ProcessUntil([&] {
+                        return !frame->running() &&
+                               grid->model()->rowCount() > grid->model()->dataRowCount();
+                    })) << command << " " << box->text().toStdString();
+                    look((name + QStringLiteral(" ") + box->text()).toStdString(), *grid, *main_);
+                }
+                if (drilled.contains(QLatin1String(command))) {
+                    EXPECT_TRUE(lookAtTheModalList(name + QStringLiteral(" 明细"),
+                                                   [&] { frame->cxGDBTV_MDblClick(0); }))
+                        << name.toStdString() << ": its 明细 never showed its bills";
+                    ASSERT_TRUE(activateMain());
+                }
                 closeTab(tab);
             }
-            bool looked = false;
-            test::UiScript script([&] {
-                QWidget* modal = QApplication::activeModalWidget();
-                auto* grid =
-                    modal ? modal->findChild<DataGrid*>(QStringLiteral("cxGrid1")) : nullptr;
-                if (!grid || WaitOverlayOf(modal) || grid->isHeld() ||
-                    grid->model()->dataRowCount() == 0)
-                    return false;
-                look(QStringLiteral("font %1 到期提醒").arg(font).toStdString(), *grid, *modal);
-                looked = true;
-                modal->close();
-                return true;
-            });
-            main_->RunCommand(QStringLiteral("B_T_DQTX"));
-            EXPECT_TRUE(looked) << "font " << font << ": 到期提醒 never showed its bills";
+            EXPECT_TRUE(lookAtTheModalList(QStringLiteral("font %1 到期提醒").arg(font),
+                                           [&] { main_->RunCommand(QStringLiteral("B_T_DQTX")); }))
+                << "font " << font << ": 到期提醒 never showed its bills";
         }
         Clt_DM1->GridDataFontSize = 9;
     }
@@ -783,8 +860,14 @@ QStringList FiguresNotWhole(DataGrid& grid) {
         if (view->isColumnHidden(c) || !model->isNumericColumn(c))
             continue;
         const QString caption = model->column(c).caption;
+        // Scrolled to by a row of data: a group's caption row spans the row, and scrolling to
+        // it would bring the span's start into view, leaving the column under those kept in view.
+        int dataRow = std::max(0, view->rowAt(0));
+        while (dataRow + 1 < model->rowCount() &&
+               model->rowKind(dataRow) != GridModel::RowKind::Data)
+            ++dataRow;
         if (model->rowCount() > 0)
-            view->scrollTo(model->index(view->rowAt(0) < 0 ? 0 : view->rowAt(0), c));
+            view->scrollTo(model->index(dataRow, c));
         QApplication::processEvents();
         test::PaintedTexts rows;
         view->viewport()->render(&rows);
@@ -795,7 +878,8 @@ QStringList FiguresNotWhole(DataGrid& grid) {
             const bool caption =
                 model->rowKind(v) == GridModel::RowKind::Group && c < model->groupTextSpan();
             const QString text = model->data(model->index(v, c)).toString();
-            if (caption || text.isEmpty())
+            // A run of equal figures reads as one merged cell, drawn in its first row.
+            if (caption || text.isEmpty() || grid.mergesWithRowAbove(v, c))
                 continue;
             if (const QString shown = drawn(rows.linesIn(QRectF(cell))); shown != text)
                 out << QStringLiteral("%1 row %2 “%3” drawn “%4”")
