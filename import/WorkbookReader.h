@@ -24,6 +24,12 @@ struct WorkbookLimits {
     int maxRows = 1048576;
     int maxColumns = 16384;
     qint64 maxCells = 4000000;     ///< cells holding a text in one sheet
+    /// cells one sheet gives, empty ones included (an .xlsx sheet's cell elements, the cells of
+    /// an .xls sheet's cell records): the most an .xls sheet holds (65,536 rows of 256 columns),
+    /// and more than a part of maxEntryBytes holds of the shortest cell Excel or LibreOffice
+    /// write, a formatted empty one (`<c r="A1" s="1"/>`, 17 bytes), so that only a file made
+    /// to cost is refused; the shortest element, `<c/>`, is read this many times in seconds
+    qint64 maxCellElements = 16777216;
     /// strings of a workbook's shared string table, empty ones included: four sheets full of
     /// different texts
     qint64 maxSharedStrings = 16000000;
@@ -33,6 +39,14 @@ struct WorkbookLimits {
     /// which its XML reader keeps whole): many times what the longest text of a cell takes,
     /// each of its characters written as the longest reference
     qint64 maxRunBytes = 16 * 1024 * 1024;
+    /// attributes of one tag of an .xlsx part, its namespace declarations included: Excel's and
+    /// LibreOffice's most are a few dozen (a sheet's root, a sheet view, a page setup); its XML
+    /// reader checks each against those before it, so a tag costs the square of them (200,000
+    /// in a tag of 2 MB took 35 s)
+    int maxAttributes = 128;
+    /// elements of an .xlsx part open inside one another: a workbook's go some ten deep, and
+    /// its XML reader keeps some 170 bytes for each open one (20 million took 3.3 GB)
+    int maxDepth = 256;
 };
 
 /// A workbook that cannot be read, with the reason in the operator's words.
@@ -113,6 +127,11 @@ QString TooManyColumnsReason(const WorkbookLimits& limits, const QString& sheet,
 /// The refusal of `sheet` holding more cells than `limits` let it, naming the first cell past
 /// the limit.
 QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, int row, int column);
+
+/// The refusal of `sheet` giving more cells than `limits` let it, empty ones included, naming
+/// `where` the first cell past the limit stands.
+QString TooManyCellElementsReason(const WorkbookLimits& limits, const QString& sheet,
+                                  const QString& where);
 
 /// The refusal of a number cell of `sheet` whose number the program cannot hold: not finite, or
 /// for a `date` cell no date (WorkbookDateText).

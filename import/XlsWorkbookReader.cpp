@@ -375,7 +375,7 @@ SharedStrings sharedStringsOf(RecordWalk& r, const WorkbookLimits& limits) {
 /// format, texts, booleans, errors, the empty text). Refuses a record whose counts lie about it,
 /// a cell outside the sheet's declared range, a declared range past the limits' rows or columns,
 /// a text formula whose text the sheet does not hold, and more cells than `limits` let a sheet
-/// hold.
+/// hold or give (empty ones included).
 class SheetRead {
 public:
     SheetRead(const QByteArray& stream, qsizetype bof, const SheetGlobals& globals,
@@ -423,6 +423,9 @@ private:
     static QString cellWords(QPair<int, int> cell, const QString& what) {
         return QStringLiteral("单元格 %1 ").arg(CellName(cell.first, cell.second)) + what;
     }
+    /// Counts `count` more cells the sheet gives, empty ones included, refusing the record that
+    /// takes them past the limit.
+    void given(qint64 count);
     void within(quint32 row, quint32 column) const;
     void held(QPair<int, int> cell) const;
     void putNumber(QPair<int, int> cell, quint16 xf, double value);
@@ -440,6 +443,7 @@ private:
     /// The cell of a formula whose text result comes in the STRING record after it (after its
     /// shared-formula or array record, where it has one).
     std::optional<QPair<int, int>> awaitingText_;
+    qint64 cellsGiven_ = 0;
 };
 
 const SheetRead::RecordReader SheetRead::kRecordReaders[] = {
@@ -526,6 +530,7 @@ void SheetRead::multipleCells(bool numbers) {
     const quint16 first = f.u16();
     if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
         r_.refuse(QStringLiteral("多个单元格的记录的列数有误"));
+    given(last - first + 1);
     within(row, last);
     if (numbers)
         for (int column = first; column <= last; ++column) {
@@ -539,6 +544,7 @@ SheetRead::Head SheetRead::cellHead() {
     const quint16 row = f.u16();
     const quint16 column = f.u16();
     const quint16 xf = f.u16();
+    given(1);
     within(row, column);
     return {{row, column}, xf};
 }
@@ -608,6 +614,13 @@ void SheetRead::formula() {
         putText(cell, boolOrErrorText(kind == 2, value));
     else if (kind == 3)
         putText(cell, QString());
+}
+
+void SheetRead::given(qint64 count) {
+    cellsGiven_ += count;
+    if (cellsGiven_ > limits_.maxCellElements)
+        throw WorkbookError(TooManyCellElementsReason(
+            limits_, name_, QStringLiteral("工作簿数据第%1字节处的记录").arg(r_.position())));
 }
 
 void SheetRead::within(quint32 row, quint32 column) const {

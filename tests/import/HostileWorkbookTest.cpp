@@ -905,6 +905,172 @@ TEST_F(HostileWorkbookTest, RowsPastTheLastASheetMayHoldAreRefusedAsTheyComeEmpt
     }
 }
 
+// A sheet gives each of its cells once, so a sheet of more cells than the bound, empty ones
+// included (each costs its reading, whatever it holds), is refused at the first past it, naming
+// where it stands: an .xlsx's cell elements, an .xls's cell records (each cell of a record of
+// several); a sheet of as many is read.
+TEST_F(HostileWorkbookTest, CellsPastTheMostASheetMayGiveAreRefusedWhereTheFirstOfThemStands) {
+    WorkbookLimits limits;
+    limits.maxCellElements = 1000;
+    const QByteArray header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row><row r=\"2\">";
+    const QByteArray last = "<c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
+    const auto sheetOf = [&](const QByteArray& empty, int count) {
+        test::WriteZip(path("cells.xlsx"), test::XlsxMembers(header + repeated(empty, count) + last));
+        return path("cells.xlsx");
+    };
+    // Where the reader stands once it has read `tag` of the sheet of `count` empty cells: the
+    // column of the tag's last character (the part is one line).
+    const auto columnAfter = [&](int count, const QByteArray& tag) {
+        const QByteArray part = test::XlsxMembers(header + repeated("<c r=\"B2\"/>", count) + last)
+                                    .value("xl/worksheets/sheet1.xml");
+        return QString::fromUtf8(part.left(part.indexOf(tag) + tag.size())).size();
+    };
+    // The export's sheet gives four cells (two captions, a text and a date); the records
+    // added come before its end, each for a cell of its second row.
+    const QByteArray original = exportedXlsStream(dir.path());
+    const qsizetype sheetEof = original.lastIndexOf(QByteArray::fromHex("0a000000"));
+    ASSERT_GT(sheetEof, 0);
+    const auto xlsOf = [&](const QByteArray& record, int count) {
+        QByteArray stream = original;
+        stream.insert(sheetEof, repeated(record, count));
+        WriteXlsCompoundFile(path("cells.xls"), stream);
+        return path("cells.xls");
+    };
+    const QByteArray blank = biffRecord(0x0201, biffU16(1) + biffU16(0) + biffU16(15));
+    const QByteArray blanks =
+        biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(15) + biffU16(1));
+    const QByteArray number =
+        biffRecord(0x0203, biffU16(1) + biffU16(1) + biffU16(15) + QByteArray(8, '\0'));
+    const QString xlsxPast = QStringLiteral(
+        "工作表“Sheet1”的单元格超过1000个，空的也算在内（超出的第一个在工作簿成员"
+        "xl/worksheets/sheet1.xml第1行第%1列）");
+    const QString xlsPast = QStringLiteral(
+        "工作表“Sheet1”的单元格超过1000个，空的也算在内（超出的第一个在工作簿数据第%1字节处的记录）");
+    const struct {
+        const char* name;
+        std::function<QString()> make;
+        QString outcome; ///< A2's text (the .xls's first row's), or the refusal
+    } cases[] = {
+        {"empty cell elements to the bound", [&] { return sheetOf("<c r=\"B2\"/>", 998); }, "末项"},
+        {"empty cell elements one past it", [&] { return sheetOf("<c r=\"B2\"/>", 999); },
+         xlsxPast.arg(columnAfter(999, QByteArray("<c r=\"A2\" t=\"inlineStr\">")))},
+        {"cells that name no place, to the bound", [&] { return sheetOf("<c/>", 998); }, "末项"},
+        {"empty blank records to the bound", [&] { return xlsOf(blank, 996); }, "甲"},
+        {"blank records one past it", [&] { return xlsOf(blank, 997); },
+         xlsPast.arg(sheetEof + 996 * blank.size())},
+        {"records of two blank cells to the bound", [&] { return xlsOf(blanks, 498); }, "甲"},
+        {"records of two blank cells, the last past it", [&] { return xlsOf(blanks, 499); },
+         xlsPast.arg(sheetEof + 498 * blanks.size())},
+        {"number cells given again and again", [&] { return xlsOf(number, 997); },
+         xlsPast.arg(sheetEof + 996 * number.size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.make();
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(file, limits)->readSheet("Sheet1").text(0, "名称");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+    }
+}
+
+// A tag is read with its attributes counted, each an "=" outside its quoted values, and one of
+// more than the bound is refused where it starts, before the XML reader, which checks each
+// attribute against all before it, reads it; an "=" in a value, a text or a comment is none,
+// nor is a tag that spans the blocks the part is read in counted twice.
+TEST_F(HostileWorkbookTest, ATagOfMoreAttributesThanItsBoundIsRefusedWhereItStarts) {
+    const auto attributes = [](int count) {
+        QByteArray tag;
+        for (int i = 0; i < count; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"1\"";
+        return tag;
+    };
+    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray cell = "<c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c>";
+    const QByteArray equals(300, '=');
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        QByteArray crowded; ///< the start of the tag refused, empty where the sheet is read
+    } cases[] = {
+        {"a row of as many as the bound", "<row r=\"2\"" + attributes(127) + ">" + cell + "</row>", ""},
+        {"a row of one more", "<row r=\"2\"" + attributes(128) + ">" + cell + "</row>",
+         "<row r=\"2\" a0"},
+        {"an empty cell of one more",
+         "<row r=\"2\">" + cell + "<c r=\"B2\"" + attributes(128) + "/></row>", "<c r=\"B2\""},
+        {"a row of one more after many tags that span the part's blocks",
+         "<row r=\"2\">" + cell + repeated("<c r=\"B2\"" + attributes(100) + "/>", 300) +
+             "</row><row r=\"3\"" + attributes(128) + "/>",
+         "<row r=\"3\""},
+        {"quoted values, texts and comments full of \"=\"",
+         "<!--" + equals + "--><row r=\"2\" spans='" + equals + "' s=\"" + equals + "\">" + cell +
+             "<c r=\"B2\" t=\"inlineStr\"><is><t>" + equals + "</t></is></c></row>",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> members = test::XlsxMembers(header + c.rows);
+        test::WriteZip(path("tags.xlsx"), members);
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(path("tags.xlsx"))->readSheet("Sheet1").text(0, "名称");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        const QByteArray part = members.value("xl/worksheets/sheet1.xml");
+        EXPECT_EQ(outcome, c.crowded.isEmpty()
+                               ? QStringLiteral("末项")
+                               : QStringLiteral("工作簿成员xl/worksheets/sheet1.xml第%1字节起的标记有"
+                                                "超过128个属性")
+                                     .arg(part.indexOf(c.crowded) + 1));
+    }
+}
+
+// Elements are opened inside one another no deeper than the bound, in a cell's text as anywhere
+// else in a part, and one past it is refused where it stands: the XML reader keeps each open
+// element, so a part of them nested costs some hundred bytes for each of its few bytes.
+TEST_F(HostileWorkbookTest, ElementsNestedPastTheirBoundAreRefusedWhereTheFirstOfThemOpens) {
+    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    // The cell's <t> opens the sixth element (worksheet, sheetData, row, c, is, t).
+    const auto nestedText = [](int depth) {
+        return "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末" + repeated("<x>", depth - 6) +
+               "项" + repeated("</x>", depth - 6) + "</t></is></c></row>";
+    };
+    const auto nestedRows = [&](int depth) {
+        return repeated("<x>", depth - 2) + repeated("</x>", depth - 2) + nestedText(6);
+    };
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        const char* outcome; ///< A2's text, or where the refusal stands
+    } cases[] = {
+        {"a cell's text as deep as the bound", nestedText(256), "末项"},
+        {"a cell's text one deeper", nestedText(257), "deeper"},
+        {"elements between the rows as deep as the bound", nestedRows(256), "末项"},
+        {"elements between the rows one deeper", nestedRows(257), "deeper"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("deep.xlsx"), test::XlsxMembers(header + c.rows));
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(path("deep.xlsx"))->readSheet("Sheet1").text(0, "名称");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        if (QByteArray(c.outcome) == "deeper")
+            EXPECT_TRUE(outcome.contains(QRegularExpression(
+                QStringLiteral("^工作簿成员xl/worksheets/sheet1.xml第1行第\\d+列的元素嵌套超过256层$"))))
+                << outcome.toStdString();
+        else
+            EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
+    }
+}
+
 // A part is read as it is unpacked, a block at a time: a sheet of 120 MB costs what its cells
 // hold, not a copy of its bytes and another of its characters, and the cell after all of them
 // is read as the sheet gives it.
