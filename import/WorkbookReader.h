@@ -40,10 +40,15 @@ struct WorkbookLimits {
     /// each of its characters written as the longest reference
     qint64 maxRunBytes = 16 * 1024 * 1024;
     /// attributes of one tag of an .xlsx part, its namespace declarations included: Excel's and
-    /// LibreOffice's most are a few dozen (a sheet's root, a sheet view, a page setup); its XML
+    /// LibreOffice's most are some twenty (a sheet's root, a sheet view, a page setup); its XML
     /// reader checks each against those before it, so a tag costs the square of them (200,000
     /// in a tag of 2 MB took 35 s)
-    int maxAttributes = 128;
+    int maxAttributes = 64;
+    /// namespace declarations in effect at once in an .xlsx part (of the elements open): a
+    /// workbook's root declares some ten, an extension a few more; its XML reader looks a
+    /// prefix up among all of them, for every element and attribute that has one (14,400 made
+    /// an element cost 7 µs)
+    int maxNamespaces = 64;
     /// elements of an .xlsx part open inside one another: a workbook's go some ten deep, and
     /// its XML reader keeps some 170 bytes for each open one (20 million took 3.3 GB)
     int maxDepth = 256;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <tuple>
+#include <vector>
 #include <zip.h>
 
 namespace arap {
@@ -183,10 +184,15 @@ public:
         if (token == DTD)
             throw WorkbookError(place() + QStringLiteral("含有文档类型声明"));
         if (token == StartElement) {
-            if (++depth_ > limits_.maxDepth)
+            if (qsizetype(declared_.size()) >= limits_.maxDepth)
                 throw WorkbookError(place() + QStringLiteral("的元素嵌套超过%1层").arg(limits_.maxDepth));
+            declared_.push_back(namespaceDeclarations().size());
+            namespaces_ += declared_.back();
+            if (namespaces_ > limits_.maxNamespaces)
+                throw WorkbookError(place() + QStringLiteral("同时有效的命名空间声明超过%1个")
+                                                  .arg(limits_.maxNamespaces));
         } else if (token == EndElement) {
-            --depth_;
+            closed();
         }
         return token;
     }
@@ -194,7 +200,8 @@ public:
     /// end.
     QString valueText() {
         QString text = readElementText();
-        --depth_; // its end was read by the library, not by next()
+        if (!hasError())
+            closed(); // its end was read by the library, not by next()
         return text;
     }
     /// Throws when the reader stopped on damage: of the member, or of its XML.
@@ -265,8 +272,19 @@ private:
         }
     }
 
+    /// An element open where the reader stood has closed.
+    void closed() {
+        if (declared_.empty())
+            return;
+        namespaces_ -= declared_.back();
+        declared_.pop_back();
+    }
+
     static constexpr qint64 kPieceBytes = 64 * 1024;
-    int depth_ = 0; ///< elements open where the reader stands
+    /// The namespaces each element open where the reader stands declares, the outermost first.
+    std::vector<qsizetype> declared_;
+    qsizetype namespaces_ = 0; ///< declared by the elements open
+
     zip_t* archive_;
     QString part_;
     WorkbookLimits limits_;

@@ -997,14 +997,14 @@ TEST_F(HostileWorkbookTest, ATagOfMoreAttributesThanItsBoundIsRefusedWhereItStar
         QByteArray rows; ///< after the header's
         QByteArray crowded; ///< the start of the tag refused, empty where the sheet is read
     } cases[] = {
-        {"a row of as many as the bound", "<row r=\"2\"" + attributes(127) + ">" + cell + "</row>", ""},
-        {"a row of one more", "<row r=\"2\"" + attributes(128) + ">" + cell + "</row>",
+        {"a row of as many as the bound", "<row r=\"2\"" + attributes(63) + ">" + cell + "</row>", ""},
+        {"a row of one more", "<row r=\"2\"" + attributes(64) + ">" + cell + "</row>",
          "<row r=\"2\" a0"},
         {"an empty cell of one more",
-         "<row r=\"2\">" + cell + "<c r=\"B2\"" + attributes(128) + "/></row>", "<c r=\"B2\""},
+         "<row r=\"2\">" + cell + "<c r=\"B2\"" + attributes(64) + "/></row>", "<c r=\"B2\""},
         {"a row of one more after many tags that span the part's blocks",
-         "<row r=\"2\">" + cell + repeated("<c r=\"B2\"" + attributes(100) + "/>", 300) +
-             "</row><row r=\"3\"" + attributes(128) + "/>",
+         "<row r=\"2\">" + cell + repeated("<c r=\"B2\"" + attributes(60) + "/>", 500) +
+             "</row><row r=\"3\"" + attributes(64) + "/>",
          "<row r=\"3\""},
         {"quoted values, texts and comments full of \"=\"",
          "<!--" + equals + "--><row r=\"2\" spans='" + equals + "' s=\"" + equals + "\">" + cell +
@@ -1025,7 +1025,7 @@ TEST_F(HostileWorkbookTest, ATagOfMoreAttributesThanItsBoundIsRefusedWhereItStar
         EXPECT_EQ(outcome, c.crowded.isEmpty()
                                ? QStringLiteral("末项")
                                : QStringLiteral("工作簿成员xl/worksheets/sheet1.xml第%1字节起的标记有"
-                                                "超过128个属性")
+                                                "超过64个属性")
                                      .arg(part.indexOf(c.crowded) + 1));
     }
 }
@@ -1068,6 +1068,53 @@ TEST_F(HostileWorkbookTest, ElementsNestedPastTheirBoundAreRefusedWhereTheFirstO
                 << outcome.toStdString();
         else
             EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
+    }
+}
+
+// The namespaces the open elements of a part declare are counted as they open and close, and an
+// element that takes them past the bound is refused where it stands: the XML reader looks every
+// prefix up among all of them. Declarations of elements closed again count no more.
+TEST_F(HostileWorkbookTest, NamespacesDeclaredPastTheirBoundAreRefusedWhereTheElementStands) {
+    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray cell = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
+    int next = 0; // every prefix a name of its own
+    const auto declaring = [&](int count) {
+        QByteArray tag = "<p:x xmlns:p=\"urn:p\"";
+        for (int i = 1; i < count; ++i)
+            tag += " xmlns:q" + QByteArray::number(next++) + "=\"urn:q\"";
+        return tag + ">";
+    };
+    const auto nested = [&](QList<int> counts) {
+        QByteArray open, close;
+        for (const int count : counts)
+            open += declaring(count), close += "</p:x>";
+        return open + cell + close;
+    };
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        bool refused;
+    } cases[] = {
+        // The sheet's root declares the main namespace: one in effect already.
+        {"open ones declaring as many as the bound", nested({20, 20, 23}), false},
+        {"open ones declaring one more", nested({20, 20, 24}), true},
+        {"ones closed again declaring many", nested({60}) + nested({60}) + nested({60}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("ns.xlsx"), test::XlsxMembers(header + c.rows));
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(path("ns.xlsx"))->readSheet("Sheet1").text(0, "名称");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        if (c.refused)
+            EXPECT_TRUE(outcome.contains(QRegularExpression(QStringLiteral(
+                "^工作簿成员xl/worksheets/sheet1.xml第1行第\\d+列同时有效的命名空间声明超过64个$"))))
+                << outcome.toStdString();
+        else
+            EXPECT_EQ(outcome, QStringLiteral("末项"));
     }
 }
 
