@@ -35,6 +35,16 @@ QString refusalOf(const QString& path) {
     }
 }
 
+/// The first row's text under the caption "名称" of the sheet "Sheet1", or the reason the
+/// workbook is refused with.
+QString namedTextOrRefusal(const QString& path, const WorkbookLimits& limits = {}) {
+    try {
+        return OpenWorkbook(path, limits)->readSheet("Sheet1").text(0, "名称");
+    } catch (const WorkbookError& error) {
+        return error.reason();
+    }
+}
+
 class HostileWorkbookTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -967,14 +977,7 @@ TEST_F(HostileWorkbookTest, CellsPastTheMostASheetMayGiveAreRefusedWhereTheFirst
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = c.make();
-        QString outcome;
-        try {
-            outcome = OpenWorkbook(file, limits)->readSheet("Sheet1").text(0, "名称");
-        } catch (const WorkbookError& error) {
-            outcome = error.reason();
-        }
-        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(namedTextOrRefusal(c.make(), limits), c.outcome);
     }
 }
 
@@ -1015,12 +1018,7 @@ TEST_F(HostileWorkbookTest, ATagOfMoreAttributesThanItsBoundIsRefusedWhereItStar
         SCOPED_TRACE(c.name);
         const QMap<QString, QByteArray> members = test::XlsxMembers(header + c.rows);
         test::WriteZip(path("tags.xlsx"), members);
-        QString outcome;
-        try {
-            outcome = OpenWorkbook(path("tags.xlsx"))->readSheet("Sheet1").text(0, "名称");
-        } catch (const WorkbookError& error) {
-            outcome = error.reason();
-        }
+        const QString outcome = namedTextOrRefusal(path("tags.xlsx"));
         const QByteArray part = members.value("xl/worksheets/sheet1.xml");
         EXPECT_EQ(outcome, c.crowded.isEmpty()
                                ? QStringLiteral("末项")
@@ -1056,12 +1054,7 @@ TEST_F(HostileWorkbookTest, ElementsNestedPastTheirBoundAreRefusedWhereTheFirstO
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::WriteZip(path("deep.xlsx"), test::XlsxMembers(header + c.rows));
-        QString outcome;
-        try {
-            outcome = OpenWorkbook(path("deep.xlsx"))->readSheet("Sheet1").text(0, "名称");
-        } catch (const WorkbookError& error) {
-            outcome = error.reason();
-        }
+        const QString outcome = namedTextOrRefusal(path("deep.xlsx"));
         if (QByteArray(c.outcome) == "deeper")
             EXPECT_TRUE(outcome.contains(QRegularExpression(
                 QStringLiteral("^工作簿成员xl/worksheets/sheet1.xml第1行第\\d+列的元素嵌套超过256层$"))))
@@ -1103,12 +1096,7 @@ TEST_F(HostileWorkbookTest, NamespacesDeclaredPastTheirBoundAreRefusedWhereTheEl
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::WriteZip(path("ns.xlsx"), test::XlsxMembers(header + c.rows));
-        QString outcome;
-        try {
-            outcome = OpenWorkbook(path("ns.xlsx"))->readSheet("Sheet1").text(0, "名称");
-        } catch (const WorkbookError& error) {
-            outcome = error.reason();
-        }
+        const QString outcome = namedTextOrRefusal(path("ns.xlsx"));
         if (c.refused)
             EXPECT_TRUE(outcome.contains(QRegularExpression(QStringLiteral(
                 "^工作簿成员xl/worksheets/sheet1.xml第1行第\\d+列同时有效的命名空间声明超过64个$"))))
