@@ -49,6 +49,11 @@ struct WorkbookLimits {
     /// prefix up among all of them, for every element and attribute that has one (14,400 made
     /// an element cost 7 µs)
     int maxNamespaces = 64;
+    /// elements of one .xlsx part: a real writer's take some 8 bytes each at the least, so a
+    /// member of maxEntryBytes holds no more (a sheet's most cells with a text, each with a
+    /// formula, its most empty ones and rows take fewer), and its XML reader takes some 100 ns
+    /// for the shortest (`<a/>`), however little the program does with it
+    qint64 maxElements = 33554432;
     /// elements of an .xlsx part open inside one another: a workbook's go some ten deep, and
     /// its XML reader keeps some 170 bytes for each open one (20 million took 3.3 GB)
     int maxDepth = 256;

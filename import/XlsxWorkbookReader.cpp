@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <tuple>
-#include <vector>
 #include <zip.h>
 
 namespace arap {
@@ -168,7 +167,9 @@ class PartReader : public QXmlStreamReader {
 public:
     PartReader(zip_t* archive, const QString& part, const WorkbookLimits& limits)
         : archive_(archive), part_(part), limits_(limits),
-          device_(openMember(archive, part, limits)) {
+          device_(openMember(archive, part, limits)),
+          declaredPlaces_(new qsizetype[size_t(std::max(limits.maxDepth, 1))]),
+          declared_(declaredPlaces_.get()) {
         setDevice(device_.get());
         setEntityExpansionLimit(limits.maxEntityExpansion);
     }
@@ -184,10 +185,14 @@ public:
         if (token == DTD)
             throw WorkbookError(place() + QStringLiteral("含有文档类型声明"));
         if (token == StartElement) {
-            if (qsizetype(declared_.size()) >= limits_.maxDepth)
+            if (++elements_ > limits_.maxElements)
+                throw WorkbookError(place() + QStringLiteral("的元素超过%1个").arg(limits_.maxElements));
+            if (depth_ >= limits_.maxDepth)
                 throw WorkbookError(place() + QStringLiteral("的元素嵌套超过%1层").arg(limits_.maxDepth));
-            declared_.push_back(namespaceDeclarations().size());
-            namespaces_ += declared_.back();
+            // Read once an element, and so as plain counts: a part holds millions of elements.
+            const qsizetype declared = namespaceDeclarations().size();
+            declared_[depth_++] = declared;
+            namespaces_ += declared;
             if (namespaces_ > limits_.maxNamespaces)
                 throw WorkbookError(place() + QStringLiteral("同时有效的命名空间声明超过%1个")
                                                   .arg(limits_.maxNamespaces));
@@ -274,21 +279,22 @@ private:
 
     /// An element open where the reader stood has closed.
     void closed() {
-        if (declared_.empty())
-            return;
-        namespaces_ -= declared_.back();
-        declared_.pop_back();
+        if (depth_ > 0)
+            namespaces_ -= declared_[--depth_];
     }
 
     static constexpr qint64 kPieceBytes = 64 * 1024;
-    /// The namespaces each element open where the reader stands declares, the outermost first.
-    std::vector<qsizetype> declared_;
-    qsizetype namespaces_ = 0; ///< declared by the elements open
-
     zip_t* archive_;
     QString part_;
     WorkbookLimits limits_;
     std::unique_ptr<MemberDevice> device_;
+    /// The namespaces each element open where the reader stands declares, the outermost first:
+    /// `depth_` of the `maxDepth` places.
+    std::unique_ptr<qsizetype[]> declaredPlaces_;
+    qsizetype* declared_;
+    int depth_ = 0;
+    qsizetype namespaces_ = 0; ///< declared by the elements open
+    qint64 elements_ = 0;      ///< started in the part
 };
 
 /// A relationship target as an archive member name: relative to the part's folder, or from the

@@ -1028,6 +1028,39 @@ TEST_F(HostileWorkbookTest, ATagOfMoreAttributesThanItsBoundIsRefusedWhereItStar
     }
 }
 
+// The elements of a part are counted as they start, whatever they are and wherever they stand,
+// between rows as inside a cell, and one past the bound is refused where it stands: each costs
+// the XML reader its reading, however little the sheet takes of it.
+TEST_F(HostileWorkbookTest, ElementsOfAPartPastTheirBoundAreRefusedWhereTheFirstOfThemStands) {
+    WorkbookLimits limits;
+    limits.maxElements = 1000;
+    // worksheet, sheetData and the header's row, c, is and t; the last row's four after those
+    // given.
+    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray last = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        bool refused;
+    } cases[] = {
+        {"elements between the rows to the bound", repeated("<mergeCell/>", 990) + last, false},
+        {"elements between the rows one past it", repeated("<mergeCell/>", 991) + last, true},
+        {"formulas in one cell one past it",
+         "<row r=\"3\"><c r=\"B3\">" + repeated("<f/>", 989) + "</c></row>" + last, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("elements.xlsx"), test::XlsxMembers(header + c.rows));
+        const QString outcome = namedTextOrRefusal(path("elements.xlsx"), limits);
+        if (c.refused)
+            EXPECT_TRUE(outcome.contains(QRegularExpression(
+                QStringLiteral("^工作簿成员xl/worksheets/sheet1.xml第1行第\\d+列的元素超过1000个$"))))
+                << outcome.toStdString();
+        else
+            EXPECT_EQ(outcome, QStringLiteral("末项"));
+    }
+}
+
 // Elements are opened inside one another no deeper than the bound, in a cell's text as anywhere
 // else in a part, and one past it is refused where it stands: the XML reader keeps each open
 // element, so a part of them nested costs some hundred bytes for each of its few bytes.
