@@ -672,7 +672,7 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream, const WorkbookLimits& l
         throw WorkbookError(QStringLiteral("工作簿已损坏：开头不是工作簿的记录"));
     const bool biff8 = globals.biff8 = all.u16At(0) == 0x0600;
     CodePageTexts codePage(globals.codePage);
-    QHash<int, QString> formatCodes;
+    FormatDateKinds formats;
     QVector<int> xfFormats;
     // Whether the outermost substream the walk is in is the workbook's own.
     bool inWorkbooks = true;
@@ -714,7 +714,7 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream, const WorkbookLimits& l
                 const quint16 count = biff8 ? f.u16() : f.u8();
                 if (count == 0)
                     f.refuse();
-                formatCodes.insert(index, f.text(count, biff8, codePage));
+                formats.define(index, f.text(count, biff8, codePage));
             }
             break;
         case XfRecord:
@@ -756,7 +756,7 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream, const WorkbookLimits& l
             throw WorkbookError(damagedAt(
                 QStringLiteral("工作表“%1”的位置不是工作表的开头").arg(sheet.first), sheet.second));
     for (const int format : xfFormats)
-        globals.looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
+        globals.looks.xfDateKinds.append(formats.of(format));
     return globals;
 }
 

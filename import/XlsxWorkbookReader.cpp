@@ -564,20 +564,20 @@ void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
 }
 
 void XlsxWorkbookReader::readStyles(const QString& partName) {
-    QHash<int, QString> codes;
+    FormatDateKinds formats;
     PartReader xml(archive_, partName, limits_);
     bool inCellXfs = false;
     while (xml.nextElement()) {
         if (xml.name() == QLatin1String("numFmt"))
-            codes.insert(xml.attribute(QStringLiteral("numFmtId")).toInt(),
-                         xml.attribute(QStringLiteral("formatCode")));
+            formats.define(xml.attribute(QStringLiteral("numFmtId")).toInt(),
+                           xml.attribute(QStringLiteral("formatCode")));
         else if (xml.name() == QLatin1String("cellXfs"))
             inCellXfs = true;
         else if (xml.name() == QLatin1String("cellStyleXfs") || xml.name() == QLatin1String("dxfs"))
             inCellXfs = false;
         else if (inCellXfs && xml.name() == QLatin1String("xf")) {
             const int id = xml.attribute(QStringLiteral("numFmtId")).toInt();
-            styleDateKinds_.append(DateKindOfFormat(id, codes.value(id)));
+            styleDateKinds_.append(formats.of(id));
         }
     }
 }

@@ -1139,6 +1139,28 @@ TEST_F(HostileWorkbookTest, NamespacesDeclaredPastTheirBoundAreRefusedWhereTheEl
     }
 }
 
+// A number format's code is worked out once, however many cell formats name it: a code of
+// 30,000 characters named by 30,000 cell formats is read in a fraction of a second (each cell
+// format working it out again took some minutes), and a cell of the last of them is its date.
+TEST_F(HostileWorkbookTest, AFormatCodeIsWorkedOutOnceHoweverManyCellFormatsNameIt) {
+    const int formats = 30000;
+    QMap<QString, QByteArray> members = test::XlsxMembers(
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row><row r=\"2\">"
+        "<c r=\"A2\" s=\"" +
+        QByteArray::number(formats) + "\"><v>45000</v></c></row>");
+    members["xl/styles.xml"] =
+        "<?xml version=\"1.0\"?><styleSheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd&quot;" +
+        QByteArray(30000, 'x') + "&quot;\"/></numFmts><cellXfs><xf numFmtId=\"0\"/>" +
+        repeated("<xf numFmtId=\"164\"/>", formats) + "</cellXfs></styleSheet>";
+    test::WriteZip(path("formats.xlsx"), members);
+    test::CpuBound bound(2);
+    bound.begin(QStringLiteral("a code of 30,000 characters named by 30,000 cell formats"));
+    EXPECT_EQ(namedTextOrRefusal(path("formats.xlsx")), QStringLiteral("2023-03-15"));
+    EXPECT_TRUE(bound.end());
+}
+
 // A part is read as it is unpacked, a block at a time: a sheet of 120 MB costs what its cells
 // hold, not a copy of its bytes and another of its characters, and the cell after all of them
 // is read as the sheet gives it.
