@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <tuple>
 #include <zip.h>
 
 namespace arap {
@@ -107,13 +106,19 @@ private:
                 return at;
         }
         for (; at < end; ++at) {
+            if (quote_ != 0) {
+                // A value holds no mark "<" its reader would take: the quote ends it.
+                const void* closing = std::memchr(at, quote_, size_t(end - at));
+                if (!closing)
+                    return end;
+                at = static_cast<const char*>(closing);
+                quote_ = 0;
+                continue;
+            }
             const char c = *at;
             if (c == '<')
                 return at;
-            if (quote_ != 0) {
-                if (c == quote_)
-                    quote_ = 0;
-            } else if (c == '"' || c == '\'') {
+            if (c == '"' || c == '\'') {
                 quote_ = c;
             } else if (c == '>') {
                 tag_ = Tag::Outside;
@@ -338,11 +343,13 @@ int rowNumber(QStringView digits, int maxRows) {
 }
 
 /// The row and column (from 0) of a reference like "AB12", each counted no further than one
-/// past the limits, which SheetCells then refuses; {-1, -1} for a reference that is not letters
-/// A to Z (either case) then digits (a cell that names no row, "inf", "1e5"), which the caller
-/// refuses: no cell is read as another's.
-std::pair<int, int> cellPosition(QStringView reference, const WorkbookLimits& limits) {
-    qint64 column = 0;
+/// past the limits, which SheetCells then refuses; false for a reference that is not letters A
+/// to Z (either case) then digits (a cell that names no row, "inf", "1e5"), which the caller
+/// refuses: no cell is read as another's. Plain steps on plain numbers: it runs for every
+/// cell of a sheet.
+bool cellPosition(QStringView reference, const WorkbookLimits& limits, int& row, int& column) {
+    const qint64 pastColumns = qint64(limits.maxColumns) + 1;
+    qint64 number = 0;
     const char16_t* const start = reference.utf16();
     const char16_t* const end = start + reference.size();
     const char16_t* at = start;
@@ -350,12 +357,18 @@ std::pair<int, int> cellPosition(QStringView reference, const WorkbookLimits& li
         const char16_t letter = *at >= u'a' && *at <= u'z' ? char16_t(*at - u'a' + u'A') : *at;
         if (letter < u'A' || letter > u'Z')
             break;
-        column = std::min<qint64>(column * 26 + (letter - u'A' + 1), qint64(limits.maxColumns) + 1);
+        number = number * 26 + (letter - u'A' + 1);
+        if (number > pastColumns)
+            number = pastColumns;
     }
-    const int row = rowNumber(QStringView(at, end), limits.maxRows);
-    if (at == start || row == 0)
-        return {-1, -1};
-    return {row - 1, int(column) - 1};
+    if (at == start)
+        return false;
+    const int given = rowNumber(QStringView(at, end), limits.maxRows);
+    if (given == 0)
+        return false;
+    row = given - 1;
+    column = int(number) - 1;
+    return true;
 }
 
 /// Refuses an archive two of whose members differ only in letter case or a trailing "/": a
@@ -640,17 +653,22 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
             if (reference.isEmpty()) {
                 ++column;
             } else {
-                std::tie(row, column) = cellPosition(reference, limits_);
-                if (row < 0)
+                if (!cellPosition(reference, limits_, row, column))
                     refuseHere(
                         QStringLiteral("的单元格引用无效：“%1”").arg(reference.left(40).toString()));
             }
         }
+        QXmlStreamReader::TokenType token = xml.next();
+        // Most cells of a sheet of formatted empty ones end as they start: their place is all
+        // there is to check.
+        if (token == QXmlStreamReader::EndElement &&
+            (type == CellType::Number || type == CellType::Text || type == CellType::Inline)) {
+            cells.set(row, column, QString());
+            continue;
+        }
         QString value;
         QString inlineText;
-        int depth = 1;
-        while (depth > 0 && !xml.atEnd()) {
-            const auto token = xml.next();
+        for (int depth = 1;; token = xml.next()) {
             if (token == QXmlStreamReader::StartElement) {
                 if (xml.name() == kValueElement)
                     value = xml.valueText();
@@ -661,6 +679,8 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
             }
+            if (depth == 0 || xml.atEnd())
+                break;
         }
         xml.checkError();
         QString text;

@@ -1140,25 +1140,82 @@ TEST_F(HostileWorkbookTest, NamespacesDeclaredPastTheirBoundAreRefusedWhereTheEl
 }
 
 // A number format's code is worked out once, however many cell formats name it: a code of
-// 30,000 characters named by 30,000 cell formats is read in a fraction of a second (each cell
-// format working it out again took some minutes), and a cell of the last of them is its date.
+// thousands of characters named by tens of thousands of cell formats, in an .xlsx or an .xls,
+// is read in a fraction of a second (each cell format working it out again took seconds, the
+// .xlsx's minutes), and a cell of such a format is still its date.
 TEST_F(HostileWorkbookTest, AFormatCodeIsWorkedOutOnceHoweverManyCellFormatsNameIt) {
-    const int formats = 30000;
-    QMap<QString, QByteArray> members = test::XlsxMembers(
-        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row><row r=\"2\">"
-        "<c r=\"A2\" s=\"" +
-        QByteArray::number(formats) + "\"><v>45000</v></c></row>");
-    members["xl/styles.xml"] =
-        "<?xml version=\"1.0\"?><styleSheet "
-        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd&quot;" +
-        QByteArray(30000, 'x') + "&quot;\"/></numFmts><cellXfs><xf numFmtId=\"0\"/>" +
-        repeated("<xf numFmtId=\"164\"/>", formats) + "</cellXfs></styleSheet>";
-    test::WriteZip(path("formats.xlsx"), members);
-    test::CpuBound bound(2);
-    bound.begin(QStringLiteral("a code of 30,000 characters named by 30,000 cell formats"));
-    EXPECT_EQ(namedTextOrRefusal(path("formats.xlsx")), QStringLiteral("2023-03-15"));
-    EXPECT_TRUE(bound.end());
+    const auto xlsx = [&] {
+        const int formats = 30000;
+        QMap<QString, QByteArray> members = test::XlsxMembers(
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>日期</t></is></c></row><row r=\"2\">"
+            "<c r=\"A2\" s=\"" +
+            QByteArray::number(formats) + "\"><v>45000</v></c></row>");
+        members["xl/styles.xml"] =
+            "<?xml version=\"1.0\"?><styleSheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd&quot;" +
+            QByteArray(30000, 'x') + "&quot;\"/></numFmts><cellXfs><xf numFmtId=\"0\"/>" +
+            repeated("<xf numFmtId=\"164\"/>", formats) + "</cellXfs></styleSheet>";
+        test::WriteZip(path("formats.xlsx"), members);
+        return path("formats.xlsx");
+    };
+    // The export's date format (its code in wide characters), its code made 8,000 characters
+    // long, and its cell format given again 60,000 times after the last.
+    const auto xls = [&] {
+        QByteArray stream = exportedXlsStream(dir.path());
+        qsizetype format = -1;
+        for (qsizetype at = biffRecordAt(stream, 0x041E); at > 0;
+             at = biffRecordAt(stream, 0x041E, at + 4 + streamU16(stream, at + 2)))
+            if (stream.mid(at + 9, streamU16(stream, at + 2) - 5) ==
+                QByteArray::fromRawData(reinterpret_cast<const char*>(u"yyyy-mm-dd"), 20))
+                format = at;
+        if (format < 0)
+            return QString();
+        const quint16 index = streamU16(stream, format + 4);
+        const QByteArray code = "yyyy-mm-dd\"" + QByteArray(8000, 'x') + "\"";
+        stream = withRecordReplaced(
+            stream, format,
+            biffRecord(0x041E, biffU16(index) + biffU16(quint16(code.size())) +
+                                   QByteArray(1, '\0') + code));
+        qsizetype named = -1;
+        qsizetype lastXf = -1;
+        for (qsizetype at = biffRecordAt(stream, 0x00E0); at > 0;
+             at = biffRecordAt(stream, 0x00E0, at + 4 + streamU16(stream, at + 2))) {
+            lastXf = at;
+            if (streamU16(stream, at + 6) == index)
+                named = at;
+        }
+        if (named < 0)
+            return QString();
+        const QByteArray xf = stream.mid(named, 4 + streamU16(stream, named + 2));
+        const qsizetype after = lastXf + 4 + streamU16(stream, lastXf + 2);
+        stream = withRecordReplaced(stream, lastXf,
+                                    stream.mid(lastXf, after - lastXf) + repeated(xf, 60000));
+        WriteXlsCompoundFile(path("formats.xls"), stream);
+        return path("formats.xls");
+    };
+    const struct {
+        const char* name;
+        std::function<QString()> make;
+    } cases[] = {
+        {"an .xlsx: a code of 30,000 characters named by 30,000 cell formats", xlsx},
+        {"an .xls: a code of 8,000 characters named by 60,000 cell formats", xls},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.make();
+        ASSERT_FALSE(file.isEmpty());
+        test::CpuBound bound(2);
+        bound.begin(QString::fromUtf8(c.name));
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(file)->readSheet("Sheet1").text(0, "日期");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        EXPECT_EQ(outcome, QStringLiteral("2023-03-15"));
+        EXPECT_TRUE(bound.end());
+    }
 }
 
 // A part is read as it is unpacked, a block at a time: a sheet of 120 MB costs what its cells
