@@ -159,10 +159,9 @@ QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, i
         .arg(sheet, QString::number(limits.maxCells), CellName(row, column));
 }
 
-QString TooManyCellElementsReason(const WorkbookLimits& limits, const QString& sheet,
-                                  const QString& where) {
+QString TooManyCellElementsReason(qint64 most, const QString& sheet, const QString& where) {
     return QStringLiteral("工作表“%1”的单元格超过%2个，空的也算在内（超出的第一个在%3）")
-        .arg(sheet, QString::number(limits.maxCellElements), where);
+        .arg(sheet, QString::number(most), where);
 }
 
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date) {

@@ -24,12 +24,15 @@ struct WorkbookLimits {
     int maxRows = 1048576;
     int maxColumns = 16384;
     qint64 maxCells = 4000000;     ///< cells holding a text in one sheet
-    /// cells one sheet gives, empty ones included (an .xlsx sheet's cell elements, the cells of
-    /// an .xls sheet's cell records): the most an .xls sheet holds (65,536 rows of 256 columns),
-    /// and more than a part of maxEntryBytes holds of the shortest cell Excel or LibreOffice
-    /// write, a formatted empty one (`<c r="A1" s="1"/>`, 17 bytes), so that only a file made
-    /// to cost is refused; the shortest element, `<c/>`, is read this many times in seconds
-    qint64 maxCellElements = 16777216;
+    /// cell elements of one .xlsx sheet, empty ones included: 1,048,576 rows of 11 formatted
+    /// empty cells (`<c r="K1048576" s="1"/>`), more than a member of maxEntryBytes holds once
+    /// a sheet is that large (its references take six characters or more, its cells some 22
+    /// bytes), so that only a file made to cost is refused; each costs its XML reader an
+    /// allocation or more, some 0.7 µs under AddressSanitizer
+    qint64 maxCellElements = 11534336;
+    /// cells of one .xls sheet's cell records, empty ones included (a MULBLANK's each): the
+    /// most the format's sheet holds, 65,536 rows of 256 columns, each given once
+    qint64 maxXlsCells = 16777216;
     /// strings of a workbook's shared string table, empty ones included: four sheets full of
     /// different texts
     qint64 maxSharedStrings = 16000000;
@@ -138,10 +141,9 @@ QString TooManyColumnsReason(const WorkbookLimits& limits, const QString& sheet,
 /// the limit.
 QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, int row, int column);
 
-/// The refusal of `sheet` giving more cells than `limits` let it, empty ones included, naming
-/// `where` the first cell past the limit stands.
-QString TooManyCellElementsReason(const WorkbookLimits& limits, const QString& sheet,
-                                  const QString& where);
+/// The refusal of `sheet` giving more than `most` cells, empty ones included, naming `where`
+/// the first cell past them stands.
+QString TooManyCellElementsReason(qint64 most, const QString& sheet, const QString& where);
 
 /// The refusal of a number cell of `sheet` whose number the program cannot hold: not finite, or
 /// for a `date` cell no date (WorkbookDateText).

@@ -618,9 +618,9 @@ void SheetRead::formula() {
 
 void SheetRead::given(qint64 count) {
     cellsGiven_ += count;
-    if (cellsGiven_ > limits_.maxCellElements)
+    if (cellsGiven_ > limits_.maxXlsCells)
         throw WorkbookError(TooManyCellElementsReason(
-            limits_, name_, QStringLiteral("工作簿数据第%1字节处的记录").arg(r_.position())));
+            limits_.maxXlsCells, name_, QStringLiteral("工作簿数据第%1字节处的记录").arg(r_.position())));
 }
 
 void SheetRead::within(quint32 row, quint32 column) const {

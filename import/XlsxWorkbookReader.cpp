@@ -361,12 +361,20 @@ bool cellPosition(QStringView reference, const WorkbookLimits& limits, int& row,
         if (number > pastColumns)
             number = pastColumns;
     }
-    if (at == start)
+    if (at == start || at == end)
         return false;
-    const int given = rowNumber(QStringView(at, end), limits.maxRows);
+    const qint64 pastRows = qint64(limits.maxRows) + 1;
+    qint64 given = 0;
+    for (; at < end; ++at) {
+        if (*at < u'0' || *at > u'9')
+            return false;
+        given = given * 10 + (*at - u'0');
+        if (given > pastRows)
+            given = pastRows;
+    }
     if (given == 0)
         return false;
-    row = given - 1;
+    row = int(given) - 1;
     column = int(number) - 1;
     return true;
 }
@@ -399,9 +407,9 @@ constexpr QStringView kRowElement = u"row";
 constexpr QStringView kCellElement = u"c";
 constexpr QStringView kValueElement = u"v";
 constexpr QStringView kInlineElement = u"is";
-constexpr QStringView kReferenceAttribute = u"r";
-constexpr QStringView kTypeAttribute = u"t";
-constexpr QStringView kStyleAttribute = u"s";
+constexpr QLatin1StringView kReferenceAttribute("r", 1);
+constexpr QLatin1StringView kTypeAttribute("t", 1);
+constexpr QLatin1StringView kStyleAttribute("s", 1);
 
 /// What a cell's type attribute says its value is.
 enum class CellType {
@@ -632,24 +640,19 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
         if (element != kCellElement)
             continue;
         if (++cellsGiven > limits_.maxCellElements)
-            throw WorkbookError(TooManyCellElementsReason(limits_, name, xml.place()));
+            throw WorkbookError(TooManyCellElementsReason(limits_.maxCellElements, name, xml.place()));
         CellType type = CellType::Number;
         int style = 0;
         {
-            // Read as views of the element's own attributes, in one pass, and let go before the
-            // reader moves on: a sheet holds millions of cells, and the reader would copy
-            // attributes still held for each element after.
+            // Read as views of the element's own attributes, looked up by the library, and let
+            // go before the reader moves on: a sheet holds millions of cells, and the reader
+            // would copy attributes still held for each element after.
             const QXmlStreamAttributes attributes = xml.attributes();
-            QStringView reference;
-            for (const QXmlStreamAttribute& attribute : attributes) {
-                const QStringView attributeName = attribute.qualifiedName();
-                if (attributeName == kReferenceAttribute)
-                    reference = attribute.value();
-                else if (attributeName == kTypeAttribute)
-                    type = cellTypeOf(attribute.value());
-                else if (attributeName == kStyleAttribute)
-                    style = attribute.value().toInt();
-            }
+            const QStringView reference = attributes.value(kReferenceAttribute);
+            if (const QStringView given = attributes.value(kTypeAttribute); !given.isEmpty())
+                type = cellTypeOf(given);
+            if (const QStringView given = attributes.value(kStyleAttribute); !given.isEmpty())
+                style = given.toInt();
             if (reference.isEmpty()) {
                 ++column;
             } else {

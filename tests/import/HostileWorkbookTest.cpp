@@ -922,6 +922,7 @@ TEST_F(HostileWorkbookTest, RowsPastTheLastASheetMayHoldAreRefusedAsTheyComeEmpt
 TEST_F(HostileWorkbookTest, CellsPastTheMostASheetMayGiveAreRefusedWhereTheFirstOfThemStands) {
     WorkbookLimits limits;
     limits.maxCellElements = 1000;
+    limits.maxXlsCells = 1000;
     const QByteArray header =
         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row><row r=\"2\">";
     const QByteArray last = "<c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
