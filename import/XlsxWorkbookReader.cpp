@@ -206,12 +206,11 @@ public:
         }
         return token;
     }
-    /// The text of the current element, which may hold no element, leaving the reader at its
-    /// end.
+    /// The text of the current element, which may hold no element (one is refused as the XML
+    /// reader refuses it), leaving the reader at its end; kept as appendElementText keeps it.
     QString valueText() {
-        QString text = readElementText();
-        if (!hasError())
-            closed(); // its end was read by the library, not by next()
+        QString text;
+        appendElementText(text, false);
         return text;
     }
     /// Throws when the reader stopped on damage: of the member, or of its XML.
@@ -265,14 +264,17 @@ public:
     }
 
 private:
-    /// Appends to `text` the characters of the current element and of the elements it holds,
-    /// read by next(), so that they open no deeper than any other, leaving the reader at its
-    /// end. Kept to one character more than `maxTextLength`, whatever the pieces add up to: a
-    /// longer text is refused where a cell takes it.
-    void appendElementText(QString& text) {
+    /// Appends to `text` the characters of the current element and, where `withElements`, of
+    /// the elements it holds (else one is refused), read by next(), so that they open no deeper
+    /// than any other, leaving the reader at its end. Kept to one character more than
+    /// `maxTextLength`, whatever the pieces add up to: a longer text is refused where a cell
+    /// takes it.
+    void appendElementText(QString& text, bool withElements = true) {
         const qsizetype kept = qsizetype(limits_.maxTextLength) + 1;
         for (int depth = 1; depth > 0 && !atEnd();) {
             const TokenType token = next();
+            if (token == StartElement && !withElements)
+                throw WorkbookError(place() + QStringLiteral("的XML有误：出现了不应有的元素"));
             if (token == StartElement)
                 ++depth;
             else if (token == EndElement)
@@ -712,13 +714,17 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
         case CellType::Number:
             if (value.isEmpty())
                 break;
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            // An exponent past the doubles is no conversion to Qt, but answers an infinity.
-            if (ok || std::isinf(number)) {
-                cells.setNumber(row, column, number,
-                                styleDateKinds_.value(style, CellDateKind::None), dates1904_);
-                continue;
+            // A value longer than any text is refused as one, never read from its first
+            // characters.
+            if (value.size() <= limits_.maxTextLength) {
+                bool ok = false;
+                const double number = value.toDouble(&ok);
+                // An exponent past the doubles is no conversion to Qt, but answers an infinity.
+                if (ok || std::isinf(number)) {
+                    cells.setNumber(row, column, number,
+                                    styleDateKinds_.value(style, CellDateKind::None), dates1904_);
+                    continue;
+                }
             }
             text = value;
             break;

@@ -1219,6 +1219,38 @@ TEST_F(HostileWorkbookTest, AFormatCodeIsWorkedOutOnceHoweverManyCellFormatsName
     }
 }
 
+// A cell's value is kept no longer than one character past the longest text, however many
+// pieces it comes in (between comments, each within the run's bound), and one longer is refused
+// as an over-long text, a number's digits included, never read from its first characters.
+TEST_F(HostileWorkbookTest, AValuePastTheLongestTextIsRefusedAsOneAndKeptNoLongerThanThat) {
+    const QString overlong =
+        QStringLiteral("工作表“Sheet1”的单元格 A2（第2行第1列）的文字超过32767个字符");
+    const QByteArray piece(8 << 20, '7');
+    const struct {
+        const char* name;
+        QByteArray value;
+        bool weighed; ///< the reading's peak weighed
+    } cases[] = {
+        {"a number of 40,000 digits", QByteArray(39999, '0') + "1", false},
+        {"a value of 15 pieces of 8 MB between comments", repeated(piece + "<!---->", 15), true},
+    };
+    WorkbookLimits limits;
+    limits.maxCompressionRatio = 1e9; // the bound of packing is not what is weighed here
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("value.xlsx"),
+                       test::XlsxMembers("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t>"
+                                         "</is></c></row><row r=\"2\"><c r=\"A2\"><v>" +
+                                         c.value + "</v></c></row>"));
+        test::ResetPeakResident();
+        const qint64 before = test::PeakResidentBytes();
+        EXPECT_EQ(namedTextOrRefusal(path("value.xlsx"), limits), overlong);
+        if (c.weighed && kResidentMemoryIsTheReadersOwn) {
+            EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+        }
+    }
+}
+
 // A part is read as it is unpacked, a block at a time: a sheet of 120 MB costs what its cells
 // hold, not a copy of its bytes and another of its characters, and the cell after all of them
 // is read as the sheet gives it.
