@@ -52,6 +52,9 @@ struct WorkbookLimits {
     /// prefix up among all of them, for every element and attribute that has one (14,400 made
     /// an element cost 7 µs)
     int maxNamespaces = 64;
+    /// cell formats of a workbook (an .xlsx's cellXfs): Excel holds some 64,000 at the most,
+    /// and each costs its reading, however its cells take it
+    qint64 maxCellFormats = 1048576;
     /// elements of one .xlsx part: a real writer's take some 8 bytes each at the least, so a
     /// member of maxEntryBytes holds no more (a sheet's most cells with a text, each with a
     /// formula, its most empty ones and rows take fewer), and its XML reader takes some 100 ns

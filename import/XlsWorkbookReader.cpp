@@ -635,14 +635,18 @@ void SheetRead::held(QPair<int, int> cell) const {
         throw WorkbookError(TooManyCellsReason(limits_, name_, cell.first, cell.second));
 }
 
+// A cell is looked for among the other kind's only where they hold one: most sheets hold
+// numbers alone or texts alone, and a sheet may give millions of cells.
 void SheetRead::putNumber(QPair<int, int> cell, quint16 xf, double value) {
-    sheet_.texts.remove(cell);
+    if (!sheet_.texts.isEmpty())
+        sheet_.texts.remove(cell);
     sheet_.numbers.insert(cell, {value, globals_.looks.kind(xf)});
     held(cell);
 }
 
 void SheetRead::putText(QPair<int, int> cell, const QString& value) {
-    sheet_.numbers.remove(cell);
+    if (!sheet_.numbers.isEmpty())
+        sheet_.numbers.remove(cell);
     sheet_.texts.insert(cell, value);
     held(cell);
 }

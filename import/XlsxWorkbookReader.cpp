@@ -412,6 +412,7 @@ constexpr QStringView kInlineElement = u"is";
 constexpr QLatin1StringView kReferenceAttribute("r", 1);
 constexpr QLatin1StringView kTypeAttribute("t", 1);
 constexpr QLatin1StringView kStyleAttribute("s", 1);
+constexpr QLatin1StringView kFormatIdAttribute("numFmtId", 8);
 
 /// What a cell's type attribute says its value is.
 enum class CellType {
@@ -591,16 +592,20 @@ void XlsxWorkbookReader::readStyles(const QString& partName) {
     PartReader xml(archive_, partName, limits_);
     bool inCellXfs = false;
     while (xml.nextElement()) {
-        if (xml.name() == QLatin1String("numFmt"))
+        const QStringView element = xml.name();
+        if (element == u"numFmt") {
             formats.define(xml.attribute(QStringLiteral("numFmtId")).toInt(),
                            xml.attribute(QStringLiteral("formatCode")));
-        else if (xml.name() == QLatin1String("cellXfs"))
+        } else if (element == u"cellXfs") {
             inCellXfs = true;
-        else if (xml.name() == QLatin1String("cellStyleXfs") || xml.name() == QLatin1String("dxfs"))
+        } else if (element == u"cellStyleXfs" || element == u"dxfs") {
             inCellXfs = false;
-        else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-            const int id = xml.attribute(QStringLiteral("numFmtId")).toInt();
-            styleDateKinds_.append(formats.of(id));
+        } else if (inCellXfs && element == u"xf") {
+            if (styleDateKinds_.size() >= limits_.maxCellFormats)
+                throw WorkbookError(xml.place() + QStringLiteral("的单元格格式超过%1个")
+                                                      .arg(limits_.maxCellFormats));
+            const QXmlStreamAttributes attributes = xml.attributes();
+            styleDateKinds_.append(formats.of(attributes.value(kFormatIdAttribute).toInt()));
         }
     }
 }

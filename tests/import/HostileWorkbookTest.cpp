@@ -1251,6 +1251,31 @@ TEST_F(HostileWorkbookTest, AValuePastTheLongestTextIsRefusedAsOneAndKeptNoLonge
     }
 }
 
+// A workbook's cell formats are counted as they are read, and one past the bound is refused
+// where it stands, however little its cells take of them.
+TEST_F(HostileWorkbookTest, CellFormatsPastTheirBoundAreRefusedWhereTheFirstOfThemStands) {
+    WorkbookLimits limits;
+    limits.maxCellFormats = 1000;
+    for (const int formats : {1000, 1001}) {
+        SCOPED_TRACE(formats);
+        QMap<QString, QByteArray> members = test::XlsxMembers(
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row><row r=\"2\">"
+            "<c r=\"A2\" s=\"999\"><v>45000</v></c></row>");
+        members["xl/styles.xml"] =
+            "<?xml version=\"1.0\"?><styleSheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs>" +
+            repeated("<xf numFmtId=\"14\"/>", formats) + "</cellXfs></styleSheet>";
+        test::WriteZip(path("formats.xlsx"), members);
+        const QString outcome = namedTextOrRefusal(path("formats.xlsx"), limits);
+        if (formats == 1000)
+            EXPECT_EQ(outcome, QStringLiteral("2023-03-15"));
+        else
+            EXPECT_TRUE(outcome.contains(QRegularExpression(
+                QStringLiteral("^工作簿成员xl/styles.xml第1行第\\d+列的单元格格式超过1000个$"))))
+                << outcome.toStdString();
+    }
+}
+
 // A part is read as it is unpacked, a block at a time: a sheet of 120 MB costs what its cells
 // hold, not a copy of its bytes and another of its characters, and the cell after all of them
 // is read as the sheet gives it.
