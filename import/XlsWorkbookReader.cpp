@@ -85,7 +85,8 @@ QString damagedAt(const QString& what, qsizetype at) {
 /// named by the place the walk is in (a sheet, once it is in one) and its byte.
 class RecordWalk {
 public:
-    RecordWalk(const QByteArray& stream, qsizetype at) : s_(stream), next_(at) {}
+    RecordWalk(const QByteArray& stream, qsizetype at)
+        : s_(stream), bytes_(reinterpret_cast<const quint8*>(stream.constData())), next_(at) {}
     /// Moves to the next record; false where the stream has no room for another record head.
     bool step() {
         if (next_ < 0 || next_ + 4 > s_.size())
@@ -120,7 +121,7 @@ public:
     qsizetype size() const { return size_; }
     /// Where the current record starts in the stream.
     qsizetype position() const { return body_ - 4; }
-    quint8 byteAt(qsizetype offset) const { return quint8(s_[body_ + offset]); }
+    quint8 byteAt(qsizetype offset) const { return bytes_[body_ + offset]; }
     quint16 u16At(qsizetype offset) const { return u16(body_ + offset); }
     QByteArray bytes(qsizetype offset, qsizetype count) const {
         return s_.mid(body_ + offset, count);
@@ -135,9 +136,11 @@ private:
     [[noreturn]] void refuse(const QString& what, qsizetype at) const {
         throw WorkbookError(damagedAt(place_ + what, at));
     }
-    quint16 u16(qsizetype at) const { return quint8(s_[at]) | quint16(quint8(s_[at + 1])) << 8; }
+    quint16 u16(qsizetype at) const { return bytes_[at] | quint16(bytes_[at + 1]) << 8; }
 
     const QByteArray& s_;
+    /// The stream's bytes, read as they are: every record's every field is read through them.
+    const quint8* bytes_;
     qsizetype next_;
     qsizetype body_ = 4;
     qsizetype size_ = 0;
