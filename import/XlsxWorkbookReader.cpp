@@ -13,6 +13,28 @@
 namespace arap {
 namespace {
 
+/// The names the readings of parts compare every element and attribute with, made once: a
+/// part may hold millions of elements.
+constexpr QStringView kRowElement = u"row";
+constexpr QStringView kCellElement = u"c";
+constexpr QStringView kValueElement = u"v";
+constexpr QStringView kInlineElement = u"is";
+constexpr QStringView kTextElement = u"t";
+constexpr QStringView kPhoneticElement = u"rPh";
+constexpr QStringView kWorkbookPropertiesElement = u"workbookPr";
+constexpr QStringView kSheetElement = u"sheet";
+constexpr QStringView kRelationshipElement = u"Relationship";
+constexpr QStringView kSharedStringElement = u"si";
+constexpr QStringView kNumberFormatElement = u"numFmt";
+constexpr QStringView kCellFormatsElement = u"cellXfs";
+constexpr QStringView kStyleFormatsElement = u"cellStyleXfs";
+constexpr QStringView kDifferentialFormatsElement = u"dxfs";
+constexpr QStringView kCellFormatElement = u"xf";
+constexpr QLatin1StringView kReferenceAttribute("r", 1);
+constexpr QLatin1StringView kTypeAttribute("t", 1);
+constexpr QLatin1StringView kStyleAttribute("s", 1);
+constexpr QLatin1StringView kFormatIdAttribute("numFmtId", 8);
+
 const QString kRelationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
@@ -249,13 +271,13 @@ public:
             const TokenType token = next();
             if (token == StartElement) {
                 ++depth;
-                if (name() == QLatin1String("rPh"))
+                if (name() == kPhoneticElement)
                     inPhonetic = true;
-                else if (name() == QLatin1String("t") && !inPhonetic)
+                else if (name() == kTextElement && !inPhonetic)
                     appendElementText(text), --depth;
             } else if (token == EndElement) {
                 --depth;
-                if (name() == QLatin1String("rPh"))
+                if (name() == kPhoneticElement)
                     inPhonetic = false;
             }
         }
@@ -404,15 +426,6 @@ void refuseLookalikeMembers(zip_t* archive) {
     }
 }
 
-/// The names a sheet's reading compares every element and attribute with, made once.
-constexpr QStringView kRowElement = u"row";
-constexpr QStringView kCellElement = u"c";
-constexpr QStringView kValueElement = u"v";
-constexpr QStringView kInlineElement = u"is";
-constexpr QLatin1StringView kReferenceAttribute("r", 1);
-constexpr QLatin1StringView kTypeAttribute("t", 1);
-constexpr QLatin1StringView kStyleAttribute("s", 1);
-constexpr QLatin1StringView kFormatIdAttribute("numFmtId", 8);
 
 /// What a cell's type attribute says its value is.
 enum class CellType {
@@ -523,10 +536,10 @@ XlsxWorkbookReader::XlsxWorkbookReader(const QString& path, const WorkbookLimits
         const QHash<QString, QString> parts = relationships(workbookPart);
         PartReader xml(archive_, workbookPart, limits_);
         while (xml.nextElement()) {
-            if (xml.name() == QLatin1String("workbookPr")) {
+            if (xml.name() == kWorkbookPropertiesElement) {
                 const QString flag = xml.attribute(QStringLiteral("date1904"));
                 dates1904_ = flag == QLatin1String("1") || flag == QLatin1String("true");
-            } else if (xml.name() == QLatin1String("sheet")) {
+            } else if (xml.name() == kSheetElement) {
                 const QString id =
                     xml.attributes().value(kRelationships, QStringLiteral("id")).toString();
                 const QString part = parts.value(QStringLiteral("id:") + id);
@@ -564,7 +577,7 @@ QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partNam
     QHash<QString, QString> byType; // "type" -> part, and "id:" + id -> part
     PartReader xml(archive_, relsName, limits_);
     while (xml.nextElement()) {
-        if (xml.name() != QLatin1String("Relationship") ||
+        if (xml.name() != kRelationshipElement ||
             xml.attribute(QStringLiteral("TargetMode")) == QLatin1String("External"))
             continue;
         const QString part =
@@ -579,7 +592,7 @@ void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
     PartReader xml(archive_, partName, limits_);
     sharedStrings_ = SharedStrings(limits_);
     while (xml.nextElement()) {
-        if (xml.name() != QLatin1String("si"))
+        if (xml.name() != kSharedStringElement)
             continue;
         const qint64 line = xml.lineNumber();
         const qint64 column = xml.columnNumber();
@@ -593,14 +606,14 @@ void XlsxWorkbookReader::readStyles(const QString& partName) {
     bool inCellXfs = false;
     while (xml.nextElement()) {
         const QStringView element = xml.name();
-        if (element == u"numFmt") {
+        if (element == kNumberFormatElement) {
             formats.define(xml.attribute(QStringLiteral("numFmtId")).toInt(),
                            xml.attribute(QStringLiteral("formatCode")));
-        } else if (element == u"cellXfs") {
+        } else if (element == kCellFormatsElement) {
             inCellXfs = true;
-        } else if (element == u"cellStyleXfs" || element == u"dxfs") {
+        } else if (element == kStyleFormatsElement || element == kDifferentialFormatsElement) {
             inCellXfs = false;
-        } else if (inCellXfs && element == u"xf") {
+        } else if (inCellXfs && element == kCellFormatElement) {
             if (styleDateKinds_.size() >= limits_.maxCellFormats)
                 throw WorkbookError(xml.place() + QStringLiteral("的单元格格式超过%1个")
                                                       .arg(limits_.maxCellFormats));
@@ -647,7 +660,8 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
         if (element != kCellElement)
             continue;
         if (++cellsGiven > limits_.maxCellElements)
-            throw WorkbookError(TooManyCellElementsReason(limits_.maxCellElements, name, xml.place()));
+            throw WorkbookError(
+                TooManyCellElementsReason(limits_.maxCellElements, name, xml.place()));
         CellType type = CellType::Number;
         int style = 0;
         {

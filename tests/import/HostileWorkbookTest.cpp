@@ -35,6 +35,10 @@ QString refusalOf(const QString& path) {
     }
 }
 
+/// A sheet's first row: the caption "名称" in A1.
+const QByteArray kCaptionRow =
+    "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+
 /// The first row's text under the caption "名称" of the sheet "Sheet1", or the reason the
 /// workbook is refused with.
 QString namedTextOrRefusal(const QString& path, const WorkbookLimits& limits = {}) {
@@ -927,7 +931,8 @@ TEST_F(HostileWorkbookTest, CellsPastTheMostASheetMayGiveAreRefusedWhereTheFirst
         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row><row r=\"2\">";
     const QByteArray last = "<c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
     const auto sheetOf = [&](const QByteArray& empty, int count) {
-        test::WriteZip(path("cells.xlsx"), test::XlsxMembers(header + repeated(empty, count) + last));
+        test::WriteZip(path("cells.xlsx"),
+                       test::XlsxMembers(header + repeated(empty, count) + last));
         return path("cells.xlsx");
     };
     // Where the reader stands once it has read `tag` of the sheet of `count` empty cells: the
@@ -993,7 +998,7 @@ TEST_F(HostileWorkbookTest, ATagOfMoreAttributesThanItsBoundIsRefusedWhereItStar
             tag += " a" + QByteArray::number(i) + "=\"1\"";
         return tag;
     };
-    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray header = kCaptionRow;
     const QByteArray cell = "<c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c>";
     const QByteArray equals(300, '=');
     const struct {
@@ -1001,7 +1006,8 @@ TEST_F(HostileWorkbookTest, ATagOfMoreAttributesThanItsBoundIsRefusedWhereItStar
         QByteArray rows; ///< after the header's
         QByteArray crowded; ///< the start of the tag refused, empty where the sheet is read
     } cases[] = {
-        {"a row of as many as the bound", "<row r=\"2\"" + attributes(63) + ">" + cell + "</row>", ""},
+        {"a row of as many as the bound",
+         "<row r=\"2\"" + attributes(63) + ">" + cell + "</row>", ""},
         {"a row of one more", "<row r=\"2\"" + attributes(64) + ">" + cell + "</row>",
          "<row r=\"2\" a0"},
         {"an empty cell of one more",
@@ -1037,7 +1043,7 @@ TEST_F(HostileWorkbookTest, ElementsOfAPartPastTheirBoundAreRefusedWhereTheFirst
     limits.maxElements = 1000;
     // worksheet, sheetData and the header's row, c, is and t; the last row's four after those
     // given.
-    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray header = kCaptionRow;
     const QByteArray last = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
     const struct {
         const char* name;
@@ -1066,7 +1072,7 @@ TEST_F(HostileWorkbookTest, ElementsOfAPartPastTheirBoundAreRefusedWhereTheFirst
 // else in a part, and one past it is refused where it stands: the XML reader keeps each open
 // element, so a part of them nested costs some hundred bytes for each of its few bytes.
 TEST_F(HostileWorkbookTest, ElementsNestedPastTheirBoundAreRefusedWhereTheFirstOfThemOpens) {
-    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray header = kCaptionRow;
     // The cell's <t> opens the sixth element (worksheet, sheetData, row, c, is, t).
     const auto nestedText = [](int depth) {
         return "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末" + repeated("<x>", depth - 6) +
@@ -1102,7 +1108,7 @@ TEST_F(HostileWorkbookTest, ElementsNestedPastTheirBoundAreRefusedWhereTheFirstO
 // element that takes them past the bound is refused where it stands: the XML reader looks every
 // prefix up among all of them. Declarations of elements closed again count no more.
 TEST_F(HostileWorkbookTest, NamespacesDeclaredPastTheirBoundAreRefusedWhereTheElementStands) {
-    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    const QByteArray header = kCaptionRow;
     const QByteArray cell = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
     int next = 0; // every prefix a name of its own
     const auto declaring = [&](int count) {
