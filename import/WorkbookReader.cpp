@@ -159,6 +159,11 @@ QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, i
         .arg(sheet, QString::number(limits.maxCells), CellName(row, column));
 }
 
+QString TooManyCellElementsReason(qint64 most, const QString& sheet, const QString& where) {
+    return QStringLiteral("工作表“%1”的单元格超过%2个，空的也算在内（超出的第一个在%3）")
+        .arg(sheet, QString::number(most), where);
+}
+
 QString UnheldNumberReason(const QString& sheet, int row, int column, double number, bool date) {
     const QString cell = SheetCellName(sheet, row, column);
     const QString shown = QString::number(number, 'g', 15);

@@ -24,6 +24,15 @@ struct WorkbookLimits {
     int maxRows = 1048576;
     int maxColumns = 16384;
     qint64 maxCells = 4000000;     ///< cells holding a text in one sheet
+    /// cell elements of one .xlsx sheet, empty ones included: 1,048,576 rows of 11 formatted
+    /// empty cells (`<c r="K1048576" s="1"/>`), more than a member of maxEntryBytes holds once
+    /// a sheet is that large (its references take six characters or more, its cells some 22
+    /// bytes), so that only a file made to cost is refused; each costs its XML reader an
+    /// allocation or more, some 0.7 µs under AddressSanitizer
+    qint64 maxCellElements = 11534336;
+    /// cells of one .xls sheet's cell records, empty ones included (a MULBLANK's each): the
+    /// most the format's sheet holds, 65,536 rows of 256 columns, each given once
+    qint64 maxXlsCells = 16777216;
     /// strings of a workbook's shared string table, empty ones included: four sheets full of
     /// different texts
     qint64 maxSharedStrings = 16000000;
@@ -33,6 +42,27 @@ struct WorkbookLimits {
     /// which its XML reader keeps whole): many times what the longest text of a cell takes,
     /// each of its characters written as the longest reference
     qint64 maxRunBytes = 16 * 1024 * 1024;
+    /// attributes of one tag of an .xlsx part, its namespace declarations included: Excel's and
+    /// LibreOffice's most are some twenty (a sheet's root, a sheet view, a page setup); its XML
+    /// reader checks each against those before it, so a tag costs the square of them (200,000
+    /// in a tag of 2 MB took 35 s)
+    int maxAttributes = 64;
+    /// namespace declarations in effect at once in an .xlsx part (of the elements open): a
+    /// workbook's root declares some ten, an extension a few more; its XML reader looks a
+    /// prefix up among all of them, for every element and attribute that has one (14,400 made
+    /// an element cost 7 µs)
+    int maxNamespaces = 64;
+    /// cell formats of a workbook (an .xlsx's cellXfs): Excel holds some 64,000 at the most,
+    /// and each costs its reading, however its cells take it
+    qint64 maxCellFormats = 1048576;
+    /// elements of one .xlsx part: a real writer's take some 8 bytes each at the least, so a
+    /// member of maxEntryBytes holds no more (a sheet's most cells with a text, each with a
+    /// formula, its most empty ones and rows take fewer), and its XML reader takes some 100 ns
+    /// for the shortest (`<a/>`), however little the program does with it
+    qint64 maxElements = 33554432;
+    /// elements of an .xlsx part open inside one another: a workbook's go some ten deep, and
+    /// its XML reader keeps some 170 bytes for each open one (20 million took 3.3 GB)
+    int maxDepth = 256;
 };
 
 /// A workbook that cannot be read, with the reason in the operator's words.
@@ -113,6 +143,10 @@ QString TooManyColumnsReason(const WorkbookLimits& limits, const QString& sheet,
 /// The refusal of `sheet` holding more cells than `limits` let it, naming the first cell past
 /// the limit.
 QString TooManyCellsReason(const WorkbookLimits& limits, const QString& sheet, int row, int column);
+
+/// The refusal of `sheet` giving more than `most` cells, empty ones included, naming `where`
+/// the first cell past them stands.
+QString TooManyCellElementsReason(qint64 most, const QString& sheet, const QString& where);
 
 /// The refusal of a number cell of `sheet` whose number the program cannot hold: not finite, or
 /// for a `date` cell no date (WorkbookDateText).

@@ -85,7 +85,8 @@ QString damagedAt(const QString& what, qsizetype at) {
 /// named by the place the walk is in (a sheet, once it is in one) and its byte.
 class RecordWalk {
 public:
-    RecordWalk(const QByteArray& stream, qsizetype at) : s_(stream), next_(at) {}
+    RecordWalk(const QByteArray& stream, qsizetype at)
+        : s_(stream), bytes_(reinterpret_cast<const quint8*>(stream.constData())), next_(at) {}
     /// Moves to the next record; false where the stream has no room for another record head.
     bool step() {
         if (next_ < 0 || next_ + 4 > s_.size())
@@ -120,7 +121,7 @@ public:
     qsizetype size() const { return size_; }
     /// Where the current record starts in the stream.
     qsizetype position() const { return body_ - 4; }
-    quint8 byteAt(qsizetype offset) const { return quint8(s_[body_ + offset]); }
+    quint8 byteAt(qsizetype offset) const { return bytes_[body_ + offset]; }
     quint16 u16At(qsizetype offset) const { return u16(body_ + offset); }
     QByteArray bytes(qsizetype offset, qsizetype count) const {
         return s_.mid(body_ + offset, count);
@@ -135,9 +136,11 @@ private:
     [[noreturn]] void refuse(const QString& what, qsizetype at) const {
         throw WorkbookError(damagedAt(place_ + what, at));
     }
-    quint16 u16(qsizetype at) const { return quint8(s_[at]) | quint16(quint8(s_[at + 1])) << 8; }
+    quint16 u16(qsizetype at) const { return bytes_[at] | quint16(bytes_[at + 1]) << 8; }
 
     const QByteArray& s_;
+    /// The stream's bytes, read as they are: every record's every field is read through them.
+    const quint8* bytes_;
     qsizetype next_;
     qsizetype body_ = 4;
     qsizetype size_ = 0;
@@ -375,7 +378,7 @@ SharedStrings sharedStringsOf(RecordWalk& r, const WorkbookLimits& limits) {
 /// format, texts, booleans, errors, the empty text). Refuses a record whose counts lie about it,
 /// a cell outside the sheet's declared range, a declared range past the limits' rows or columns,
 /// a text formula whose text the sheet does not hold, and more cells than `limits` let a sheet
-/// hold.
+/// hold or give (empty ones included).
 class SheetRead {
 public:
     SheetRead(const QByteArray& stream, qsizetype bof, const SheetGlobals& globals,
@@ -423,6 +426,9 @@ private:
     static QString cellWords(QPair<int, int> cell, const QString& what) {
         return QStringLiteral("单元格 %1 ").arg(CellName(cell.first, cell.second)) + what;
     }
+    /// Counts `count` more cells the sheet gives, empty ones included, refusing the record that
+    /// takes them past the limit.
+    void given(qint64 count);
     void within(quint32 row, quint32 column) const;
     void held(QPair<int, int> cell) const;
     void putNumber(QPair<int, int> cell, quint16 xf, double value);
@@ -440,6 +446,7 @@ private:
     /// The cell of a formula whose text result comes in the STRING record after it (after its
     /// shared-formula or array record, where it has one).
     std::optional<QPair<int, int>> awaitingText_;
+    qint64 cellsGiven_ = 0;
 };
 
 const SheetRead::RecordReader SheetRead::kRecordReaders[] = {
@@ -526,6 +533,7 @@ void SheetRead::multipleCells(bool numbers) {
     const quint16 first = f.u16();
     if (last < first || qsizetype(last - first + 1) != (size - 6) / each)
         r_.refuse(QStringLiteral("多个单元格的记录的列数有误"));
+    given(last - first + 1);
     within(row, last);
     if (numbers)
         for (int column = first; column <= last; ++column) {
@@ -539,6 +547,7 @@ SheetRead::Head SheetRead::cellHead() {
     const quint16 row = f.u16();
     const quint16 column = f.u16();
     const quint16 xf = f.u16();
+    given(1);
     within(row, column);
     return {{row, column}, xf};
 }
@@ -610,6 +619,13 @@ void SheetRead::formula() {
         putText(cell, QString());
 }
 
+void SheetRead::given(qint64 count) {
+    cellsGiven_ += count;
+    if (cellsGiven_ > limits_.maxXlsCells)
+        throw WorkbookError(TooManyCellElementsReason(
+            limits_.maxXlsCells, name_, QStringLiteral("工作簿数据第%1字节处的记录").arg(r_.position())));
+}
+
 void SheetRead::within(quint32 row, quint32 column) const {
     if (!range_ || row >= range_->first || column >= range_->second)
         r_.refuse(QStringLiteral("单元格 %1 不在工作表声明的范围之内")
@@ -622,14 +638,18 @@ void SheetRead::held(QPair<int, int> cell) const {
         throw WorkbookError(TooManyCellsReason(limits_, name_, cell.first, cell.second));
 }
 
+// A cell is looked for among the other kind's only where they hold one: most sheets hold
+// numbers alone or texts alone, and a sheet may give millions of cells.
 void SheetRead::putNumber(QPair<int, int> cell, quint16 xf, double value) {
-    sheet_.texts.remove(cell);
+    if (!sheet_.texts.isEmpty())
+        sheet_.texts.remove(cell);
     sheet_.numbers.insert(cell, {value, globals_.looks.kind(xf)});
     held(cell);
 }
 
 void SheetRead::putText(QPair<int, int> cell, const QString& value) {
-    sheet_.numbers.remove(cell);
+    if (!sheet_.numbers.isEmpty())
+        sheet_.numbers.remove(cell);
     sheet_.texts.insert(cell, value);
     held(cell);
 }
@@ -659,7 +679,7 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream, const WorkbookLimits& l
         throw WorkbookError(QStringLiteral("工作簿已损坏：开头不是工作簿的记录"));
     const bool biff8 = globals.biff8 = all.u16At(0) == 0x0600;
     CodePageTexts codePage(globals.codePage);
-    QHash<int, QString> formatCodes;
+    FormatDateKinds formats;
     QVector<int> xfFormats;
     // Whether the outermost substream the walk is in is the workbook's own.
     bool inWorkbooks = true;
@@ -701,7 +721,7 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream, const WorkbookLimits& l
                 const quint16 count = biff8 ? f.u16() : f.u8();
                 if (count == 0)
                     f.refuse();
-                formatCodes.insert(index, f.text(count, biff8, codePage));
+                formats.define(index, f.text(count, biff8, codePage));
             }
             break;
         case XfRecord:
@@ -743,7 +763,7 @@ SheetGlobals workbookGlobalsOf(const QByteArray& stream, const WorkbookLimits& l
             throw WorkbookError(damagedAt(
                 QStringLiteral("工作表“%1”的位置不是工作表的开头").arg(sheet.first), sheet.second));
     for (const int format : xfFormats)
-        globals.looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
+        globals.looks.xfDateKinds.append(formats.of(format));
     return globals;
 }
 

@@ -8,11 +8,32 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <tuple>
 #include <zip.h>
 
 namespace arap {
 namespace {
+
+/// The names the readings of parts compare every element and attribute with, made once: a
+/// part may hold millions of elements.
+constexpr QStringView kRowElement = u"row";
+constexpr QStringView kCellElement = u"c";
+constexpr QStringView kValueElement = u"v";
+constexpr QStringView kInlineElement = u"is";
+constexpr QStringView kTextElement = u"t";
+constexpr QStringView kPhoneticElement = u"rPh";
+constexpr QStringView kWorkbookPropertiesElement = u"workbookPr";
+constexpr QStringView kSheetElement = u"sheet";
+constexpr QStringView kRelationshipElement = u"Relationship";
+constexpr QStringView kSharedStringElement = u"si";
+constexpr QStringView kNumberFormatElement = u"numFmt";
+constexpr QStringView kCellFormatsElement = u"cellXfs";
+constexpr QStringView kStyleFormatsElement = u"cellStyleXfs";
+constexpr QStringView kDifferentialFormatsElement = u"dxfs";
+constexpr QStringView kCellFormatElement = u"xf";
+constexpr QLatin1StringView kReferenceAttribute("r", 1);
+constexpr QLatin1StringView kTypeAttribute("t", 1);
+constexpr QLatin1StringView kStyleAttribute("s", 1);
+constexpr QLatin1StringView kFormatIdAttribute("numFmtId", 8);
 
 const QString kRelationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
@@ -20,12 +41,16 @@ const QString kRelationships =
 /// One archive member as libzip unpacks it, read in the blocks its reader asks for. A member
 /// that libzip cannot unpack, or that unpacks to more or fewer bytes than its entry says, is
 /// damaged; one with a run of more than `maxRunBytes` bytes between two marks "<" holds a text
-/// (or a comment, or a value) that its reader would keep whole, past any a cell may hold.
-/// Either stops the reader as at the member's end, and refusal() tells why.
+/// (or a comment, or a value) that its reader would keep whole, past any a cell may hold; one
+/// with a tag of more than `maxAttributes` attributes (each an "=" outside the tag's quoted
+/// values; comments, declarations and instructions, "<!" and "<?", are not counted) costs its
+/// reader the square of them. Any of these stops the reader as at the member's end, and
+/// refusal() tells why.
 class MemberDevice : public QIODevice {
 public:
-    MemberDevice(zip_file_t* file, zip_uint64_t size, qint64 maxRunBytes)
-        : file_(file), size_(size), maxRunBytes_(maxRunBytes) {
+    MemberDevice(zip_file_t* file, zip_uint64_t size, const WorkbookLimits& limits)
+        : file_(file), size_(size), maxRunBytes_(limits.maxRunBytes),
+          maxAttributes_(limits.maxAttributes) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~MemberDevice() override { zip_fclose(file_); }
@@ -40,8 +65,13 @@ public:
         if (overlongAt_ >= 0)
             return QStringLiteral("工作簿成员%1从第%2字节起有一段超过%3字节的内容不含任何标记")
                 .arg(part, QString::number(overlongAt_ + 1), QString::number(maxRunBytes_));
+        if (crowdedAt_ >= 0)
+            return QStringLiteral("工作簿成员%1第%2字节起的标记有超过%3个属性")
+                .arg(part, QString::number(crowdedAt_ + 1), QString::number(maxAttributes_));
         return {};
     }
+    /// Whether the member stopped short of its end (refusal() says why).
+    bool stopped() const { return damaged_ || overlongAt_ >= 0 || crowdedAt_ >= 0; }
 
 protected:
     qint64 readData(char* data, qint64 most) override {
@@ -52,18 +82,32 @@ protected:
             damaged_ = true;
             return -1;
         }
-        for (const char *at = data, *end = data + got; at < end;) {
-            const char* mark = static_cast<const char*>(std::memchr(at, '<', size_t(end - at)));
-            const qint64 segment = (mark ? mark : end) - at;
-            run_ += segment;
+        const char* const end = data + got;
+        for (const char* at = data; at < end;) {
+            // The bytes up to the next mark, or up to the end of the tag, or of the block.
+            const char* stop = end;
+            if (tag_ == Tag::Outside) {
+                if (const void* mark = std::memchr(at, '<', size_t(end - at)))
+                    stop = static_cast<const char*>(mark);
+            } else {
+                stop = scanTag(at, end);
+                if (crowdedAt_ >= 0)
+                    return -1;
+            }
+            run_ += stop - at;
             if (run_ > maxRunBytes_) {
-                overlongAt_ = qint64(read_) + (at - data) - (run_ - segment);
+                overlongAt_ = qint64(read_) + (stop - data) - run_;
                 return -1;
             }
-            if (!mark)
-                break;
-            run_ = 0;
-            at = mark + 1;
+            at = stop;
+            if (at < end && *at == '<') {
+                run_ = 0;
+                tagAt_ = qint64(read_) + (at - data);
+                tag_ = Tag::Opened;
+                attributes_ = 0;
+                quote_ = 0;
+                ++at;
+            }
         }
         read_ += zip_uint64_t(got);
         return got;
@@ -71,14 +115,56 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    bool stopped() const { return damaged_ || overlongAt_ >= 0; }
+    /// Where a byte stands: in text (or in a comment, a declaration or an instruction), just
+    /// after a mark "<", or in a tag.
+    enum class Tag { Outside, Opened, Inside };
+
+    /// Reads the tag's bytes from `at` up to its end ">" (after which the text starts), the next
+    /// mark "<" (a tag never holds one) or `end`, counting its attributes; where it stops.
+    const char* scanTag(const char* at, const char* end) {
+        if (tag_ == Tag::Opened) {
+            tag_ = *at == '!' || *at == '?' ? Tag::Outside : Tag::Inside;
+            if (tag_ == Tag::Outside)
+                return at;
+        }
+        for (; at < end; ++at) {
+            if (quote_ != 0) {
+                // A value holds no mark "<" its reader would take: the quote ends it.
+                const void* closing = std::memchr(at, quote_, size_t(end - at));
+                if (!closing)
+                    return end;
+                at = static_cast<const char*>(closing);
+                quote_ = 0;
+                continue;
+            }
+            const char c = *at;
+            if (c == '<')
+                return at;
+            if (c == '"' || c == '\'') {
+                quote_ = c;
+            } else if (c == '>') {
+                tag_ = Tag::Outside;
+                return at + 1;
+            } else if (c == '=' && ++attributes_ > maxAttributes_) {
+                crowdedAt_ = tagAt_;
+                return at;
+            }
+        }
+        return at;
+    }
 
     zip_file_t* file_;
     zip_uint64_t size_;
     qint64 maxRunBytes_;
+    int maxAttributes_;
     zip_uint64_t read_ = 0;
     qint64 run_ = 0;         ///< bytes since the last "<"
     qint64 overlongAt_ = -1; ///< where the run past the bound starts in the member
+    Tag tag_ = Tag::Outside;
+    char quote_ = 0;         ///< the quote of the tag's value being read, 0 outside one
+    int attributes_ = 0;     ///< in the tag being read
+    qint64 tagAt_ = 0;       ///< where the last mark stands in the member
+    qint64 crowdedAt_ = -1;  ///< where the tag of too many attributes starts in the member
     bool damaged_ = false;
 };
 
@@ -99,7 +185,7 @@ std::unique_ptr<MemberDevice> openMember(zip_t* archive, const QString& name,
     zip_file_t* file = zip_fopen_index(archive, stat.index, 0);
     if (!file)
         throw WorkbookError(QStringLiteral("无法读取工作簿成员：%1").arg(name));
-    return std::make_unique<MemberDevice>(file, stat.size, limits.maxRunBytes);
+    return std::make_unique<MemberDevice>(file, stat.size, limits);
 }
 
 /// A reader of one part, read as it is unpacked, that refuses document type declarations, so
@@ -108,7 +194,9 @@ class PartReader : public QXmlStreamReader {
 public:
     PartReader(zip_t* archive, const QString& part, const WorkbookLimits& limits)
         : archive_(archive), part_(part), limits_(limits),
-          device_(openMember(archive, part, limits)) {
+          device_(openMember(archive, part, limits)),
+          declaredPlaces_(new qsizetype[size_t(std::max(limits.maxDepth, 1))]),
+          declared_(declaredPlaces_.get()) {
         setDevice(device_.get());
         setEntityExpansionLimit(limits.maxEntityExpansion);
     }
@@ -117,19 +205,42 @@ public:
     QString place(qint64 line, qint64 column) const {
         return QStringLiteral("工作簿成员%1第%2行第%3列").arg(part_).arg(line).arg(column);
     }
-    /// Reads the next token; throws on a document type declaration.
+    /// Reads the next token; throws on a document type declaration, and on an element opened
+    /// deeper than `maxDepth`.
     TokenType next() {
         const TokenType token = readNext();
         if (token == DTD)
             throw WorkbookError(place() + QStringLiteral("含有文档类型声明"));
+        if (token == StartElement) {
+            if (++elements_ > limits_.maxElements)
+                throw WorkbookError(place() + QStringLiteral("的元素超过%1个").arg(limits_.maxElements));
+            if (depth_ >= limits_.maxDepth)
+                throw WorkbookError(place() + QStringLiteral("的元素嵌套超过%1层").arg(limits_.maxDepth));
+            // Read once an element, and so as plain counts: a part holds millions of elements.
+            const qsizetype declared = namespaceDeclarations().size();
+            declared_[depth_++] = declared;
+            namespaces_ += declared;
+            if (namespaces_ > limits_.maxNamespaces)
+                throw WorkbookError(place() + QStringLiteral("同时有效的命名空间声明超过%1个")
+                                                  .arg(limits_.maxNamespaces));
+        } else if (token == EndElement) {
+            closed();
+        }
         return token;
+    }
+    /// The text of the current element, which may hold no element (one is refused as the XML
+    /// reader refuses it), leaving the reader at its end; kept as appendElementText keeps it.
+    QString valueText() {
+        QString text;
+        appendElementText(text, false);
+        return text;
     }
     /// Throws when the reader stopped on damage: of the member, or of its XML.
     void checkError() const {
+        if (!device_->stopped() && !hasError())
+            return;
         if (const QString refusal = device_->refusal(part_); !refusal.isEmpty())
             throw WorkbookError(refusal);
-        if (!hasError())
-            return;
         // The bytes a fault of the encoding is placed by are read again from the start, a
         // block at a time, as the reader read them.
         std::unique_ptr<MemberDevice> again;
@@ -160,13 +271,13 @@ public:
             const TokenType token = next();
             if (token == StartElement) {
                 ++depth;
-                if (name() == QLatin1String("rPh"))
+                if (name() == kPhoneticElement)
                     inPhonetic = true;
-                else if (name() == QLatin1String("t") && !inPhonetic)
-                    text += readElementText(IncludeChildElements), --depth;
+                else if (name() == kTextElement && !inPhonetic)
+                    appendElementText(text), --depth;
             } else if (token == EndElement) {
                 --depth;
-                if (name() == QLatin1String("rPh"))
+                if (name() == kPhoneticElement)
                     inPhonetic = false;
             }
         }
@@ -175,11 +286,44 @@ public:
     }
 
 private:
+    /// Appends to `text` the characters of the current element and, where `withElements`, of
+    /// the elements it holds (else one is refused), read by next(), so that they open no deeper
+    /// than any other, leaving the reader at its end. Kept to one character more than
+    /// `maxTextLength`, whatever the pieces add up to: a longer text is refused where a cell
+    /// takes it.
+    void appendElementText(QString& text, bool withElements = true) {
+        const qsizetype kept = qsizetype(limits_.maxTextLength) + 1;
+        for (int depth = 1; depth > 0 && !atEnd();) {
+            const TokenType token = next();
+            if (token == StartElement && !withElements)
+                throw WorkbookError(place() + QStringLiteral("的XML有误：出现了不应有的元素"));
+            if (token == StartElement)
+                ++depth;
+            else if (token == EndElement)
+                --depth;
+            else if ((token == Characters || token == EntityReference) && text.size() < kept)
+                text += this->text().left(kept - text.size());
+        }
+    }
+
+    /// An element open where the reader stood has closed.
+    void closed() {
+        if (depth_ > 0)
+            namespaces_ -= declared_[--depth_];
+    }
+
     static constexpr qint64 kPieceBytes = 64 * 1024;
     zip_t* archive_;
     QString part_;
     WorkbookLimits limits_;
     std::unique_ptr<MemberDevice> device_;
+    /// The namespaces each element open where the reader stands declares, the outermost first:
+    /// `depth_` of the `maxDepth` places.
+    std::unique_ptr<qsizetype[]> declaredPlaces_;
+    qsizetype* declared_;
+    int depth_ = 0;
+    qsizetype namespaces_ = 0; ///< declared by the elements open
+    qint64 elements_ = 0;      ///< started in the part
 };
 
 /// A relationship target as an archive member name: relative to the part's folder, or from the
@@ -214,31 +358,49 @@ int rowNumber(QStringView digits, int maxRows) {
     if (digits.isEmpty())
         return 0;
     qint64 number = 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (const char16_t* c = digits.utf16(), *end = c + digits.size(); c < end; ++c) {
+        if (*c < u'0' || *c > u'9')
             return 0;
-        number = std::min<qint64>(number * 10 + (c.unicode() - '0'), qint64(maxRows) + 1);
+        number = std::min<qint64>(number * 10 + (*c - u'0'), qint64(maxRows) + 1);
     }
     return int(number);
 }
 
 /// The row and column (from 0) of a reference like "AB12", each counted no further than one
-/// past the limits, which SheetCells then refuses; {-1, -1} for a reference that is not letters
-/// then digits (a cell that names no row, "inf", "1e5"), which the caller refuses: no cell is
-/// read as another's.
-std::pair<int, int> cellPosition(QStringView reference, const WorkbookLimits& limits) {
-    qint64 column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i) {
-        const char16_t letter = reference[i].toUpper().unicode();
+/// past the limits, which SheetCells then refuses; false for a reference that is not letters A
+/// to Z (either case) then digits (a cell that names no row, "inf", "1e5"), which the caller
+/// refuses: no cell is read as another's. Plain steps on plain numbers: it runs for every
+/// cell of a sheet.
+bool cellPosition(QStringView reference, const WorkbookLimits& limits, int& row, int& column) {
+    const qint64 pastColumns = qint64(limits.maxColumns) + 1;
+    qint64 number = 0;
+    const char16_t* const start = reference.utf16();
+    const char16_t* const end = start + reference.size();
+    const char16_t* at = start;
+    for (; at < end; ++at) {
+        const char16_t letter = *at >= u'a' && *at <= u'z' ? char16_t(*at - u'a' + u'A') : *at;
         if (letter < u'A' || letter > u'Z')
             break;
-        column = std::min<qint64>(column * 26 + (letter - u'A' + 1), qint64(limits.maxColumns) + 1);
+        number = number * 26 + (letter - u'A' + 1);
+        if (number > pastColumns)
+            number = pastColumns;
     }
-    const int row = rowNumber(QStringView(reference).mid(i), limits.maxRows);
-    if (i == 0 || row == 0)
-        return {-1, -1};
-    return {row - 1, int(column) - 1};
+    if (at == start || at == end)
+        return false;
+    const qint64 pastRows = qint64(limits.maxRows) + 1;
+    qint64 given = 0;
+    for (; at < end; ++at) {
+        if (*at < u'0' || *at > u'9')
+            return false;
+        given = given * 10 + (*at - u'0');
+        if (given > pastRows)
+            given = pastRows;
+    }
+    if (given == 0)
+        return false;
+    row = int(given) - 1;
+    column = int(number) - 1;
+    return true;
 }
 
 /// Refuses an archive two of whose members differ only in letter case or a trailing "/": a
@@ -262,6 +424,28 @@ void refuseLookalikeMembers(zip_t* archive) {
                     .arg(found.value(), name));
         byKey.insert(key, name);
     }
+}
+
+
+/// What a cell's type attribute says its value is.
+enum class CellType {
+    Number,  ///< no type, "n", or one the reader does not know: a number, else its text
+    Shared,  ///< "s": an index into the shared strings
+    Inline,  ///< "inlineStr": the text of its <is>
+    Boolean, ///< "b"
+    Text,    ///< "str", "e", "d": the value as it stands
+};
+
+CellType cellTypeOf(QStringView type) {
+    if (type == u"s")
+        return CellType::Shared;
+    if (type == u"inlineStr")
+        return CellType::Inline;
+    if (type == u"b")
+        return CellType::Boolean;
+    if (type == u"str" || type == u"e" || type == u"d")
+        return CellType::Text;
+    return CellType::Number;
 }
 
 } // namespace
@@ -352,10 +536,10 @@ XlsxWorkbookReader::XlsxWorkbookReader(const QString& path, const WorkbookLimits
         const QHash<QString, QString> parts = relationships(workbookPart);
         PartReader xml(archive_, workbookPart, limits_);
         while (xml.nextElement()) {
-            if (xml.name() == QLatin1String("workbookPr")) {
+            if (xml.name() == kWorkbookPropertiesElement) {
                 const QString flag = xml.attribute(QStringLiteral("date1904"));
                 dates1904_ = flag == QLatin1String("1") || flag == QLatin1String("true");
-            } else if (xml.name() == QLatin1String("sheet")) {
+            } else if (xml.name() == kSheetElement) {
                 const QString id =
                     xml.attributes().value(kRelationships, QStringLiteral("id")).toString();
                 const QString part = parts.value(QStringLiteral("id:") + id);
@@ -393,7 +577,7 @@ QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partNam
     QHash<QString, QString> byType; // "type" -> part, and "id:" + id -> part
     PartReader xml(archive_, relsName, limits_);
     while (xml.nextElement()) {
-        if (xml.name() != QLatin1String("Relationship") ||
+        if (xml.name() != kRelationshipElement ||
             xml.attribute(QStringLiteral("TargetMode")) == QLatin1String("External"))
             continue;
         const QString part =
@@ -408,7 +592,7 @@ void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
     PartReader xml(archive_, partName, limits_);
     sharedStrings_ = SharedStrings(limits_);
     while (xml.nextElement()) {
-        if (xml.name() != QLatin1String("si"))
+        if (xml.name() != kSharedStringElement)
             continue;
         const qint64 line = xml.lineNumber();
         const qint64 column = xml.columnNumber();
@@ -417,20 +601,24 @@ void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
 }
 
 void XlsxWorkbookReader::readStyles(const QString& partName) {
-    QHash<int, QString> codes;
+    FormatDateKinds formats;
     PartReader xml(archive_, partName, limits_);
     bool inCellXfs = false;
     while (xml.nextElement()) {
-        if (xml.name() == QLatin1String("numFmt"))
-            codes.insert(xml.attribute(QStringLiteral("numFmtId")).toInt(),
-                         xml.attribute(QStringLiteral("formatCode")));
-        else if (xml.name() == QLatin1String("cellXfs"))
+        const QStringView element = xml.name();
+        if (element == kNumberFormatElement) {
+            formats.define(xml.attribute(QStringLiteral("numFmtId")).toInt(),
+                           xml.attribute(QStringLiteral("formatCode")));
+        } else if (element == kCellFormatsElement) {
             inCellXfs = true;
-        else if (xml.name() == QLatin1String("cellStyleXfs") || xml.name() == QLatin1String("dxfs"))
+        } else if (element == kStyleFormatsElement || element == kDifferentialFormatsElement) {
             inCellXfs = false;
-        else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-            const int id = xml.attribute(QStringLiteral("numFmtId")).toInt();
-            styleDateKinds_.append(DateKindOfFormat(id, codes.value(id)));
+        } else if (inCellXfs && element == kCellFormatElement) {
+            if (styleDateKinds_.size() >= limits_.maxCellFormats)
+                throw WorkbookError(xml.place() + QStringLiteral("的单元格格式超过%1个")
+                                                      .arg(limits_.maxCellFormats));
+            const QXmlStreamAttributes attributes = xml.attributes();
+            styleDateKinds_.append(formats.of(attributes.value(kFormatIdAttribute).toInt()));
         }
     }
 }
@@ -448,10 +636,12 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
     int row = -1;
     int column = -1;
     // A sheet gives each of its rows once: more rows than a sheet may hold are refused as they
-    // come, empty ones included, whatever numbers they give themselves.
+    // come, empty ones included, whatever numbers they give themselves; so are more cells.
     qint64 rowsGiven = 0;
+    qint64 cellsGiven = 0;
     while (xml.nextElement()) {
-        if (xml.name() == QLatin1String("row")) {
+        const QStringView element = xml.name();
+        if (element == kRowElement) {
             if (++rowsGiven > limits_.maxRows)
                 refuseHere(QStringLiteral("的行数超过%1行").arg(limits_.maxRows));
             const QXmlStreamAttributes attributes = xml.attributes();
@@ -467,40 +657,59 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
             column = -1;
             continue;
         }
-        if (xml.name() != QLatin1String("c"))
+        if (element != kCellElement)
             continue;
-        // Read as views of the element's own attributes: a sheet holds millions of cells.
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QStringView reference = attributes.value(QLatin1String("r"));
-        if (reference.isEmpty()) {
-            ++column;
-        } else {
-            std::tie(row, column) = cellPosition(reference, limits_);
-            if (row < 0)
-                refuseHere(
-                    QStringLiteral("的单元格引用无效：“%1”").arg(reference.left(40).toString()));
+        if (++cellsGiven > limits_.maxCellElements)
+            throw WorkbookError(
+                TooManyCellElementsReason(limits_.maxCellElements, name, xml.place()));
+        CellType type = CellType::Number;
+        int style = 0;
+        {
+            // Read as views of the element's own attributes, looked up by the library, and let
+            // go before the reader moves on: a sheet holds millions of cells, and the reader
+            // would copy attributes still held for each element after.
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView reference = attributes.value(kReferenceAttribute);
+            if (const QStringView given = attributes.value(kTypeAttribute); !given.isEmpty())
+                type = cellTypeOf(given);
+            if (const QStringView given = attributes.value(kStyleAttribute); !given.isEmpty())
+                style = given.toInt();
+            if (reference.isEmpty()) {
+                ++column;
+            } else {
+                if (!cellPosition(reference, limits_, row, column))
+                    refuseHere(
+                        QStringLiteral("的单元格引用无效：“%1”").arg(reference.left(40).toString()));
+            }
         }
-        const QStringView type = attributes.value(QLatin1String("t"));
-        const int style = attributes.value(QLatin1String("s")).toInt();
+        QXmlStreamReader::TokenType token = xml.next();
+        // Most cells of a sheet of formatted empty ones end as they start: their place is all
+        // there is to check.
+        if (token == QXmlStreamReader::EndElement &&
+            (type == CellType::Number || type == CellType::Text || type == CellType::Inline)) {
+            cells.set(row, column, QString());
+            continue;
+        }
         QString value;
         QString inlineText;
-        int depth = 1;
-        while (depth > 0 && !xml.atEnd()) {
-            const auto token = xml.next();
+        for (int depth = 1;; token = xml.next()) {
             if (token == QXmlStreamReader::StartElement) {
-                if (xml.name() == QLatin1String("v"))
-                    value = xml.readElementText();
-                else if (xml.name() == QLatin1String("is"))
+                if (xml.name() == kValueElement)
+                    value = xml.valueText();
+                else if (xml.name() == kInlineElement)
                     inlineText = xml.collectText();
                 else
                     ++depth;
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
             }
+            if (depth == 0 || xml.atEnd())
+                break;
         }
         xml.checkError();
         QString text;
-        if (type == QLatin1String("s")) {
+        switch (type) {
+        case CellType::Shared: {
             bool ok = false;
             const int at = value.toInt(&ok);
             if (!ok || at < 0 || at >= sharedStrings_.size())
@@ -509,24 +718,35 @@ MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
                                         .arg(value.left(40))
                                         .arg(sharedStrings_.size()));
             text = sharedStrings_.at(at);
-        } else if (type == QLatin1String("inlineStr")) {
+            break;
+        }
+        case CellType::Inline:
             text = inlineText;
-        } else if (type == QLatin1String("b")) {
+            break;
+        case CellType::Boolean:
             text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
                                                          : QStringLiteral("FALSE");
-        } else if (type == QLatin1String("str") || type == QLatin1String("e") ||
-                   type == QLatin1String("d")) {
+            break;
+        case CellType::Text:
             text = value;
-        } else if (!value.isEmpty()) {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            // An exponent past the doubles is no conversion to Qt, but answers an infinity.
-            if (ok || std::isinf(number)) {
-                cells.setNumber(row, column, number,
-                                styleDateKinds_.value(style, CellDateKind::None), dates1904_);
-                continue;
+            break;
+        case CellType::Number:
+            if (value.isEmpty())
+                break;
+            // A value longer than any text is refused as one, never read from its first
+            // characters.
+            if (value.size() <= limits_.maxTextLength) {
+                bool ok = false;
+                const double number = value.toDouble(&ok);
+                // An exponent past the doubles is no conversion to Qt, but answers an infinity.
+                if (ok || std::isinf(number)) {
+                    cells.setNumber(row, column, number,
+                                    styleDateKinds_.value(style, CellDateKind::None), dates1904_);
+                    continue;
+                }
             }
             text = value;
+            break;
         }
         cells.set(row, column, text);
     }

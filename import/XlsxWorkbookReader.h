@@ -39,4 +39,23 @@ private:
 /// How a number format shows numbers: built-in format ids and format codes are both looked at.
 CellDateKind DateKindOfFormat(int formatId, const QString& formatCode);
 
+/// How a workbook's number formats show numbers, each code worked out once as it is given,
+/// however many cell formats name it: a code may be thousands of characters long, and a
+/// workbook may hold millions of cell formats.
+class FormatDateKinds {
+public:
+    /// Gives the format `formatId` the code `code` (a later code of the same id replaces it).
+    void define(int formatId, const QString& code) {
+        kinds_.insert(formatId, DateKindOfFormat(formatId, code));
+    }
+    /// How the format `formatId` shows numbers: by its code, or without one by its id alone.
+    CellDateKind of(int formatId) const {
+        const auto found = kinds_.constFind(formatId);
+        return found != kinds_.constEnd() ? found.value() : DateKindOfFormat(formatId, QString());
+    }
+
+private:
+    QHash<int, CellDateKind> kinds_;
+};
+
 } // namespace arap

@@ -35,6 +35,20 @@ QString refusalOf(const QString& path) {
     }
 }
 
+/// A sheet's first row: the caption "名称" in A1.
+const QByteArray kCaptionRow =
+    "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+
+/// The first row's text under the caption "名称" of the sheet "Sheet1", or the reason the
+/// workbook is refused with.
+QString namedTextOrRefusal(const QString& path, const WorkbookLimits& limits = {}) {
+    try {
+        return OpenWorkbook(path, limits)->readSheet("Sheet1").text(0, "名称");
+    } catch (const WorkbookError& error) {
+        return error.reason();
+    }
+}
+
 class HostileWorkbookTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -902,6 +916,369 @@ TEST_F(HostileWorkbookTest, RowsPastTheLastASheetMayHoldAreRefusedAsTheyComeEmpt
                 << outcome.toStdString();
         else
             EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
+    }
+}
+
+// A sheet gives each of its cells once, so a sheet of more cells than the bound, empty ones
+// included (each costs its reading, whatever it holds), is refused at the first past it, naming
+// where it stands: an .xlsx's cell elements, an .xls's cell records (each cell of a record of
+// several); a sheet of as many is read.
+TEST_F(HostileWorkbookTest, CellsPastTheMostASheetMayGiveAreRefusedWhereTheFirstOfThemStands) {
+    WorkbookLimits limits;
+    limits.maxCellElements = 1000;
+    limits.maxXlsCells = 1000;
+    const QByteArray header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row><row r=\"2\">";
+    const QByteArray last = "<c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
+    const auto sheetOf = [&](const QByteArray& empty, int count) {
+        test::WriteZip(path("cells.xlsx"),
+                       test::XlsxMembers(header + repeated(empty, count) + last));
+        return path("cells.xlsx");
+    };
+    // Where the reader stands once it has read `tag` of the sheet of `count` empty cells: the
+    // column of the tag's last character (the part is one line).
+    const auto columnAfter = [&](int count, const QByteArray& tag) {
+        const QByteArray part = test::XlsxMembers(header + repeated("<c r=\"B2\"/>", count) + last)
+                                    .value("xl/worksheets/sheet1.xml");
+        return QString::fromUtf8(part.left(part.indexOf(tag) + tag.size())).size();
+    };
+    // The export's sheet gives four cells (two captions, a text and a date); the records
+    // added come before its end, each for a cell of its second row.
+    const QByteArray original = exportedXlsStream(dir.path());
+    const qsizetype sheetEof = original.lastIndexOf(QByteArray::fromHex("0a000000"));
+    ASSERT_GT(sheetEof, 0);
+    const auto xlsOf = [&](const QByteArray& record, int count) {
+        QByteArray stream = original;
+        stream.insert(sheetEof, repeated(record, count));
+        WriteXlsCompoundFile(path("cells.xls"), stream);
+        return path("cells.xls");
+    };
+    const QByteArray blank = biffRecord(0x0201, biffU16(1) + biffU16(0) + biffU16(15));
+    const QByteArray blanks =
+        biffRecord(0x00BE, biffU16(1) + biffU16(0) + biffU16(15) + biffU16(15) + biffU16(1));
+    const QByteArray number =
+        biffRecord(0x0203, biffU16(1) + biffU16(1) + biffU16(15) + QByteArray(8, '\0'));
+    const QString xlsxPast = QStringLiteral(
+        "工作表“Sheet1”的单元格超过1000个，空的也算在内（超出的第一个在工作簿成员"
+        "xl/worksheets/sheet1.xml第1行第%1列）");
+    const QString xlsPast = QStringLiteral(
+        "工作表“Sheet1”的单元格超过1000个，空的也算在内（超出的第一个在工作簿数据第%1字节处的记录）");
+    const struct {
+        const char* name;
+        std::function<QString()> make;
+        QString outcome; ///< A2's text (the .xls's first row's), or the refusal
+    } cases[] = {
+        {"empty cell elements to the bound", [&] { return sheetOf("<c r=\"B2\"/>", 998); }, "末项"},
+        {"empty cell elements one past it", [&] { return sheetOf("<c r=\"B2\"/>", 999); },
+         xlsxPast.arg(columnAfter(999, QByteArray("<c r=\"A2\" t=\"inlineStr\">")))},
+        {"cells that name no place, to the bound", [&] { return sheetOf("<c/>", 998); }, "末项"},
+        {"empty blank records to the bound", [&] { return xlsOf(blank, 996); }, "甲"},
+        {"blank records one past it", [&] { return xlsOf(blank, 997); },
+         xlsPast.arg(sheetEof + 996 * blank.size())},
+        {"records of two blank cells to the bound", [&] { return xlsOf(blanks, 498); }, "甲"},
+        {"records of two blank cells, the last past it", [&] { return xlsOf(blanks, 499); },
+         xlsPast.arg(sheetEof + 498 * blanks.size())},
+        {"number cells given again and again", [&] { return xlsOf(number, 997); },
+         xlsPast.arg(sheetEof + 996 * number.size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(namedTextOrRefusal(c.make(), limits), c.outcome);
+    }
+}
+
+// A tag is read with its attributes counted, each an "=" outside its quoted values, and one of
+// more than the bound is refused where it starts, before the XML reader, which checks each
+// attribute against all before it, reads it; an "=" in a value, a text or a comment is none,
+// nor is a tag that spans the blocks the part is read in counted twice.
+TEST_F(HostileWorkbookTest, ATagOfMoreAttributesThanItsBoundIsRefusedWhereItStarts) {
+    const auto attributes = [](int count) {
+        QByteArray tag;
+        for (int i = 0; i < count; ++i)
+            tag += " a" + QByteArray::number(i) + "=\"1\"";
+        return tag;
+    };
+    const QByteArray header = kCaptionRow;
+    const QByteArray cell = "<c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c>";
+    const QByteArray equals(300, '=');
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        QByteArray crowded; ///< the start of the tag refused, empty where the sheet is read
+    } cases[] = {
+        {"a row of as many as the bound",
+         "<row r=\"2\"" + attributes(63) + ">" + cell + "</row>", ""},
+        {"a row of one more", "<row r=\"2\"" + attributes(64) + ">" + cell + "</row>",
+         "<row r=\"2\" a0"},
+        {"an empty cell of one more",
+         "<row r=\"2\">" + cell + "<c r=\"B2\"" + attributes(64) + "/></row>", "<c r=\"B2\""},
+        {"a row of one more after many tags that span the part's blocks",
+         "<row r=\"2\">" + cell + repeated("<c r=\"B2\"" + attributes(60) + "/>", 500) +
+             "</row><row r=\"3\"" + attributes(64) + "/>",
+         "<row r=\"3\""},
+        {"quoted values, texts and comments full of \"=\"",
+         "<!--" + equals + "--><row r=\"2\" spans='" + equals + "' s=\"" + equals + "\">" + cell +
+             "<c r=\"B2\" t=\"inlineStr\"><is><t>" + equals + "</t></is></c></row>",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> members = test::XlsxMembers(header + c.rows);
+        test::WriteZip(path("tags.xlsx"), members);
+        const QString outcome = namedTextOrRefusal(path("tags.xlsx"));
+        const QByteArray part = members.value("xl/worksheets/sheet1.xml");
+        EXPECT_EQ(outcome, c.crowded.isEmpty()
+                               ? QStringLiteral("末项")
+                               : QStringLiteral("工作簿成员xl/worksheets/sheet1.xml第%1字节起的标记有"
+                                                "超过64个属性")
+                                     .arg(part.indexOf(c.crowded) + 1));
+    }
+}
+
+// The elements of a part are counted as they start, whatever they are and wherever they stand,
+// between rows as inside a cell, and one past the bound is refused where it stands: each costs
+// the XML reader its reading, however little the sheet takes of it.
+TEST_F(HostileWorkbookTest, ElementsOfAPartPastTheirBoundAreRefusedWhereTheFirstOfThemStands) {
+    WorkbookLimits limits;
+    limits.maxElements = 1000;
+    // worksheet, sheetData and the header's row, c, is and t; the last row's four after those
+    // given.
+    const QByteArray header = kCaptionRow;
+    const QByteArray last = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        bool refused;
+    } cases[] = {
+        {"elements between the rows to the bound", repeated("<mergeCell/>", 990) + last, false},
+        {"elements between the rows one past it", repeated("<mergeCell/>", 991) + last, true},
+        {"formulas in one cell one past it",
+         "<row r=\"3\"><c r=\"B3\">" + repeated("<f/>", 989) + "</c></row>" + last, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("elements.xlsx"), test::XlsxMembers(header + c.rows));
+        const QString outcome = namedTextOrRefusal(path("elements.xlsx"), limits);
+        if (c.refused)
+            EXPECT_TRUE(outcome.contains(QRegularExpression(
+                QStringLiteral("^工作簿成员xl/worksheets/sheet1.xml第1行第\\d+列的元素超过1000个$"))))
+                << outcome.toStdString();
+        else
+            EXPECT_EQ(outcome, QStringLiteral("末项"));
+    }
+}
+
+// Elements are opened inside one another no deeper than the bound, in a cell's text as anywhere
+// else in a part, and one past it is refused where it stands: the XML reader keeps each open
+// element, so a part of them nested costs some hundred bytes for each of its few bytes.
+TEST_F(HostileWorkbookTest, ElementsNestedPastTheirBoundAreRefusedWhereTheFirstOfThemOpens) {
+    const QByteArray header = kCaptionRow;
+    // The cell's <t> opens the sixth element (worksheet, sheetData, row, c, is, t).
+    const auto nestedText = [](int depth) {
+        return "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末" + repeated("<x>", depth - 6) +
+               "项" + repeated("</x>", depth - 6) + "</t></is></c></row>";
+    };
+    const auto nestedRows = [&](int depth) {
+        return repeated("<x>", depth - 2) + repeated("</x>", depth - 2) + nestedText(6);
+    };
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        const char* outcome; ///< A2's text, or where the refusal stands
+    } cases[] = {
+        {"a cell's text as deep as the bound", nestedText(256), "末项"},
+        {"a cell's text one deeper", nestedText(257), "deeper"},
+        {"elements between the rows as deep as the bound", nestedRows(256), "末项"},
+        {"elements between the rows one deeper", nestedRows(257), "deeper"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("deep.xlsx"), test::XlsxMembers(header + c.rows));
+        const QString outcome = namedTextOrRefusal(path("deep.xlsx"));
+        if (QByteArray(c.outcome) == "deeper")
+            EXPECT_TRUE(outcome.contains(QRegularExpression(
+                QStringLiteral("^工作簿成员xl/worksheets/sheet1.xml第1行第\\d+列的元素嵌套超过256层$"))))
+                << outcome.toStdString();
+        else
+            EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
+    }
+}
+
+// The namespaces the open elements of a part declare are counted as they open and close, and an
+// element that takes them past the bound is refused where it stands: the XML reader looks every
+// prefix up among all of them. Declarations of elements closed again count no more.
+TEST_F(HostileWorkbookTest, NamespacesDeclaredPastTheirBoundAreRefusedWhereTheElementStands) {
+    const QByteArray header = kCaptionRow;
+    const QByteArray cell = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>末项</t></is></c></row>";
+    int next = 0; // every prefix a name of its own
+    const auto declaring = [&](int count) {
+        QByteArray tag = "<p:x xmlns:p=\"urn:p\"";
+        for (int i = 1; i < count; ++i)
+            tag += " xmlns:q" + QByteArray::number(next++) + "=\"urn:q\"";
+        return tag + ">";
+    };
+    const auto nested = [&](QList<int> counts) {
+        QByteArray open, close;
+        for (const int count : counts)
+            open += declaring(count), close += "</p:x>";
+        return open + cell + close;
+    };
+    const struct {
+        const char* name;
+        QByteArray rows; ///< after the header's
+        bool refused;
+    } cases[] = {
+        // The sheet's root declares the main namespace: one in effect already.
+        {"open ones declaring as many as the bound", nested({20, 20, 23}), false},
+        {"open ones declaring one more", nested({20, 20, 24}), true},
+        {"ones closed again declaring many", nested({60}) + nested({60}) + nested({60}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("ns.xlsx"), test::XlsxMembers(header + c.rows));
+        const QString outcome = namedTextOrRefusal(path("ns.xlsx"));
+        if (c.refused)
+            EXPECT_TRUE(outcome.contains(QRegularExpression(QStringLiteral(
+                "^工作簿成员xl/worksheets/sheet1.xml第1行第\\d+列同时有效的命名空间声明超过64个$"))))
+                << outcome.toStdString();
+        else
+            EXPECT_EQ(outcome, QStringLiteral("末项"));
+    }
+}
+
+// A number format's code is worked out once, however many cell formats name it: a code of
+// thousands of characters named by tens of thousands of cell formats, in an .xlsx or an .xls,
+// is read in a fraction of a second (each cell format working it out again took seconds, the
+// .xlsx's minutes), and a cell of such a format is still its date.
+TEST_F(HostileWorkbookTest, AFormatCodeIsWorkedOutOnceHoweverManyCellFormatsNameIt) {
+    const auto xlsx = [&] {
+        const int formats = 30000;
+        QMap<QString, QByteArray> members = test::XlsxMembers(
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>日期</t></is></c></row><row r=\"2\">"
+            "<c r=\"A2\" s=\"" +
+            QByteArray::number(formats) + "\"><v>45000</v></c></row>");
+        members["xl/styles.xml"] =
+            "<?xml version=\"1.0\"?><styleSheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd&quot;" +
+            QByteArray(30000, 'x') + "&quot;\"/></numFmts><cellXfs><xf numFmtId=\"0\"/>" +
+            repeated("<xf numFmtId=\"164\"/>", formats) + "</cellXfs></styleSheet>";
+        test::WriteZip(path("formats.xlsx"), members);
+        return path("formats.xlsx");
+    };
+    // The export's date format (its code in wide characters), its code made 8,000 characters
+    // long, and its cell format given again 60,000 times after the last.
+    const auto xls = [&] {
+        QByteArray stream = exportedXlsStream(dir.path());
+        qsizetype format = -1;
+        for (qsizetype at = biffRecordAt(stream, 0x041E); at > 0;
+             at = biffRecordAt(stream, 0x041E, at + 4 + streamU16(stream, at + 2)))
+            if (stream.mid(at + 9, streamU16(stream, at + 2) - 5) ==
+                QByteArray::fromRawData(reinterpret_cast<const char*>(u"yyyy-mm-dd"), 20))
+                format = at;
+        if (format < 0)
+            return QString();
+        const quint16 index = streamU16(stream, format + 4);
+        const QByteArray code = "yyyy-mm-dd\"" + QByteArray(8000, 'x') + "\"";
+        stream = withRecordReplaced(
+            stream, format,
+            biffRecord(0x041E, biffU16(index) + biffU16(quint16(code.size())) +
+                                   QByteArray(1, '\0') + code));
+        qsizetype named = -1;
+        qsizetype lastXf = -1;
+        for (qsizetype at = biffRecordAt(stream, 0x00E0); at > 0;
+             at = biffRecordAt(stream, 0x00E0, at + 4 + streamU16(stream, at + 2))) {
+            lastXf = at;
+            if (streamU16(stream, at + 6) == index)
+                named = at;
+        }
+        if (named < 0)
+            return QString();
+        const QByteArray xf = stream.mid(named, 4 + streamU16(stream, named + 2));
+        const qsizetype after = lastXf + 4 + streamU16(stream, lastXf + 2);
+        stream = withRecordReplaced(stream, lastXf,
+                                    stream.mid(lastXf, after - lastXf) + repeated(xf, 60000));
+        WriteXlsCompoundFile(path("formats.xls"), stream);
+        return path("formats.xls");
+    };
+    const struct {
+        const char* name;
+        std::function<QString()> make;
+    } cases[] = {
+        {"an .xlsx: a code of 30,000 characters named by 30,000 cell formats", xlsx},
+        {"an .xls: a code of 8,000 characters named by 60,000 cell formats", xls},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.make();
+        ASSERT_FALSE(file.isEmpty());
+        test::CpuBound bound(2);
+        bound.begin(QString::fromUtf8(c.name));
+        QString outcome;
+        try {
+            outcome = OpenWorkbook(file)->readSheet("Sheet1").text(0, "日期");
+        } catch (const WorkbookError& error) {
+            outcome = error.reason();
+        }
+        EXPECT_EQ(outcome, QStringLiteral("2023-03-15"));
+        EXPECT_TRUE(bound.end());
+    }
+}
+
+// A cell's value is kept no longer than one character past the longest text, however many
+// pieces it comes in (between comments, each within the run's bound), and one longer is refused
+// as an over-long text, a number's digits included, never read from its first characters.
+TEST_F(HostileWorkbookTest, AValuePastTheLongestTextIsRefusedAsOneAndKeptNoLongerThanThat) {
+    const QString overlong =
+        QStringLiteral("工作表“Sheet1”的单元格 A2（第2行第1列）的文字超过32767个字符");
+    const QByteArray piece(8 << 20, '7');
+    const struct {
+        const char* name;
+        QByteArray value;
+        bool weighed; ///< the reading's peak weighed
+    } cases[] = {
+        {"a number of 40,000 digits", QByteArray(39999, '0') + "1", false},
+        {"a value of 15 pieces of 8 MB between comments", repeated(piece + "<!---->", 15), true},
+    };
+    WorkbookLimits limits;
+    limits.maxCompressionRatio = 1e9; // the bound of packing is not what is weighed here
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteZip(path("value.xlsx"),
+                       test::XlsxMembers("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t>"
+                                         "</is></c></row><row r=\"2\"><c r=\"A2\"><v>" +
+                                         c.value + "</v></c></row>"));
+        test::ResetPeakResident();
+        const qint64 before = test::PeakResidentBytes();
+        EXPECT_EQ(namedTextOrRefusal(path("value.xlsx"), limits), overlong);
+        if (c.weighed && kResidentMemoryIsTheReadersOwn) {
+            EXPECT_LT(test::PeakResidentBytes() - before, qint64(64) << 20);
+        }
+    }
+}
+
+// A workbook's cell formats are counted as they are read, and one past the bound is refused
+// where it stands, however little its cells take of them.
+TEST_F(HostileWorkbookTest, CellFormatsPastTheirBoundAreRefusedWhereTheFirstOfThemStands) {
+    WorkbookLimits limits;
+    limits.maxCellFormats = 1000;
+    for (const int formats : {1000, 1001}) {
+        SCOPED_TRACE(formats);
+        QMap<QString, QByteArray> members = test::XlsxMembers(
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row><row r=\"2\">"
+            "<c r=\"A2\" s=\"999\"><v>45000</v></c></row>");
+        members["xl/styles.xml"] =
+            "<?xml version=\"1.0\"?><styleSheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cellXfs>" +
+            repeated("<xf numFmtId=\"14\"/>", formats) + "</cellXfs></styleSheet>";
+        test::WriteZip(path("formats.xlsx"), members);
+        const QString outcome = namedTextOrRefusal(path("formats.xlsx"), limits);
+        if (formats == 1000)
+            EXPECT_EQ(outcome, QStringLiteral("2023-03-15"));
+        else
+            EXPECT_TRUE(outcome.contains(QRegularExpression(
+                QStringLiteral("^工作簿成员xl/styles.xml第1行第\\d+列的单元格格式超过1000个$"))))
+                << outcome.toStdString();
     }
 }
 
