@@ -484,8 +484,12 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
             any = true;
             // The array comes from lines the worker freed before, when it has them.
             QVector<QVariant> values = SpareRows::take(lines.fieldCount());
-            for (const Taken& t : taken)
-                values[t.line] = t.reader >= 0 ? readers[std::size_t(t.reader)].read(bills) : zero;
+            for (const Taken& t : taken) {
+                if (t.reader >= 0)
+                    readers[std::size_t(t.reader)].readInto(bills, values[t.line]);
+                else
+                    values[t.line] = zero;
+            }
             // The line rule of a new line, on its values before they become a row.
             const auto value = [&](int field) -> const QVariant& { return values.at(field); };
             ruleOnLine(lineNumber(value, fields.amount), lineNumber(value, fields.bound), settings,

@@ -287,14 +287,14 @@ class ColumnReader {
 public:
     explicit ColumnReader(int column) : column_(column) {}
     int column() const { return column_; }
-    /// The column's value in the current row of `statement`; valid until the next read.
-    const QVariant& read(const Statement& statement);
+    /// Sets `to` to the column's value in the current row of `statement`.
+    void readInto(const Statement& statement, QVariant& to);
 
 private:
     int column_;
-    QVariant value_;
-    /// The UTF-8 bytes `value_` was made from, while it is a text.
-    std::string text_;
+    /// The last text read, while the last value was one, and the UTF-8 bytes it was made from.
+    QVariant text_;
+    std::string bytes_;
     bool isText_ = false;
 };
 

@@ -158,7 +158,8 @@ TEST_F(DatabaseTest, AColumnReadRowAfterRowGivesEachRowsOwnValue) {
     while (st.step()) {
         SCOPED_TRACE(column[r]);
         const QVariant expected = st.value(0);
-        const QVariant& read = reader.read(st);
+        QVariant read(QStringLiteral("before"));
+        reader.readInto(st, read);
         EXPECT_EQ(read.typeId(), expected.typeId());
         EXPECT_EQ(read, expected);
         EXPECT_EQ(read.isNull(), expected.isNull());
