@@ -132,7 +132,7 @@ struct OffsetLineFields {
     QVector<int> digits;
     /// The digit places of the amount last written: most lines a rebuild makes hold 0.
     double digitsAmount = std::numeric_limits<double>::quiet_NaN();
-    QStringList digitTexts;
+    QVector<QVariant> digitTexts;
 };
 
 OffsetLineFields offsetLineFieldsOf(const MemTable& lines, const OffsetLineSettings& settings) {
@@ -158,12 +158,12 @@ void ruleOnLine(double amount, double bound, const OffsetLineSettings& settings,
     if (!(fields.digitsAmount == amount)) {
         fields.digitTexts.clear();
         for (int p = 0; p < fields.digits.size(); ++p)
-            fields.digitTexts.push_back(GetAmountDigit(amount, p, settings.amountUnit));
+            fields.digitTexts.push_back(QVariant(GetAmountDigit(amount, p, settings.amountUnit)));
         fields.digitsAmount = amount;
     }
     for (int p = 0; p < fields.digits.size(); ++p)
         if (fields.digits[p] >= 0)
-            set(fields.digits[p], QVariant(fields.digitTexts.at(p)));
+            set(fields.digits[p], fields.digitTexts.at(p));
 }
 
 /// A column of a line as a number; 0 for a column the lines lack.
@@ -459,35 +459,41 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
         QHash<QString, int> billColumns;
         for (int c = bills.columnCount() - 1; c >= 0; --c)
             billColumns.insert(bills.columnName(c).toLower(), c);
+        // Each line column that takes a bill's column reads it through its own reader, which
+        // shares a text the bill before had (dates, names) instead of making it again.
+        std::vector<db::ColumnReader> readers;
         struct Taken {
             int line;
-            int bill; // -1: the bill has no such column; -2: the line gets 0
+            int reader; // -1: the line gets 0
         };
-        QVector<Taken> taken;
+        std::vector<Taken> taken;
         for (const auto& [lineColumn, billColumn] : picker.offsetLineColumns()) {
             const int line = lines.fieldIndex(lineColumn);
-            if (line >= 0)
-                taken.push_back(
-                    {line, billColumn.isEmpty() ? -2 : billColumns.value(billColumn.toLower(), -1)});
+            if (line < 0)
+                continue;
+            if (billColumn.isEmpty()) {
+                taken.push_back({line, -1});
+            } else if (const int bill = billColumns.value(billColumn.toLower(), -1); bill >= 0) {
+                taken.push_back({line, int(readers.size())});
+                readers.emplace_back(bill);
+            }
         }
         OffsetLineFields fields = offsetLineFieldsOf(lines, settings);
         const QVariant zero(0);
         while (bills.step()) {
             any = true;
+            // The array comes from lines the worker freed before, when it has them.
             QVector<QVariant> values = SpareRows::take(lines.fieldCount());
-            // Each value is moved into its place: a copy and its release would cost as much
-            // again as the value over every line. The array comes from lines the worker freed
-            // before, when it has them.
             for (const Taken& t : taken) {
-                if (t.bill >= 0)
-                    values[t.line] = bills.value(t.bill);
-                else if (t.bill == -2)
+                if (t.reader >= 0)
+                    readers[std::size_t(t.reader)].readInto(bills, values[t.line]);
+                else
                     values[t.line] = zero;
             }
             // The line rule of a new line, on its values before they become a row.
             const auto value = [&](int field) -> const QVariant& { return values.at(field); };
             ruleOnLine(lineNumber(value, fields.amount), lineNumber(value, fields.bound), settings,
-                       fields, [&](int field, QVariant v) { values[field] = std::move(v); });
+                       fields, [&](int field, const QVariant& v) { values[field] = v; });
             lines.appendRow(std::move(values));
         }
     });

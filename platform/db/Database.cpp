@@ -738,6 +738,27 @@ void Statement::appendRowValues(QVector<QVariant>& values) const {
         AppendResultValue(SqliteResultValue{sqlite3_column_value(stmt_, i)}, values);
 }
 
+void ColumnReader::readInto(const Statement& statement, QVariant& to) {
+    sqlite3_value* v = sqlite3_column_value(statement.stmt_, column_);
+    if (sqlite3_value_type(v) != SQLITE_TEXT) {
+        isText_ = false;
+        to = MakeResultValue(SqliteResultValue{v},
+                             [](auto&&... held) { return QVariant(std::move(held)...); });
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int size = text ? sqlite3_value_bytes(v) : 0;
+    if (!isText_ || bytes_.size() != std::size_t(size) ||
+        (size > 0 && std::memcmp(bytes_.data(), text, std::size_t(size)) != 0)) {
+        // The bytes go into the room the last text left: most columns' texts are alike in
+        // length, and a column of keys would otherwise allocate twice a row.
+        bytes_.assign(text, std::size_t(size));
+        text_ = QString::fromUtf8(text, size);
+        isText_ = true;
+    }
+    to = text_;
+}
+
 QVariant Statement::value(const QString& name) const {
     for (int i = 0; i < columnCount(); ++i)
         if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)

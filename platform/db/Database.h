@@ -5,6 +5,7 @@
 #include <QVector>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -272,9 +273,29 @@ public:
 
 private:
     friend class PackedRows;
+    friend class ColumnReader;
     Connection::Core* core_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+};
+
+/// One column of a statement read row after row as Statement::value gives it, where a text the
+/// same as the row before's is shared with that one rather than made again: a column of dates
+/// or names repeats its texts down thousands of rows, and each one made anew is a conversion
+/// and an allocation.
+class ColumnReader {
+public:
+    explicit ColumnReader(int column) : column_(column) {}
+    int column() const { return column_; }
+    /// Sets `to` to the column's value in the current row of `statement`.
+    void readInto(const Statement& statement, QVariant& to);
+
+private:
+    int column_;
+    /// The last text read, while the last value was one, and the UTF-8 bytes it was made from.
+    QVariant text_;
+    std::string bytes_;
+    bool isText_ = false;
 };
 
 /// The statement text SQLite runs for a text written with Access functions: the calls

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <sqlite3.h>
 
 using namespace arap::db;
@@ -134,6 +135,46 @@ TEST_F(DatabaseTest, AStatementBoundAnewKeepsNoValueOfItsLastUse) {
                        "(select * from t order by id)")
                   .toString(),
               QString("1:甲:5 2:乙:null 3:丙:7"));
+}
+
+// A column read row after row gives each row's value as value() does, whatever came before
+// it: a text like the last one, or one of its bytes in another kind, a null after an empty text
+// and the other way round. A text that repeats is the one made for the row before.
+TEST_F(DatabaseTest, AColumnReadRowAfterRowGivesEachRowsOwnValue) {
+    Connection c("T");
+    const char* column[] = {
+        "'2026-11-30'", "'2026-11-30'", "'2026-12-01'", "''", "''", "null", "''", "null",
+        "null", "'a'", "x'61'", "'a'", "'1'", "1", "'1'", "1.5", "1.5", "'ab'", "'a'",
+        "'甲乙'", "'甲乙'", "'甲丙'", "x''", "''",
+    };
+    QString sql;
+    for (int r = 0; r < int(std::size(column)); ++r)
+        sql += QString(r ? " union all " : "") + "select " + QString::number(r) + " as r, " +
+               column[r] + " as v";
+    Statement st = c.prepare("select v from (" + sql + ") order by r");
+    ColumnReader reader(0);
+    QString last;
+    int r = 0;
+    while (st.step()) {
+        SCOPED_TRACE(column[r]);
+        const QVariant expected = st.value(0);
+        QVariant read(QStringLiteral("before"));
+        reader.readInto(st, read);
+        EXPECT_EQ(read.typeId(), expected.typeId());
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(read.isNull(), expected.isNull());
+        if (expected.typeId() == QMetaType::QString) {
+            EXPECT_EQ(read.toString().isNull(), expected.toString().isNull());
+            if (r > 0 && QByteArray(column[r]) == column[r - 1] && !last.isEmpty()) {
+                EXPECT_EQ(read.toString().constData(), last.constData()) << "made again";
+            }
+            last = read.toString();
+        } else {
+            last.clear();
+        }
+        ++r;
+    }
+    EXPECT_EQ(r, int(std::size(column)));
 }
 
 TEST_F(DatabaseTest, ErrorsAndSchemaQueries) {
