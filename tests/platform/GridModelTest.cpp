@@ -353,11 +353,13 @@ TEST_F(GridModelTest, RowsMadeForAHoldsEndAreShownOnlyWhileTheyStillAnswer) {
         {"grouped by another field", Meanwhile::RegroupedBy, false},
         {"another hold begun and ended", Meanwhile::AnotherHold, false},
     };
+    // Outlives the cases: the model keeps the last case's filter into the next case's set-up.
+    int filtered = 0;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         table.close();
         SetUp();
-        int filtered = 0;
+        filtered = 0;
         const GridRowFilter filter = [&filtered](const MemTable& t, int row) {
             ++filtered;
             return t.value(row, 0).toInt() != 3;
