@@ -203,12 +203,22 @@ public:
             refuse();
         return r_.byteAt(at_++);
     }
-    // Each half read before the next: the operands of | are in no order of their own.
+    // A field wholly inside the current record is read in one step: every cell record reads
+    // its head this way. Otherwise each half is read before the next, since the operands of |
+    // are in no order of their own.
     quint16 u16() {
+        if (at_ + 2 <= r_.size()) {
+            at_ += 2;
+            return r_.u16At(at_ - 2);
+        }
         const quint16 low = u8();
         return low | quint16(u8()) << 8;
     }
     quint32 u32() {
+        if (at_ + 4 <= r_.size()) {
+            at_ += 4;
+            return r_.u16At(at_ - 4) | quint32(r_.u16At(at_ - 2)) << 16;
+        }
         const quint32 low = u16();
         return low | quint32(u16()) << 16;
     }
