@@ -12,6 +12,7 @@
 #include "data/Rounding.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
+#include "platform/memtable/RowArrays.h"
 
 #include <QHash>
 
@@ -480,10 +481,12 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
         }
         OffsetLineFields fields = offsetLineFieldsOf(lines, settings);
         const QVariant zero(0);
+        // The arrays come from lines the worker freed before while it has them, then from a
+        // thread beside.
+        RowArrays arrays(lines.fieldCount());
         while (bills.step()) {
             any = true;
-            // The array comes from lines the worker freed before, when it has them.
-            QVector<QVariant> values = SpareRows::take(lines.fieldCount());
+            QVector<QVariant> values = arrays.take();
             for (const Taken& t : taken) {
                 if (t.reader >= 0)
                     readers[std::size_t(t.reader)].readInto(bills, values[t.line]);

@@ -117,6 +117,43 @@ TEST_F(ChargeBillSaveTest, PartnerPickGivesOneLinePerOpenBillOfTheSide) {
     EXPECT_FALSE(RebuildOffsetLines(byHand, 3, 0, true, {}));
 }
 
+// A partner of thousands of open bills gets a line of each, as many lines as a pick builds
+// before and after their arrays come from beside the builder: every line holds its own bill's
+// values and nothing a line before it held (a remark on every other bill only).
+TEST_F(ChargeBillSaveTest, PartnerPickOfThousandsOfBillsGivesEachLineItsOwnBillAlone) {
+    partner(3);
+    constexpr int bills = 6000;
+    conn->execute("with recursive n(i) as (select 0 union all select i+1 from n where i<?1-1) "
+                  "insert into ss_sale(saleid,billcode,billdate,actdate,billtype,billstate,"
+                  "companyid,company_name,o_t_amt,t_amt,j_y_amt,j_w_amt,p_t_amt,p_w_amt,btax,"
+                  "m_remark) select 1000+i,printf('H%05d',i),'2026-02-01','2026-02-01',0,0,3,"
+                  "'单位3',200.0,200.0,0,1+i%50,200.0,0,0,IIF(i%2=0,'备注'||i,null) from n",
+                  {bills});
+    MemTable lines = ReadOffsetLines(0);
+    for (int pick = 0; pick < 2; ++pick) {
+        ASSERT_TRUE(RebuildOffsetLines(lines, 3, 0, false, {}));
+        ASSERT_EQ(lines.rowCount(), bills) << "pick " << pick;
+        // What the first line leaves empty (its remark aside, every bill's line leaves so).
+        std::vector<int> empty;
+        for (int f = 0; f < lines.fieldCount(); ++f)
+            if (lines.value(0, f).isNull())
+                empty.push_back(f);
+        ASSERT_FALSE(empty.empty());
+        for (int r = 0; r < bills; ++r) {
+            for (const int f : empty)
+                ASSERT_TRUE(lines.value(r, f).isNull())
+                    << "line " << r << ", " << lines.fields()[f].name.toStdString();
+            ASSERT_EQ(lines.integer(r, "saleid"), 1000 + r) << "pick " << pick << ", line " << r;
+            ASSERT_EQ(lines.text(r, "by_billcode"), QString::asprintf("H%05d", r)) << r;
+            ASSERT_DOUBLE_EQ(lines.number(r, "by_j_w_amt"), 1 + r % 50) << r;
+            ASSERT_DOUBLE_EQ(lines.number(r, "d_amt"), 0) << r;
+            ASSERT_EQ(lines.value(r, "by_m_remark"),
+                      r % 2 == 0 ? QVariant(QString("备注%1").arg(r)) : QVariant())
+                << r;
+        }
+    }
+}
+
 TEST_F(ChargeBillSaveTest, NewReceiptSettlesTheCitedBills) {
     struct Case {
         int kind;
