@@ -19,6 +19,7 @@
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ProcessMemory.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -548,13 +549,15 @@ OffsetBillFrame::~OffsetBillFrame() {
     // with these lines, so a closed receipt of 50,000 lines leaves no hundred megabytes behind.
     // The trim that gives it back runs once the whole window has gone (its grids and their
     // models go after this body): a trim before the window's last blocks are freed leaves them.
+    // The lines are freed beside the worker, not on it: the tens of milliseconds that freeing
+    // tens of thousands of lines takes would hold the lines of a receipt opened meanwhile; the
+    // worker's own trim may come before they are freed, so their freeing asks for one after.
     auto release = [lines = std::make_shared<MemTable>(std::move(FDM_Detail1))] {
-        StartWorker(
-            [lines] {
-                lines->close();
-                SpareRows::release();
-            },
-            WorkerLane::LargeTables);
+        StartWorker([] { SpareRows::release(); }, WorkerLane::LargeTables);
+        StartWorker([lines] {
+            lines->close();
+            GiveBackFreedMemory();
+        });
     };
     if (QCoreApplication::instance())
         QTimer::singleShot(0, QCoreApplication::instance(), release);
