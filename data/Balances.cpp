@@ -142,8 +142,7 @@ QList<qint64> resumSettled(db::Connection& connection, const SettlingDocument& d
     {
         db::Statement small = connection.prepare(QStringLiteral(
             "select r.saleid,ifnull(s.t_amt,0) from temp.xt_resummedbills r join ss_sale s on "
-            "s.saleid=r.saleid where typeof(r.open) in ('integer','real') and r.open<>0 and "
-            "abs(r.open)<?"));
+            "s.saleid=r.saleid where cast(r.open as real)<>0 and abs(cast(r.open as real))<?"));
         small.bind(1, ResidueBound);
         while (small.step())
             if (settledByTheDoubles(connection, d, small.value(0).toLongLong(),
