@@ -69,14 +69,6 @@ const SettlingDocument& documentOf(int kind) {
     return kind == BalanceKind::Invoice ? invoiceDocument() : chargeDocument();
 }
 
-/// The exact difference of two sums as `amount_sum_text` writes them, stored as an open amount:
-/// rounded to 4 decimals, or to as many as the amount's own size holds (3 from about 9·10^11, 2
-/// from 9·10^12), so that what its double cannot tell apart never keeps a bill open.
-double openAmount(const std::string& amount, const std::string& taken) {
-    const int decimals = db::HeldAmountDecimals(db::AmountTextValue(amount));
-    return db::RoundedAmountTextDifference(amount, taken, decimals);
-}
-
 std::string textOf(const QVariant& value) {
     return value.toByteArray().toStdString();
 }
@@ -113,89 +105,65 @@ bool settledByTheDoubles(db::Connection& connection, const SettlingDocument& d, 
     return db::MaySumToAmount(amount, lines.data(), int(lines.size()));
 }
 
-/// A bill's settled (or invoiced) sum and open amount as summed afresh, to be written.
-struct ResummedBill {
-    qint64 saleId = 0;
-    double settled = 0;
-    QVariant open;
-};
-
-/// Writes the bills' settled (or invoiced) sums and open amounts in one statement, staged in a
-/// table of the connection's own: every statement on a table with triggers journals each page it
-/// touches, so a statement per bill would journal the same pages once per bill. A bill whose two
-/// amounts stay as stored is not written, so that its version stays and a window open on it
-/// still saves; a written one raises its version in the same write, so the table's trigger never
-/// writes it again.
-void writeResummed(db::Connection& connection, const SettlingDocument& d,
-                   const std::vector<ResummedBill>& bills) {
-    if (bills.empty())
-        return;
-    // Without affinity, so each value reaches the bill as bound, as a bound update would.
-    connection.execute(QStringLiteral("create temp table if not exists xt_resummedbills(saleid "
-                                      "integer primary key,settled,open)"));
-    connection.execute(QStringLiteral("delete from temp.xt_resummedbills"));
-    {
-        db::Statement stage = connection.prepare(QStringLiteral(
-            "insert or replace into temp.xt_resummedbills(saleid,settled,open) values(?,?,?)"));
-        for (const ResummedBill& bill : bills) {
-            stage.rebindAll({bill.saleId, bill.settled, bill.open});
-            stage.run();
-        }
-    }
-    const bool versioned = connection.columns(QStringLiteral("ss_sale"))
-                               .contains(QStringLiteral("rowver"), Qt::CaseInsensitive);
-    const QString resummed = QStringLiteral(
-        "(select settled,open from temp.xt_resummedbills r where r.saleid=ss_sale.saleid)");
-    connection.execute(
-        QStringLiteral("update ss_sale set (%1,%2)=%3%4 where saleid in (select saleid from "
-                       "temp.xt_resummedbills) and (%1,%2) is not %3")
-            .arg(d.settled, d.open, resummed,
-                 versioned ? QStringLiteral(",rowver=rowver+1") : QString()));
-    connection.execute(QStringLiteral("delete from temp.xt_resummedbills"));
-}
-
-/// Each bill's settled (or invoiced) sum afresh, exactly, over the lines of the documents in
+/// Each bill that the lines of `citing` (their `citingKey`: a document's lines, or one line)
+/// cite, its settled (or invoiced) sum afresh, exactly, over the lines of the documents in
 /// force but those of the document `leavingDocument` and the line `leavingLine` (which are
-/// about to be deleted; -1 for none), and its open amount from that sum and its amount; each
-/// bill is summed once and all are written together (writeResummed). Answers the partners of
-/// the bills, each once, in the order first met, read with the sums.
+/// about to be deleted; -1 for none), and its open amount from that sum and its amount, rounded
+/// to 4 decimals or to as many as the amount's own size holds (`amount_open`), so that what its
+/// double cannot tell apart never keeps a bill open. Each bill is summed once and all are
+/// written in one statement, staged in a table of the connection's own: every statement on a
+/// table with triggers journals each page it touches, so a statement per bill would journal the
+/// same pages once per bill. The sums are staged by SQL alone, in one pass over the bills, so
+/// that no bill's figures go out to the program and back. A bill whose two amounts stay as stored
+/// is not written, so that its version stays and a window open on it still saves; a written one
+/// raises its version in the same write, so the table's trigger never writes it again. Answers the
+/// partners of the bills, each once.
 QList<qint64> resumSettled(db::Connection& connection, const SettlingDocument& d,
-                           const QList<qint64>& bills, int leavingDocument, int leavingLine) {
-    QList<qint64> partners;
-    if (bills.isEmpty())
-        return partners;
-    db::Statement sums = connection.prepare(
-        QStringLiteral("select amount_sum_text(t_amt),(select amount_sum_text(a.d_amt) from %1 a "
-                       "join %2 b on b.%3=a.%3 where b.billstate=0 and a.saleid=?1 and "
-                       "a.%3<>?2 and a.%4<>?3),ifnull(t_amt,0),companyid from ss_sale where "
-                       "saleid=?1")
-            .arg(d.lines, d.owner, d.ownerKey, d.lineKey));
-    std::vector<ResummedBill> resummed;
-    resummed.reserve(size_t(bills.size()));
-    QSet<qint64> met;
-    for (const qint64 bill : bills) {
-        sums.rebindAll({bill, leavingDocument, leavingLine});
-        // One row whatever is stored: the bill is gone when it has no amount to read.
-        if (!sums.step() || sums.value(2).isNull())
-            continue;
-        const std::string amount = textOf(sums.value(0));
-        const std::string settled = textOf(sums.value(1));
-        // Nothing settled: the whole amount is open as the bill stores it, as a new bill's is.
-        QVariant open = settled == "0" ? sums.value(2) : QVariant(openAmount(amount, settled));
-        if (!sums.value(3).isNull()) {
-            const qint64 partner = sums.value(3).toLongLong();
-            if (!met.contains(partner)) {
-                met.insert(partner);
-                partners.append(partner);
-            }
-        }
-        if (open.toDouble() != 0 && std::fabs(open.toDouble()) < ResidueBound &&
-            settledByTheDoubles(connection, d, bill, sums.value(2).toDouble(), leavingDocument,
-                                leavingLine))
-            open = 0.0;
-        resummed.push_back({bill, db::AmountTextValue(settled), open});
+                           const QString& citing, int citingKey, int leavingDocument,
+                           int leavingLine) {
+    // Without affinity, so each value reaches the bill as staged, as a bound update would.
+    connection.execute(QStringLiteral("create temp table if not exists xt_resummedbills(saleid "
+                                      "integer primary key,settled,open,partner)"));
+    connection.execute(QStringLiteral("delete from temp.xt_resummedbills"));
+    // Nothing settled: the whole amount is open as the bill stores it, as a new bill's is. A bill
+    // that is gone has no row. The offset keeps the bills' reading apart from the insert, so
+    // that each bill's lines are summed once, not once for each value taken from their sum.
+    connection.execute(
+        QStringLiteral(
+            "insert into temp.xt_resummedbills(saleid,settled,open,partner) select saleid,"
+            "amount_add(settled),amount_open(amount,settled),companyid from (select s.saleid,"
+            "(select amount_sum_text(a.d_amt) from %1 a join %2 b on b.%3=a.%3 where "
+            "b.billstate=0 and a.saleid=s.saleid and a.%3<>?1 and a.%4<>?2) settled,s.t_amt "
+            "amount,s.companyid from ss_sale s where s.saleid in (select saleid from %1 where "
+            "%5=?3) limit -1 offset 0)")
+            .arg(d.lines, d.owner, d.ownerKey, d.lineKey, citing),
+        {leavingDocument, leavingLine, citingKey});
+    std::vector<qint64> residues;
+    {
+        db::Statement small = connection.prepare(QStringLiteral(
+            "select r.saleid,ifnull(s.t_amt,0) from temp.xt_resummedbills r join ss_sale s on "
+            "s.saleid=r.saleid where cast(r.open as real)<>0 and abs(cast(r.open as real))<?"));
+        small.bind(1, ResidueBound);
+        while (small.step())
+            if (settledByTheDoubles(connection, d, small.value(0).toLongLong(),
+                                    small.value(1).toDouble(), leavingDocument, leavingLine))
+                residues.push_back(small.value(0).toLongLong());
     }
-    sums.reset();
+    if (!residues.empty()) {
+        db::Statement close = connection.prepare(
+            QStringLiteral("update temp.xt_resummedbills set open=0.0 where saleid=?"));
+        for (const qint64 bill : residues) {
+            close.rebindAll({bill});
+            close.run();
+        }
+    }
+    QList<qint64> partners;
+    {
+        db::Statement st = connection.prepare(QStringLiteral(
+            "select distinct partner from temp.xt_resummedbills where partner is not null"));
+        while (st.step())
+            partners.append(st.value(0).toLongLong());
+    }
     // The partners' open sums follow from the new open amounts: the callers sum them afresh
     // (RecalcPartnerTotals), so what these writes change of the kept sums need not be kept.
     if (d.open == QLatin1String("j_w_amt"))
@@ -207,7 +175,14 @@ QList<qint64> resumSettled(db::Connection& connection, const SettlingDocument& d
                 letGo->bind(1, partner);
                 letGo->run();
             }
-    writeResummed(connection, d, resummed);
+    const bool versioned = connection.columns(QStringLiteral("ss_sale"))
+                               .contains(QStringLiteral("rowver"), Qt::CaseInsensitive);
+    connection.execute(
+        QStringLiteral("update ss_sale set %1=r.settled,%2=r.open%3 from temp.xt_resummedbills r "
+                       "where r.saleid=ss_sale.saleid and (ss_sale.%1,ss_sale.%2) is not "
+                       "(r.settled,r.open)")
+            .arg(d.settled, d.open, versioned ? QStringLiteral(",rowver=rowver+1") : QString()));
+    connection.execute(QStringLiteral("delete from temp.xt_resummedbills"));
     return partners;
 }
 
@@ -311,8 +286,10 @@ QList<qint64> RecalcBillsWithout(db::Connection& connection, const LeavingRows& 
     } else {
         bills = billsOfDocument(connection, d, leaving.documentKey);
     }
-    resumSettled(connection, d, bills, leaving.lineKey > 0 ? -1 : leaving.documentKey,
-                 leaving.lineKey > 0 ? leaving.lineKey : -1);
+    if (leaving.lineKey > 0)
+        resumSettled(connection, d, d.lineKey, leaving.lineKey, -1, leaving.lineKey);
+    else
+        resumSettled(connection, d, d.ownerKey, leaving.documentKey, leaving.documentKey, -1);
     return bills;
 }
 
@@ -322,7 +299,6 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) 
         RecalcPartnerTotalsOfBills(connection, {target.key});
         break;
     case BalanceKind::Charge: {
-        const QList<qint64> bills = billsOfDocument(connection, chargeDocument(), target.key);
         // The receipt's partner also when it cites nothing; the cited bills' partners too, so
         // that none is left behind where a receipt cites bills of a partner it no longer has.
         QSet<qint64> partners;
@@ -330,15 +306,15 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) 
                 connection, QStringLiteral("select companyid from ss_charge where chargeid=?"),
                 target.key))
             partners.insert(*partner);
-        for (const qint64 partner : resumSettled(connection, chargeDocument(), bills, -1, -1))
+        for (const qint64 partner : resumSettled(connection, chargeDocument(),
+                                                 chargeDocument().ownerKey, target.key, -1, -1))
             partners.insert(partner);
         for (const qint64 partner : std::as_const(partners))
             RecalcPartnerTotals(connection, partner);
         break;
     }
     case BalanceKind::Invoice:
-        resumSettled(connection, invoiceDocument(),
-                     billsOfDocument(connection, invoiceDocument(), target.key), -1, -1);
+        resumSettled(connection, invoiceDocument(), invoiceDocument().ownerKey, target.key, -1, -1);
         break;
     case BalanceKind::WriteOff:
         if (const std::optional<qint64> bill = recalcWrittenOffBill(connection, target.key, -1))

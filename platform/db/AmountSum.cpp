@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <type_traits>
 #include <sqlite3.h>
+#include <type_traits>
 
 namespace arap::db {
 
@@ -108,8 +108,7 @@ int countedDecimals(double magnitude, bool* finerThanSpacing) {
         decimals = std::max(decimals, heldDecimals(magnitude));
         int binaryExponent = 0;
         std::frexp(magnitude, &binaryExponent);
-        *finerThanSpacing =
-            std::ldexp(double(kPowersOfTen[decimals]), binaryExponent - 53) < 1.0;
+        *finerThanSpacing = std::ldexp(double(kPowersOfTen[decimals]), binaryExponent - 53) < 1.0;
     }
     return decimals;
 }
@@ -351,6 +350,28 @@ void amountAdd(sqlite3_context* context, int count, sqlite3_value** values) {
     sqlite3_result_double(context, valueOf(sum));
 }
 
+/// amount_open(amount, settled): what a bill of `amount` (as stored) leaves open once `settled`
+/// (a sum as `amount_sum_text` writes it) is taken: with nothing settled the amount as stored
+/// (0 for none), else the exact difference at the decimals the amount holds.
+void amountOpen(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(values[1]));
+    const std::string_view settled =
+        bytes ? std::string_view(bytes, std::size_t(sqlite3_value_bytes(values[1]))) : "0";
+    if (settled == "0") {
+        if (sqlite3_value_type(values[0]) == SQLITE_NULL)
+            sqlite3_result_int(context, 0);
+        else
+            sqlite3_result_value(context, values[0]);
+        return;
+    }
+    AmountAccumulator open;
+    addValue(open, values[0]);
+    const int decimals = HeldAmountDecimals(valueOf(open));
+    const AmountAccumulator taken = parse(settled);
+    add(open, -taken.whole, -taken.fraction);
+    sqlite3_result_double(context, valueOf(rounded(open, decimals)));
+}
+
 // Without a row SQLite hands out no context: the sum of nothing is 0.
 void amountSumFinal(sqlite3_context* context) {
     const std::optional<AmountAccumulator> sum = keptSum(context);
@@ -372,6 +393,8 @@ void registerAmountSum(sqlite3* db) {
                                nullptr, nullptr, amountSumStep, amountSumTextFinal, nullptr);
     sqlite3_create_function_v2(db, "amount_add", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                amountAdd, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "amount_open", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               amountOpen, nullptr, nullptr, nullptr);
 }
 
 double ExactAmountSum(const double* amounts, int count) {

@@ -24,7 +24,11 @@ namespace arap::db {
 /// `amount_sum_text` gave) counts exactly as written, so sums of sums lose nothing.
 ///
 /// Also registers the scalar `amount_add(x, …)`: the same exact sum of its arguments, as a
-/// double, for figures made of sums (an opening balance and a side's sum).
+/// double, for figures made of sums (an opening balance and a side's sum), and the scalar
+/// `amount_open(amount, settled)`: what a bill of `amount` as stored leaves open once `settled`
+/// (a sum as `amount_sum_text` writes it) is taken: with nothing settled ("0") the amount as
+/// stored (0 for none), else the exact difference rounded to the decimals the amount holds
+/// (`HeldAmountDecimals`), halves as `RoundedAmountSum` takes them.
 void registerAmountSum(sqlite3* db);
 
 /// What `amount_sum` gives for `amounts`, without a database: the same rule, for tests and

@@ -102,9 +102,12 @@ TEST(AmountSum, EachGroupOfAStatementIsExactAtEverySizeItHolds) {
         {"ten-thousandths beside 12 integer digits", {199999999999.9996, 0.0004}, "200000000000"},
         {"whole numbers beyond 2^53", {1e16, 1e16, 2}, "20000000000000002"},
         {"past what 64 bits hold", {9e18, 9e18, 0.5}, "18000000000000000000.5"},
-        {"far past 64 bits", {std::ldexp(1.0, 90), std::ldexp(1.0, 90)},
+        {"far past 64 bits",
+         {std::ldexp(1.0, 90), std::ldexp(1.0, 90)},
          "2475880078570760549798248448"},
-        {"far past 64 bits, below 0", {-std::ldexp(1.0, 90), -0.25}, "-1237940039285380274899124224.25"},
+        {"far past 64 bits, below 0",
+         {-std::ldexp(1.0, 90), -0.25},
+         "-1237940039285380274899124224.25"},
     };
     auto c = Connection::openFile(QStringLiteral(":memory:"), Connection::Mode::Create);
     c->executeScript(QStringLiteral("create table t(g integer, a real)"));
@@ -259,9 +262,9 @@ TEST(AmountSum, TheDoubleOfASumIsWhatReadingItsExactTextGives) {
                       std::bit_cast<std::uint64_t>(RoundedAmountTextDifference(exact, "0", d)))
                 << text.toStdString() << " to " << d;
             if (std::fabs(rounded) < 1e11) {
-                ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded),
-                          std::bit_cast<std::uint64_t>(
-                              readText(QByteArray::number(rounded, 'f', d))))
+                ASSERT_EQ(
+                    std::bit_cast<std::uint64_t>(rounded),
+                    std::bit_cast<std::uint64_t>(readText(QByteArray::number(rounded, 'f', d))))
                     << text.toStdString() << " to " << d;
             }
         }
@@ -338,6 +341,59 @@ TEST(AmountSum, SumsOfExactSumsAndFiguresMadeOfThemLoseNothing) {
     EXPECT_EQ(c->scalar("select amount_add('1e3','12.5',' 7')").toDouble(), 1019.5);
 }
 
+TEST(AmountSum, AnOpenAmountIsTheAmountLessItsSettledSumAtTheDecimalsTheAmountHolds) {
+    // What a bill leaves open, figured in SQL from its amount as stored and the exact text of
+    // what settles it: the same figure as the difference of the two exact texts, rounded to
+    // the decimals the amount's size holds, so that a bill settled by the open amount it showed
+    // closes even where its double holds fewer decimals than its lines.
+    auto c = Connection::openFile(QStringLiteral(":memory:"), Connection::Mode::Create);
+    c->executeScript(QStringLiteral("create table bill(amount real); create table line(a real)"));
+    const struct {
+        const char* what;
+        double amount;
+        std::vector<double> lines;
+        double open;
+    } cases[] = {
+        {"part paid", 100, {30.5}, 69.5},
+        {"paid in full by lines whose doubles sum off", 0.3, {0.1, 0.2}, 0},
+        {"paid beyond the amount", 10, {6, 4.0001}, -0.0001},
+        {"two decimals that share a double below 9e11",
+         600000000000.0003,
+         {600000000000.0001},
+         0.0001},
+        {"three decimals held from 9e11", 1234567890123.457, {1234567890123.4575}, -0.001},
+        {"two decimals held from 9e12", 90000000000000.25, {0.004}, 90000000000000.25},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        c->executeScript(QStringLiteral("delete from bill; delete from line"));
+        c->execute(QStringLiteral("insert into bill values(?)"), {cs.amount});
+        for (const double a : cs.lines)
+            c->execute(QStringLiteral("insert into line values(?)"), {a});
+        const QVariant open = c->scalar(QStringLiteral(
+            "select amount_open(amount,(select amount_sum_text(a) from line)) from bill"));
+        EXPECT_EQ(open.toDouble(), cs.open)
+            << QString::number(open.toDouble(), 'g', 17).toStdString();
+        const std::string amount =
+            c->scalar(QStringLiteral("select amount_sum_text(amount) from bill"))
+                .toString()
+                .toStdString();
+        const std::string settled = c->scalar(QStringLiteral("select amount_sum_text(a) from line"))
+                                        .toString()
+                                        .toStdString();
+        EXPECT_EQ(open.toDouble(),
+                  RoundedAmountTextDifference(amount, settled, HeldAmountDecimals(cs.amount)));
+    }
+    // Nothing settled: the amount as stored, its type kept, and 0 for none.
+    EXPECT_EQ(c->scalar(QStringLiteral("select typeof(amount_open(5,'0'))")).toString(), "integer");
+    EXPECT_EQ(c->scalar(QStringLiteral("select amount_open(5,'0')")).toLongLong(), 5);
+    EXPECT_EQ(c->scalar(QStringLiteral("select amount_open(0.1,'0')")).toDouble(), 0.1);
+    EXPECT_EQ(c->scalar(QStringLiteral("select typeof(amount_open(null,'0'))")).toString(),
+              "integer");
+    EXPECT_EQ(c->scalar(QStringLiteral("select amount_open(null,'0')")).toLongLong(), 0);
+    EXPECT_EQ(c->scalar(QStringLiteral("select amount_open(null,'2.5')")).toDouble(), -2.5);
+}
+
 TEST(AmountSum, RemaindersAreRoundedToTheDecimalsTheAmountsSizeHolds) {
     const struct {
         const char* what;
@@ -383,13 +439,19 @@ TEST(AmountSum, BoundedSumsNeverPassTheExactSum) {
         AmountBound bound;
         const char* expected;
     } cases[] = {
-        {"a large remainder cut, not rounded up", {1e12, -1.0004}, 3, AmountBound::AtMost,
+        {"a large remainder cut, not rounded up",
+         {1e12, -1.0004},
+         3,
+         AmountBound::AtMost,
          "999999999998.999"},
         {"and covered from above", {1e12, -1.0004}, 3, AmountBound::AtLeast, "999999999999"},
         {"four decimals are kept where held", {100, -1.0004}, 4, AmountBound::AtMost, "98.9996"},
         {"below zero toward zero", {-100, 1.00045}, 4, AmountBound::AtMost, "-98.9995"},
         {"below zero away from zero", {-100, 1.00045}, 4, AmountBound::AtLeast, "-98.9996"},
-        {"lines of 2·10^12 and 1.0004 covered", {2e12, 1.0004}, 4, AmountBound::AtLeast,
+        {"lines of 2·10^12 and 1.0004 covered",
+         {2e12, 1.0004},
+         4,
+         AmountBound::AtLeast,
          "2000000000001.001"},
         {"nothing", {}, 4, AmountBound::AtLeast, "0"},
     };
@@ -475,14 +537,16 @@ TEST(AmountSum, AnAmountPaidByTheOpenAmountItShowedIsSettled) {
     for (int i = 0; i < 20000; ++i) {
         // 4 decimals from 10^2 to 9·10^11, 3 to 9·10^12, 2 to 9·10^13.
         const int decimals = 2 + int(draw() % 3);
-        const qint64 top = decimals == 4 ? 900000000000 : decimals == 3 ? 9000000000000
-                                                                         : 90000000000000;
+        const qint64 top = decimals == 4   ? 900000000000
+                           : decimals == 3 ? 9000000000000
+                                           : 90000000000000;
         const qint64 scale = decimals == 4 ? 10000 : decimals == 3 ? 1000 : 100;
         const qint64 units = 100 * scale + qint64(draw() % std::uint64_t((top - 100) * scale));
         const qint64 first = qint64(draw() % std::uint64_t(units));
         const auto valueOf = [scale](qint64 u) {
             return (QByteArray::number(u / scale) + '.' +
-                    QByteArray::number(u % scale).rightJustified(QByteArray::number(scale).size() - 1, '0'))
+                    QByteArray::number(u % scale).rightJustified(
+                        QByteArray::number(scale).size() - 1, '0'))
                 .toDouble();
         };
         const double amount = valueOf(units);
