@@ -149,11 +149,12 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
         // it (CloseBesideCheckpoints) and removes the log.
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         LimitLogFile(handle);
-        // A connection takes the file for one in WAL mode only once it has read it. A checkpoint
-        // that copies less than the whole log (BUSY) is asked for again by the next commit past
-        // the threshold.
-        if (sqlite3_exec(handle, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
-            SQLITE_OK) {
+        // A connection takes the file for one in WAL mode only once it has read it. The header's
+        // counter is that read without the schema: parsing the schema's hundreds of tables and
+        // triggers on every checkpoint takes SQLite's allocator, which every connection of the
+        // process shares, from the saves beside it. A checkpoint that copies less than the whole
+        // log (BUSY) is asked for again by the next commit past the threshold.
+        if (sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
             int logged = -1;
             int written = -1;
             const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE,
