@@ -177,7 +177,8 @@ void RefuseMissingCitations(SaveRun& run) {
         keyLists << QStringLiteral("[") + groups[i].keys.join(',') + QStringLiteral("]");
     }
     if (!reads.isEmpty()) {
-        const QVariantList found = run.column(reads.join(QStringLiteral(" union all ")), keyLists, 2);
+        const QVariantList found =
+            run.column(reads.join(QStringLiteral(" union all ")), keyLists, 2);
         for (qsizetype i = 0; i + 1 < found.size(); i += 2)
             groups[size_t(found.at(i).toLongLong())].found.insert(found.at(i + 1).toLongLong());
     }
