@@ -39,23 +39,30 @@ QString KeyColumnOf(const QString& tableName) {
 int GetNextKeys(db::Connection& connection, const QString& tableName, int count) {
     if (count < 1)
         throw db::DbError(QStringLiteral("无法分配记录编号：") + tableName);
-    qint64 last = checkedLast(
-        connection.scalar(
-            QStringLiteral("insert into xt_tablekey(tablename,maxkey) values(?1,?2) on "
-                           "conflict(tablename) do update set maxkey=maxkey+?2 returning maxkey"),
-            {tableName, count}),
-        tableName, count);
+    const QString raise = QStringLiteral(
+        "insert into xt_tablekey(tablename,maxkey) values(?1,?2) on conflict(tablename) do update "
+        "set maxkey=maxkey+?2 returning maxkey");
     const QString key = KeyColumnOf(tableName);
     if (!isIntegerKey(connection, tableName, key))
-        return int(last - count + 1);
+        return int(checkedLast(connection.scalar(raise, {tableName, count}), tableName, count) -
+                   count + 1);
     const QString table = db::quotedIdentifier(tableName);
     const QString column = db::quotedIdentifier(key);
     // The counter is behind when a tool stored rows without raising it; every save would fail
-    // on the stored key until it moves past the table's keys.
-    const QVariant taken = connection.scalar(
-        QStringLiteral("select %2 from %1 where %2 between ?1 and ?2 limit 1").arg(table, column),
-        {last - count + 1, last});
-    if (!taken.isValid())
+    // on the stored key until it moves past the table's keys. The raise answers the first row
+    // of the range handed out that holds a key, so a save pays one statement a table for both.
+    db::Statement raised = connection.prepare(
+        raise + QStringLiteral(",(select %2 from %1 where %2 between xt_tablekey.maxkey-?2+1 and "
+                               "xt_tablekey.maxkey limit 1)")
+                    .arg(table, column));
+    raised.bind(1, tableName);
+    raised.bind(2, count);
+    if (!raised.step())
+        throw db::DbError(QStringLiteral("无法分配记录编号：") + tableName);
+    qint64 last = checkedLast(raised.value(0), tableName, count);
+    const QVariant taken = raised.value(1);
+    raised.reset();
+    if (taken.isNull())
         return int(last - count + 1);
     // Past what it handed out too, so that a caller outside a transaction, beside another one
     // moving it, still gets keys of its own.

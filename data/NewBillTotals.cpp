@@ -8,50 +8,38 @@
 
 namespace arap {
 
-namespace {
-
-/// The partner's kept open sums, when it has some.
-std::optional<PartnerOpenSums> keptSums(db::Connection& connection, qint64 companyId) {
-    std::optional<db::Statement> kept = PrepareOverLaterTables(
-        connection, QStringLiteral("select receivable,payable from xt_partnersums where "
-                                   "partner=? and summedat is not null"));
-    if (!kept)
-        return std::nullopt;
-    kept->bind(1, companyId);
-    if (!kept->step() || kept->value(0).isNull() || kept->value(1).isNull())
-        return std::nullopt;
-    return PartnerOpenSums{kept->value(0).toByteArray().toStdString(),
-                           kept->value(1).toByteArray().toStdString()};
-}
-
-} // namespace
-
 void AddNewBillToPartnerTotals(db::Connection& connection, qint64 saleId) {
-    const QVariant partner =
-        connection.scalar(QStringLiteral("select companyid from ss_sale where saleid=?"), {saleId});
-    if (partner.isNull())
-        return;
-    const qint64 companyId = partner.toLongLong();
-    const std::optional<PartnerOpenSums> before = keptSums(connection, companyId);
-    // What each write of the partner's bills since did to the sums, the new bill's insert
-    // among them, added to them exactly, as PartnerOpenSumsSql counts the bills.
-    std::optional<db::Statement> changed = PrepareOverLaterTables(
+    // The bill's partner, its kept open sums, and what each write of the partner's bills since
+    // did to them, the new bill's insert among them, added to them exactly, as
+    // PartnerOpenSumsSql counts the bills: one read, since a save runs it for every new bill.
+    std::optional<db::Statement> summed = PrepareOverLaterTables(
         connection,
-        QStringLiteral("select (select amount_sum_text(v) from (select ?2 as v union all select "
-                       "amount from xt_partnersumchanges where partner=?1 and billtype=0)),"
-                       "(select amount_sum_text(v) from (select ?3 as v union all select amount "
-                       "from xt_partnersumchanges where partner=?1 and billtype=1))"));
-    if (!before || !changed) {
+        QStringLiteral(
+            "select s.companyid,k.receivable,k.payable,(select amount_sum_text(v) from (select "
+            "k.receivable as v union all select amount from xt_partnersumchanges where "
+            "partner=s.companyid and billtype=0)),(select amount_sum_text(v) from (select "
+            "k.payable as v union all select amount from xt_partnersumchanges where "
+            "partner=s.companyid and billtype=1)) from ss_sale s left join xt_partnersums k on "
+            "k.partner=s.companyid and k.summedat is not null where s.saleid=?"));
+    if (!summed) {
+        const QVariant partner = connection.scalar(
+            QStringLiteral("select companyid from ss_sale where saleid=?"), {saleId});
+        if (!partner.isNull())
+            RecalcPartnerTotals(connection, partner.toLongLong());
+        return;
+    }
+    summed->bind(1, saleId);
+    if (!summed->step() || summed->value(0).isNull())
+        return;
+    const qint64 companyId = summed->value(0).toLongLong();
+    if (summed->value(1).isNull() || summed->value(2).isNull()) {
+        summed->reset();
         RecalcPartnerTotals(connection, companyId);
         return;
     }
-    changed->bind(1, companyId);
-    changed->bind(2, QString::fromStdString(before->receivable));
-    changed->bind(3, QString::fromStdString(before->payable));
-    changed->step();
-    const PartnerOpenSums after{changed->value(0).toByteArray().toStdString(),
-                                changed->value(1).toByteArray().toStdString()};
-    changed->reset();
+    const PartnerOpenSums after{summed->value(3).toByteArray().toStdString(),
+                                summed->value(4).toByteArray().toStdString()};
+    summed->reset();
     WritePartnerTotals(connection, companyId, after);
     KeepPartnerSums(connection, companyId, after);
 }

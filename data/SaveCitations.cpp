@@ -165,14 +165,22 @@ void RefuseMissingCitations(SaveRun& run) {
                 KeyedGroup{c.rule, c.inUse && r.hasUseFlag, {}, {}});
         g->keys << QString::number(*key);
     }
-    for (KeyedGroup& g : groups) {
-        const CitedRecordRule& r = citedRecordRules()[size_t(g.rule)];
-        const QString sql =
-            checkText(r, g.inUse, QStringLiteral(" in (select value from json_each(?))"))
-                .arg(QLatin1String(r.citedColumn));
-        for (const QVariant& found :
-             run.column(sql, {QStringLiteral("[") + g.keys.join(',') + QStringLiteral("]")}))
-            g.found.insert(found.toLongLong());
+    // Every group's records in one statement, each row naming its group: a bill's save cites
+    // its partner and its products, and each statement is a step of its own in the save.
+    QStringList reads;
+    QVariantList keyLists;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const CitedRecordRule& r = citedRecordRules()[size_t(groups[i].rule)];
+        reads << checkText(r, groups[i].inUse,
+                           QStringLiteral(" in (select value from json_each(?))"))
+                     .arg(QString::number(i) + ',' + QLatin1String(r.citedColumn));
+        keyLists << QStringLiteral("[") + groups[i].keys.join(',') + QStringLiteral("]");
+    }
+    if (!reads.isEmpty()) {
+        const QVariantList found =
+            run.column(reads.join(QStringLiteral(" union all ")), keyLists, 2);
+        for (qsizetype i = 0; i + 1 < found.size(); i += 2)
+            groups[size_t(found.at(i).toLongLong())].found.insert(found.at(i + 1).toLongLong());
     }
     for (const Citation& c : std::as_const(run.citations)) {
         const CitedRecordRule& r = citedRecordRules()[size_t(c.rule)];

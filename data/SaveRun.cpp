@@ -219,11 +219,12 @@ qint64 SaveRun::scalarInt(const QString& sql, const QVariantList& params) {
     return value;
 }
 
-QVariantList SaveRun::column(const QString& sql, const QVariantList& params) {
+QVariantList SaveRun::column(const QString& sql, const QVariantList& params, int width) {
     db::Statement& st = prepared(sql, params);
     QVariantList out;
     while (st.step())
-        out << st.value(0);
+        for (int i = 0; i < width; ++i)
+            out << st.value(i);
     st.rewind();
     return out;
 }

@@ -162,8 +162,9 @@ public:
     int execute(const QString& sql, const QVariantList& params);
     /// The first column of the first row as an integer (0 without a row).
     qint64 scalarInt(const QString& sql, const QVariantList& params);
-    /// Every row's first column of a select.
-    QVariantList column(const QString& sql, const QVariantList& params);
+    /// Every row's first column of a select; with `width`, each row's first `width` columns,
+    /// one row after the other.
+    QVariantList column(const QString& sql, const QVariantList& params, int width = 1);
 
     /// Condition of checked column names of `table` from column/value pairs (values as
     /// BoundValue gives them).

@@ -96,20 +96,36 @@ qint64 logFileBytes(const QString& file) {
     return QFileInfo(file + QStringLiteral("-wal")).size();
 }
 
-/// The bytes journal_size_limit keeps the log's file to on `handle` (LimitLogFile); 0 when the
-/// page size cannot be read.
-qint64 logLimitBytes(sqlite3* handle) {
+/// The page size of the file `handle` has open; 0 when it cannot be read.
+qint64 pageSizeOf(sqlite3* handle) {
     sqlite3_stmt* statement = nullptr;
     qint64 pageSize = 0;
     if (sqlite3_prepare_v2(handle, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW)
         pageSize = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
-    return qint64(kLogPageLimit) * pageSize;
+    return pageSize;
+}
+
+/// The bytes journal_size_limit keeps the log's file to on `handle` (LimitLogFile); 0 when the
+/// page size cannot be read.
+qint64 logLimitBytes(sqlite3* handle) {
+    return qint64(kLogPageLimit) * pageSizeOf(handle);
+}
+
+/// The bytes of the log's file above which the thread cuts it back itself; 0 when the page size
+/// cannot be read. The log of a run of commits restarts once it holds kLogPageLimit pages, with
+/// the commits that found it there beyond them and a header beside every page, and SQLite cuts
+/// that file back to the limit at its next commit, keeping the rest for the log's next round;
+/// cut to nothing, every page of that round would be written into file space the system
+/// allocates anew. A checkpoint's threshold of pages more is past what such a run leaves.
+qint64 cutBackBytes(sqlite3* handle) {
+    return qint64(kLogPageLimit + kCheckpointPages) * pageSizeOf(handle);
 }
 
 /// One PASSIVE checkpoint of `file` on a connection of its own, closed again at once. Where it
-/// wrote the whole log and the log's file is larger than its limit (a large save's pages), a
+/// wrote the whole log and the log's file is larger than a run of commits leaves it
+/// (cutBackBytes: a large save's pages), a
 /// TRUNCATE checkpoint after it starts the log afresh and cuts its file to nothing at once,
 /// rather than at the next write, which an idle program may not make for hours. The handle has
 /// no busy handler, so that checkpoint waits for nobody: it writes the log's last pages and
@@ -149,11 +165,12 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
         // it (CloseBesideCheckpoints) and removes the log.
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         LimitLogFile(handle);
-        // A connection takes the file for one in WAL mode only once it has read it. A checkpoint
-        // that copies less than the whole log (BUSY) is asked for again by the next commit past
-        // the threshold.
-        if (sqlite3_exec(handle, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
-            SQLITE_OK) {
+        // A connection takes the file for one in WAL mode only once it has read it. The header's
+        // counter is that read without the schema: parsing the schema's hundreds of tables and
+        // triggers on every checkpoint takes SQLite's allocator, which every connection of the
+        // process shares, from the saves beside it. A checkpoint that copies less than the whole
+        // log (BUSY) is asked for again by the next commit past the threshold.
+        if (sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
             int logged = -1;
             int written = -1;
             const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE,
@@ -162,8 +179,8 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
                 std::lock_guard lock(c.mutex);
                 noteCheckpointed(c, file, rc, logged, written);
             }
-            const qint64 limit = logLimitBytes(handle);
-            if (limit > 0 && logFileBytes(file) > limit) {
+            const qint64 cutBack = cutBackBytes(handle);
+            if (cutBack > 0 && logFileBytes(file) > cutBack) {
                 const int cut = sqlite3_wal_checkpoint_v2(
                     handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &written);
                 std::lock_guard lock(c.mutex);
@@ -172,7 +189,7 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
                     if (pages != c.logPages.end())
                         pages->second = 0;
                 }
-                leftLarge = logFileBytes(file) > limit;
+                leftLarge = logFileBytes(file) > cutBack;
             }
         }
         if (probe)

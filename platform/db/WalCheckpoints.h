@@ -42,11 +42,17 @@ inline constexpr int kLogPageLimit = 4 * kCheckpointPages;
 /// stops.
 ///
 /// A checkpoint of the thread that writes the whole log while the log's file is larger than its
-/// limit (LimitLogFile: a save of thousands of pages, or commits a reader held the log through)
-/// then cuts the file back at once, by a TRUNCATE checkpoint that waits for nobody: only while
-/// no reader holds the log and no writer is in does it restart the log, taking the write lock
-/// for that moment. Where it could not, the thread tries again soon after, a few times, each
-/// after twice the wait before, so an idle program keeps no log of the size of its largest save.
+/// limit (LimitLogFile) by more than kCheckpointPages pages (a save of thousands of pages, or
+/// commits a reader held the log through) then cuts the file back at once, by a TRUNCATE
+/// checkpoint that waits for nobody: only while no reader holds the log and no writer is in
+/// does it restart the log, taking the write lock for that moment. Where it could not, the
+/// thread tries again soon after, a few times, each after twice the wait before, so an idle
+/// program keeps no log of the size of its largest save.
+/// A file less far past the limit is what a run of commits leaves (the log restarts at
+/// kLogPageLimit pages, with the commits that found it there and a header beside each page):
+/// the next commit starts the log at its beginning and SQLite cuts the file back to the limit,
+/// the rest kept for the log's next round, whose pages a file cut to nothing would have the
+/// system allocate anew.
 
 /// Sets SQLite's journal_size_limit on `handle` (a WAL connection of the program's, or the
 /// checkpoint thread's own) at kLogPageLimit pages of the file's page size. SQLite cuts the

@@ -246,6 +246,39 @@ TEST_F(WalCheckpointsTest, AReaderThatLetTheLogGrowLeavesItsFileCutBackOnceTheLo
     EXPECT_EQ(writer.scalar("select count(*) from big").toInt(), 1);
 }
 
+// A run of commits leaves the log's file a little past its limit: the log restarts once it
+// holds kLogPageLimit pages, and each frame carries a header beside its page. The thread's
+// checkpoint of such a log keeps the file for the log's next round, which the next commit
+// starts at the file's beginning, SQLite cutting the file back to the limit: cut to nothing,
+// every page of the next round would be written into file space allocated anew.
+TEST_F(WalCheckpointsTest, ALogARunOfCommitsLeftPastItsLimitKeepsItsFileForTheNextRound) {
+    // The pool keeps a connection open, so no close writes the log into the file.
+    { Connection("W").scalar("select count(*) from big"); }
+    // The thread's checkpoints wait while the commits fill the log.
+    ASSERT_TRUE(DataFileGate::enterExclusive(std::chrono::minutes(1)));
+    qint64 pageSize = 0;
+    {
+        auto writer = Connection::openFile(path);
+        pageSize = writer->scalar("pragma page_size").toLongLong();
+        for (int commit = 0; commit < 3; ++commit)
+            commitPages(*writer);
+        // Up to a few pages short of kLogPageLimit, so no commit checkpoints the log itself.
+        const qint64 missing = kLogPageLimit - 10 - qint64(logStateOf(path).frames);
+        ASSERT_GT(missing, 0);
+        writer->execute("insert into big values(randomblob(?))", {missing * pageSize});
+    }
+    DataFileGate::leaveExclusive();
+    const qint64 limit = kLogPageLimit * pageSize;
+    ASSERT_LT(logStateOf(path).frames, quint32(kLogPageLimit));
+    ASSERT_GT(QFileInfo(path + "-wal").size(), limit) << "the frames' headers";
+    WaitForCheckpoints();
+    EXPECT_EQ(logStateOf(path).written, logStateOf(path).frames) << "the log written whole";
+    EXPECT_GT(QFileInfo(path + "-wal").size(), limit) << "the file kept";
+    Connection("W").execute("insert into big values(1)");
+    EXPECT_LT(logStateOf(path).frames, quint32(kCheckpointPages)) << "the log restarted";
+    EXPECT_EQ(QFileInfo(path + "-wal").size(), limit);
+}
+
 // A tool that waits for no lock (a sqlite3 session without a timeout) writes beside the
 // program while the thread checkpoints after its commits: the thread's connection closes
 // without reaching for the file's lock, which would refuse the tool's writes meanwhile.
