@@ -86,13 +86,21 @@ struct PackedPart {
     std::exception_ptr failure;
 };
 
-/// Reads and packs every row of `statement` into `part`, unless `stop` is raised meanwhile (a
-/// reader of another part failed).
-void readPart(db::Statement& statement, PackedPart& part, const std::atomic<bool>& stop) {
+/// Reads and packs every row of `statement` of `columns` columns into `part`, unless `stop` is
+/// raised meanwhile (a reader of another part failed). The rows and their places are built in
+/// memory of the reading thread's own and handed to `part` at the end: the parts lie side by
+/// side in one array, and a reader writing its part's bookkeeping row after row would take the
+/// cache line the next reader writes its own in.
+void readPart(db::Statement& statement, int columns, PackedPart& part,
+              const std::atomic<bool>& stop) {
+    auto rows = std::make_unique<db::PackedRows>(columns);
+    std::vector<db::PackedRef> places;
     while (!stop.load(std::memory_order_relaxed) && statement.step())
-        part.places.push_back(part.rows->append(statement));
-    part.rows->finish();
-    part.places.shrink_to_fit();
+        places.push_back(rows->append(statement));
+    rows->finish();
+    places.shrink_to_fit();
+    part.rows = std::move(rows);
+    part.places = std::move(places);
 }
 
 } // namespace
@@ -148,12 +156,10 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     // its own connection); one that gets no thread is read after the first. The first failure
     // stops the others.
     std::vector<PackedPart> read(parts.size());
-    for (PackedPart& part : read)
-        part.rows = std::make_unique<db::PackedRows>(n);
     std::atomic<bool> stop{false};
     sideBySide(parts.size(), [&](std::size_t p) {
         try {
-            readPart(*parts[p], read[p], stop);
+            readPart(*parts[p], n, read[p], stop);
         } catch (...) {
             read[p].failure = std::current_exception();
             stop = true;
