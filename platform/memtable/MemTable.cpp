@@ -21,8 +21,8 @@
 namespace arap {
 
 namespace {
-/// From how many bytes of rows and their values (a value's QVariant, each row's own bookkeeping,
-/// none of their texts) a table freed is large: its memory goes back to the system.
+/// From how many bytes of rows and their values (a value's QVariant, each row's own bookkeeping
+/// and its edit's, none of their texts) a table freed is large: its memory goes back to the system.
 constexpr qint64 kLargeTableBytes = qint64(16) << 20;
 
 /// The arrays a thread keeps for its next table (SpareRows).
@@ -121,9 +121,10 @@ MemTable::~MemTable() {
 }
 
 void MemTable::releaseRows() {
+    // Counted as if every row had values of its own, its edit beside it.
     const bool large = rows_.isDetached() &&
                        qint64(rows_.size()) * (qint64(fields_.size()) * qint64(sizeof(QVariant)) +
-                                               qint64(sizeof(Row))) >=
+                                               qint64(sizeof(Row) + sizeof(Row::Edit))) >=
                            kLargeTableBytes;
     rows_ = QVector<Row>();
     packed_.reset();
@@ -216,11 +217,35 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     std::iota(visible_.begin(), visible_.end(), 0);
 }
 
+// A million packed rows take 16 MB beside their values; each byte more a row is a megabyte more
+// of memory a whole read faults in.
+static_assert(sizeof(MemTable::Row) <= 16);
+
+const QVector<QVariant>& MemTable::Row::noValues() {
+    static const QVector<QVariant> none;
+    return none;
+}
+
+MemTable::Row::Edit& MemTable::Row::edit() {
+    if (!edit_)
+        edit_ = new Edit;
+    return *edit_;
+}
+
 void MemTable::unpack(Row& row) const {
     if (row.packed.isNull())
         return;
-    row.values = packed_->values(row.packed, int(fields_.size()));
+    row.edit().values = packed_->values(row.packed, int(fields_.size()));
     row.packed = {};
+}
+
+void MemTable::markDeleted(Row& row) const {
+    if (row.state() == RowState::Unchanged) {
+        unpack(row);
+        Row::Edit& edit = row.edit();
+        edit.original = edit.values;
+    }
+    row.edit().state = RowState::Deleted;
 }
 
 void MemTable::setFields(const QVector<Field>& fields) {
@@ -235,9 +260,10 @@ void MemTable::addField(const QString& name, FieldType type) {
         // A packed row reads the columns past its own as null.
         if (!r.packed.isNull())
             continue;
-        r.values.push_back(QVariant());
-        if (!r.original.isEmpty())
-            r.original.push_back(QVariant());
+        Row::Edit& edit = r.edit();
+        edit.values.push_back(QVariant());
+        if (!edit.original.isEmpty())
+            edit.original.push_back(QVariant());
     }
     // One name more, not the index again: a table built a column at a time (a sheet's) would
     // otherwise cost the square of its columns.
@@ -265,7 +291,7 @@ QVariant MemTable::value(int row, int field) const {
     if (row < 0 || row >= visible_.size() || field < 0 || field >= fields_.size())
         return {};
     const Row& r = rows_[visible_[row]];
-    return r.packed.isNull() ? r.values.value(field) : packed_->value(r.packed, field);
+    return r.packed.isNull() ? r.values().value(field) : packed_->value(r.packed, field);
 }
 
 QVariant MemTable::value(int row, const QString& field) const {
@@ -279,12 +305,13 @@ void MemTable::setValue(int row, int field, const QVariant& value) {
     if (row < 0 || row >= visible_.size() || field < 0 || field >= fields_.size())
         throw std::out_of_range("row or field out of range");
     Row& r = rows_[visible_[row]];
-    if (r.state == RowState::Unchanged) {
+    if (r.state() == RowState::Unchanged) {
         unpack(r);
-        r.original = r.values;
-        r.state = RowState::Modified;
+        Row::Edit& edit = r.edit();
+        edit.original = edit.values;
+        edit.state = RowState::Modified;
     }
-    r.values[field] = value;
+    r.edit().values[field] = value;
 }
 
 void MemTable::setValue(int row, const QString& field, const QVariant& value) {
@@ -300,9 +327,10 @@ int MemTable::appendRow(const QVector<QVariant>& values) {
 
 int MemTable::appendRow(QVector<QVariant>&& values) {
     Row r;
-    r.values = std::move(values);
-    r.values.resize(fields_.size());
-    r.state = RowState::Inserted;
+    Row::Edit& edit = r.edit();
+    edit.values = std::move(values);
+    edit.values.resize(fields_.size());
+    edit.state = RowState::Inserted;
     rows_.push_back(std::move(r));
     visible_.push_back(int(rows_.size()) - 1);
     return int(visible_.size()) - 1;
@@ -312,9 +340,10 @@ int MemTable::insertRow(int before, const QVector<QVariant>& values) {
     if (before < 0 || before >= visible_.size())
         return appendRow(values);
     Row r;
-    r.values = values;
-    r.values.resize(fields_.size());
-    r.state = RowState::Inserted;
+    Row::Edit& edit = r.edit();
+    edit.values = values;
+    edit.values.resize(fields_.size());
+    edit.state = RowState::Inserted;
     rows_.insert(visible_[before], std::move(r));
     rebuildVisible();
     return before;
@@ -322,7 +351,7 @@ int MemTable::insertRow(int before, const QVector<QVariant>& values) {
 
 int MemTable::appendLoadedRow(const QVector<QVariant>& values) {
     const int i = appendRow(values);
-    rows_[visible_[i]].state = RowState::Unchanged;
+    rows_[visible_[i]].edit().state = RowState::Unchanged;
     return i;
 }
 
@@ -331,14 +360,10 @@ void MemTable::deleteRow(int row) {
         return;
     const int physical = visible_[row];
     Row& r = rows_[physical];
-    if (r.state == RowState::Inserted) {
+    if (r.state() == RowState::Inserted) {
         rows_.removeAt(physical);
     } else {
-        if (r.state == RowState::Unchanged) {
-            unpack(r);
-            r.original = r.values;
-        }
-        r.state = RowState::Deleted;
+        markDeleted(r);
     }
     rebuildVisible();
 }
@@ -355,20 +380,14 @@ void MemTable::deleteMarkedRows(const QVector<bool>& marked) {
     kept.reserve(rows_.size());
     for (int i = 0; i < rows_.size(); ++i) {
         const Row& shared = std::as_const(rows_)[i];
-        if (dropped[i] && shared.state == RowState::Inserted)
+        if (dropped[i] && shared.state() == RowState::Inserted)
             continue;
         if (own)
             kept.push_back(std::move(rows_[i]));
         else
             kept.push_back(shared);
-        Row& r = kept.back();
-        if (dropped[i]) {
-            if (r.state == RowState::Unchanged) {
-                unpack(r);
-                r.original = r.values;
-            }
-            r.state = RowState::Deleted;
-        }
+        if (dropped[i])
+            markDeleted(kept.back());
     }
     rows_ = std::move(kept);
     rebuildVisible();
@@ -377,7 +396,7 @@ void MemTable::deleteMarkedRows(const QVector<bool>& marked) {
 MemTable::RowState MemTable::rowState(int row) const {
     if (row < 0 || row >= visible_.size())
         return RowState::Unchanged;
-    return rows_[visible_[row]].state;
+    return rows_[visible_[row]].state();
 }
 
 QVariant MemTable::originalValue(int row, const QString& field) const {
@@ -387,17 +406,20 @@ QVariant MemTable::originalValue(int row, const QString& field) const {
     const Row& r = rows_[visible_[row]];
     if (!r.packed.isNull())
         return packed_->value(r.packed, f);
-    return r.original.isEmpty() ? r.values.value(f) : r.original.value(f);
+    return r.originalAt(f);
 }
 
 void MemTable::acceptChanges() {
     QVector<Row> kept;
     kept.reserve(rows_.size());
     for (Row& r : rows_) {
-        if (r.state == RowState::Deleted)
+        if (r.state() == RowState::Deleted)
             continue;
-        r.state = RowState::Unchanged;
-        r.original.clear();
+        // A packed row nobody edited has nothing to forget.
+        if (r.edit_) {
+            r.edit_->state = RowState::Unchanged;
+            r.edit_->original.clear();
+        }
         kept.push_back(std::move(r));
     }
     rows_ = std::move(kept);
@@ -407,14 +429,14 @@ void MemTable::acceptChanges() {
 QVector<const MemTable::Row*> MemTable::changeLog() const {
     QVector<const Row*> out;
     for (const Row& r : rows_)
-        if (r.state != RowState::Unchanged)
+        if (r.state() != RowState::Unchanged)
             out.push_back(&r);
     return out;
 }
 
 bool MemTable::hasChanges() const {
     for (const Row& r : rows_)
-        if (r.state != RowState::Unchanged)
+        if (r.state() != RowState::Unchanged)
             return true;
     return false;
 }
@@ -443,8 +465,7 @@ bool MemTable::reorderRows(const QVector<int>& order) {
     // hands, and the rows' array stays, rather than a new one of as many rows written page by
     // page.
     const bool asFilled = std::all_of(rows_.cbegin(), rows_.cend(), [](const Row& row) {
-        return !row.packed.isNull() && row.state == RowState::Unchanged && row.values.isEmpty() &&
-               row.original.isEmpty();
+        return !row.packed.isNull() && !row.edit_;
     });
     if (asFilled) {
         std::vector<db::PackedRef> places(std::size_t(rows_.size()));
@@ -476,7 +497,7 @@ void MemTable::rebuildVisible() {
     visible_.clear();
     visible_.reserve(rows_.size());
     for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].state != RowState::Deleted)
+        if (rows_[i].state() != RowState::Deleted)
             visible_.push_back(i);
 }
 
@@ -491,16 +512,18 @@ void SpareRows::keep(MemTable&& table) {
         spareRows.reserve(spareRows.size() + table.rows_.size());
         for (MemTable::Row& row : table.rows_) {
             // An array another row still shares is not kept, so it counts for nothing.
-            if (!row.values.isDetached())
+            const MemTable::Row::Edit* shared = row.edit_.constData();
+            if (!shared || shared->ref.loadRelaxed() != 1 || !shared->values.isDetached())
                 continue;
-            const qint64 bytes = row.values.capacity() * qint64(sizeof(QVariant));
+            QVector<QVariant>& values = row.edit_->values;
+            const qint64 bytes = values.capacity() * qint64(sizeof(QVariant));
             if (spareBytes + bytes > kSpareRowsBytes) {
                 rowsLeft = true;
                 break;
             }
-            row.values.fill(QVariant());
+            values.fill(QVariant());
             spareBytes += bytes;
-            spareRows.push_back(std::move(row.values));
+            spareRows.push_back(std::move(values));
         }
     }
     // With every array kept, what the rows leave is little: they go without a trim. Rows past

@@ -2,6 +2,8 @@
 #include "platform/db/PackedRows.h"
 
 #include <QHash>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,18 +33,40 @@ public:
         FieldType type = FieldType::Unknown;
     };
 
-    struct Row {
+    /// A row of the table: where a fill packed it, and the values an edit gave it. A row a fill
+    /// packed and nobody edited is its place alone, so a list of a million rows costs the bytes
+    /// of their places beside its values; an edited, inserted or deleted row has its values, its
+    /// state and its original values behind one pointer, shared with the copies of the row until
+    /// one of them is written.
+    class Row {
+    public:
+        RowState state() const { return edit_ ? edit_->state : RowState::Unchanged; }
         /// Empty for a row a fill packed and nobody edited (`packed` says where it lies): read
-        /// it through value(). Every row of the change log has its values here.
-        QVector<QVariant> values;
-        QVector<QVariant> original;
-        RowState state = RowState::Unchanged;
-        db::PackedRef packed;
+        /// it through MemTable::value(). Every row of the change log has its values here.
+        const QVector<QVariant>& values() const { return edit_ ? edit_->values : noValues(); }
         /// The value a field had when the row was loaded; for an inserted or unchanged row its
         /// current value.
         QVariant originalAt(int field) const {
-            return original.isEmpty() ? values.value(field) : original.value(field);
+            if (!edit_)
+                return {};
+            return edit_->original.isEmpty() ? edit_->values.value(field)
+                                             : edit_->original.value(field);
         }
+        /// Where a packed row's values lie; null once the row has values of its own.
+        db::PackedRef packed;
+
+    private:
+        friend class MemTable;
+        friend class SpareRows;
+        struct Edit : QSharedData {
+            QVector<QVariant> values;
+            QVector<QVariant> original;
+            RowState state = RowState::Unchanged;
+        };
+        static const QVector<QVariant>& noValues();
+        /// The row's edit, made when it has none (an unchanged row's state, no values).
+        Edit& edit();
+        QSharedDataPointer<Edit> edit_;
     };
 
     MemTable() = default;
@@ -155,6 +179,8 @@ private:
     void deleteMarkedRows(const QVector<bool>& marked);
     /// Gives a packed row its array of values, as an edit of it needs.
     void unpack(Row& row) const;
+    /// Marks a row that is not an inserted one deleted, its values kept as its originals.
+    void markDeleted(Row& row) const;
     void rebuildIndex();
     void rebuildVisible();
     QVector<Field> fields_;
@@ -193,6 +219,6 @@ public:
 
 } // namespace arap
 
-// A row is its two arrays, its state and its place among the packed rows: the table's array of
-// rows grows by moving its bytes.
+// A row is its place among the packed rows and a pointer to its edit: the table's array of rows
+// grows by moving its bytes.
 Q_DECLARE_TYPEINFO(arap::MemTable::Row, Q_RELOCATABLE_TYPE);
