@@ -98,7 +98,6 @@ void readPart(db::Statement& statement, int columns, PackedPart& part,
     while (!stop.load(std::memory_order_relaxed) && statement.step())
         places.push_back(rows->append(statement));
     rows->finish();
-    places.shrink_to_fit();
     part.rows = std::move(rows);
     part.places = std::move(places);
 }
