@@ -21,8 +21,8 @@
 namespace arap {
 
 namespace {
-/// From how many bytes of rows and their values (a value's QVariant, each row's own bookkeeping
-/// and its edit's, none of their texts) a table freed is large: its memory goes back to the system.
+/// From how many bytes of rows and their values (a value's QVariant, each row's own bookkeeping,
+/// none of their texts) a table freed is large: its memory goes back to the system.
 constexpr qint64 kLargeTableBytes = qint64(16) << 20;
 
 /// The arrays a thread keeps for its next table (SpareRows).
@@ -120,10 +120,9 @@ MemTable::~MemTable() {
 }
 
 void MemTable::releaseRows() {
-    // Counted as if every row had values of its own, its edit beside it.
     const bool large = rows_.isDetached() &&
                        qint64(rows_.size()) * (qint64(fields_.size()) * qint64(sizeof(QVariant)) +
-                                               qint64(sizeof(Row) + sizeof(Row::Edit))) >=
+                                               qint64(sizeof(Row))) >=
                            kLargeTableBytes;
     rows_ = QVector<Row>();
     packed_.reset();
@@ -199,7 +198,7 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
         for (std::size_t p = slice; p < read.size(); p += slices) {
             Row* to = row + first[p];
             for (const db::PackedRef& place : read[p].places)
-                (to++)->packed = {place.chunk + moved[p], place.offset};
+                (to++)->setPacked({place.chunk + moved[p], place.offset});
         }
     });
     for (PackedPart& part : read)
@@ -216,35 +215,23 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     std::iota(visible_.begin(), visible_.end(), 0);
 }
 
-// A million packed rows take 16 MB beside their values; each byte more a row is a megabyte more
+// A million packed rows take 40 MB beside their values; each byte more a row is a megabyte more
 // of memory a whole read faults in.
-static_assert(sizeof(MemTable::Row) <= 16);
-
-const QVector<QVariant>& MemTable::Row::noValues() {
-    static const QVector<QVariant> none;
-    return none;
-}
-
-MemTable::Row::Edit& MemTable::Row::edit() {
-    if (!edit_)
-        edit_ = new Edit;
-    return *edit_;
-}
+static_assert(sizeof(MemTable::Row) <= 40);
 
 void MemTable::unpack(Row& row) const {
-    if (row.packed.isNull())
+    if (row.packed().isNull())
         return;
-    row.edit().values = packed_->values(row.packed, int(fields_.size()));
-    row.packed = {};
+    row.values_ = packed_->values(row.packed(), int(fields_.size()));
+    row.setState(RowState::Unchanged);
 }
 
 void MemTable::markDeleted(Row& row) const {
     if (row.state() == RowState::Unchanged) {
         unpack(row);
-        Row::Edit& edit = row.edit();
-        edit.original = edit.values;
+        row.keepOriginal();
     }
-    row.edit().state = RowState::Deleted;
+    row.setState(RowState::Deleted);
 }
 
 void MemTable::setFields(const QVector<Field>& fields) {
@@ -257,12 +244,11 @@ void MemTable::addField(const QString& name, FieldType type) {
     fields_.push_back({name, type});
     for (Row& r : rows_) {
         // A packed row reads the columns past its own as null.
-        if (!r.packed.isNull())
+        if (!r.packed().isNull())
             continue;
-        Row::Edit& edit = r.edit();
-        edit.values.push_back(QVariant());
-        if (!edit.original.isEmpty())
-            edit.original.push_back(QVariant());
+        r.values_.push_back(QVariant());
+        if (r.original_)
+            r.original_->values.push_back(QVariant());
     }
     // One name more, not the index again: a table built a column at a time (a sheet's) would
     // otherwise cost the square of its columns.
@@ -290,7 +276,7 @@ QVariant MemTable::value(int row, int field) const {
     if (row < 0 || row >= visible_.size() || field < 0 || field >= fields_.size())
         return {};
     const Row& r = rows_[visible_[row]];
-    return r.packed.isNull() ? r.values().value(field) : packed_->value(r.packed, field);
+    return r.chunk_ < 0 ? r.values_.value(field) : packed_->value(r.packed(), field);
 }
 
 QVariant MemTable::value(int row, const QString& field) const {
@@ -306,11 +292,10 @@ void MemTable::setValue(int row, int field, const QVariant& value) {
     Row& r = rows_[visible_[row]];
     if (r.state() == RowState::Unchanged) {
         unpack(r);
-        Row::Edit& edit = r.edit();
-        edit.original = edit.values;
-        edit.state = RowState::Modified;
+        r.keepOriginal();
+        r.setState(RowState::Modified);
     }
-    r.edit().values[field] = value;
+    r.values_[field] = value;
 }
 
 void MemTable::setValue(int row, const QString& field, const QVariant& value) {
@@ -326,10 +311,9 @@ int MemTable::appendRow(const QVector<QVariant>& values) {
 
 int MemTable::appendRow(QVector<QVariant>&& values) {
     Row r;
-    Row::Edit& edit = r.edit();
-    edit.values = std::move(values);
-    edit.values.resize(fields_.size());
-    edit.state = RowState::Inserted;
+    r.values_ = std::move(values);
+    r.values_.resize(fields_.size());
+    r.setState(RowState::Inserted);
     rows_.push_back(std::move(r));
     visible_.push_back(int(rows_.size()) - 1);
     return int(visible_.size()) - 1;
@@ -339,10 +323,9 @@ int MemTable::insertRow(int before, const QVector<QVariant>& values) {
     if (before < 0 || before >= visible_.size())
         return appendRow(values);
     Row r;
-    Row::Edit& edit = r.edit();
-    edit.values = values;
-    edit.values.resize(fields_.size());
-    edit.state = RowState::Inserted;
+    r.values_ = values;
+    r.values_.resize(fields_.size());
+    r.setState(RowState::Inserted);
     rows_.insert(visible_[before], std::move(r));
     rebuildVisible();
     return before;
@@ -350,7 +333,7 @@ int MemTable::insertRow(int before, const QVector<QVariant>& values) {
 
 int MemTable::appendLoadedRow(const QVector<QVariant>& values) {
     const int i = appendRow(values);
-    rows_[visible_[i]].edit().state = RowState::Unchanged;
+    rows_[visible_[i]].setState(RowState::Unchanged);
     return i;
 }
 
@@ -403,8 +386,8 @@ QVariant MemTable::originalValue(int row, const QString& field) const {
     if (row < 0 || row >= visible_.size() || f < 0)
         return {};
     const Row& r = rows_[visible_[row]];
-    if (!r.packed.isNull())
-        return packed_->value(r.packed, f);
+    if (!r.packed().isNull())
+        return packed_->value(r.packed(), f);
     return r.originalAt(f);
 }
 
@@ -415,9 +398,9 @@ void MemTable::acceptChanges() {
         if (r.state() == RowState::Deleted)
             continue;
         // A packed row nobody edited has nothing to forget.
-        if (r.edit_) {
-            r.edit_->state = RowState::Unchanged;
-            r.edit_->original.clear();
+        if (r.packed().isNull()) {
+            r.setState(RowState::Unchanged);
+            r.original_.reset();
         }
         kept.push_back(std::move(r));
     }
@@ -464,15 +447,15 @@ bool MemTable::reorderRows(const QVector<int>& order) {
     // hands, and the rows' array stays, rather than a new one of as many rows written page by
     // page.
     const bool asFilled = std::all_of(rows_.cbegin(), rows_.cend(), [](const Row& row) {
-        return !row.packed.isNull() && !row.edit_;
+        return !row.packed().isNull();
     });
     if (asFilled) {
         std::vector<db::PackedRef> places(std::size_t(rows_.size()));
         for (qsizetype i = 0; i < rows_.size(); ++i)
-            places[std::size_t(i)] = std::as_const(rows_)[order[i]].packed;
+            places[std::size_t(i)] = std::as_const(rows_)[order[i]].packed();
         Row* const row = rows_.data();
         for (qsizetype i = 0; i < rows_.size(); ++i)
-            row[i].packed = places[std::size_t(i)];
+            row[i].setPacked(places[std::size_t(i)]);
         return true;
     }
     QVector<Row> reordered;
@@ -511,10 +494,9 @@ void SpareRows::keep(MemTable&& table) {
         spareRows.reserve(spareRows.size() + table.rows_.size());
         for (MemTable::Row& row : table.rows_) {
             // An array another row still shares is not kept, so it counts for nothing.
-            const MemTable::Row::Edit* shared = row.edit_.constData();
-            if (!shared || shared->ref.loadRelaxed() != 1 || !shared->values.isDetached())
+            if (!row.values_.isDetached())
                 continue;
-            QVector<QVariant>& values = row.edit_->values;
+            QVector<QVariant>& values = row.values_;
             const qint64 bytes = values.capacity() * qint64(sizeof(QVariant));
             if (spareBytes + bytes > kSpareRowsBytes) {
                 rowsLeft = true;
