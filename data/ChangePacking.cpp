@@ -104,19 +104,19 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
     lists.InsertChangeList.reserve(log.size());
 
     for (const MemTable::Row* row : log) {
-        switch (row->state) {
+        switch (row->state()) {
         case MemTable::RowState::Inserted: {
             const auto inserted = [&](int f) {
                 if (!listed[f])
                     return false;
-                const QVariant& v = row->values.at(f);
+                const QVariant& v = row->values().at(f);
                 return !isNullValue(v) && !isBytes(v);
             };
             // A new line leaves some of its fields null (a receipt's line 8 of the 25 listed):
             // its list takes the room of its values alone. Room left unused still lies among
             // the lists in use, whose pages the system faults in anew at a large save (some 13
             // MB for a receipt of 10,000 lines with room for every listed field).
-            const qsizetype fieldCount = std::min(fields.size(), row->values.size());
+            const qsizetype fieldCount = std::min(fields.size(), row->values().size());
             qsizetype count = 0;
             for (int f = 1; f < fieldCount; ++f)
                 count += inserted(f);
@@ -125,7 +125,7 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
             for (int f = 1; f < fieldCount; ++f)
                 if (inserted(f))
                     insert.values.push_back({fields[f].name,
-                                             fieldValue(row->values.at(f), fields[f].name,
+                                             fieldValue(row->values().at(f), fields[f].name,
                                                         zeroNullOf[f])});
             lists.InsertChangeList.push_back(std::move(insert));
             break;
@@ -137,7 +137,7 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
             for (int f = 1; f < fields.size(); ++f) {
                 if (!listed[f])
                     continue;
-                const QVariant v = row->values.value(f);
+                const QVariant v = row->values().value(f);
                 if (isBytes(v))
                     continue;
                 // A value the operator cleared is written as null, so the stored value does

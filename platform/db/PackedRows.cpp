@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace arap::db {
 
@@ -27,6 +29,13 @@ enum Kind : unsigned char {
 /// takes a few pages, a large one chunks that are mapped on their own.
 constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
 constexpr std::size_t kFirstChunkBytes = std::size_t(4) << 10;
+
+/// `bytes` rounded up to whole pages.
+std::size_t pagesOf(std::size_t bytes) {
+    static const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
 /// A row's mark for a value past where a mark can say.
 constexpr std::uint16_t kFarMark = 0xFFFF;
 
@@ -148,6 +157,13 @@ PackedRows::PackedRows(int columns)
 
 PackedRows::~PackedRows() {
     for (const Chunk& c : chunks_)
+        freeChunk(c);
+}
+
+void PackedRows::freeChunk(const Chunk& c) {
+    if (c.mapped)
+        munmap(c.data, c.size);
+    else
         std::free(c.data);
 }
 
@@ -162,10 +178,21 @@ PackedRows::Chunk& PackedRows::roomFor(std::size_t bytes) {
     if (size > 0xFFFFFFFFu)
         throw std::bad_alloc();
     chunks_.reserve(chunks_.size() + 1);
+    if (size >= kChunkBytes) {
+        // Its pages made in one call, rather than each faulted in as the rows reach it: a large
+        // read writes every byte of memory the system has just handed over.
+        const std::size_t mapped = pagesOf(size);
+        void* data = mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (data == MAP_FAILED)
+            throw std::bad_alloc();
+        chunks_.push_back({static_cast<char*>(data), 0, std::uint32_t(mapped), true});
+        return chunks_.back();
+    }
     char* data = static_cast<char*>(std::malloc(size));
     if (!data)
         throw std::bad_alloc();
-    chunks_.push_back({data, 0, std::uint32_t(size)});
+    chunks_.push_back({data, 0, std::uint32_t(size), false});
     return chunks_.back();
 }
 
@@ -245,7 +272,15 @@ void PackedRows::finish() {
     Chunk& last = chunks_.back();
     if (last.used == last.size)
         return;
-    // A mapped chunk shrinks in place; a smaller one may move.
+    if (last.mapped) {
+        const std::size_t kept = pagesOf(std::max<std::size_t>(last.used, 1));
+        if (kept < last.size) {
+            munmap(last.data + kept, last.size - kept);
+            last.size = std::uint32_t(kept);
+        }
+        return;
+    }
+    // A smaller one may move.
     if (void* data = std::realloc(last.data, std::max<std::size_t>(last.used, 1))) {
         last.data = static_cast<char*>(data);
         last.size = std::max<std::uint32_t>(last.used, 1);

@@ -18,7 +18,8 @@ struct PackedRef {
 /// Rows of a result held in about the bytes their values take as the database gives them: each
 /// value a byte of its kind and then its bytes (an integer in as few bytes as it needs, a real
 /// in eight, a text in UTF-8 after its length, a null in nothing more), one row after another in
-/// chunks of a megabyte, mapped on their own so that they go back to the system when freed. A
+/// chunks of a megabyte, mapped on their own with their pages made at once, so that they go back
+/// to the system when freed. A
 /// value becomes the program's value (Statement::value's) only when it is read. A row begins with
 /// where every eighth of its values lies, so that a value is found past at most seven others.
 /// Rows are packed on one thread at a time; packed rows are read from any thread.
@@ -54,7 +55,9 @@ private:
         char* data = nullptr;
         std::uint32_t used = 0;
         std::uint32_t size = 0;
+        bool mapped = false; ///< mapped on its own (else from the allocator)
     };
+    static void freeChunk(const Chunk& c);
     /// Room for `bytes` bytes more in the last chunk, a new chunk made when it has not.
     Chunk& roomFor(std::size_t bytes);
     const char* rowAt(PackedRef row) const { return chunks_[std::size_t(row.chunk)].data + row.offset; }

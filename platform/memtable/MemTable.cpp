@@ -86,13 +86,20 @@ struct PackedPart {
     std::exception_ptr failure;
 };
 
-/// Reads and packs every row of `statement` into `part`, unless `stop` is raised meanwhile (a
-/// reader of another part failed).
-void readPart(db::Statement& statement, PackedPart& part, const std::atomic<bool>& stop) {
+/// Reads and packs every row of `statement` of `columns` columns into `part`, unless `stop` is
+/// raised meanwhile (a reader of another part failed). The rows and their places are built in
+/// memory of the reading thread's own and handed to `part` at the end: the parts lie side by
+/// side in one array, and a reader writing its part's bookkeeping row after row would take the
+/// cache line the next reader writes its own in.
+void readPart(db::Statement& statement, int columns, PackedPart& part,
+              const std::atomic<bool>& stop) {
+    auto rows = std::make_unique<db::PackedRows>(columns);
+    std::vector<db::PackedRef> places;
     while (!stop.load(std::memory_order_relaxed) && statement.step())
-        part.places.push_back(part.rows->append(statement));
-    part.rows->finish();
-    part.places.shrink_to_fit();
+        places.push_back(rows->append(statement));
+    rows->finish();
+    part.rows = std::move(rows);
+    part.places = std::move(places);
 }
 
 } // namespace
@@ -148,12 +155,10 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     // its own connection); one that gets no thread is read after the first. The first failure
     // stops the others.
     std::vector<PackedPart> read(parts.size());
-    for (PackedPart& part : read)
-        part.rows = std::make_unique<db::PackedRows>(n);
     std::atomic<bool> stop{false};
     sideBySide(parts.size(), [&](std::size_t p) {
         try {
-            readPart(*parts[p], read[p], stop);
+            readPart(*parts[p], n, read[p], stop);
         } catch (...) {
             read[p].failure = std::current_exception();
             stop = true;
@@ -193,7 +198,7 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
         for (std::size_t p = slice; p < read.size(); p += slices) {
             Row* to = row + first[p];
             for (const db::PackedRef& place : read[p].places)
-                (to++)->packed = {place.chunk + moved[p], place.offset};
+                (to++)->setPacked({place.chunk + moved[p], place.offset});
         }
     });
     for (PackedPart& part : read)
@@ -210,11 +215,23 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     std::iota(visible_.begin(), visible_.end(), 0);
 }
 
+// A million packed rows take 40 MB beside their values; each byte more a row is a megabyte more
+// of memory a whole read faults in.
+static_assert(sizeof(MemTable::Row) <= 40);
+
 void MemTable::unpack(Row& row) const {
-    if (row.packed.isNull())
+    if (row.packed().isNull())
         return;
-    row.values = packed_->values(row.packed, int(fields_.size()));
-    row.packed = {};
+    row.values_ = packed_->values(row.packed(), int(fields_.size()));
+    row.setState(RowState::Unchanged);
+}
+
+void MemTable::markDeleted(Row& row) const {
+    if (row.state() == RowState::Unchanged) {
+        unpack(row);
+        row.keepOriginal();
+    }
+    row.setState(RowState::Deleted);
 }
 
 void MemTable::setFields(const QVector<Field>& fields) {
@@ -227,11 +244,11 @@ void MemTable::addField(const QString& name, FieldType type) {
     fields_.push_back({name, type});
     for (Row& r : rows_) {
         // A packed row reads the columns past its own as null.
-        if (!r.packed.isNull())
+        if (!r.packed().isNull())
             continue;
-        r.values.push_back(QVariant());
-        if (!r.original.isEmpty())
-            r.original.push_back(QVariant());
+        r.values_.push_back(QVariant());
+        if (r.original_)
+            r.original_->values.push_back(QVariant());
     }
     // One name more, not the index again: a table built a column at a time (a sheet's) would
     // otherwise cost the square of its columns.
@@ -259,7 +276,7 @@ QVariant MemTable::value(int row, int field) const {
     if (row < 0 || row >= visible_.size() || field < 0 || field >= fields_.size())
         return {};
     const Row& r = rows_[visible_[row]];
-    return r.packed.isNull() ? r.values.value(field) : packed_->value(r.packed, field);
+    return r.chunk_ < 0 ? r.values_.value(field) : packed_->value(r.packed(), field);
 }
 
 QVariant MemTable::value(int row, const QString& field) const {
@@ -273,12 +290,12 @@ void MemTable::setValue(int row, int field, const QVariant& value) {
     if (row < 0 || row >= visible_.size() || field < 0 || field >= fields_.size())
         throw std::out_of_range("row or field out of range");
     Row& r = rows_[visible_[row]];
-    if (r.state == RowState::Unchanged) {
+    if (r.state() == RowState::Unchanged) {
         unpack(r);
-        r.original = r.values;
-        r.state = RowState::Modified;
+        r.keepOriginal();
+        r.setState(RowState::Modified);
     }
-    r.values[field] = value;
+    r.values_[field] = value;
 }
 
 void MemTable::setValue(int row, const QString& field, const QVariant& value) {
@@ -294,9 +311,9 @@ int MemTable::appendRow(const QVector<QVariant>& values) {
 
 int MemTable::appendRow(QVector<QVariant>&& values) {
     Row r;
-    r.values = std::move(values);
-    r.values.resize(fields_.size());
-    r.state = RowState::Inserted;
+    r.values_ = std::move(values);
+    r.values_.resize(fields_.size());
+    r.setState(RowState::Inserted);
     rows_.push_back(std::move(r));
     visible_.push_back(int(rows_.size()) - 1);
     return int(visible_.size()) - 1;
@@ -306,9 +323,9 @@ int MemTable::insertRow(int before, const QVector<QVariant>& values) {
     if (before < 0 || before >= visible_.size())
         return appendRow(values);
     Row r;
-    r.values = values;
-    r.values.resize(fields_.size());
-    r.state = RowState::Inserted;
+    r.values_ = values;
+    r.values_.resize(fields_.size());
+    r.setState(RowState::Inserted);
     rows_.insert(visible_[before], std::move(r));
     rebuildVisible();
     return before;
@@ -316,7 +333,7 @@ int MemTable::insertRow(int before, const QVector<QVariant>& values) {
 
 int MemTable::appendLoadedRow(const QVector<QVariant>& values) {
     const int i = appendRow(values);
-    rows_[visible_[i]].state = RowState::Unchanged;
+    rows_[visible_[i]].setState(RowState::Unchanged);
     return i;
 }
 
@@ -325,14 +342,10 @@ void MemTable::deleteRow(int row) {
         return;
     const int physical = visible_[row];
     Row& r = rows_[physical];
-    if (r.state == RowState::Inserted) {
+    if (r.state() == RowState::Inserted) {
         rows_.removeAt(physical);
     } else {
-        if (r.state == RowState::Unchanged) {
-            unpack(r);
-            r.original = r.values;
-        }
-        r.state = RowState::Deleted;
+        markDeleted(r);
     }
     rebuildVisible();
 }
@@ -349,20 +362,14 @@ void MemTable::deleteMarkedRows(const QVector<bool>& marked) {
     kept.reserve(rows_.size());
     for (int i = 0; i < rows_.size(); ++i) {
         const Row& shared = std::as_const(rows_)[i];
-        if (dropped[i] && shared.state == RowState::Inserted)
+        if (dropped[i] && shared.state() == RowState::Inserted)
             continue;
         if (own)
             kept.push_back(std::move(rows_[i]));
         else
             kept.push_back(shared);
-        Row& r = kept.back();
-        if (dropped[i]) {
-            if (r.state == RowState::Unchanged) {
-                unpack(r);
-                r.original = r.values;
-            }
-            r.state = RowState::Deleted;
-        }
+        if (dropped[i])
+            markDeleted(kept.back());
     }
     rows_ = std::move(kept);
     rebuildVisible();
@@ -371,7 +378,7 @@ void MemTable::deleteMarkedRows(const QVector<bool>& marked) {
 MemTable::RowState MemTable::rowState(int row) const {
     if (row < 0 || row >= visible_.size())
         return RowState::Unchanged;
-    return rows_[visible_[row]].state;
+    return rows_[visible_[row]].state();
 }
 
 QVariant MemTable::originalValue(int row, const QString& field) const {
@@ -379,19 +386,22 @@ QVariant MemTable::originalValue(int row, const QString& field) const {
     if (row < 0 || row >= visible_.size() || f < 0)
         return {};
     const Row& r = rows_[visible_[row]];
-    if (!r.packed.isNull())
-        return packed_->value(r.packed, f);
-    return r.original.isEmpty() ? r.values.value(f) : r.original.value(f);
+    if (!r.packed().isNull())
+        return packed_->value(r.packed(), f);
+    return r.originalAt(f);
 }
 
 void MemTable::acceptChanges() {
     QVector<Row> kept;
     kept.reserve(rows_.size());
     for (Row& r : rows_) {
-        if (r.state == RowState::Deleted)
+        if (r.state() == RowState::Deleted)
             continue;
-        r.state = RowState::Unchanged;
-        r.original.clear();
+        // A packed row nobody edited has nothing to forget.
+        if (r.packed().isNull()) {
+            r.setState(RowState::Unchanged);
+            r.original_.reset();
+        }
         kept.push_back(std::move(r));
     }
     rows_ = std::move(kept);
@@ -401,14 +411,14 @@ void MemTable::acceptChanges() {
 QVector<const MemTable::Row*> MemTable::changeLog() const {
     QVector<const Row*> out;
     for (const Row& r : rows_)
-        if (r.state != RowState::Unchanged)
+        if (r.state() != RowState::Unchanged)
             out.push_back(&r);
     return out;
 }
 
 bool MemTable::hasChanges() const {
     for (const Row& r : rows_)
-        if (r.state != RowState::Unchanged)
+        if (r.state() != RowState::Unchanged)
             return true;
     return false;
 }
@@ -437,16 +447,15 @@ bool MemTable::reorderRows(const QVector<int>& order) {
     // hands, and the rows' array stays, rather than a new one of as many rows written page by
     // page.
     const bool asFilled = std::all_of(rows_.cbegin(), rows_.cend(), [](const Row& row) {
-        return !row.packed.isNull() && row.state == RowState::Unchanged && row.values.isEmpty() &&
-               row.original.isEmpty();
+        return !row.packed().isNull();
     });
     if (asFilled) {
         std::vector<db::PackedRef> places(std::size_t(rows_.size()));
         for (qsizetype i = 0; i < rows_.size(); ++i)
-            places[std::size_t(i)] = std::as_const(rows_)[order[i]].packed;
+            places[std::size_t(i)] = std::as_const(rows_)[order[i]].packed();
         Row* const row = rows_.data();
         for (qsizetype i = 0; i < rows_.size(); ++i)
-            row[i].packed = places[std::size_t(i)];
+            row[i].setPacked(places[std::size_t(i)]);
         return true;
     }
     QVector<Row> reordered;
@@ -470,7 +479,7 @@ void MemTable::rebuildVisible() {
     visible_.clear();
     visible_.reserve(rows_.size());
     for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].state != RowState::Deleted)
+        if (rows_[i].state() != RowState::Deleted)
             visible_.push_back(i);
 }
 
@@ -485,16 +494,17 @@ void SpareRows::keep(MemTable&& table) {
         spareRows.reserve(spareRows.size() + table.rows_.size());
         for (MemTable::Row& row : table.rows_) {
             // An array another row still shares is not kept, so it counts for nothing.
-            if (!row.values.isDetached())
+            if (!row.values_.isDetached())
                 continue;
-            const qint64 bytes = row.values.capacity() * qint64(sizeof(QVariant));
+            QVector<QVariant>& values = row.values_;
+            const qint64 bytes = values.capacity() * qint64(sizeof(QVariant));
             if (spareBytes + bytes > kSpareRowsBytes) {
                 rowsLeft = true;
                 break;
             }
-            row.values.fill(QVariant());
+            values.fill(QVariant());
             spareBytes += bytes;
-            spareRows.push_back(std::move(row.values));
+            spareRows.push_back(std::move(values));
         }
     }
     // With every array kept, what the rows leave is little: they go without a trim. Rows past

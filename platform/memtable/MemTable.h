@@ -2,10 +2,13 @@
 #include "platform/db/PackedRows.h"
 
 #include <QHash>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,18 +34,53 @@ public:
         FieldType type = FieldType::Unknown;
     };
 
-    struct Row {
-        /// Empty for a row a fill packed and nobody edited (`packed` says where it lies): read
-        /// it through value(). Every row of the change log has its values here.
-        QVector<QVariant> values;
-        QVector<QVariant> original;
-        RowState state = RowState::Unchanged;
-        db::PackedRef packed;
+    /// A row of the table: its values, or where a fill packed them, and its state. A row a fill
+    /// packed and nobody edited has no values of its own (a list of a million rows costs its
+    /// places beside the bytes of its values); an edited, inserted or deleted row has its
+    /// values in the row itself, where a walk over many rows reads them without a step more,
+    /// and a loaded row edited or deleted its original values behind one pointer, shared with
+    /// the copies of the row until one of them is written.
+    class Row {
+    public:
+        RowState state() const {
+            return chunk_ >= 0 ? RowState::Unchanged : RowState(-1 - chunk_);
+        }
+        /// Empty for a row a fill packed and nobody edited (packed() says where it lies): read
+        /// it through MemTable::value(). Every row of the change log has its values here.
+        const QVector<QVariant>& values() const { return values_; }
         /// The value a field had when the row was loaded; for an inserted or unchanged row its
         /// current value.
         QVariant originalAt(int field) const {
-            return original.isEmpty() ? values.value(field) : original.value(field);
+            return original_ ? original_->values.value(field) : values_.value(field);
         }
+        /// Where a packed row's values lie; null once the row has values of its own.
+        db::PackedRef packed() const {
+            return chunk_ >= 0 ? db::PackedRef{chunk_, offset_} : db::PackedRef{};
+        }
+
+    private:
+        friend class MemTable;
+        friend class SpareRows;
+        struct Original : QSharedData {
+            QVector<QVariant> values;
+        };
+        void setPacked(db::PackedRef place) {
+            chunk_ = place.chunk;
+            offset_ = place.offset;
+        }
+        /// Only for a row with values of its own.
+        void setState(RowState state) { chunk_ = -1 - std::int32_t(state); }
+        /// Keeps the values as they are now as the row's originals.
+        void keepOriginal() {
+            original_ = new Original;
+            original_->values = values_;
+        }
+        QVector<QVariant> values_;
+        /// The packed row's chunk, or -1 - the state of a row with values of its own: a packed
+        /// row is always unchanged.
+        std::int32_t chunk_ = -1;
+        std::uint32_t offset_ = 0;
+        QSharedDataPointer<Original> original_;
     };
 
     MemTable() = default;
@@ -155,6 +193,8 @@ private:
     void deleteMarkedRows(const QVector<bool>& marked);
     /// Gives a packed row its array of values, as an edit of it needs.
     void unpack(Row& row) const;
+    /// Marks a row that is not an inserted one deleted, its values kept as its originals.
+    void markDeleted(Row& row) const;
     void rebuildIndex();
     void rebuildVisible();
     QVector<Field> fields_;
@@ -193,6 +233,6 @@ public:
 
 } // namespace arap
 
-// A row is its two arrays, its state and its place among the packed rows: the table's array of
-// rows grows by moving its bytes.
+// A row is its array of values, its place among the packed rows and a pointer to its originals:
+// the table's array of rows grows by moving its bytes.
 Q_DECLARE_TYPEINFO(arap::MemTable::Row, Q_RELOCATABLE_TYPE);

@@ -184,7 +184,7 @@ TEST(MemTable, ALargeResultOfRepeatedTextsHoldsEachRowsOwnText) {
     EXPECT_EQ(m.originalValue(3000, "turns").toString(), before);
     const QVector<const MemTable::Row*> log = m.changeLog();
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0]->values.value(1).toString(), before + "!");
+    EXPECT_EQ(log[0]->values().value(1).toString(), before + "!");
     EXPECT_EQ(log[0]->originalAt(1).toString(), before);
     m.acceptChanges();
     EXPECT_EQ(m.text(3000, "turns"), before + "!");
@@ -271,10 +271,10 @@ TEST(MemTable, ALargeResultsValuesLiveWithEveryTableThatHoldsItsRows) {
     EXPECT_EQ(t.integer(5000, "edge"), 1);
     const QVector<const MemTable::Row*> log = t.changeLog();
     ASSERT_EQ(log.size(), 4);
-    EXPECT_EQ(log[0]->state, MemTable::RowState::Inserted);
+    EXPECT_EQ(log[0]->state(), MemTable::RowState::Inserted);
     EXPECT_EQ(log[1]->originalAt(3), expected[1500][3]);
-    EXPECT_EQ(log[1]->values.value(3).toString(), QStringLiteral("改"));
-    EXPECT_EQ(log[2]->state, MemTable::RowState::Deleted);
+    EXPECT_EQ(log[1]->values().value(3).toString(), QStringLiteral("改"));
+    EXPECT_EQ(log[2]->state(), MemTable::RowState::Deleted);
     EXPECT_EQ(log[2]->originalAt(0), expected[4000][0]);
     EXPECT_EQ(log[3]->originalAt(1), expected[5000][1]);
     t.acceptChanges();
@@ -455,11 +455,58 @@ TEST(MemTable, RowStatesKeepOriginalValues) {
     EXPECT_EQ(m.rowState(added), MemTable::RowState::Inserted);
     m.deleteRow(added); // a row that never reached the database leaves no trace
     ASSERT_EQ(m.allRows().size(), 3);
-    EXPECT_EQ(m.allRows()[1].state, MemTable::RowState::Deleted);
+    EXPECT_EQ(m.allRows()[1].state(), MemTable::RowState::Deleted);
 
     m.acceptChanges();
     EXPECT_FALSE(m.hasChanges());
     EXPECT_EQ(m.allRows().size(), 2);
+}
+
+// A copy of a table shares its rows, edited ones too, until one of the two is written: each
+// kind of edit on the copy leaves the table it was copied from with its values, its states and
+// its change log as they were.
+TEST(MemTable, AnEditOfACopyLeavesTheTableItWasCopiedFrom) {
+    QTemporaryDir dir;
+    auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
+    auto st = c->prepare("with recursive k(i) as (select 1 union all select i+1 from k where "
+                         "i<6) select i as id, 'n'||i as name from k");
+    MemTable table;
+    table.fillFrom(st);
+    table.setValue(1, "name", QStringLiteral("改"));
+    table.deleteRow(2);
+    table.appendRow({7, QStringLiteral("新")});
+    const auto shown = [](const MemTable& t) {
+        QStringList out{QString::number(t.fieldCount())};
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << QString("%1 %2 %3 %4")
+                       .arg(t.integer(r, "id"))
+                       .arg(t.text(r, "name"), t.originalValue(r, "name").toString())
+                       .arg(int(t.rowState(r)));
+        for (const MemTable::Row* row : t.changeLog())
+            out << QString("log %1 %2 %3 %4")
+                       .arg(int(row->state()))
+                       .arg(row->values().value(1).toString(), row->originalAt(1).toString())
+                       .arg(row->values().size());
+        return out;
+    };
+    const QStringList before = shown(table);
+    ASSERT_EQ(before.size(), 1 + 6 + 3);
+    const std::vector<std::pair<const char*, std::function<void(MemTable&)>>> edits = {
+        {"an edited row edited again", [](MemTable& t) { t.setValue(1, "name", "再改"); }},
+        {"an inserted row edited", [](MemTable& t) { t.setValue(4, "name", "再新"); }},
+        {"a packed row edited", [](MemTable& t) { t.setValue(0, "name", "改0"); }},
+        {"an edited row deleted", [](MemTable& t) { t.deleteRow(1); }},
+        {"rows dropped by a rule",
+         [](MemTable& t) { t.deleteRowsWhere([](int r) { return r == 1 || r == 4; }); }},
+        {"changes accepted", [](MemTable& t) { t.acceptChanges(); }},
+        {"a column added", [](MemTable& t) { t.addField("later", MemTable::FieldType::Text); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        MemTable copy = table;
+        edit(copy);
+        EXPECT_NE(shown(copy), before) << what;
+        EXPECT_EQ(shown(table), before) << what;
+    }
 }
 
 namespace arap {
@@ -480,7 +527,7 @@ TEST(MemTable, InsertedRowsKeepTheirScreenPlaceInTheChangeLog) {
     EXPECT_EQ(shown, QStringList({"x", "b", "y", "c", "z"}));
     QStringList logged;
     for (const MemTable::Row* row : t.changeLog())
-        logged << row->values.value(1).toString();
+        logged << row->values().value(1).toString();
     EXPECT_EQ(logged, QStringList({"a", "x", "y", "c", "z"}));
     EXPECT_EQ(t.rowState(0), MemTable::RowState::Inserted);
 }
@@ -510,8 +557,8 @@ QStringList memTableState(const MemTable& t) {
         out << "shown " + t.text(r, "name");
     for (const MemTable::Row* row : t.changeLog())
         out << QString("logged %1 %2 was %3")
-                   .arg(int(row->state))
-                   .arg(row->values.value(1).toString(), row->originalAt(1).toString());
+                   .arg(int(row->state()))
+                   .arg(row->values().value(1).toString(), row->originalAt(1).toString());
     return out;
 }
 

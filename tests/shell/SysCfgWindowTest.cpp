@@ -192,8 +192,8 @@ TEST_F(SysCfgWindowTest, TheGridsCorrectWhatIsTypedAndOfferNoRowsToAddOrRemove) 
         QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(grid->table()->rowCount(), rows);
         for (const MemTable::Row& row : grid->table()->allRows())
-            EXPECT_TRUE(row.state == MemTable::RowState::Unchanged ||
-                        row.state == MemTable::RowState::Modified);
+            EXPECT_TRUE(row.state() == MemTable::RowState::Unchanged ||
+                        row.state() == MemTable::RowState::Modified);
     }
 
     // The look: values bold, names dark slate on grey, descriptions on grey.
