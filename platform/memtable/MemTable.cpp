@@ -132,9 +132,11 @@ void MemTable::releaseRows() {
 }
 
 void MemTable::close() {
+    // The rows first: whether they were large enough to give their memory back counts their
+    // fields.
+    releaseRows();
     fields_.clear();
     byName_.clear();
-    releaseRows();
     indexFieldNames_.clear();
 }
 

@@ -45,11 +45,17 @@ double residentMb() {
 }
 
 /// A table of `rows` rows of a text of 100 characters each, 200 bytes a row.
-std::unique_ptr<MemTable> tableOfTexts(int rows) {
+/// A text of 100 characters a row, then `numbers` fields of numbers.
+std::unique_ptr<MemTable> tableOfTexts(int rows, int numbers = 0) {
     auto table = std::make_unique<MemTable>();
     table->addField(QStringLiteral("text"), MemTable::FieldType::Text);
-    for (int r = 0; r < rows; ++r)
-        table->appendRow({QString::number(r).leftJustified(100, QLatin1Char('.'))});
+    for (int f = 0; f < numbers; ++f)
+        table->addField(QStringLiteral("n%1").arg(f), MemTable::FieldType::Integer);
+    QVector<QVariant> values(numbers + 1, QVariant(qint64(7)));
+    for (int r = 0; r < rows; ++r) {
+        values[0] = QString::number(r).leftJustified(100, QLatin1Char('.'));
+        table->appendRow(values);
+    }
     return table;
 }
 
@@ -263,10 +269,16 @@ TEST(Worker, MemoryOfLargeTablesGoesBackOnceTheyAreFreed) {
         int workers; // 0: the GUI thread
         int rows;
         bool freedOnTheGuiThread;
+        bool closed; // the GUI thread's table closed rather than destroyed
+        int numbers; // fields of numbers beside the text
+        double heldMb;   // at least, with the tables
+        double leftMb;   // at most, once they are freed
     } cases[] = {
-        {"16 workers of the pool, 50 MB each", 16, rowsOf50Mb, false},
-        {"the GUI thread, 200 MB", 0, 4 * rowsOf50Mb, true},
-        {"a worker's 200 MB freed on the GUI thread", 1, 4 * rowsOf50Mb, true},
+        {"16 workers of the pool, 50 MB each", 16, rowsOf50Mb, false, false, 0, 640, 100},
+        {"the GUI thread, 200 MB", 0, 4 * rowsOf50Mb, true, false, 0, 40, 100},
+        // Large by its values, not by its count of rows (a receipt's lines).
+        {"the GUI thread, 50,000 rows of 24 fields, closed", 0, 50000, true, true, 23, 25, 8},
+        {"a worker's 200 MB freed on the GUI thread", 1, 4 * rowsOf50Mb, true, false, 0, 40, 100},
     };
     // A block as large as the array of rows of a list of half a million bills, freed as the
     // program frees one: left to itself the allocator keeps more of each heap after that.
@@ -275,10 +287,17 @@ TEST(Worker, MemoryOfLargeTablesGoesBackOnceTheyAreFreed) {
         SCOPED_TRACE(c.what);
         const double before = residentMb();
         double held = 0;
+        // A block still in use past the table's holds the heap's end in place, as a string kept
+        // for later does: the table's memory then goes back only by the trim it asks for.
+        std::unique_ptr<QByteArray> keptAfter;
         if (c.workers == 0) {
-            auto table = tableOfTexts(c.rows);
+            auto table = tableOfTexts(c.rows, c.numbers);
+            keptAfter = std::make_unique<QByteArray>(64, 'x');
             held = residentMb();
-            table.reset();
+            if (c.closed)
+                table->close();
+            else
+                table.reset();
         } else {
             // Every worker holds its table until all have built theirs: each builds in memory
             // of its own thread.
@@ -302,8 +321,8 @@ TEST(Worker, MemoryOfLargeTablesGoesBackOnceTheyAreFreed) {
             handedOver.clear();
         }
         WaitForFreedMemory();
-        EXPECT_GT(held - before, 40.0 * std::max(1, c.workers)) << "the tables took no memory";
-        EXPECT_LE(residentMb() - before, 100.0)
+        EXPECT_GT(held - before, c.heldMb) << "the tables took no memory";
+        EXPECT_LE(residentMb() - before, c.leftMb)
             << "from " << before << " MB, " << held << " MB with the tables";
     }
 }
