@@ -1,6 +1,7 @@
 // The receipt frame with offset lines and its confirmation box, saved as pictures for a look,
 // run on demand:
 //   bills_tests --gtest_also_run_disabled_tests --gtest_filter='ChargeBillDemo.*'
+#include "app/ui/MessageBoxes.h"
 #include "bills/SS_SaleInfo2.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
@@ -64,7 +65,9 @@ TEST_F(ChargeBillDemo, DISABLED_ReceiptWithOffsetLinesAndItsConfirmation) {
     QCoreApplication::processEvents();
     frame.grab().save(ChargeShotFolder() + QStringLiteral("/receipt_with_offset_lines.png"));
 
-    // The confirmation, as the operator sees it, then answered No.
+    // The confirmation, as the operator sees it (the standard box, not the tests' answerer),
+    // then answered No.
+    const MessageHandler before = SetMessageHandler({});
     bool shot = false;
     test::UiScript script([&] {
         QWidget* box = QApplication::activeModalWidget();
@@ -79,4 +82,5 @@ TEST_F(ChargeBillDemo, DISABLED_ReceiptWithOffsetLinesAndItsConfirmation) {
     });
     frame.BitBtn1Click();
     EXPECT_TRUE(shot);
+    SetMessageHandler(before);
 }
