@@ -10,6 +10,7 @@
 #include "data/Globals.h"
 #include "data/PagedSelect.h"
 #include "data/Rounding.h"
+#include "data/Worker.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/RowArrays.h"
@@ -338,7 +339,9 @@ SaveResult SaveChargeBill(const ChargeSaveInput& input, const SaveRecordOptions&
     }
     if (!request)
         return SaveResult{QString(), input.billId, input.header.billcode};
-    return SaveRecord(*request, options);
+    SaveResult result = SaveRecord(*request, options);
+    LetGoOf(std::move(*request));
+    return result;
 }
 
 QString BuildOffsetBillText(const QString& partner,

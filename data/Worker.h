@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 // Background work of the windows.
 //
@@ -61,6 +62,16 @@ void StartWorker(std::function<void()> body, WorkerLane lane = WorkerLane::Any);
 /// of a bill query's 全部 held it some 300 ms before the rows that replaced them showed. There
 /// the arrays of its rows serve that worker's next tables (SpareRows::keep). Any thread.
 void LetGoOfTable(MemTable&& table);
+
+/// Lets go of `value` on a thread of the pool rather than on the caller's: a save's packed
+/// changes (megabytes at tens of thousands of lines) are freed while its window already shows
+/// the next bill, not before the window is told the save is done. Any thread.
+template <class T>
+void LetGoOf(T&& value) {
+    StartWorker([held = std::make_shared<std::decay_t<T>>(std::forward<T>(value))]() mutable {
+        held.reset();
+    });
+}
 
 /// True on the GUI thread (the thread of the application object).
 bool IsMainThread();
