@@ -74,8 +74,9 @@ QString lastingName(const QString& name) {
     static QSet<QString> kept;
     const std::lock_guard lock(mutex);
     auto it = kept.constFind(name);
+    // A copy of its own: a name that is itself a view of another's characters would not last.
     if (it == kept.constEnd())
-        it = kept.insert(name);
+        it = kept.insert(QString(name.constData(), name.size()));
     return QString::fromRawData(it->constData(), it->size());
 }
 
