@@ -8,7 +8,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace arap {
@@ -56,10 +58,26 @@ bool isNullValue(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
 
-QVariant fieldValue(const QVariant& value, const QString& field, const QSet<QString>* zeroNull) {
-    if (zeroNull && zeroNull->contains(field) && value.toLongLong() == 0)
+/// `zeroNull`: the field is one of its table's zero-key rule.
+QVariant fieldValue(const QVariant& value, bool zeroNull) {
+    if (zeroNull && value.toLongLong() == 0)
         return QVariant();
     return value;
+}
+
+/// A field's name as a text that copies and frees without touching a count: its characters
+/// are kept for the life of the process, one copy for each name ever packed (the schema's
+/// columns, a few hundred), so the name of each of a large save's values costs nothing more
+/// than its place in the list.
+QString lastingName(const QString& name) {
+    static std::mutex mutex;
+    static QSet<QString> kept;
+    const std::lock_guard lock(mutex);
+    auto it = kept.constFind(name);
+    // A copy of its own: a name that is itself a view of another's characters would not last.
+    if (it == kept.constEnd())
+        it = kept.insert(QString(name.constData(), name.size()));
+    return QString::fromRawData(it->constData(), it->size());
 }
 
 int requireKeyField(const MemTable& table, const QString& keyName) {
@@ -93,12 +111,15 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
     // over the 10,000 lines of a receipt the names' comparisons took 25 to 60 ms, a tenth and
     // more of its save.
     QVector<bool> listed(fields.size());
-    QVector<const QSet<QString>*> zeroNullOf(fields.size());
+    QVector<bool> zeroNullOf(fields.size());
+    QVector<QString> names(fields.size());
     qsizetype listedCount = 0;
     for (int f = 1; f < fields.size(); ++f) {
         listed[f] = isListedField(fields[f].name);
         listedCount += listed[f];
-        zeroNullOf[f] = zeroNull && zeroNull->contains(fields[f].name) ? zeroNull : nullptr;
+        zeroNullOf[f] = zeroNull && zeroNull->contains(fields[f].name);
+        if (listed[f])
+            names[f] = lastingName(fields[f].name);
     }
     // Each row's list grown value by value cost as much as the values themselves.
     lists.InsertChangeList.reserve(log.size());
@@ -106,27 +127,26 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
     for (const MemTable::Row* row : log) {
         switch (row->state()) {
         case MemTable::RowState::Inserted: {
-            const auto inserted = [&](int f) {
-                if (!listed[f])
-                    return false;
-                const QVariant& v = row->values().at(f);
-                return !isNullValue(v) && !isBytes(v);
-            };
             // A new line leaves some of its fields null (a receipt's line 8 of the 25 listed):
             // its list takes the room of its values alone. Room left unused still lies among
             // the lists in use, whose pages the system faults in anew at a large save (some 13
-            // MB for a receipt of 10,000 lines with room for every listed field).
-            const qsizetype fieldCount = std::min(fields.size(), row->values().size());
-            qsizetype count = 0;
-            for (int f = 1; f < fieldCount; ++f)
-                count += inserted(f);
+            // MB for a receipt of 10,000 lines with room for every listed field). The fields
+            // are judged once: the list is then made from those that are written.
+            const QVector<QVariant>& values = row->values();
+            const qsizetype fieldCount = std::min(fields.size(), values.size());
+            QVarLengthArray<int, 64> written;
+            for (int f = 1; f < fieldCount; ++f) {
+                if (!listed[f])
+                    continue;
+                const QVariant& v = values.at(f);
+                if (!isNullValue(v) && !isBytes(v))
+                    written.append(f);
+            }
             DetailInsertRow insert;
-            insert.values.reserve(count);
-            for (int f = 1; f < fieldCount; ++f)
-                if (inserted(f))
-                    insert.values.push_back({fields[f].name,
-                                             fieldValue(row->values().at(f), fields[f].name,
-                                                        zeroNullOf[f])});
+            insert.values.reserve(written.size());
+            for (const int f : written)
+                insert.values.emplaceBack(
+                    ColumnValue{names[f], fieldValue(values.at(f), zeroNullOf[f])});
             lists.InsertChangeList.push_back(std::move(insert));
             break;
         }
@@ -144,8 +164,7 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
                 // not come back; a field that was null all along is left alone.
                 if (isNullValue(v) && isNullValue(row->originalAt(f)))
                     continue;
-                edit.assignments.push_back(
-                    {fields[f].name, fieldValue(v, fields[f].name, zeroNullOf[f])});
+                edit.assignments.push_back({names[f], fieldValue(v, zeroNullOf[f])});
             }
             edit.key = row->originalAt(k).toLongLong();
             edit.rowver = loadedVersion(table, *row);

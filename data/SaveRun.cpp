@@ -194,22 +194,30 @@ void SaveRun::refuseStale(const QString& table, const QString& keyColumn, qint64
     throw Refusal(StaleRecordText(connection, record));
 }
 
-db::Statement& SaveRun::prepared(const QString& sql, const QVariantList& params) {
+db::Statement& SaveRun::statement(const QString& sql) {
     auto it = statements_.find(sql);
     if (it == statements_.end())
         it = statements_.insert(sql, std::make_shared<db::Statement>(connection, sql));
-    db::Statement& st = **it;
+    return **it;
+}
+
+db::Statement& SaveRun::prepared(const QString& sql, const QVariantList& params) {
+    db::Statement& st = statement(sql);
     st.rebindAll(params);
     return st;
 }
 
 // A statement of the run is rewound after each use, its values left bound: the next use binds
 // every parameter over them (Statement::rebindAll).
-int SaveRun::execute(const QString& sql, const QVariantList& params) {
-    db::Statement& st = prepared(sql, params);
+int SaveRun::execute(db::Statement& st, const QVariantList& params) {
+    st.rebindAll(params);
     const int changed = st.run();
     st.rewind();
     return changed;
+}
+
+int SaveRun::execute(const QString& sql, const QVariantList& params) {
+    return execute(statement(sql), params);
 }
 
 qint64 SaveRun::scalarInt(const QString& sql, const QVariantList& params) {
@@ -238,7 +246,9 @@ Condition SaveRun::conditionFromPairs(const QString& table, const QVector<Column
 }
 
 void SaveRun::insertRow(const QString& table, const ColumnValues& row) {
-    if (lastInsert_.sql.isEmpty() || lastInsert_.table != table ||
+    // The rows of a block mostly share their columns: their insert is found without its text
+    // hashed and compared for each row.
+    if (!lastInsert_.statement || lastInsert_.table != table ||
         lastInsert_.columns != row.columns()) {
         const QString t = names.table(table);
         QStringList cols;
@@ -248,10 +258,10 @@ void SaveRun::insertRow(const QString& table, const ColumnValues& row) {
             marks << QStringLiteral("?");
         }
         lastInsert_ = {table, row.columns(),
-                       QStringLiteral("insert into ") + t + '(' + cols.join(',') +
-                           QStringLiteral(")values(") + marks.join(',') + ')'};
+                       &statement(QStringLiteral("insert into ") + t + '(' + cols.join(',') +
+                                  QStringLiteral(")values(") + marks.join(',') + ')')};
     }
-    execute(lastInsert_.sql, row.values());
+    execute(*lastInsert_.statement, row.values());
 }
 
 } // namespace arap::save

@@ -175,13 +175,17 @@ public:
     void insertRow(const QString& table, const ColumnValues& row);
 
 private:
+    /// The run's statement of text `sql`, prepared at its first use and kept for the run.
+    db::Statement& statement(const QString& sql);
     db::Statement& prepared(const QString& sql, const QVariantList& params);
+    int execute(db::Statement& st, const QVariantList& params);
     QHash<QString, std::shared_ptr<db::Statement>> statements_;
-    /// The insert statement last built, for the rows of one block that share their columns.
+    /// The insert statement last used, for the rows of one block that share their columns
+    /// (one of `statements_`, which keeps it for the run).
     struct InsertShape {
         QString table;
         QStringList columns;
-        QString sql;
+        db::Statement* statement = nullptr;
     } lastInsert_;
 };
 

@@ -10,7 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -187,6 +189,44 @@ TEST(BuildDetailChangeLists, NoChangesGivesEmptyListsAndAMissingKeyFieldFails) {
 
     t.deleteRow(0);
     EXPECT_THROW(BuildDetailChangeLists(lists, t, "nosuchid"), std::out_of_range);
+}
+
+// The lists name their columns with texts of their own: they stay right after the table, and
+// every text of its names, is gone, and on another thread.
+TEST(BuildDetailChangeLists, ListsKeepTheirColumnNamesPastTheirTable) {
+    DetailChangeLists lists;
+    // A name may itself be a view of characters its caller keeps only for a while.
+    char16_t viewed[] = u"col_viewed";
+    {
+        QVector<MemTable::Field> fields{{QString::fromLatin1("lineid"), FT::Integer}};
+        for (int f = 0; f < 3; ++f)
+            fields.append({QStringLiteral("col_%1").arg(f), FT::Text});
+        fields.append({QString::fromRawData(reinterpret_cast<const QChar*>(viewed), 10),
+                       FT::Text});
+        MemTable t;
+        t.setFields(fields);
+        t.appendLoadedRow({1, "a", "b", "c", "v"});
+        t.appendRow({QVariant(), "x", QVariant(), "z", "w"});
+        t.setValue(0, "col_1", "y");
+        BuildDetailChangeLists(lists, t, "lineid");
+    }
+    std::fill(std::begin(viewed), std::end(viewed), u'#');
+    const auto columns = [](const QVector<ColumnValue>& pairs) {
+        QStringList out;
+        for (const ColumnValue& p : pairs)
+            out << p.column;
+        return out.join(',');
+    };
+    ASSERT_EQ(lists.InsertChangeList.size(), 1);
+    ASSERT_EQ(lists.EditChangeList.size(), 1);
+    EXPECT_EQ(columns(lists.InsertChangeList[0].values), "col_0,col_2,col_viewed");
+    EXPECT_EQ(columns(lists.EditChangeList[0].assignments), "col_0,col_1,col_2,col_viewed");
+    QString elsewhere;
+    std::thread([&] {
+        const DetailChangeLists copied = lists;
+        elsewhere = columns(copied.EditChangeList[0].assignments).toUpper();
+    }).join();
+    EXPECT_EQ(elsewhere, "COL_0,COL_1,COL_2,COL_VIEWED");
 }
 
 TEST(PackDetailChanges, BlocksInTheirOrderEachWithItsOwnRows) {
