@@ -88,7 +88,7 @@ QStringList dueViewColumns(db::Connection& connection) {
     return names;
 }
 
-// The ranges of partner keys of a side that the group summaries read at once.
+// The ranges of partner keys that the group summaries read at once, shared among the sides.
 constexpr qint64 kDueGroupRanges = 4;
 
 // The parts the group summaries read the list in: together every bill, each once. `ranged`
@@ -115,7 +115,10 @@ DueGroupParts dueGroupParts(db::Connection& connection, const DueReminderFilter&
     if (keys.step() && !keys.value(0).isNull()) {
         low = keys.value(0).toLongLong();
         const __int128 keyCount = __int128(keys.value(1).toLongLong()) - low + 1;
-        ranges = int(std::min<__int128>(kDueGroupRanges, keyCount));
+        // Both sides take no more connections and threads than one: beside the rows' own
+        // parts, more of them only wait for each other and for connections opened afresh.
+        ranges = int(std::min<__int128>(
+            std::max<qint64>(1, kDueGroupRanges / qint64(sides.size())), keyCount));
         span = keyCount / ranges;
     }
     DueGroupParts parts;

@@ -32,8 +32,10 @@ QHash<QString, QString>& defs() {
 }
 
 constexpr int kBusyTimeoutMs = 15000;
-// Idle connections kept per file; more threads than this reading at once open extra ones.
-constexpr size_t kIdlePerFile = 8;
+// Idle connections kept per file; more threads than this reading at once open extra ones. A
+// whole list read in parts holds its parts, their watch, the keys in order and the sums' parts
+// at once, each opened afresh on every read were fewer kept.
+constexpr size_t kIdlePerFile = 16;
 // Prepared statements kept per connection; the least recently used one goes first.
 constexpr int kCachedStatements = 64;
 // The most of a file MappedReads maps; a file past it is read beyond through copies as before.

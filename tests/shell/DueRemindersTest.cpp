@@ -414,9 +414,10 @@ TEST_F(DueRemindersTest, PartnersNamedAlikeButForLetterCaseShareOneGroupAndSubto
 TEST_F(DueRemindersTest, TheSubtotalsHoldEveryBillWhateverItsSideOrPartnerKey) {
     db::Connection c(PoolDataDef);
     c.execute("insert into aa_company(companyid,name) values (-5,'负号'),(1000,'千号')");
-    // Partner keys -5 to 1000 read in four ranges: from 246, 497 and 748 on.
+    // Partner keys -5 to 1000 read in two ranges a side, the second from 498 on (a side alone
+    // in four: from 246, 497 and 748 on).
     const QVariantList sides = {0, 1, QVariant(), 2, 0.5, -1, "x"};
-    const QVariantList partners = {1,   2,   -5,   1000, 245,        246,   497,
+    const QVariantList partners = {1,   2,   -5,   1000, 245,  246,        497,   498,
                                    748, 999, 1001, -100, QVariant(), "abc", 3.5};
     int key = 1000;
     for (const QVariant& side : sides)
