@@ -82,6 +82,9 @@ bool ReadInParts(MemTable& target, db::Connection& connection, const QString& de
     std::vector<db::Connection*> on{&connection};
     for (int p = 1; p < parts; ++p)
         on.push_back(more.emplace_back(std::make_unique<db::Connection>(definition)).get());
+    std::vector<std::unique_ptr<db::OnePassReads>> onePass;
+    for (db::Connection* c : on)
+        onePass.push_back(std::make_unique<db::OnePassReads>(*c));
     db::Connection watch(definition);
     const QString version = QStringLiteral("PRAGMA data_version");
     const qint64 before = watch.scalar(version).toLongLong();

@@ -290,6 +290,7 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
     for (qsizetype i = 1; i < parts.ranged.size(); ++i)
         partConnections.push_back(std::make_unique<db::Connection>(PoolDataDef));
     const auto readPart = [&](db::Connection& on, const SqlCondition& part) {
+        const db::OnePassReads onePass(on);
         db::Statement st = on.prepare(statementOf(where.text + part.text));
         st.bindAll(where.params + part.params);
         QList<QVector<QVariant>> groups;
@@ -403,6 +404,7 @@ SelectTotals readWholeListInOrder(MemTable& rows, const SqlCondition& c, const Q
             throw;
         }
         versionRead.set_value();
+        const db::OnePassReads onePass(*connection);
         db::Statement st = connection->prepare(
             BuildSelectText(SaleView.from, c.text, order, QStringLiteral("a.saleid")));
         st.bindAll(c.params);

@@ -40,6 +40,9 @@ constexpr size_t kIdlePerFile = 16;
 constexpr int kCachedStatements = 64;
 // The most of a file MappedReads maps; a file past it is read beyond through copies as before.
 constexpr qint64 kMappedReadBytes = qint64(1) << 30;
+// OnePassReads' page cache: some sixty pages, room for the upper pages of the trees a read walks
+// and the small tables it joins.
+constexpr int kOnePassCacheKiB = 256;
 
 bool fileIdentity(const QString& path, dev_t* dev, ino_t* ino) {
     struct stat st {};
@@ -417,6 +420,29 @@ MappedReads::MappedReads(Connection& connection) {
 MappedReads::~MappedReads() {
     if (db_)
         sqlite3_exec(db_, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+}
+
+OnePassReads::OnePassReads(Connection& connection) {
+    if (!connection.core_)
+        return;
+    sqlite3_stmt* st = nullptr;
+    const bool read = sqlite3_prepare_v2(connection.db_, "PRAGMA cache_size", -1, &st, nullptr) ==
+                          SQLITE_OK &&
+                      sqlite3_step(st) == SQLITE_ROW;
+    if (read)
+        usual_ = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    const QByteArray small = "PRAGMA cache_size=-" + QByteArray::number(kOnePassCacheKiB);
+    // Without it the read keeps the usual cache, as before.
+    if (read && sqlite3_exec(connection.db_, small.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        db_ = connection.db_;
+}
+
+OnePassReads::~OnePassReads() {
+    if (!db_)
+        return;
+    const QByteArray usual = "PRAGMA cache_size=" + QByteArray::number(usual_);
+    sqlite3_exec(db_, usual.constData(), nullptr, nullptr, nullptr);
 }
 
 Connection::~Connection() {

@@ -178,6 +178,7 @@ public:
 private:
     friend class Statement;
     friend class MappedReads;
+    friend class OnePassReads;
     Connection() = default;
     void open(const QString& path, Mode mode);
     std::unique_ptr<Core> core_;
@@ -206,6 +207,24 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+};
+
+/// While it lives, `connection` keeps few of the file's pages it has read (its page cache at
+/// kOnePassCacheKiB): a whole list read in parts side by side, or its sums, reads each page of a
+/// table once, so a cache of the usual size on each of its connections only held pages that were
+/// not read again, the cost of the list's rows once more at the peak, and kept them in the pool
+/// afterwards. The few pages read again (the tree's upper pages, the partners a bill joins) stay.
+/// Its end gives the connection its usual cache back, to fill as later reads need.
+class OnePassReads {
+public:
+    explicit OnePassReads(Connection& connection);
+    ~OnePassReads();
+    OnePassReads(const OnePassReads&) = delete;
+    OnePassReads& operator=(const OnePassReads&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+    qint64 usual_ = 0;
 };
 
 /// A write transaction started with BEGIN IMMEDIATE; rolled back on destruction unless

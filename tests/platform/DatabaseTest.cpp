@@ -244,6 +244,45 @@ TEST_F(DatabaseTest, MappedReadsMapTheFileInWalModeOnlyUntilTheirEnd) {
     }
 }
 
+// Under OnePassReads a read through a table larger than the usual cache keeps only a few of its
+// pages, a cache filled before shrinks to them, and the guard's end gives the usual cache back.
+TEST_F(DatabaseTest, OnePassReadsKeepFewPagesUntilTheirEnd) {
+    {
+        Connection c("T");
+        Transaction tx(c);
+        const QString padding(200, QChar('x'));
+        for (int i = 1; i <= 20000; ++i)
+            c.execute("insert into t(id,name) values(?,?)", {i, padding + QString::number(i)});
+        tx.commit();
+    }
+    Connection c("T");
+    const auto cacheUsed = [&c] {
+        int used = 0, highest = 0;
+        sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        return used;
+    };
+    const auto readAll = [&c] {
+        Statement names = c.prepare("select name from t order by id");
+        int rows = 0;
+        while (names.step())
+            ++rows;
+        return rows;
+    };
+    const QVariant usual = c.scalar("pragma cache_size");
+    ASSERT_EQ(readAll(), 20000);
+    const int filled = cacheUsed();
+    EXPECT_GT(filled, 1 << 20);
+    {
+        OnePassReads onePass(c);
+        EXPECT_LT(cacheUsed(), 512 << 10);
+        EXPECT_EQ(readAll(), 20000);
+        EXPECT_LT(cacheUsed(), 512 << 10);
+    }
+    EXPECT_EQ(c.scalar("pragma cache_size"), usual);
+    EXPECT_EQ(readAll(), 20000);
+    EXPECT_GT(cacheUsed(), 1 << 20);
+}
+
 TEST_F(DatabaseTest, OpeningNeverCreatesAMissingFile) {
     const QString missing = dir.path() + "/missing.db";
     ConnectionDefs::add("M", missing);
