@@ -210,13 +210,17 @@ DueReminderGroupTotals foldGroupTotals(const EachGroup& eachGroup, const DueSums
         }
     });
     totals.kinds.resize(columnCount, GridSummaryKind::None);
-    for (int i = 0; i < summed.size(); ++i)
+    totals.summedAt.resize(columnCount, -1);
+    for (int i = 0; i < summed.size(); ++i) {
         totals.kinds[summed[i]] = kinds[i];
+        totals.summedAt[summed[i]] = i;
+    }
+    totals.byGroup.reserve(folds.size());
     for (auto group = folds.cbegin(); group != folds.cend(); ++group) {
         QVector<QVariant>& values = totals.byGroup[group.key()];
-        values.resize(columnCount);
-        for (int i = 0; i < summed.size(); ++i)
-            values[summed[i]] = group.value()[i].result();
+        values.reserve(summed.size());
+        for (const DueColumnFold& fold : group.value())
+            values << fold.result();
     }
     return totals;
 }
@@ -486,8 +490,11 @@ QVariant DueReminderGroupTotals::value(const QVariantList& values, int column) c
         if (known != partnerNames.end())
             group[1] = known->second;
     }
+    const int at = summedAt.value(column, -1);
+    if (at < 0)
+        return QVariant();
     const auto found = byGroup.constFind(dueGroupKey(group));
-    return found == byGroup.constEnd() ? QVariant() : found->value(column);
+    return found == byGroup.constEnd() ? QVariant() : found->value(at);
 }
 
 QVariant DueReminderGroupTotals::whole(int column, GridSummaryKind kind) const {

@@ -48,8 +48,12 @@ void LoadDueReminders(const DueReminderFilter& filter, bool grouped, MemTable& r
 /// The group summaries of the whole list, by group, whatever part of it a page shows.
 struct DueReminderGroupTotals {
     /// The group of `values` (bill type, or bill type and partner name; none: the whole list)
-    /// and a column's summary.
+    /// and its summaries of the summed columns, in the order of `summedAt`'s places: a list of
+    /// thousands of partners has as many groups, and a value for every column of each would take
+    /// more memory than the list's rows.
     QHash<QString, QVector<QVariant>> byGroup;
+    /// Each column's place among a group's summaries; -1 for a column not summed.
+    QVector<int> summedAt;
     /// Each partner name the list holds and the name its group is kept under: names that
     /// differ in letter case alone are one partner's group, as the grid groups them.
     std::map<QString, QString, SortTextLess> partnerNames;
