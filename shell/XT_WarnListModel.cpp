@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/GridSummary.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/ProcessMemory.h"
 
 #include <QSet>
 
@@ -555,7 +556,12 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
     std::future<DueReminderGroupTotals> groups;
     if (summing && !onePartnersWhole)
         groups = std::async(std::launch::async, [&load] {
-            return readGroupTotals(load.filter, load.columns, load.grouped);
+            DueReminderGroupTotals totals =
+                readGroupTotals(load.filter, load.columns, load.grouped);
+            // The groups as read and their folds were this thread's own, freed now while the
+            // rows are still being read: given back, their pages do not sit beside the rows'.
+            GiveBackFreedMemory();
+            return totals;
         });
     QString sortTerm;
     try {
