@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -58,25 +60,80 @@ MemTable::FieldType typeFromSqlite(int type) {
     }
 }
 
-/// From how many bytes a loaded table's array of rows is made side by side (MemTable::fillFrom).
-constexpr qint64 kTouchedSideBySideBytes = qint64(8) << 20;
-
-/// Runs work(0) … work(count - 1), each but the first on a thread of its own while the calling
-/// thread runs the first; one that gets no thread runs on the calling thread after it.
-template <typename Work>
-void sideBySide(std::size_t count, const Work& work) {
+/// Runs `steps` steps of `count` pieces each, work(step, 0) … work(step, count - 1): every
+/// piece but the first on a thread of its own while the calling thread runs the first, each
+/// thread running its piece of every step in turn, so that no step starts threads anew; a piece
+/// that gets no thread runs on the calling thread after the first. Between two steps, once every
+/// piece of the one has ended and before any of the next begins, between(step) runs on the
+/// calling thread: false or a throw ends the work there (the throw passed on once every thread
+/// has ended). A piece of work throws nothing.
+template <typename Work, typename Between>
+void sideBySideInSteps(std::size_t count, int steps, const Work& work, const Between& between) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int allowed = 0;
+    bool going = true;
+    std::size_t ended = 0;
+    const auto onThread = [&](std::size_t piece) {
+        for (int step = 0; step < steps; ++step) {
+            work(step, piece);
+            std::unique_lock lock(mutex);
+            ++ended;
+            changed.notify_all();
+            changed.wait(lock, [&] { return allowed > step || !going; });
+            if (!going)
+                return;
+        }
+    };
     std::vector<std::thread> threads;
     std::size_t onThreads = 1;
     try {
         for (; onThreads < count; ++onThreads)
-            threads.emplace_back([&work, s = onThreads] { work(s); });
+            threads.emplace_back(onThread, onThreads);
     } catch (const std::system_error&) {
     }
-    work(0);
-    for (std::size_t s = onThreads; s < count; ++s)
-        work(s);
+    std::exception_ptr failure;
+    for (int step = 0; step < steps && going; ++step) {
+        work(step, 0);
+        for (std::size_t piece = onThreads; piece < count; ++piece)
+            work(step, piece);
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return ended == (onThreads - 1) * std::size_t(step + 1); });
+        }
+        bool next = false;
+        if (step + 1 < steps) {
+            try {
+                next = between(step);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        std::lock_guard lock(mutex);
+        if (next)
+            allowed = step + 1;
+        else
+            going = false;
+        changed.notify_all();
+    }
     for (std::thread& t : threads)
         t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+/// Has the system hand over the pages of `bytes` bytes from `from` now, rather than each as it
+/// is first written: in one call where it can, else a write to each.
+void touchPages(char* from, std::size_t bytes) {
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t begin = (std::uintptr_t(from) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (std::uintptr_t(from) + bytes) & ~(page - 1);
+    if (end > begin &&
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0)
+        return;
+    volatile char* const at = from;
+    for (std::size_t offset = 0; offset < bytes; offset += page)
+        at[offset] = 0;
 }
 
 /// One part of a result, packed by the thread that reads it.
@@ -155,56 +212,58 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     }
     // The parts after the first are read side by side with it, each on a thread of its own (on
     // its own connection); one that gets no thread is read after the first. The first failure
-    // stops the others.
+    // stops the others. The array of rows is memory the system hands out page by page as it is
+    // first written, and faulting every page in is work of the order of reading a part: the
+    // thread that read a part then has the pages of its part's rows handed over and places them,
+    // so that no one thread does it all and no threads are started for it.
     std::vector<PackedPart> read(parts.size());
     std::atomic<bool> stop{false};
-    sideBySide(parts.size(), [&](std::size_t p) {
-        try {
-            readPart(*parts[p], n, read[p], stop);
-        } catch (...) {
-            read[p].failure = std::current_exception();
-            stop = true;
-        }
-    });
-    for (const PackedPart& part : read)
-        if (part.failure)
-            std::rethrow_exception(part.failure);
-    std::shared_ptr<db::PackedRows> packed = std::move(read[0].rows);
-    qsizetype total = 0;
-    for (const PackedPart& part : read)
-        total += qsizetype(part.places.size());
+    std::shared_ptr<db::PackedRows> packed;
     std::vector<std::int32_t> moved(read.size(), 0);
     std::vector<qsizetype> first(read.size(), 0);
-    for (std::size_t p = 1; p < read.size(); ++p) {
-        moved[p] = packed->takeChunks(std::move(*read[p].rows));
-        first[p] = first[p - 1] + qsizetype(read[p - 1].places.size());
-    }
-    // A large array of rows is memory the system hands out page by page as it is first
-    // written, and faulting every page in is work of the order of reading a part: its pages are
-    // touched side by side by as many threads as read the parts before the rows are made in it,
-    // and each part's rows are then placed side by side too, so that no one thread does it all.
-    const bool large = qint64(total) * qint64(sizeof(Row)) >= kTouchedSideBySideBytes;
-    const std::size_t slices = large ? read.size() : 1;
+    qsizetype total = 0;
     QVector<Row> rows;
-    rows.reserve(total);
-    char* const storage = reinterpret_cast<char*>(rows.data());
-    const std::size_t bytes = std::size_t(total) * sizeof(Row);
-    sideBySide(slices, [&](std::size_t s) {
-        volatile char* const page = storage;
-        for (std::size_t at = bytes * s / slices; at < bytes * (s + 1) / slices; at += 4096)
-            page[at] = 0;
-    });
-    rows.resize(total);
-    Row* const row = rows.data();
-    sideBySide(slices, [&](std::size_t slice) {
-        for (std::size_t p = slice; p < read.size(); p += slices) {
-            Row* to = row + first[p];
-            for (const db::PackedRef& place : read[p].places)
-                (to++)->setPacked({place.chunk + moved[p], place.offset});
-        }
-    });
-    for (PackedPart& part : read)
-        part = PackedPart();
+    Row* row = nullptr;
+    enum Step { Read, Touch, Place };
+    sideBySideInSteps(
+        parts.size(), Place + 1,
+        [&](int step, std::size_t p) {
+            PackedPart& part = read[p];
+            if (step == Read) {
+                try {
+                    readPart(*parts[p], n, part, stop);
+                } catch (...) {
+                    part.failure = std::current_exception();
+                    stop = true;
+                }
+            } else if (step == Touch) {
+                touchPages(reinterpret_cast<char*>(row + first[p]),
+                           part.places.size() * sizeof(Row));
+            } else {
+                Row* to = row + first[p];
+                for (const db::PackedRef& place : part.places)
+                    (to++)->setPacked({place.chunk + moved[p], place.offset});
+                part = PackedPart();
+            }
+        },
+        [&](int step) {
+            if (step == Read) {
+                for (const PackedPart& part : read)
+                    if (part.failure)
+                        std::rethrow_exception(part.failure);
+                packed = std::move(read[0].rows);
+                for (std::size_t p = 1; p < read.size(); ++p) {
+                    moved[p] = packed->takeChunks(std::move(*read[p].rows));
+                    first[p] = first[p - 1] + qsizetype(read[p - 1].places.size());
+                }
+                total = first.back() + qsizetype(read.back().places.size());
+                rows.reserve(total);
+                row = rows.data();
+            } else {
+                rows.resize(total);
+            }
+            return true;
+        });
     for (int i = 0; i < n; ++i)
         if (fields[i].type == FieldType::Unknown)
             fields[i].type = typeFromSqlite(packed->firstType(i));
