@@ -60,61 +60,75 @@ MemTable::FieldType typeFromSqlite(int type) {
     }
 }
 
-/// Runs `steps` steps of `count` pieces each, work(step, 0) … work(step, count - 1): every
-/// piece but the first on a thread of its own while the calling thread runs the first, each
-/// thread running its piece of every step in turn, so that no step starts threads anew; a piece
-/// that gets no thread runs on the calling thread after the first. Between two steps, once every
-/// piece of the one has ended and before any of the next begins, between(step) runs on the
-/// calling thread: false or a throw ends the work there (the throw passed on once every thread
-/// has ended). A piece of work throws nothing.
+/// Runs `steps` steps of `count` pieces each, work(step, 0) … work(step, count - 1), side by
+/// side on the calling thread and count - 1 threads started once for all the steps: the calling
+/// thread runs each step's first piece and whoever is free takes the next one not yet taken, so
+/// that a thread the machine is slow to run holds no step up (the calling thread takes its
+/// pieces), and where no thread could be started the calling thread runs them all. Between two
+/// steps, once every piece of the one has ended and before any of the next begins, between(step)
+/// runs on the calling thread: false or a throw ends the work there (the throw passed on once
+/// every thread has ended). A piece of work throws nothing.
 template <typename Work, typename Between>
 void sideBySideInSteps(std::size_t count, int steps, const Work& work, const Between& between) {
     std::mutex mutex;
     std::condition_variable changed;
-    int allowed = 0;
-    bool going = true;
-    std::size_t ended = 0;
-    const auto onThread = [&](std::size_t piece) {
-        for (int step = 0; step < steps; ++step) {
-            work(step, piece);
-            std::unique_lock lock(mutex);
-            ++ended;
-            changed.notify_all();
-            changed.wait(lock, [&] { return allowed > step || !going; });
-            if (!going)
-                return;
+    int step = 0; // `steps` once the work has ended
+    std::size_t taken = 1, ended = 0; // of the step's pieces, the first the calling thread's
+    // Runs pieces of the step until none is left to take; the lock held before and after.
+    const auto takePieces = [&](std::unique_lock<std::mutex>& lock) {
+        while (step < steps && taken < count) {
+            const std::size_t piece = taken++;
+            const int at = step;
+            lock.unlock();
+            work(at, piece);
+            lock.lock();
+            if (++ended == count)
+                changed.notify_all();
         }
     };
     std::vector<std::thread> threads;
-    std::size_t onThreads = 1;
     try {
-        for (; onThreads < count; ++onThreads)
-            threads.emplace_back(onThread, onThreads);
+        for (std::size_t t = 1; t < count; ++t)
+            threads.emplace_back([&] {
+                std::unique_lock lock(mutex);
+                while (step < steps) {
+                    takePieces(lock);
+                    changed.wait(lock, [&] { return step >= steps || taken < count; });
+                }
+            });
     } catch (const std::system_error&) {
     }
     std::exception_ptr failure;
-    for (int step = 0; step < steps && going; ++step) {
-        work(step, 0);
-        for (std::size_t piece = onThreads; piece < count; ++piece)
-            work(step, piece);
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return ended == (onThreads - 1) * std::size_t(step + 1); });
-        }
-        bool next = false;
-        if (step + 1 < steps) {
-            try {
-                next = between(step);
-            } catch (...) {
-                failure = std::current_exception();
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            const int at = step;
+            lock.unlock();
+            work(at, 0);
+            lock.lock();
+            ++ended;
+            takePieces(lock);
+            changed.wait(lock, [&] { return ended == count; });
+            bool next = false;
+            if (step + 1 < steps) {
+                lock.unlock();
+                try {
+                    next = between(step);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                lock.lock();
             }
+            if (!next) {
+                step = steps;
+                changed.notify_all();
+                break;
+            }
+            ++step;
+            taken = 1;
+            ended = 0;
+            changed.notify_all();
         }
-        std::lock_guard lock(mutex);
-        if (next)
-            allowed = step + 1;
-        else
-            going = false;
-        changed.notify_all();
     }
     for (std::thread& t : threads)
         t.join();
@@ -210,12 +224,12 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
         fields[i].name = statement.columnName(i);
         fields[i].type = typeFromDecl(statement.columnDeclType(i));
     }
-    // The parts after the first are read side by side with it, each on a thread of its own (on
-    // its own connection); one that gets no thread is read after the first. The first failure
-    // stops the others. The array of rows is memory the system hands out page by page as it is
-    // first written, and faulting every page in is work of the order of reading a part: the
-    // thread that read a part then has the pages of its part's rows handed over and places them,
-    // so that no one thread does it all and no threads are started for it.
+    // The parts after the first are read side by side with it (each on its own connection), on
+    // threads of their own or on the calling thread after the first. The first failure stops
+    // the others. The array of rows is memory the system hands out page by page as it is first
+    // written, and faulting every page in is work of the order of reading a part: the same
+    // threads then have the pages of each part's rows handed over and place them, so that no
+    // one thread does it all and no threads are started for it.
     std::vector<PackedPart> read(parts.size());
     std::atomic<bool> stop{false};
     std::shared_ptr<db::PackedRows> packed;
