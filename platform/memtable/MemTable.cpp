@@ -238,6 +238,8 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     qsizetype total = 0;
     QVector<Row> rows;
     Row* row = nullptr;
+    QVector<int> visible;
+    int* shown = nullptr;
     enum Step { Read, Touch, Place };
     sideBySideInSteps(
         parts.size(), Place + 1,
@@ -253,10 +255,14 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
             } else if (step == Touch) {
                 touchPages(reinterpret_cast<char*>(row + first[p]),
                            part.places.size() * sizeof(Row));
+                touchPages(reinterpret_cast<char*>(shown + first[p]),
+                           part.places.size() * sizeof(int));
             } else {
                 Row* to = row + first[p];
                 for (const db::PackedRef& place : part.places)
                     (to++)->setPacked({place.chunk + moved[p], place.offset});
+                // Every row loaded is shown: no pass over the rows to find it out.
+                std::iota(shown + first[p], shown + first[p] + part.places.size(), int(first[p]));
                 part = PackedPart();
             }
         },
@@ -273,8 +279,11 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
                 total = first.back() + qsizetype(read.back().places.size());
                 rows.reserve(total);
                 row = rows.data();
+                visible.reserve(total);
+                shown = visible.data();
             } else {
                 rows.resize(total);
+                visible.resize(total);
             }
             return true;
         });
@@ -284,10 +293,8 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     fields_ = std::move(fields);
     rows_ = std::move(rows);
     packed_ = std::move(packed);
+    visible_ = std::move(visible);
     rebuildIndex();
-    // Every row loaded is shown: no pass over a million rows to find it out.
-    visible_.resize(rows_.size());
-    std::iota(visible_.begin(), visible_.end(), 0);
 }
 
 // A million packed rows take 40 MB beside their values; each byte more a row is a megabyte more
