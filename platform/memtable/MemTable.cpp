@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -58,25 +60,94 @@ MemTable::FieldType typeFromSqlite(int type) {
     }
 }
 
-/// From how many bytes a loaded table's array of rows is made side by side (MemTable::fillFrom).
-constexpr qint64 kTouchedSideBySideBytes = qint64(8) << 20;
-
-/// Runs work(0) … work(count - 1), each but the first on a thread of its own while the calling
-/// thread runs the first; one that gets no thread runs on the calling thread after it.
-template <typename Work>
-void sideBySide(std::size_t count, const Work& work) {
+/// Runs `steps` steps of `count` pieces each, work(step, 0) … work(step, count - 1), side by
+/// side on the calling thread and count - 1 threads started once for all the steps: the calling
+/// thread runs each step's first piece and whoever is free takes the next one not yet taken, so
+/// that a thread the machine is slow to run holds no step up (the calling thread takes its
+/// pieces), and where no thread could be started the calling thread runs them all. Between two
+/// steps, once every piece of the one has ended and before any of the next begins, between(step)
+/// runs on the calling thread: false or a throw ends the work there (the throw passed on once
+/// every thread has ended). A piece of work throws nothing.
+template <typename Work, typename Between>
+void sideBySideInSteps(std::size_t count, int steps, const Work& work, const Between& between) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int step = 0; // `steps` once the work has ended
+    std::size_t taken = 1, ended = 0; // of the step's pieces, the first the calling thread's
+    // Runs pieces of the step until none is left to take; the lock held before and after.
+    const auto takePieces = [&](std::unique_lock<std::mutex>& lock) {
+        while (step < steps && taken < count) {
+            const std::size_t piece = taken++;
+            const int at = step;
+            lock.unlock();
+            work(at, piece);
+            lock.lock();
+            if (++ended == count)
+                changed.notify_all();
+        }
+    };
     std::vector<std::thread> threads;
-    std::size_t onThreads = 1;
     try {
-        for (; onThreads < count; ++onThreads)
-            threads.emplace_back([&work, s = onThreads] { work(s); });
+        for (std::size_t t = 1; t < count; ++t)
+            threads.emplace_back([&] {
+                std::unique_lock lock(mutex);
+                while (step < steps) {
+                    takePieces(lock);
+                    changed.wait(lock, [&] { return step >= steps || taken < count; });
+                }
+            });
     } catch (const std::system_error&) {
     }
-    work(0);
-    for (std::size_t s = onThreads; s < count; ++s)
-        work(s);
+    std::exception_ptr failure;
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            const int at = step;
+            lock.unlock();
+            work(at, 0);
+            lock.lock();
+            ++ended;
+            takePieces(lock);
+            changed.wait(lock, [&] { return ended == count; });
+            bool next = false;
+            if (step + 1 < steps) {
+                lock.unlock();
+                try {
+                    next = between(step);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                lock.lock();
+            }
+            if (!next) {
+                step = steps;
+                changed.notify_all();
+                break;
+            }
+            ++step;
+            taken = 1;
+            ended = 0;
+            changed.notify_all();
+        }
+    }
     for (std::thread& t : threads)
         t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+/// Has the system hand over the pages of `bytes` bytes from `from` now, rather than each as it
+/// is first written: in one call where it can, else a write to each.
+void touchPages(char* from, std::size_t bytes) {
+    const std::uintptr_t page = 4096;
+    const std::uintptr_t begin = (std::uintptr_t(from) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (std::uintptr_t(from) + bytes) & ~(page - 1);
+    if (end > begin &&
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0)
+        return;
+    volatile char* const at = from;
+    for (std::size_t offset = 0; offset < bytes; offset += page)
+        at[offset] = 0;
 }
 
 /// One part of a result, packed by the thread that reads it.
@@ -153,68 +224,77 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
         fields[i].name = statement.columnName(i);
         fields[i].type = typeFromDecl(statement.columnDeclType(i));
     }
-    // The parts after the first are read side by side with it, each on a thread of its own (on
-    // its own connection); one that gets no thread is read after the first. The first failure
-    // stops the others.
+    // The parts after the first are read side by side with it (each on its own connection), on
+    // threads of their own or on the calling thread after the first. The first failure stops
+    // the others. The array of rows is memory the system hands out page by page as it is first
+    // written, and faulting every page in is work of the order of reading a part: the same
+    // threads then have the pages of each part's rows handed over and place them, so that no
+    // one thread does it all and no threads are started for it.
     std::vector<PackedPart> read(parts.size());
     std::atomic<bool> stop{false};
-    sideBySide(parts.size(), [&](std::size_t p) {
-        try {
-            readPart(*parts[p], n, read[p], stop);
-        } catch (...) {
-            read[p].failure = std::current_exception();
-            stop = true;
-        }
-    });
-    for (const PackedPart& part : read)
-        if (part.failure)
-            std::rethrow_exception(part.failure);
-    std::shared_ptr<db::PackedRows> packed = std::move(read[0].rows);
-    qsizetype total = 0;
-    for (const PackedPart& part : read)
-        total += qsizetype(part.places.size());
+    std::shared_ptr<db::PackedRows> packed;
     std::vector<std::int32_t> moved(read.size(), 0);
     std::vector<qsizetype> first(read.size(), 0);
-    for (std::size_t p = 1; p < read.size(); ++p) {
-        moved[p] = packed->takeChunks(std::move(*read[p].rows));
-        first[p] = first[p - 1] + qsizetype(read[p - 1].places.size());
-    }
-    // A large array of rows is memory the system hands out page by page as it is first
-    // written, and faulting every page in is work of the order of reading a part: its pages are
-    // touched side by side by as many threads as read the parts before the rows are made in it,
-    // and each part's rows are then placed side by side too, so that no one thread does it all.
-    const bool large = qint64(total) * qint64(sizeof(Row)) >= kTouchedSideBySideBytes;
-    const std::size_t slices = large ? read.size() : 1;
+    qsizetype total = 0;
     QVector<Row> rows;
-    rows.reserve(total);
-    char* const storage = reinterpret_cast<char*>(rows.data());
-    const std::size_t bytes = std::size_t(total) * sizeof(Row);
-    sideBySide(slices, [&](std::size_t s) {
-        volatile char* const page = storage;
-        for (std::size_t at = bytes * s / slices; at < bytes * (s + 1) / slices; at += 4096)
-            page[at] = 0;
-    });
-    rows.resize(total);
-    Row* const row = rows.data();
-    sideBySide(slices, [&](std::size_t slice) {
-        for (std::size_t p = slice; p < read.size(); p += slices) {
-            Row* to = row + first[p];
-            for (const db::PackedRef& place : read[p].places)
-                (to++)->setPacked({place.chunk + moved[p], place.offset});
-        }
-    });
-    for (PackedPart& part : read)
-        part = PackedPart();
+    Row* row = nullptr;
+    QVector<int> visible;
+    int* shown = nullptr;
+    enum Step { Read, Touch, Place };
+    sideBySideInSteps(
+        parts.size(), Place + 1,
+        [&](int step, std::size_t p) {
+            PackedPart& part = read[p];
+            if (step == Read) {
+                try {
+                    readPart(*parts[p], n, part, stop);
+                } catch (...) {
+                    part.failure = std::current_exception();
+                    stop = true;
+                }
+            } else if (step == Touch) {
+                touchPages(reinterpret_cast<char*>(row + first[p]),
+                           part.places.size() * sizeof(Row));
+                touchPages(reinterpret_cast<char*>(shown + first[p]),
+                           part.places.size() * sizeof(int));
+            } else {
+                Row* to = row + first[p];
+                for (const db::PackedRef& place : part.places)
+                    (to++)->setPacked({place.chunk + moved[p], place.offset});
+                // Every row loaded is shown: no pass over the rows to find it out.
+                std::iota(shown + first[p], shown + first[p] + part.places.size(), int(first[p]));
+                part = PackedPart();
+            }
+        },
+        [&](int step) {
+            if (step == Read) {
+                for (const PackedPart& part : read)
+                    if (part.failure)
+                        std::rethrow_exception(part.failure);
+                packed = std::move(read[0].rows);
+                for (std::size_t p = 1; p < read.size(); ++p) {
+                    moved[p] = packed->takeChunks(std::move(*read[p].rows));
+                    first[p] = first[p - 1] + qsizetype(read[p - 1].places.size());
+                }
+                total = first.back() + qsizetype(read.back().places.size());
+                rows.reserve(total);
+                row = rows.data();
+                visible.reserve(total);
+                shown = visible.data();
+            } else {
+                rows.resize(total);
+                visible.resize(total);
+            }
+            return true;
+        });
     for (int i = 0; i < n; ++i)
         if (fields[i].type == FieldType::Unknown)
             fields[i].type = typeFromSqlite(packed->firstType(i));
     fields_ = std::move(fields);
     rows_ = std::move(rows);
     packed_ = std::move(packed);
+    visible_ = std::move(visible);
     rebuildIndex();
-    // Every row loaded is shown: no pass over a million rows to find it out.
-    visible_.resize(rows_.size());
-    std::iota(visible_.begin(), visible_.end(), 0);
 }
 
 // A million packed rows take 40 MB beside their values; each byte more a row is a megabyte more

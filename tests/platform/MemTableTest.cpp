@@ -362,9 +362,9 @@ TEST(MemTable, ALargeResultThatFailsOnItsWayLeavesTheTableClosed) {
 // A result read in parts side by side, each on a connection of its own: the rows of each part
 // follow every row of the part before, whatever thread read them first, and hold what the one
 // statement gives. Parts of thousands of rows and of a few, an empty part between, a field whose
-// first value comes in the last part, parts whose rows take an array large enough to be made
-// side by side; a failure in a part read on a thread of its own, or in the first, leaves the
-// table closed.
+// first value comes in the last part, parts whose rows take a large array, each part's rows
+// placed by the thread that read it; a failure in a part read on a thread of its own, or in the
+// first, leaves the table closed.
 TEST(MemTable, AResultReadInPartsHoldsEachPartsRowsInTurn) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/m.db";
