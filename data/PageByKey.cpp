@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -83,6 +84,26 @@ bool readSource(db::Connection& connection, const QString& source, SourceShape* 
     return true;
 }
 
+// True when `fits` takes every name of `text` outside its literals and numbers: its qualifier
+// (empty for a bare name) and its name, both in lower case, and whether a call follows.
+bool everyNameFits(
+    const QString& text,
+    const std::function<bool(const QString& qualifier, const QString& name, bool call)>& fits) {
+    static const QRegularExpression name(QStringLiteral(R"('(?:[^']|'')*'|(\w+)(?:\.(\w+))?)"));
+    for (auto it = name.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.hasCaptured(1) || m.captured(1).front().isDigit())
+            continue; // a literal or a number
+        const bool call = text.mid(m.capturedEnd(0)).trimmed().startsWith('(');
+        const bool fit = m.hasCaptured(2)
+                             ? fits(m.captured(1).toLower(), m.captured(2).toLower(), call)
+                             : fits(QString(), m.captured(1).toLower(), call);
+        if (!fit)
+            return false;
+    }
+    return true;
+}
+
 // True when every name in `text` is a column of the base table (qualified by its alias or
 // not), a keyword or a function: the text means the same on the base table alone. With
 // `joinedToo`, columns of the joined tables qualified by their aliases count as well: the text
@@ -92,31 +113,84 @@ bool namesOnlyBaseColumns(const QString& text, const SourceShape& shape, bool jo
                                         "is",     "null",   "between", "asc",  "desc", "collate",
                                         "escape", "case",   "when",    "then", "else", "end",
                                         "zh",     "nocase", "true",    "false"};
-    static const QRegularExpression name(QStringLiteral(R"('(?:[^']|'')*'|(\w+)(?:\.(\w+))?)"));
-    for (auto it = name.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        if (!m.hasCaptured(1))
-            continue; // a literal
-        const QString first = m.captured(1).toLower();
-        if (first.front().isDigit())
-            continue;
-        if (m.hasCaptured(2)) {
-            const QString column = m.captured(2).toLower();
-            const bool base = first == shape.alias.toLower() && shape.baseColumns.contains(column);
-            const auto joined = shape.joinedColumns.constFind(first);
-            if (!base && !(joinedToo && joined != shape.joinedColumns.constEnd() &&
-                           joined->contains(column)))
-                return false;
+    const QString alias = shape.alias.toLower();
+    return everyNameFits(text, [&](const QString& qualifier, const QString& name, bool call) {
+        if (qualifier.isEmpty())
+            return call || keywords.contains(name) || shape.baseColumns.contains(name);
+        if (qualifier == alias && shape.baseColumns.contains(name))
+            return true;
+        const auto joined = shape.joinedColumns.constFind(qualifier);
+        return joinedToo && joined != shape.joinedColumns.constEnd() && joined->contains(name);
+    });
+}
+
+// The subqueries of a condition that read one table of their own, "(select … from T [alias]
+// where …)" naming only T's columns (bare, or qualified by T or its alias, its rowid and T
+// itself, as a full-text match names it), keywords and functions: nothing of the outer row, so
+// the same set whatever source the condition is put on. `text` comes back with each such
+// subquery left as "()", and false when a subquery names anything else or holds another.
+bool takeOutOwnSubqueries(db::Connection& connection, QString& text) {
+    static const QRegularExpression open(QStringLiteral(R"('(?:[^']|'')*'|\(\s*select\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression shapeOf(
+        QStringLiteral(
+            R"(^\(\s*select\s+(.+?)\s+from\s+(\w+)(?:\s+(?!where\b)(\w+))?\s+where\s+(.+)\)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QSet<QString> keywords{"and",    "or",      "not",    "like",  "glob",
+                                        "in",     "is",      "null",   "match", "between",
+                                        "escape", "collate", "nocase", "zh",    "rowid"};
+    qsizetype from = 0;
+    for (;;) {
+        const auto m = open.match(text, from);
+        if (!m.hasMatch())
+            return true;
+        if (m.captured(0).startsWith('\'')) {
+            from = m.capturedEnd(0);
             continue;
         }
-        const qsizetype after = m.capturedEnd(0);
-        const bool call = text.mid(after).trimmed().startsWith('(');
-        if (call || keywords.contains(first))
-            continue;
-        if (!shape.baseColumns.contains(first))
+        // The subquery's closing parenthesis, past literals.
+        const qsizetype start = m.capturedStart(0);
+        qsizetype end = -1;
+        int depth = 0;
+        for (qsizetype i = start; i < text.size() && end < 0; ++i) {
+            const QChar ch = text[i];
+            if (ch == '\'') {
+                i = text.indexOf('\'', i + 1);
+                while (i >= 0 && i + 1 < text.size() && text[i + 1] == '\'')
+                    i = text.indexOf('\'', i + 2);
+                if (i < 0)
+                    return false;
+            } else if (ch == '(') {
+                ++depth;
+            } else if (ch == ')' && --depth == 0) {
+                end = i;
+            }
+        }
+        if (end < 0)
             return false;
+        const QString inner = text.mid(start, end - start + 1);
+        const auto parts = shapeOf.match(inner);
+        if (!parts.hasMatch() || parts.captured(1).contains(open) ||
+            parts.captured(4).contains(open) || !connection.hasTable(parts.captured(2)))
+            return false;
+        const QString table = parts.captured(2).toLower();
+        const QString alias = parts.captured(3).toLower();
+        QSet<QString> columns{QStringLiteral("rowid")};
+        for (const QString& c : connection.columns(table))
+            columns.insert(c.toLower());
+        const bool own = everyNameFits(
+            parts.captured(1) + ' ' + parts.captured(4),
+            [&](const QString& qualifier, const QString& name, bool call) {
+                if (!qualifier.isEmpty())
+                    return (qualifier == table || (!alias.isEmpty() && qualifier == alias)) &&
+                           columns.contains(name);
+                return call || keywords.contains(name) || name == table || columns.contains(name);
+            });
+        if (!own)
+            return false;
+        text.replace(start, end - start + 1, QStringLiteral("()"));
+        from = start + 2;
     }
-    return true;
 }
 
 // True when `condition` tests the base table's side alone ("a.billtype=?", after "1=1 and"), and
@@ -131,9 +205,7 @@ bool countsTheSide(db::Connection& connection, const QString& condition, const S
            connection.hasColumn(QStringLiteral("xt_billcount"), shape.base);
 }
 
-} // namespace
-
-KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
+KeyFirstPage planKeyFirstPage(db::Connection& connection, const QString& source,
                               const QString& fields, const QString& order,
                               const QString& condition) {
     KeyFirstPage plan;
@@ -146,7 +218,9 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
     const QString key = shape.alias + '.' + shape.key;
     const QString where = condition.isEmpty() ? QStringLiteral("1=1") : condition;
     const QString keyOrder = (order.trimmed().isEmpty() ? QString() : order + ',') + key;
-    const bool baseCondition = namesOnlyBaseColumns(where, shape);
+    QString outer = where;
+    const bool baseCondition =
+        takeOutOwnSubqueries(connection, outer) && namesOnlyBaseColumns(outer, shape);
     const QString base = shape.base + ' ' + shape.alias;
     const QString keysFrom = baseCondition && namesOnlyBaseColumns(order, shape) ? base : source;
     // A whole side's count is kept by the data file: the same number without counting the side.
@@ -160,13 +234,62 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
     plan.keys = QStringLiteral("select ") + key + QStringLiteral(" from ") + keysFrom +
                 QStringLiteral(" where ") + where + QStringLiteral(" order by ") + keyOrder +
                 QStringLiteral(" limit ? offset ?");
-    // The rows come in the order of the key list, whatever names the field list gives.
+    // The rows come in the order of the key list: sorted again by the keys' own order, which
+    // the key makes total, unless a bare name of it could mean another value there (a name the
+    // field list gives, a column of a joined table); then by each key's place in the list,
+    // which costs a reading of the list a row.
+    static const QRegularExpression alias(QStringLiteral(R"(\bas\s+(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bareName(QStringLiteral(R"((?<![.\w])(\w+)(?![.\w]))"));
+    QSet<QString> aliases;
+    for (auto it = alias.globalMatch(fields); it.hasNext();)
+        aliases.insert(it.next().captured(1).toLower());
+    for (const QSet<QString>& columns : std::as_const(shape.joinedColumns))
+        aliases.unite(columns);
+    bool orderByName = true;
+    for (auto it = bareName.globalMatch(keyOrder); it.hasNext() && orderByName;)
+        orderByName = !aliases.contains(it.next().captured(1).toLower());
     plan.rows = QStringLiteral("select ") + fields + QStringLiteral(" from ") + source +
                 QStringLiteral(" where ") + key +
-                QStringLiteral(" in (select value from json_each(?1)) order by (select k.key "
-                               "from json_each(?1) k where k.value=") +
-                key + ')';
+                QStringLiteral(" in (select value from json_each(?1)) order by ") +
+                (orderByName ? keyOrder
+                             : QStringLiteral("(select k.key from json_each(?1) k where k.value=") +
+                                   key + ')');
     plan.usable = true;
+    return plan;
+}
+
+// The plans made on a connection, for the schema they were read from.
+struct KeptPlans {
+    qint64 schemaVersion = -1;
+    QHash<QString, KeyFirstPage> plans;
+};
+const char keptPlansOwner = 0;
+// A list's pages ask again and again for the plans of a few conditions (a search mode's, a
+// date node's); beyond this many a connection's plans start afresh.
+constexpr qsizetype kKeptPlans = 64;
+
+} // namespace
+
+KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
+                              const QString& fields, const QString& order,
+                              const QString& condition) {
+    // Reading the source's shape takes a handful of schema lookups, as long as a small page's
+    // statements: each plan is kept with the connection until the schema changes.
+    std::shared_ptr<void>& kept = connection.keptWithConnection(&keptPlansOwner);
+    if (!kept)
+        kept = std::make_shared<KeptPlans>();
+    KeptPlans& plans = *static_cast<KeptPlans*>(kept.get());
+    const qint64 version = connection.schemaVersion();
+    if (plans.schemaVersion != version)
+        plans = KeptPlans{version, {}};
+    const QString key = source + QChar(0) + fields + QChar(0) + order + QChar(0) + condition;
+    if (const auto found = plans.plans.constFind(key); found != plans.plans.constEnd())
+        return *found;
+    const KeyFirstPage plan = planKeyFirstPage(connection, source, fields, order, condition);
+    if (plans.plans.size() >= kKeptPlans)
+        plans.plans.clear();
+    plans.plans.insert(key, plan);
     return plan;
 }
 

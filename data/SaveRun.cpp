@@ -12,10 +12,14 @@ struct SchemaNames::Looked {
     QHash<QString, QString> tables;
 };
 
+namespace {
+const char lookedOwner = 0;
+} // namespace
+
 SchemaNames::Looked& SchemaNames::looked() {
     if (looked_)
         return *looked_;
-    std::shared_ptr<void>& kept = connection_.keptWithConnection();
+    std::shared_ptr<void>& kept = connection_.keptWithConnection(&lookedOwner);
     if (!kept)
         kept = std::make_shared<Looked>();
     looked_ = static_cast<Looked*>(kept.get());

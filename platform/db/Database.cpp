@@ -119,7 +119,7 @@ struct Connection::Core {
     bool folderHeld = false;
     /// In WAL mode: its commits leave their checkpoints to WalCheckpoints (CheckpointAfterCommit).
     bool walHooked = false;
-    std::shared_ptr<void> kept;
+    QHash<const void*, std::shared_ptr<void>> kept;
 
     Core() = default;
     Core(const Core&) = delete;
@@ -522,8 +522,8 @@ qint64 Connection::schemaVersion() {
     return scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
 }
 
-std::shared_ptr<void>& Connection::keptWithConnection() {
-    return core_->kept;
+std::shared_ptr<void>& Connection::keptWithConnection(const void* owner) {
+    return core_->kept[owner];
 }
 
 bool Connection::hasColumn(const QString& table, const QString& column) {

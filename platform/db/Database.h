@@ -169,9 +169,10 @@ public:
     /// The schema's version number, which every change of the schema (by any connection) moves.
     qint64 schemaVersion();
     /// What a caller keeps with this open connection for its later uses (names read from the
-    /// schema, checked against schemaVersion()): empty on a newly opened connection, kept while
-    /// the connection waits in the pool.
-    std::shared_ptr<void>& keptWithConnection();
+    /// schema, checked against schemaVersion()), one slot for each `owner` (the address of a
+    /// variable of the caller's own): empty on a newly opened connection, kept while the
+    /// connection waits in the pool.
+    std::shared_ptr<void>& keptWithConnection(const void* owner);
 
     struct Core;
 

@@ -186,6 +186,10 @@ TEST_F(PagedSelectTest, KeyFirstPagesEqualTheOneStatement) {
         tx.commit();
     }
     const SqlCondition search = searchCondition({"a.billcode", "b.name"}, "1");
+    // Through the partner table and the bill-number index: subqueries of their own tables.
+    const SearchIndexes indexes{"a", "ss_sale", "saleid", "billcode", "b"};
+    const SqlCondition partners = searchCondition({"b.name", "b.namecode"}, "位1", indexes);
+    const SqlCondition codes = searchCondition({"a.billcode"}, "S01", indexes);
     const struct {
         QString condition;
         QVariantList params;
@@ -198,6 +202,17 @@ TEST_F(PagedSelectTest, KeyFirstPagesEqualTheOneStatement) {
         {"a.billdate between ? and ?", {"2026-01-10", "2026-01-20"}, true},
         {"a.billtype=0 and " + search.text, search.params, false},
         {"c.name=?", {"批发"}, false},
+        {"a.billtype=0 and " + partners.text, partners.params, true},
+        {"a.billtype=1 and " + codes.text, codes.params, true},
+        // Subqueries that name the outer row, bare or through a joined alias.
+        {"a.saleid in (select saleid from aa_companytype where name=?)", {"批发"}, false},
+        {"a.companyid in (select companyid from aa_company where name=b.name and companyid<?)",
+         {20},
+         false},
+        {"a.companyid in (select x.companyid from aa_company x where x.companytypeid=c."
+         "companytypeid)",
+         {},
+         false},
     };
     const struct {
         const char* order;
@@ -254,6 +269,22 @@ TEST_F(PagedSelectTest, KeyFirstPagesEqualTheOneStatement) {
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
 }
 
+// A plan kept with a connection is made again once the schema has changed, on whichever
+// connection: a column added makes a condition one of the base table's.
+TEST_F(PagedSelectTest, KeptPagePlansFollowTheSchema) {
+    db::Connection c(PoolDataDef);
+    c.executeScript("create table zz_bill(zid integer primary key, companyid integer)");
+    const QString source = "zz_bill a left join aa_company b on a.companyid=b.companyid";
+    const auto countOf = [&] {
+        return PlanKeyFirstPage(c, source, "a.*,b.name", "a.zid desc", "a.extra=?").count;
+    };
+    EXPECT_TRUE(countOf().contains("join"));
+    EXPECT_TRUE(countOf().contains("join"));
+    db::Connection::openFile(c.filePath())
+        ->executeScript("alter table zz_bill add column extra integer");
+    EXPECT_EQ(countOf(), "select count(1) as iCnt from zz_bill a where a.extra=?");
+}
+
 // A read of every row of a large table ordered by its key goes in key ranges read side by side:
 // the ranges cover the keys once each, from the lowest to the highest (of 64-bit extremes too),
 // in the order's turn, and the rows read are the one statement's, in its order. Orders by
@@ -276,10 +307,9 @@ TEST_F(PagedSelectTest, AReadOfEveryRowInKeyRangesHoldsTheOneStatementsRows) {
             const qint64 first = plan.bounds[from][0].toLongLong();
             const qint64 last = plan.bounds[from][1].toLongLong();
             EXPECT_LE(first, last) << p;
-            EXPECT_EQ(first, p == 0 ? low
-                                    : plan.bounds[descending ? from + 1 : from - 1][1]
-                                              .toLongLong() +
-                                          1)
+            EXPECT_EQ(first,
+                      p == 0 ? low
+                             : plan.bounds[descending ? from + 1 : from - 1][1].toLongLong() + 1)
                 << p;
             if (p == parts - 1) {
                 EXPECT_EQ(last, high);
@@ -309,8 +339,8 @@ TEST_F(PagedSelectTest, AReadOfEveryRowInKeyRangesHoldsTheOneStatementsRows) {
     // A table left-joined to another on its key: a range of the base table's key is one of the
     // rows.
     const char* joined = "(xt_log a left join zz_keys b on a.billid=b.k)";
-    covers(PlanKeyRangeParts(c, joined, "a.*,b.v as by_v", "a.logid desc", "a.logflag<>?", 3), 3,
-           3, 150000, true);
+    covers(PlanKeyRangeParts(c, joined, "a.*,b.v as by_v", "a.logid desc", "a.logflag<>?", 3), 3, 3,
+           150000, true);
     const struct {
         const char* source;
         const char* order;
