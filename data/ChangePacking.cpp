@@ -5,11 +5,13 @@
 #include "data/SessionState.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/SideBySide.h"
 
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 
@@ -80,6 +82,10 @@ QString lastingName(const QString& name) {
     return QString::fromRawData(it->constData(), it->size());
 }
 
+/// From how many new lines their lists are made side by side, and in how many slices at most.
+constexpr qsizetype kInsertedRowsPerSlice = 2500;
+constexpr qsizetype kMostSlices = 4;
+
 int requireKeyField(const MemTable& table, const QString& keyName) {
     const int k = table.fieldIndex(keyName);
     if (k < 0)
@@ -121,35 +127,59 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
         if (listed[f])
             names[f] = lastingName(fields[f].name);
     }
-    // Each row's list grown value by value cost as much as the values themselves.
-    lists.InsertChangeList.reserve(log.size());
+    // A new line leaves some of its fields null (a receipt's line 8 of the 25 listed): its list
+    // takes the room of its values alone. Room left unused still lies among the lists in use,
+    // whose pages the system faults in anew at a large save (some 13 MB for a receipt of 10,000
+    // lines with room for every listed field). The fields are judged once: the list is then made
+    // from those that are written.
+    const auto listOf = [&](const MemTable::Row& row) {
+        const QVector<QVariant>& values = row.values();
+        const qsizetype fieldCount = std::min(fields.size(), values.size());
+        QVarLengthArray<int, 64> written;
+        for (int f = 1; f < fieldCount; ++f) {
+            if (!listed[f])
+                continue;
+            const QVariant& v = values.at(f);
+            if (!isNullValue(v) && !isBytes(v))
+                written.append(f);
+        }
+        DetailInsertRow insert;
+        insert.values.reserve(written.size());
+        for (const int f : written)
+            insert.values.emplaceBack(
+                ColumnValue{names[f], fieldValue(values.at(f), zeroNullOf[f])});
+        return insert;
+    };
+    QVector<const MemTable::Row*> insertedRows;
+    for (const MemTable::Row* row : log)
+        if (row->state() == MemTable::RowState::Inserted)
+            insertedRows.push_back(row);
+    // The lists of a large save's new lines are made side by side in slices: making them, and
+    // faulting in the pages they take, is work over every value of every line that the save's
+    // transaction waits for on one thread. Each slice fills its own places of the list, so the
+    // lines keep the order of the change log.
+    const std::size_t slices = std::size_t(
+        std::clamp<qsizetype>(insertedRows.size() / kInsertedRowsPerSlice, 1, kMostSlices));
+    lists.InsertChangeList.resize(insertedRows.size());
+    DetailInsertRow* const made = lists.InsertChangeList.data();
+    std::vector<std::exception_ptr> failures(slices);
+    SideBySide(slices, [&](std::size_t s) {
+        try {
+            const qsizetype end = insertedRows.size() * qsizetype(s + 1) / qsizetype(slices);
+            for (qsizetype i = insertedRows.size() * qsizetype(s) / qsizetype(slices); i < end; ++i)
+                made[i] = listOf(*insertedRows[i]);
+        } catch (...) {
+            failures[s] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 
     for (const MemTable::Row* row : log) {
         switch (row->state()) {
-        case MemTable::RowState::Inserted: {
-            // A new line leaves some of its fields null (a receipt's line 8 of the 25 listed):
-            // its list takes the room of its values alone. Room left unused still lies among
-            // the lists in use, whose pages the system faults in anew at a large save (some 13
-            // MB for a receipt of 10,000 lines with room for every listed field). The fields
-            // are judged once: the list is then made from those that are written.
-            const QVector<QVariant>& values = row->values();
-            const qsizetype fieldCount = std::min(fields.size(), values.size());
-            QVarLengthArray<int, 64> written;
-            for (int f = 1; f < fieldCount; ++f) {
-                if (!listed[f])
-                    continue;
-                const QVariant& v = values.at(f);
-                if (!isNullValue(v) && !isBytes(v))
-                    written.append(f);
-            }
-            DetailInsertRow insert;
-            insert.values.reserve(written.size());
-            for (const int f : written)
-                insert.values.emplaceBack(
-                    ColumnValue{names[f], fieldValue(values.at(f), zeroNullOf[f])});
-            lists.InsertChangeList.push_back(std::move(insert));
+        case MemTable::RowState::Inserted:
             break;
-        }
         case MemTable::RowState::Modified: {
             const int k = requireKeyField(table, keyName);
             DetailEditRow edit;

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/PackedRows.h"
 #include "platform/sys/ProcessMemory.h"
+#include "platform/sys/SideBySide.h"
 
 #include <algorithm>
 #include <atomic>
@@ -60,24 +61,6 @@ MemTable::FieldType typeFromSqlite(int type) {
 
 /// From how many bytes a loaded table's array of rows is made side by side (MemTable::fillFrom).
 constexpr qint64 kTouchedSideBySideBytes = qint64(8) << 20;
-
-/// Runs work(0) … work(count - 1), each but the first on a thread of its own while the calling
-/// thread runs the first; one that gets no thread runs on the calling thread after it.
-template <typename Work>
-void sideBySide(std::size_t count, const Work& work) {
-    std::vector<std::thread> threads;
-    std::size_t onThreads = 1;
-    try {
-        for (; onThreads < count; ++onThreads)
-            threads.emplace_back([&work, s = onThreads] { work(s); });
-    } catch (const std::system_error&) {
-    }
-    work(0);
-    for (std::size_t s = onThreads; s < count; ++s)
-        work(s);
-    for (std::thread& t : threads)
-        t.join();
-}
 
 /// One part of a result, packed by the thread that reads it.
 struct PackedPart {
@@ -158,7 +141,7 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     // stops the others.
     std::vector<PackedPart> read(parts.size());
     std::atomic<bool> stop{false};
-    sideBySide(parts.size(), [&](std::size_t p) {
+    SideBySide(parts.size(), [&](std::size_t p) {
         try {
             readPart(*parts[p], n, read[p], stop);
         } catch (...) {
@@ -189,14 +172,14 @@ void MemTable::fillFrom(const std::vector<db::Statement*>& parts) {
     rows.reserve(total);
     char* const storage = reinterpret_cast<char*>(rows.data());
     const std::size_t bytes = std::size_t(total) * sizeof(Row);
-    sideBySide(slices, [&](std::size_t s) {
+    SideBySide(slices, [&](std::size_t s) {
         volatile char* const page = storage;
         for (std::size_t at = bytes * s / slices; at < bytes * (s + 1) / slices; at += 4096)
             page[at] = 0;
     });
     rows.resize(total);
     Row* const row = rows.data();
-    sideBySide(slices, [&](std::size_t slice) {
+    SideBySide(slices, [&](std::size_t slice) {
         for (std::size_t p = slice; p < read.size(); p += slices) {
             Row* to = row + first[p];
             for (const db::PackedRef& place : read[p].places)
@@ -448,9 +431,8 @@ bool MemTable::reorderRows(const QVector<int>& order) {
     // Rows as a fill left them differ only in where their values lie: those places change
     // hands, and the rows' array stays, rather than a new one of as many rows written page by
     // page.
-    const bool asFilled = std::all_of(rows_.cbegin(), rows_.cend(), [](const Row& row) {
-        return !row.packed().isNull();
-    });
+    const bool asFilled = std::all_of(rows_.cbegin(), rows_.cend(),
+                                      [](const Row& row) { return !row.packed().isNull(); });
     if (asFilled) {
         std::vector<db::PackedRef> places(std::size_t(rows_.size()));
         for (qsizetype i = 0; i < rows_.size(); ++i)
