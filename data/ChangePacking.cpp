@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -82,9 +83,11 @@ QString lastingName(const QString& name) {
     return QString::fromRawData(it->constData(), it->size());
 }
 
-/// From how many new lines their lists are made side by side, and in how many slices at most.
-constexpr qsizetype kInsertedRowsPerSlice = 2500;
-constexpr qsizetype kMostSlices = 4;
+/// The new lines a thread of their own makes the lists of, from how many a save makes them
+/// side by side, on at most how many threads, and in slices of how many lines.
+constexpr qsizetype kInsertedRowsPerThread = 2500;
+constexpr qsizetype kMostThreads = 4;
+constexpr qsizetype kInsertedRowsPerSlice = 500;
 
 int requireKeyField(const MemTable& table, const QString& keyName) {
     const int k = table.fieldIndex(keyName);
@@ -154,22 +157,29 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
     for (const MemTable::Row* row : log)
         if (row->state() == MemTable::RowState::Inserted)
             insertedRows.push_back(row);
-    // The lists of a large save's new lines are made side by side in slices: making them, and
-    // faulting in the pages they take, is work over every value of every line that the save's
-    // transaction waits for on one thread. Each slice fills its own places of the list, so the
-    // lines keep the order of the change log.
-    const std::size_t slices = std::size_t(
-        std::clamp<qsizetype>(insertedRows.size() / kInsertedRowsPerSlice, 1, kMostSlices));
-    lists.InsertChangeList.resize(insertedRows.size());
+    // The lists of a large save's new lines are made side by side: making them, and faulting in
+    // the pages they take, is work over every value of every line that the save's transaction
+    // waits for on one thread. Each thread takes the next slice of lines not yet taken, so a
+    // thread that a busy machine starts late leaves its share to the others, and each slice
+    // fills its own places of the list, so the lines keep the order of the change log.
+    const qsizetype count = insertedRows.size();
+    const qsizetype slices = (count + kInsertedRowsPerSlice - 1) / kInsertedRowsPerSlice;
+    const std::size_t threads =
+        std::size_t(std::clamp<qsizetype>(count / kInsertedRowsPerThread, 1, kMostThreads));
+    lists.InsertChangeList.resize(count);
     DetailInsertRow* const made = lists.InsertChangeList.data();
-    std::vector<std::exception_ptr> failures(slices);
-    SideBySide(slices, [&](std::size_t s) {
+    std::atomic<qsizetype> nextSlice{0};
+    std::vector<std::exception_ptr> failures(threads);
+    SideBySide(threads, [&](std::size_t t) {
         try {
-            const qsizetype end = insertedRows.size() * qsizetype(s + 1) / qsizetype(slices);
-            for (qsizetype i = insertedRows.size() * qsizetype(s) / qsizetype(slices); i < end; ++i)
-                made[i] = listOf(*insertedRows[i]);
+            for (qsizetype s = nextSlice++; s < slices; s = nextSlice++) {
+                const qsizetype end = std::min(count, (s + 1) * kInsertedRowsPerSlice);
+                for (qsizetype i = s * kInsertedRowsPerSlice; i < end; ++i)
+                    made[i] = listOf(*insertedRows[i]);
+            }
         } catch (...) {
-            failures[s] = std::current_exception();
+            failures[t] = std::current_exception();
+            nextSlice = slices;
         }
     });
     for (const std::exception_ptr& failure : failures)
