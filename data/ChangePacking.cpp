@@ -5,11 +5,14 @@
 #include "data/SessionState.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/SideBySide.h"
 
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 
@@ -80,6 +83,12 @@ QString lastingName(const QString& name) {
     return QString::fromRawData(it->constData(), it->size());
 }
 
+/// The new lines a thread of their own makes the lists of, from how many a save makes them
+/// side by side, on at most how many threads, and in slices of how many lines.
+constexpr qsizetype kInsertedRowsPerThread = 2500;
+constexpr qsizetype kMostThreads = 4;
+constexpr qsizetype kInsertedRowsPerSlice = 500;
+
 int requireKeyField(const MemTable& table, const QString& keyName) {
     const int k = table.fieldIndex(keyName);
     if (k < 0)
@@ -121,35 +130,66 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
         if (listed[f])
             names[f] = lastingName(fields[f].name);
     }
-    // Each row's list grown value by value cost as much as the values themselves.
-    lists.InsertChangeList.reserve(log.size());
+    // A new line leaves some of its fields null (a receipt's line 8 of the 25 listed): its list
+    // takes the room of its values alone. Room left unused still lies among the lists in use,
+    // whose pages the system faults in anew at a large save (some 13 MB for a receipt of 10,000
+    // lines with room for every listed field). The fields are judged once: the list is then made
+    // from those that are written.
+    const auto listOf = [&](const MemTable::Row& row) {
+        const QVector<QVariant>& values = row.values();
+        const qsizetype fieldCount = std::min(fields.size(), values.size());
+        QVarLengthArray<int, 64> written;
+        for (int f = 1; f < fieldCount; ++f) {
+            if (!listed[f])
+                continue;
+            const QVariant& v = values.at(f);
+            if (!isNullValue(v) && !isBytes(v))
+                written.append(f);
+        }
+        DetailInsertRow insert;
+        insert.values.reserve(written.size());
+        for (const int f : written)
+            insert.values.emplaceBack(
+                ColumnValue{names[f], fieldValue(values.at(f), zeroNullOf[f])});
+        return insert;
+    };
+    QVector<const MemTable::Row*> insertedRows;
+    for (const MemTable::Row* row : log)
+        if (row->state() == MemTable::RowState::Inserted)
+            insertedRows.push_back(row);
+    // The lists of a large save's new lines are made side by side: making them, and faulting in
+    // the pages they take, is work over every value of every line that the save's transaction
+    // waits for on one thread. Each thread takes the next slice of lines not yet taken, so a
+    // thread that a busy machine starts late leaves its share to the others, and each slice
+    // fills its own places of the list, so the lines keep the order of the change log.
+    const qsizetype count = insertedRows.size();
+    const qsizetype slices = (count + kInsertedRowsPerSlice - 1) / kInsertedRowsPerSlice;
+    const std::size_t threads =
+        std::size_t(std::clamp<qsizetype>(count / kInsertedRowsPerThread, 1, kMostThreads));
+    lists.InsertChangeList.resize(count);
+    DetailInsertRow* const made = lists.InsertChangeList.data();
+    std::atomic<qsizetype> nextSlice{0};
+    std::vector<std::exception_ptr> failures(threads);
+    SideBySide(threads, [&](std::size_t t) {
+        try {
+            for (qsizetype s = nextSlice++; s < slices; s = nextSlice++) {
+                const qsizetype end = std::min(count, (s + 1) * kInsertedRowsPerSlice);
+                for (qsizetype i = s * kInsertedRowsPerSlice; i < end; ++i)
+                    made[i] = listOf(*insertedRows[i]);
+            }
+        } catch (...) {
+            failures[t] = std::current_exception();
+            nextSlice = slices;
+        }
+    });
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 
     for (const MemTable::Row* row : log) {
         switch (row->state()) {
-        case MemTable::RowState::Inserted: {
-            // A new line leaves some of its fields null (a receipt's line 8 of the 25 listed):
-            // its list takes the room of its values alone. Room left unused still lies among
-            // the lists in use, whose pages the system faults in anew at a large save (some 13
-            // MB for a receipt of 10,000 lines with room for every listed field). The fields
-            // are judged once: the list is then made from those that are written.
-            const QVector<QVariant>& values = row->values();
-            const qsizetype fieldCount = std::min(fields.size(), values.size());
-            QVarLengthArray<int, 64> written;
-            for (int f = 1; f < fieldCount; ++f) {
-                if (!listed[f])
-                    continue;
-                const QVariant& v = values.at(f);
-                if (!isNullValue(v) && !isBytes(v))
-                    written.append(f);
-            }
-            DetailInsertRow insert;
-            insert.values.reserve(written.size());
-            for (const int f : written)
-                insert.values.emplaceBack(
-                    ColumnValue{names[f], fieldValue(values.at(f), zeroNullOf[f])});
-            lists.InsertChangeList.push_back(std::move(insert));
+        case MemTable::RowState::Inserted:
             break;
-        }
         case MemTable::RowState::Modified: {
             const int k = requireKeyField(table, keyName);
             DetailEditRow edit;

@@ -4,6 +4,8 @@
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
 
+#include <utility>
+
 namespace arap::save {
 
 struct SchemaNames::Looked {
@@ -94,17 +96,17 @@ void ColumnValues::reserve(qsizetype columns) {
     values_.reserve(columns);
 }
 
-void ColumnValues::addGiven(const QString& column, const QVariant& value) {
+void ColumnValues::addGiven(const QString& column, QVariant value) {
     if (indexOf(column) >= 0)
         throw RequestFormError(QStringLiteral("字段重复：") + column);
     columns_ << column;
-    values_ << value;
+    values_ << std::move(value);
 }
 
-void ColumnValues::setOwned(const QString& column, const QVariant& value) {
+void ColumnValues::setOwned(const QString& column, QVariant value) {
     remove(column);
     columns_ << column;
-    values_ << value;
+    values_ << std::move(value);
 }
 
 void ColumnValues::remove(const QString& column) {

@@ -54,9 +54,9 @@ private:
 class ColumnValues {
 public:
     /// Adds a column the request gives; a column given twice fails the save.
-    void addGiven(const QString& column, const QVariant& value);
+    void addGiven(const QString& column, QVariant value);
     /// Sets a column the engine owns (keys, links, code), replacing what the request gave.
-    void setOwned(const QString& column, const QVariant& value);
+    void setOwned(const QString& column, QVariant value);
     /// Drops a column the engine owns from what the request gave.
     void remove(const QString& column);
     /// Makes room for `columns` columns.

@@ -305,3 +305,39 @@ TEST(PackAttachmentRows, EveryRowPackedInTableOrderAndCounted) {
                   .arg(dir.path()));
     Clock::setFixed(QDateTime());
 }
+
+// A save of thousands of new lines has their lists made in slices: every line keeps its place
+// in the change log and its own values, the rules hold in every slice, and the edited and
+// deleted lines among them are listed as in a small save.
+TEST(BuildDetailChangeLists, ManyNewLinesKeepTheirOrderAndValuesAmongEditsAndDeletes) {
+    MemTable t = saleLines();
+    constexpr int kNew = 10003;
+    for (int i = 0; i < kNew; ++i)
+        t.appendRow({QVariant(), 57, i % 7 == 0 ? 0 : i, QStringLiteral("第%1行").arg(i),
+                     double(i) / 4, "x", QVariant(), i % 3 == 0 ? QVariant() : QVariant(i)});
+    t.setValue(1, "qty", 9.5);
+    t.deleteRow(2);
+    DetailChangeLists lists;
+    BuildDetailChangeLists(lists, t, "saledetailid");
+    ASSERT_EQ(lists.InsertChangeList.size(), kNew);
+    for (int i = 0; i < kNew; ++i) {
+        SCOPED_TRACE(i);
+        QStringList expected{"saleid", "goodsid", "name", "qty", "d_remark"};
+        QJsonArray values{57, i % 7 == 0 ? QJsonValue() : QJsonValue(i),
+                          QStringLiteral("第%1行").arg(i),
+                          QJsonValue::fromVariant(BoundValue(double(i) / 4)), i};
+        if (i % 3 == 0) {
+            expected.removeLast();
+            values.removeLast();
+        }
+        const DetailInsertRow& row = lists.InsertChangeList[i];
+        ASSERT_EQ(pieces(QVector<DetailInsertRow>{row}).mid(0, 2),
+                  (QStringList{json(expected.join(',')), json(values)}));
+        ASSERT_EQ(row.values.capacity(), row.values.size());
+    }
+    EXPECT_EQ(
+        pieces(lists.EditChangeList),
+        (QStringList{"{\"goodsid\":4,\"name\":\"乙\",\"qty\":9.5,\"saleid\":57}",
+                     "{\"saledetailid\":13}", "{\"saledetailid\":0}", "{\"saledetailid\":13}"}));
+    EXPECT_EQ(pieces(lists.DeleteChangeList), QStringList{"{\"saledetailid\":14}"});
+}
