@@ -275,9 +275,15 @@ private:
             dialog_.resize(size);
         if (!place)
             return;
-        const QPoint at = KeptInWorkArea(dialog_.pos(), dialog_, fittedFrame_);
-        if (at != dialog_.pos())
-            dialog_.move(at);
+        // Until Qt has heard of the desktop's frame, the dialog's place is its own area's and
+        // the frame it will have reaches above it: a dialog as tall as the room, kept at the
+        // screen's top by its own area, has its title above the screen once framed, and no event
+        // comes when Qt learns that frame. Its own area is placed, as CentreOverWindow does.
+        const QMargins margins = FrameMarginsOf(dialog_);
+        const QRect outer = dialog_.geometry().marginsAdded(margins);
+        const QPoint at = KeptInWorkArea(outer.topLeft(), dialog_, fittedFrame_);
+        if (at != outer.topLeft())
+            dialog_.setGeometry(QRect(at + QPoint(margins.left(), margins.top()), dialog_.size()));
     }
 
     /// The desktop's frame around the dialog: its own once the desktop has framed it; until then
