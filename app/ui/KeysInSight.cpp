@@ -97,6 +97,19 @@ private:
 void ScrollIntoView(QWidget* box, SightRule rule, const QAbstractScrollArea* outermost) {
     if (!box)
         return;
+    // Where the box and the areas stand once what changed in this turn of the loop is laid out:
+    // a layout still to run places the box elsewhere and sizes the contents by what they held,
+    // and an area shows or hides its scroll bars for a new range only once it lays out its parts,
+    // which takes their room from what it shows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* up = box->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+            QEvent settle(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(area, &settle);
+        }
+        if (up == outermost)
+            break;
+    }
     // The viewports passed on the way out: an outer area brings into sight only what the inner
     // ones show of the box.
     QList<QWidget*> inner;

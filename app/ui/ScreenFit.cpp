@@ -271,13 +271,23 @@ private:
         if (dialog_.minimumWidth() > room.width() || dialog_.minimumHeight() > room.height())
             dialog_.setMinimumSize(dialog_.minimumSize().boundedTo(room));
         const QSize size = dialog_.size().expandedTo(layout->totalSizeHint()).boundedTo(room);
-        if (size != dialog_.size())
-            dialog_.resize(size);
-        if (!place)
+        if (!place) {
+            if (size != dialog_.size())
+                dialog_.resize(size);
             return;
-        const QPoint at = KeptInWorkArea(dialog_.pos(), dialog_, fittedFrame_);
-        if (at != dialog_.pos())
-            dialog_.move(at);
+        }
+        // Until Qt has heard of the desktop's frame, the dialog's place is its own area's and
+        // the frame it will have reaches above it: a dialog as tall as the room, kept at the
+        // screen's top by its own area, has its title above the screen once framed, and no event
+        // comes when Qt learns that frame. Its own area is placed, as CentreOverWindow does, and
+        // with its new size in one request: a busy desktop that answers a resize after the move
+        // asked next leaves the dialog where the resize found it, reaching past the screen.
+        const QMargins margins = FrameMarginsOf(dialog_);
+        const QRect outer = dialog_.geometry().marginsAdded(margins);
+        const QPoint at = KeptInWorkArea(outer.topLeft(), dialog_, fittedFrame_ + size - dialog_.size());
+        const QRect placed(at + QPoint(margins.left(), margins.top()), size);
+        if (placed != dialog_.geometry())
+            dialog_.setGeometry(placed);
     }
 
     /// The desktop's frame around the dialog: its own once the desktop has framed it; until then

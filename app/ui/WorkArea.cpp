@@ -48,8 +48,11 @@ QMargins FrameMarginsOf(const QWidget& window) {
         return {};
     const QWidget* framed = &window;
     // A window the desktop has not framed yet (hidden, or shown a moment ago) will have its
-    // owner's frame.
-    if ((!window.isVisible() || window.frameGeometry() == window.geometry()) &&
+    // owner's frame. So will one whose frame, as Qt took it, does not enclose it: Qt may take a
+    // passing size of the desktop's parent window (1 x 1 as the desktop makes it) for the frame,
+    // and keeps it.
+    const QRect own = window.frameGeometry();
+    if ((!window.isVisible() || own == window.geometry() || !own.contains(window.geometry())) &&
         window.parentWidget())
         framed = window.parentWidget()->window();
     if (!framed->isVisible())

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -139,6 +140,66 @@ TEST(KeysInSightTest, KeysLentToAWaitBoxMoveNoArea) {
     RunPostedEvents();
     EXPECT_TRUE(box->hasFocus());
     EXPECT_EQ(area->verticalScrollBar()->value(), 0) << "once the keys came back";
+}
+
+// A box named by a refusal comes whole into sight, and stays there once the layout has run, when
+// the change that moves it is still on its way (the refusal comes in the same turn of the loop): a layout that has not run yet (a
+// row shown just now above the box, the contents grown wider than the area), and scroll bars the
+// area is yet to show for its new range, which take their room from what it shows.
+TEST(KeysInSightTest, ARefusedBoxComesIntoSightBeforeTheLayoutHasRun) {
+    const struct {
+        const char* name;
+        bool showRow, widen;
+    } cases[] = {
+        {"a row shown above it", true, false},
+        {"the contents grown wider", false, true},
+        {"both", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* content = new QWidget;
+        auto* rows = new QVBoxLayout(content);
+        auto* row = new QWidget;
+        row->setFixedSize(100, 300);
+        row->setVisible(!c.showRow);
+        rows->addWidget(row);
+        auto* wide = new QWidget;
+        wide->setFixedSize(c.widen ? 150 : 300, 20);
+        rows->addWidget(wide);
+        for (int i = 0; i < 6; ++i) {
+            auto* filler = new QWidget;
+            filler->setFixedSize(100, 30);
+            rows->addWidget(filler);
+        }
+        auto* box = new QLineEdit;
+        box->setFixedSize(100, 25);
+        rows->addWidget(box);
+        auto* area = new QScrollArea(&window);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(content);
+        area->setGeometry(0, 0, 250, 200);
+        window.show();
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            return area->verticalScrollBar()->maximum() > 0 &&
+                   area->horizontalScrollBar()->isVisible() == !c.widen;
+        }));
+        area->verticalScrollBar()->setValue(0);
+        RunPostedEvents();
+
+        if (c.showRow)
+            row->show();
+        if (c.widen)
+            wide->setFixedSize(300, 20);
+        ScrollIntoView(box, SightRule::Whole);
+        // As the refusal's box shows it, its loop having laid out what was on its way.
+        RunPostedEvents();
+        QWidget* viewport = area->viewport();
+        const QRect at(box->mapTo(viewport, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(viewport->rect().contains(at))
+            << at.y() << " of " << viewport->height() << " shown";
+    }
 }
 
 } // namespace

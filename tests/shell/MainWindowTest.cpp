@@ -1290,21 +1290,24 @@ TEST_F(MainWindowTest, TheWindowsItOpensOverItselfStandCentredOnIt) {
                 return false;
             measuring = true;
             const bool frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
+            // Qt's frame of the window, where it knows one: a frame around the window. Qt may
+            // take a passing size of the desktop's parent window (1 x 1 as the desktop makes it)
+            // for a frame, and keeps it.
+            const auto knowsTheFrame = [&] {
+                const QRect own = window->frameGeometry();
+                return own != window->geometry() && own.contains(window->geometry());
+            };
             // Once the desktop has framed it and the window has heard where it stands. A busy
             // desktop may leave Qt unaware of the frame it drew: that frame is then taken as the
             // main window's, which the same desktop draws alike.
             if (framedByADesktop && !frameless)
-                test::ProcessUntil([&] { return window->frameGeometry() != window->geometry(); },
-                                   10000);
-            // A window without a frame is its own area (Qt may take a passing size of the
-            // desktop's parent window for a frame of it).
+                test::ProcessUntil(knowsTheFrame, 10000);
+            // A window without a frame is its own area.
             const auto frameOf = [&] {
-                const QRect own = window->frameGeometry();
                 if (frameless)
                     return window->geometry();
-                return own != window->geometry()
-                           ? own
-                           : window->geometry().marginsAdded(FrameMarginsOf(main));
+                return knowsTheFrame() ? window->frameGeometry()
+                                       : window->geometry().marginsAdded(FrameMarginsOf(main));
             };
             test::ProcessUntil(
                 [&] { return (frameOf().center() - centre).manhattanLength() <= 2; }, 10000);
