@@ -860,8 +860,9 @@ void GridModel::changeRows(const RowChange& change, std::shared_ptr<PlannedRows>
 }
 
 std::shared_ptr<GridModel::PlannedRows> GridModel::planHeldRows(int leastRows) const {
-    const bool ordered = sortColumn_ >= 0 || !groupFields_.isEmpty() || rowFilter_;
-    if (hold_ != 1 || !table_ || !ordered || table_->rowCount() < leastRows)
+    // A footer walks every row as an order does, even over rows shown as the table holds them.
+    const bool walks = sortColumn_ >= 0 || !groupFields_.isEmpty() || rowFilter_ || hasFooter();
+    if (hold_ != 1 || !table_ || !walks || table_->rowCount() < leastRows)
         return nullptr;
     return planRows({});
 }

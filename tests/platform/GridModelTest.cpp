@@ -428,6 +428,32 @@ TEST_F(GridModelTest, RowsMadeForAHoldsEndAreShownOnlyWhileTheyStillAnswer) {
     }
 }
 
+// A footer over rows shown as the table holds them walks every row as a sort does: the hold's
+// end takes the sums made off the GUI thread, and what the grid shows afterwards (a filter, an
+// edit) is summed again to the cent.
+TEST_F(GridModelTest, AHoldsEndShowsTheFooterSummedOffTheGuiThread) {
+    model.beginUpdate();
+    table.appendLoadedRow({6, "赵敏", 0.1, 0});
+    table.appendLoadedRow({7, "赵敏", 0.2, 0});
+    std::shared_ptr<GridModel::PlannedRows> planned = model.planHeldRows(1);
+    ASSERT_NE(planned, nullptr) << "the footer would be summed on the GUI thread at the hold's end";
+    GridModel::MakeRows(*planned);
+    model.takeHeldRows(planned);
+    EXPECT_EQ(planned.use_count(), 2) << "the sums made off the GUI thread were not taken";
+    model.endUpdate();
+    EXPECT_EQ(planned.use_count(), 1);
+    ASSERT_EQ(model.rowCount(), 7);
+    EXPECT_EQ(model.footerText(1), "130.05");
+
+    model.setRowFilter([](const MemTable& t, int row) { return t.number(row, "t_amt") > 0; });
+    EXPECT_EQ(model.footerText(1), "150.55");
+    table.setValue(5, "t_amt", 0.35);
+    model.refreshTableRow(5);
+    EXPECT_EQ(model.footerText(1), "150.80");
+    model.setRowFilter({});
+    EXPECT_EQ(model.footerText(1), "130.30");
+}
+
 TEST(GridModelLarge, RowNumbersAndTickAllSelectionOnManyRows) {
     const int n = 100000;
     MemTable table;
