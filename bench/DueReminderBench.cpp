@@ -19,7 +19,8 @@
 // memory a row meanwhile, against what the rows' values take of their own, the resident memory
 // once the window has closed, against where it was before 全部, and the window's longest pause from
 // the click until the rows are painted, at most 100 ms (its wait box goes on turning and answering
-// its close button while the rows are read, ordered and grouped). 全部 over both sides is also held to
+// its close button while the rows are read, ordered and grouped); the same pause again in a
+// start-up whose operator first unticks 分组小计, where the 合计 row sums the whole list's rows. 全部 over both sides is also held to
 // 2 s at 1,000,000 bills, beside the statement that sorted the partners by name through the collation
 // at every comparison, which the partners' kept name keys replaced. The goals are measured on the
 // folder as filled, and again after a session that ended as the program ends (day two).
@@ -66,6 +67,7 @@
 #include "tools/StartupWindows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -264,8 +266,9 @@ enum class AfterStartup {
     Stop,          ///< stops at once
     ExitAsProgram, ///< ends its message loop and closes as the program does
     ShowAllRows,   ///< 全部 in the reminder list, then 退出 (showAllRowsThenStop)
+    ShowAllRowsUngrouped, ///< the same after unticking 分组小计
 };
-const char* const AfterStartupArguments[] = {"stop", "exit", "all-rows"};
+const char* const AfterStartupArguments[] = {"stop", "exit", "all-rows", "all-rows-ungrouped"};
 
 /// The reminder list that the start-up opened, or none.
 TFrm_XT_WarnList* reminderList() {
@@ -275,7 +278,8 @@ TFrm_XT_WarnList* reminderList() {
     return nullptr;
 }
 
-/// The operator's 全部 in the reminder list the start-up opened, and then 退出: waits until the
+/// The operator's 全部 in the reminder list the start-up opened (with `grouped` false after he
+/// unticked 分组小计 and the list was shown again without groups), and then 退出: waits until the
 /// grid has painted the whole list, then until the window has gone and the memory it freed has
 /// gone back (WaitForFreedMemory). Prints "ALLROWS <rows> <columns> <bytes> <MB before> <peak MB>
 /// <MB after>": the rows and their columns, the bytes of their values as SQLite returns them
@@ -285,7 +289,7 @@ TFrm_XT_WarnList* reminderList() {
 /// until then. Then stops. Each step is
 /// taken in a pass of the window's own modal loop by a timer that `parent` keeps: a loop of
 /// events run inside that timer's call would not run the workers' steps.
-void showAllRowsThenStop(QObject* parent) {
+void showAllRowsThenStop(QObject* parent, bool grouped) {
     struct Steps {
         QPointer<TFrm_XT_WarnList> list = reminderList();
         DataGrid* grid = list->findChild<DataGrid*>(QStringLiteral("cxGrid1"));
@@ -296,6 +300,7 @@ void showAllRowsThenStop(QObject* parent) {
             list->findChild<QWidget*>(QStringLiteral("Panel1"), Qt::FindDirectChildrenOnly);
         std::unique_ptr<PaintCounter> painted;
         int step = 0;
+        bool ungroup = false;
         int rows = 0;
         int columns = 0;
         double bytes = 0, beforeMb = 0, peakMb = 0;
@@ -309,11 +314,23 @@ void showAllRowsThenStop(QObject* parent) {
         }
     };
     auto steps = std::make_shared<Steps>();
+    steps->ungroup = !grouped;
     steps->ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&steps->ticks, &QTimer::timeout, [s = steps.get()] { s->tick(); });
     auto* timer = new QTimer(parent);
     QObject::connect(timer, &QTimer::timeout, [steps] {
         Steps& s = *steps;
+        if (s.ungroup) {
+            if (!s.grid->model()->isGrouped()) {
+                // Shown again without groups once the list has been read anew.
+                if (!s.list->busy())
+                    s.ungroup = false;
+                return;
+            }
+            if (!s.list->busy())
+                s.list->findChild<QCheckBox*>(QStringLiteral("CheckBox23"))->click();
+            return;
+        }
         switch (s.step) {
         case 0:
             s.beforeMb = ResidentMb("VmRSS:");
@@ -444,8 +461,8 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
         if (!startupSettled(main.get(), reminders) || (reminders && !rowsPainted.painted))
             return;
         watch.stop();
-        if (after == AfterStartup::ShowAllRows) {
-            showAllRowsThenStop(&app);
+        if (after == AfterStartup::ShowAllRows || after == AfterStartup::ShowAllRowsUngrouped) {
+            showAllRowsThenStop(&app, after == AfterStartup::ShowAllRows);
             return;
         }
         main->installEventFilter(&answer);
@@ -524,13 +541,23 @@ struct AllRows {
     double paintedMs = 0;
 };
 
-/// 全部 in the reminder list after a start-up over `folder`, as runStartup runs it (all 0 when it
-/// failed).
-AllRows measureAllRows(const QString& folder) {
-    const QList<QByteArray> parts = runStartup(folder, true, AfterStartup::ShowAllRows, "ALLROWS");
+/// 全部 in the reminder list after a start-up over `folder`, 分组小计 ticked as `grouped` says, as
+/// runStartup runs it (all 0 when it failed).
+AllRows measureAllRows(const QString& folder, bool grouped) {
+    const QList<QByteArray> parts = runStartup(
+        folder, true, grouped ? AfterStartup::ShowAllRows : AfterStartup::ShowAllRowsUngrouped,
+        "ALLROWS");
     return {parts.value(1).toInt(),    parts.value(2).toInt(),    parts.value(3).toDouble(),
             parts.value(4).toDouble(), parts.value(5).toDouble(), parts.value(6).toDouble(),
             parts.value(7).toDouble(), parts.value(8).toDouble()};
+}
+
+/// The goal of the window's longest pause over 全部, 分组小计 ticked as `grouped` says.
+void reportLongestPauseGoal(const AllRows& all, bool grouped, bool dayTwo) {
+    const QByteArray what = QByteArray("全部 in 到期提醒, 分组小计 ") + (grouped ? "on" : "off") +
+                            ": the window's longest pause from the click until the rows are painted";
+    ReportGoal(GoalInPass(what.constData(), dayTwo).constData(), all.longestPauseMs,
+               all.paintedMs, "the click until the rows are painted", GoalKind::Absolute, 100);
 }
 
 /// The goals of 全部 in the reminder list (the bounds and their reasons at the top).
@@ -549,12 +576,7 @@ void reportAllRowsGoals(const AllRows& all, bool dayTwo) {
                    .constData(),
                all.afterMb - all.beforeMb, all.peakMb - all.beforeMb, "at the peak",
                GoalKind::Absolute, 64, "MB");
-    ReportGoal(GoalInPass("全部 in 到期提醒, 分组小计 on: the window's longest pause from the click "
-                          "until the rows are painted",
-                          dayTwo)
-                   .constData(),
-               all.longestPauseMs, all.paintedMs, "the click until the rows are painted",
-               GoalKind::Absolute, 100);
+    reportLongestPauseGoal(all, true, dayTwo);
 }
 
 } // namespace
@@ -562,8 +584,8 @@ void reportAllRowsGoals(const AllRows& all, bool dayTwo) {
 int main(int argc, char** argv) {
     if (argc > 4 && std::strcmp(argv[1], "--startup") == 0) {
         AfterStartup after = AfterStartup::Stop;
-        for (const AfterStartup a :
-             {AfterStartup::Stop, AfterStartup::ExitAsProgram, AfterStartup::ShowAllRows})
+        for (const AfterStartup a : {AfterStartup::Stop, AfterStartup::ExitAsProgram,
+                                     AfterStartup::ShowAllRows, AfterStartup::ShowAllRowsUngrouped})
             if (std::strcmp(argv[4], AfterStartupArguments[int(a)]) == 0)
                 after = a;
         return runStartupChild(argc, argv, QString::fromLocal8Bit(argv[2]),
@@ -605,10 +627,13 @@ int main(int argc, char** argv) {
         ReportGoal(GoalInPass("peak memory after login, reminders on", dayTwo).constData(), on.mb,
                    off.mb, "reminders off", GoalKind::Absolute, 300, "MB");
         settled = settled && on.ms > 0 && off.ms > 0;
-        const AllRows all = measureAllRows(dir.path());
+        const AllRows all = measureAllRows(dir.path(), true);
         if (all.rows > 0)
             reportAllRowsGoals(all, dayTwo);
-        settled = settled && all.rows > 0;
+        const AllRows ungrouped = measureAllRows(dir.path(), false);
+        if (ungrouped.rows > 0)
+            reportLongestPauseGoal(ungrouped, false, dayTwo);
+        settled = settled && all.rows > 0 && ungrouped.rows > 0;
     }
     // A run that never settled is a failure of the benchmark, not a figure.
     return settled ? 0 : 1;

@@ -48,8 +48,8 @@ void LogWorkFailure(const QString& code, const std::exception* failure);
 /// The rows that the grids of a window on hold show once the hold ends, made on the worker.
 struct HeldGridRows;
 /// GUI thread, right before the hold ends: plans the rows of the grids of `window` whose hold
-/// ends with it and would make many rows (a sort, groups or a filter over DataGrid::LongWorkRows
-/// rows or more); null when there are none.
+/// ends with it and would make many rows or sums (a sort, groups, a filter or a footer over
+/// DataGrid::LongWorkRows rows or more); null when there are none.
 std::shared_ptr<HeldGridRows> PlanHeldGridRows(QWidget* window);
 /// Worker: makes them.
 void MakeHeldGridRows(HeldGridRows& rows);

@@ -846,6 +846,14 @@ bool GridModel::isCurrent(const PlannedRows& planned) const {
 }
 
 void GridModel::changeRows(const RowChange& change, std::shared_ptr<PlannedRows> planned) {
+    // A window that puts its order back as a load ends asks for the one already shown: on hold,
+    // that changes nothing, and the rows a worker made for the hold's end still answer.
+    if (isHeld() && !change.filter && change.sort) {
+        const int column = change.sort->first;
+        const int asked = (column >= 0 && column < columns_.size()) ? column : -1;
+        if (asked == sortColumn_ && (asked < 0 || change.sort->second == sortOrder_))
+            return;
+    }
     post();
     // A sort shows the same rows in another order; a filter shows other rows and no longer
     // knows which of them were ticked.
@@ -860,8 +868,9 @@ void GridModel::changeRows(const RowChange& change, std::shared_ptr<PlannedRows>
 }
 
 std::shared_ptr<GridModel::PlannedRows> GridModel::planHeldRows(int leastRows) const {
-    const bool ordered = sortColumn_ >= 0 || !groupFields_.isEmpty() || rowFilter_;
-    if (hold_ != 1 || !table_ || !ordered || table_->rowCount() < leastRows)
+    // A footer walks every row as an order does, even over rows shown as the table holds them.
+    const bool walks = sortColumn_ >= 0 || !groupFields_.isEmpty() || rowFilter_ || hasFooter();
+    if (hold_ != 1 || !table_ || !walks || table_->rowCount() < leastRows)
         return nullptr;
     return planRows({});
 }

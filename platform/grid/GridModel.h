@@ -140,7 +140,7 @@ public:
     /// The rows the end of the hold under way will show, planned as planRows plans them over the
     /// table as it stands, for MakeRows to make off the GUI thread and takeHeldRows to hand back
     /// before the hold ends; null unless this is the last hold and its end has many rows to make
-    /// (`leastRows` or more, sorted, grouped or filtered). GUI thread.
+    /// (`leastRows` or more, sorted, grouped, filtered or summed in a footer). GUI thread.
     std::shared_ptr<PlannedRows> planHeldRows(int leastRows) const;
     /// Keeps the rows `planned` made for the hold's end to show, where nothing changed the rows or
     /// how they are shown since they were planned and the table still holds the rows they were

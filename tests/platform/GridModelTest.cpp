@@ -341,16 +341,26 @@ TEST_F(GridModelTest, HoldShowsNothingUntilReleased) {
 // the table and for how the grid shows it; whatever changed meanwhile, the hold's end shows what
 // a grid that made its rows itself shows.
 TEST_F(GridModelTest, RowsMadeForAHoldsEndAreShownOnlyWhileTheyStillAnswer) {
-    enum class Meanwhile { Nothing, TableRefilled, ValueChanged, RegroupedBy, AnotherHold };
+    enum class Meanwhile {
+        Nothing,
+        SameOrderAsked,
+        TableRefilled,
+        ValueChanged,
+        RegroupedBy,
+        ResortedBy,
+        AnotherHold
+    };
     const struct {
         const char* name;
         Meanwhile meanwhile;
         bool taken;
     } cases[] = {
         {"nothing", Meanwhile::Nothing, true},
+        {"the order shown asked for again", Meanwhile::SameOrderAsked, true},
         {"the table refilled under the hold", Meanwhile::TableRefilled, false},
         {"a value changed and the grid refreshed", Meanwhile::ValueChanged, false},
         {"grouped by another field", Meanwhile::RegroupedBy, false},
+        {"sorted the other way", Meanwhile::ResortedBy, false},
         {"another hold begun and ended", Meanwhile::AnotherHold, false},
     };
     // Outlives the cases: the model keeps the last case's filter into the next case's set-up.
@@ -378,6 +388,12 @@ TEST_F(GridModelTest, RowsMadeForAHoldsEndAreShownOnlyWhileTheyStillAnswer) {
         GridModel::MakeRows(*planned);
         switch (k.meanwhile) {
         case Meanwhile::Nothing:
+            break;
+        case Meanwhile::SameOrderAsked:
+            model.sort(1, Qt::DescendingOrder);
+            break;
+        case Meanwhile::ResortedBy:
+            model.sort(1, Qt::AscendingOrder);
             break;
         case Meanwhile::TableRefilled: {
             MemTable other;
@@ -415,7 +431,7 @@ TEST_F(GridModelTest, RowsMadeForAHoldsEndAreShownOnlyWhileTheyStillAnswer) {
         fresh.setGroupSummarySource(subtotals);
         fresh.setRowFilter(filter);
         fresh.setGroupFields(model.groupFields());
-        fresh.sort(1, Qt::DescendingOrder);
+        fresh.sort(model.sortColumn(), model.sortOrder());
         ASSERT_EQ(model.rowCount(), fresh.rowCount());
         for (int v = 0; v < fresh.rowCount(); ++v) {
             ASSERT_EQ(model.indicatorText(v), fresh.indicatorText(v)) << v;
@@ -426,6 +442,32 @@ TEST_F(GridModelTest, RowsMadeForAHoldsEndAreShownOnlyWhileTheyStillAnswer) {
         }
         EXPECT_EQ(model.footerText(1), fresh.footerText(1));
     }
+}
+
+// A footer over rows shown as the table holds them walks every row as a sort does: the hold's
+// end takes the sums made off the GUI thread, and what the grid shows afterwards (a filter, an
+// edit) is summed again to the cent.
+TEST_F(GridModelTest, AHoldsEndShowsTheFooterSummedOffTheGuiThread) {
+    model.beginUpdate();
+    table.appendLoadedRow({6, "赵敏", 0.1, 0});
+    table.appendLoadedRow({7, "赵敏", 0.2, 0});
+    std::shared_ptr<GridModel::PlannedRows> planned = model.planHeldRows(1);
+    ASSERT_NE(planned, nullptr) << "the footer would be summed on the GUI thread at the hold's end";
+    GridModel::MakeRows(*planned);
+    model.takeHeldRows(planned);
+    EXPECT_EQ(planned.use_count(), 2) << "the sums made off the GUI thread were not taken";
+    model.endUpdate();
+    EXPECT_EQ(planned.use_count(), 1);
+    ASSERT_EQ(model.rowCount(), 7);
+    EXPECT_EQ(model.footerText(1), "130.05");
+
+    model.setRowFilter([](const MemTable& t, int row) { return t.number(row, "t_amt") > 0; });
+    EXPECT_EQ(model.footerText(1), "150.55");
+    table.setValue(5, "t_amt", 0.35);
+    model.refreshTableRow(5);
+    EXPECT_EQ(model.footerText(1), "150.80");
+    model.setRowFilter({});
+    EXPECT_EQ(model.footerText(1), "130.30");
 }
 
 TEST(GridModelLarge, RowNumbersAndTickAllSelectionOnManyRows) {
