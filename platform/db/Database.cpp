@@ -208,8 +208,10 @@ std::unique_ptr<Connection::Core> takeIdle(const QString& path) {
 
 /// The WAL hook of the program's connections, in place of SQLite's automatic checkpoint, which
 /// ran inside the commit that filled the log past its threshold; called once the commit is done
-/// and its write lock given back, after every commit, which puts off the cut of an idle log.
+/// and its write lock given back.
 int checkpointAfterCommit(void* core, sqlite3* db, const char* schema, int pages) {
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
     const auto* c = static_cast<const Connection::Core*>(core);
     if (std::strcmp(schema, "main") == 0)
         CheckpointAfterCommit(db, schema, c->path, c->folderHeld, pages);

@@ -32,32 +32,11 @@ constexpr auto kRetryAfter = std::chrono::milliseconds(20);
 constexpr auto kCutBackFirstRetry = std::chrono::milliseconds(100);
 constexpr int kCutBackTries = 8;
 
-/// The longest wait between the thread's tries to cut an idle file's log to nothing while a
-/// reader holds the log or another writer is in.
-constexpr auto kIdleCutLongestRetry = std::chrono::seconds(30);
-
 /// A log's file the thread is to cut back again.
 struct CutBack {
     std::chrono::steady_clock::time_point due;
     bool definitionFile = false;
     int tries = 0;
-};
-
-/// A file whose log the thread cuts to nothing once no commit has come for a while.
-struct IdleCut {
-    std::chrono::steady_clock::time_point due;
-    bool definitionFile = false;
-    /// The cuts tried since the last commit that a reader or another writer kept back.
-    int tries = 0;
-    /// Whether the cut is asked of the thread now; a commit meanwhile puts it off again.
-    bool asked = false;
-};
-
-/// A checkpoint asked of the thread.
-struct Ask {
-    bool definitionFile = false;
-    /// The log is to be cut to nothing (IdleCut) rather than written into the file.
-    bool idleCut = false;
 };
 
 /// What the checkpoint thread shares with the connections (ForkSafeState: connections may close
@@ -67,7 +46,7 @@ struct Checkpoints {
     std::mutex mutex;
     std::condition_variable changed;
     /// Files asked for, each with whether it is a connection definition's file.
-    std::map<QString, Ask> pending;
+    std::map<QString, bool> pending;
     /// The file whose checkpoint the thread runs now; empty when none does.
     QString running;
     /// Files a commit checkpoints itself now, one commit of a file at a time.
@@ -80,9 +59,6 @@ struct Checkpoints {
     std::map<QString, int> logPages;
     /// Files whose log's file a checkpoint left over its limit, to be tried again when due.
     std::map<QString, CutBack> cutBacks;
-    /// Files of the process's commits whose log is to be cut to nothing once they are idle.
-    std::map<QString, IdleCut> idleCuts;
-    std::chrono::milliseconds idleTime = kIdleBeforeLogCut;
     CheckpointProbe probe;
     bool stopping = false;
     std::thread thread;
@@ -155,13 +131,8 @@ qint64 cutBackBytes(sqlite3* handle) {
 /// no busy handler, so that checkpoint waits for nobody: it writes the log's last pages and
 /// restarts it only while no reader holds the log and no writer is in, taking the write lock for
 /// that moment alone, and is BUSY otherwise (LogLeftLarge: tried again soon after).
-///
-/// An idle file's checkpoint (`idleCut`) is one TRUNCATE checkpoint, which waits for nobody in
-/// the same way: it writes what no reader keeps and cuts the log's file to nothing only where
-/// it could write it all.
-Outcome checkpointOnce(Checkpoints& c, const QString& file, const Ask& ask) {
-    const bool definitionFile = ask.definitionFile;
-    if (!logExists(file) || (ask.idleCut && logFileBytes(file) == 0))
+Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile) {
+    if (!logExists(file))
         return Outcome::Done;
     if (!DataFileGate::tryEnterShared())
         return Outcome::GateHeldByReplacement;
@@ -202,22 +173,14 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, const Ask& ask) {
         if (sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK) {
             int logged = -1;
             int written = -1;
-            const int rc = sqlite3_wal_checkpoint_v2(
-                handle, nullptr,
-                ask.idleCut ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, &logged,
-                &written);
+            const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                     &logged, &written);
             {
                 std::lock_guard lock(c.mutex);
-                if (!ask.idleCut) {
-                    noteCheckpointed(c, file, rc, logged, written);
-                } else if (rc == SQLITE_OK) {
-                    auto pages = c.logPages.find(file);
-                    if (pages != c.logPages.end())
-                        pages->second = 0;
-                }
+                noteCheckpointed(c, file, rc, logged, written);
             }
             const qint64 cutBack = cutBackBytes(handle);
-            if (!ask.idleCut && cutBack > 0 && logFileBytes(file) > cutBack) {
+            if (cutBack > 0 && logFileBytes(file) > cutBack) {
                 const int cut = sqlite3_wal_checkpoint_v2(
                     handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &written);
                 std::lock_guard lock(c.mutex);
@@ -240,13 +203,6 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, const Ask& ask) {
     return leftLarge ? Outcome::LogLeftLarge : Outcome::Done;
 }
 
-/// When the thread tries again to cut an idle file's log that was kept back `tries` times.
-std::chrono::steady_clock::time_point idleCutRetry(const Checkpoints& c, int tries) {
-    const auto wait = std::min<std::chrono::milliseconds>(c.idleTime * (1 << std::min(tries, 16)),
-                                                          kIdleCutLongestRetry);
-    return std::chrono::steady_clock::now() + wait;
-}
-
 /// Runs the checkpoints asked for, one at a time, until the process's exit; then those still
 /// asked for, but for the files a replacement holds, a close closes or a commit checkpoints.
 void runCheckpoints(Checkpoints& c) {
@@ -259,25 +215,10 @@ void runCheckpoints(Checkpoints& c) {
             if (c.stopping)
                 break;
             if (cutBack.due <= now) {
-                bool& asked = c.pending[file].definitionFile;
+                bool& asked = c.pending[file];
                 asked = asked || cutBack.definitionFile;
             } else {
                 earliest = std::min(earliest, cutBack.due);
-            }
-        }
-        // So are the idle files' cuts; at the exit the last close removes the logs.
-        for (auto& [file, idle] : c.idleCuts) {
-            if (c.stopping)
-                break;
-            if (idle.asked)
-                continue;
-            if (idle.due <= now) {
-                Ask& ask = c.pending[file];
-                ask.definitionFile = ask.definitionFile || idle.definitionFile;
-                ask.idleCut = true;
-                idle.asked = true;
-            } else {
-                earliest = std::min(earliest, idle.due);
             }
         }
         auto next = c.pending.begin();
@@ -296,26 +237,13 @@ void runCheckpoints(Checkpoints& c) {
             continue;
         }
         const QString file = next->first;
-        const Ask ask = next->second;
-        const bool definitionFile = ask.definitionFile;
+        const bool definitionFile = next->second;
         c.pending.erase(next);
         c.running = file;
         lock.unlock();
-        const Outcome outcome = checkpointOnce(c, file, ask);
+        const Outcome outcome = checkpointOnce(c, file, definitionFile);
         lock.lock();
         c.running.clear();
-        // An idle cut that a commit put off meanwhile waits for the idle time after it.
-        const auto idle = c.idleCuts.find(file);
-        if (ask.idleCut && idle != c.idleCuts.end() && idle->second.asked &&
-            outcome != Outcome::GateHeldByReplacement) {
-            // Cut, or kept back by a reader or another writer.
-            if (logFileBytes(file) == 0) {
-                c.idleCuts.erase(idle);
-            } else {
-                idle->second.asked = false;
-                idle->second.due = idleCutRetry(c, idle->second.tries++);
-            }
-        }
         if (outcome == Outcome::LogLeftLarge) {
             CutBack& cutBack = c.cutBacks[file];
             cutBack.definitionFile = cutBack.definitionFile || definitionFile;
@@ -328,7 +256,7 @@ void runCheckpoints(Checkpoints& c) {
         c.changed.notify_all();
         // At the exit the replacement is left to write the log into its file.
         if (outcome == Outcome::GateHeldByReplacement && !c.stopping) {
-            c.pending.emplace(file, ask);
+            c.pending.emplace(file, definitionFile);
             c.changed.wait_for(lock, kRetryAfter, [&] { return c.stopping; });
         }
     }
@@ -348,44 +276,17 @@ struct StopAtExit {
     }
 };
 
-/// Starts the thread unless it runs, under the state's mutex.
-void startThread(Checkpoints& c) {
-    if (!c.thread.joinable()) {
-        static StopAtExit stop;
-        c.thread = std::thread(runCheckpoints, std::ref(c));
-    }
-}
-
 /// Asks the thread for a checkpoint of `file`, under the state's mutex; false once the process
 /// exits.
 bool askThread(Checkpoints& c, const QString& file, bool definitionFile) {
     if (c.stopping)
         return false;
-    bool& asked = c.pending[file].definitionFile;
+    bool& asked = c.pending[file];
     asked = asked || definitionFile;
-    startThread(c);
-    return true;
-}
-
-/// Puts off the idle cut of `file` for the idle time after a commit of it, under the state's
-/// mutex; answers whether the thread is to learn of a cut due earlier than it knew.
-bool putOffIdleCut(Checkpoints& c, const QString& file, bool definitionFile) {
-    if (c.stopping)
-        return false;
-    const auto due = std::chrono::steady_clock::now() + c.idleTime;
-    const auto [idle, added] = c.idleCuts.try_emplace(file);
-    // The thread waits for the earliest cut it knows of.
-    const bool earlier = added || due < idle->second.due;
-    idle->second.due = due;
-    idle->second.definitionFile = idle->second.definitionFile || definitionFile;
-    idle->second.tries = 0;
-    idle->second.asked = false;
-    const auto asked = c.pending.find(file);
-    if (asked != c.pending.end())
-        asked->second.idleCut = false;
-    if (!earlier)
-        return false;
-    startThread(c);
+    if (!c.thread.joinable()) {
+        static StopAtExit stop;
+        c.thread = std::thread(runCheckpoints, std::ref(c));
+    }
     return true;
 }
 
@@ -401,20 +302,11 @@ void LimitLogFile(sqlite3* handle) {
 
 void CheckpointAfterCommit(sqlite3* connection, const char* schema, const QString& file,
                            bool definitionFile, int pages) {
-    Checkpoints& c = checkpoints();
-    if (pages < kCheckpointPages) {
-        bool tell = false;
-        {
-            std::lock_guard lock(c.mutex);
-            tell = putOffIdleCut(c, file, definitionFile);
-        }
-        if (tell)
-            c.changed.notify_all();
+    if (pages < kCheckpointPages)
         return;
-    }
+    Checkpoints& c = checkpoints();
     {
         std::unique_lock lock(c.mutex);
-        putOffIdleCut(c, file, definitionFile);
         int& last = c.logPages[file];
         // A log shorter than the last commit left it was started afresh since.
         const int found = last <= pages ? last : 0;
@@ -467,7 +359,6 @@ void CloseBesideCheckpoints(const QString& file, const std::function<void()>& cl
                 if (!logExists(file)) {
                     c.pending.erase(file);
                     c.cutBacks.erase(file);
-                    c.idleCuts.erase(file);
                 }
             }
             c.changed.notify_all();
@@ -483,15 +374,6 @@ void WaitForCheckpoints() {
         return c.stopping ||
                (c.pending.empty() && c.running.isEmpty() && c.checkpointedByCommits.empty());
     });
-}
-
-void SetIdleBeforeLogCutForTests(std::chrono::milliseconds idleTime) {
-    Checkpoints& c = checkpoints();
-    {
-        std::lock_guard lock(c.mutex);
-        c.idleTime = idleTime;
-    }
-    c.changed.notify_all();
 }
 
 void SetCheckpointProbeForTests(CheckpointProbe probe) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 
-#include <chrono>
 #include <functional>
 
 struct sqlite3;
@@ -15,10 +14,6 @@ inline constexpr int kCheckpointPages = 1000;
 /// Pages in the write-ahead log from which a commit that finds them there checkpoints the log
 /// itself before it returns, as SQLite's own automatic checkpoint does at kCheckpointPages.
 inline constexpr int kLogPageLimit = 4 * kCheckpointPages;
-
-/// How long a file goes without a commit of the process before the checkpoint thread cuts its
-/// log's file to nothing.
-inline constexpr std::chrono::milliseconds kIdleBeforeLogCut{1500};
 
 /// The checkpoints of the write-ahead logs of the program's connections, run after the commits
 /// that ask for them rather than inside them: a commit that leaves kCheckpointPages or more in
@@ -58,13 +53,6 @@ inline constexpr std::chrono::milliseconds kIdleBeforeLogCut{1500};
 /// the next commit starts the log at its beginning and SQLite cuts the file back to the limit,
 /// the rest kept for the log's next round, whose pages a file cut to nothing would have the
 /// system allocate anew.
-///
-/// Once a file has had no commit of the process for kIdleBeforeLogCut, whatever its log holds,
-/// the thread cuts the log's file to nothing by the same TRUNCATE checkpoint that waits for
-/// nobody, so a program left idle keeps an empty log; a commit meanwhile puts the cut off
-/// again, so a run of commits keeps its file between them. A cut a reader or another writer
-/// kept back is tried again after the idle time, then after twice the wait each time, at most
-/// every 30 s, until it is made or a commit comes.
 
 /// Sets SQLite's journal_size_limit on `handle` (a WAL connection of the program's, or the
 /// checkpoint thread's own) at kLogPageLimit pages of the file's page size. SQLite cuts the
@@ -77,8 +65,7 @@ void LimitLogFile(sqlite3* handle);
 
 /// What the commit that leaves `pages` pages in the log of `file` (`schema` of `connection`)
 /// does about its checkpoint, called by the WAL hook once the commit is done and its write lock
-/// given back, after every commit: the idle cut of the file's log (kIdleBeforeLogCut) put off
-/// again; below kCheckpointPages nothing more; when the log held fewer than kLogPageLimit pages
+/// given back: below kCheckpointPages nothing; when the log held fewer than kLogPageLimit pages
 /// before the commit (as the process's last commit of the file and its last whole checkpoint
 /// left it), a checkpoint asked of the thread soon after (`definitionFile` when `file` is the
 /// file of a connection definition, kept by DataFolderLock); else, once the thread's checkpoint of
@@ -104,10 +91,6 @@ void WaitForCheckpoints();
 /// running and begins to wait for it (on the closing thread, which must not be held).
 enum class CheckpointStep { Written, CloseWaits };
 using CheckpointProbe = std::function<void(CheckpointStep step, const QString& file)>;
-
-/// Sets how long a file goes without a commit before its log's file is cut to nothing
-/// (kIdleBeforeLogCut unless a test sets it), from the next commit on.
-void SetIdleBeforeLogCutForTests(std::chrono::milliseconds idleTime);
 
 /// Sets the probe called at each CheckpointStep (none: empty).
 void SetCheckpointProbeForTests(CheckpointProbe probe);

@@ -85,8 +85,6 @@ const bool exitingWriterRegistered =
 class WalCheckpointsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The tests of what commits leave see no idle cut; those of the cut ask for it.
-        SetIdleBeforeLogCutForTests(std::chrono::hours(1));
         path = dir.path() + "/t.db";
         other = dir.path() + "/other.db";
         for (const QString& file : {path, other})
@@ -96,8 +94,6 @@ protected:
     }
     void TearDown() override {
         WaitForCheckpoints();
-        SetCheckpointProbeForTests({});
-        SetIdleBeforeLogCutForTests(kIdleBeforeLogCut);
         ConnectionDefs::clear();
     }
     /// One commit of about kPagesPerCommit pages, in place of the row the last one wrote.
@@ -493,64 +489,4 @@ TEST_F(WalCheckpointsTest, AnotherProgramWritesBesideTheLogsCutBacks) {
     EXPECT_EQ(cutBack, 6);
     EXPECT_EQ(writer.scalar("select count(*) from other").toInt(), written);
     EXPECT_EQ(writer.scalar("select length(b) from big").toLongLong(), limit + limit / 2);
-}
-
-// Once commits stop, the log's file goes back to nothing, whether the thread had written the log
-// into the file or not, with every commit in the file and the connections kept open.
-TEST_F(WalCheckpointsTest, AnIdleFilesLogIsCutToNothing) {
-    const struct {
-        const char* what;
-        bool pastTheThreshold;
-    } cases[] = {{"a few pages", false}, {"a log the thread wrote into the file", true}};
-    Connection writer("W");
-    writer.executeScript("create table small(n integer)");
-    SetIdleBeforeLogCutForTests(kIdleBeforeLogCut);
-    int rows = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.pastTheThreshold)
-            commitPages(writer);
-        for (int commit = 0; commit < 3; ++commit, ++rows)
-            writer.execute("insert into small values(?)", {commit});
-        ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
-        EXPECT_TRUE(holdsWithinAMinute([&] { return QFileInfo(path + "-wal").size() == 0; }))
-            << QFileInfo(path + "-wal").size();
-        EXPECT_TRUE(QFileInfo::exists(path + "-wal")) << "the connections keep the log";
-        EXPECT_EQ(writer.scalar("select count(*) from small").toInt(), rows);
-    }
-    auto other = Connection::openFile(path);
-    EXPECT_EQ(other->scalar("select count(*) from small").toInt(), rows);
-    EXPECT_EQ(other->scalar("select count(*) from big").toInt(), 1);
-}
-
-// A reader that holds the log keeps the idle cut back; the cut is made soon after it lets go.
-TEST_F(WalCheckpointsTest, AReaderHoldingTheLogPutsTheIdleCutOffUntilItLetsGo) {
-    Connection writer("W");
-    writer.executeScript("create table small(n integer)");
-    std::mutex mutex;
-    std::condition_variable tried;
-    int cuts = 0;
-    SetCheckpointProbeForTests([&](CheckpointStep step, const QString& file) {
-        if (step != CheckpointStep::Written || file != path)
-            return;
-        std::lock_guard lock(mutex);
-        ++cuts;
-        tried.notify_all();
-    });
-    SetIdleBeforeLogCutForTests(kIdleBeforeLogCut);
-    writer.execute("insert into small values(1)");
-    sqlite3* reader = OpenBareHandle(path);
-    ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from small", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(tried.wait_for(lock, std::chrono::minutes(1), [&] { return cuts > 0; }));
-    }
-    WaitForCheckpoints();
-    EXPECT_GT(QFileInfo(path + "-wal").size(), 0) << "the reader holds the log";
-    sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(reader);
-    EXPECT_TRUE(holdsWithinAMinute([&] { return QFileInfo(path + "-wal").size() == 0; }))
-        << QFileInfo(path + "-wal").size();
-    EXPECT_EQ(writer.scalar("select count(*) from small").toInt(), 1);
 }
