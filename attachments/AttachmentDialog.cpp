@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 
 #include <QToolButton>
+#include <utility>
 
 namespace arap {
 
@@ -20,12 +21,15 @@ void AttachmentDialog::showEvent(QShowEvent* event) {
 }
 
 void ExportAttachmentFile(QWidget* window, const QString& source, const QString& proposedName,
-                          const QString& filter, const QString& logCode) {
+                          const QString& filter, const QString& logCode,
+                          std::function<void(bool on)> hold) {
     const QString target = CurrentAttachmentDialogs().saveFile(window, proposedName, filter);
     if (target.isEmpty())
         return;
-    RunBehindWaitBox(
-        window, WaitLoadText, WorkerFailureCode,
+    if (!hold)
+        hold = [window](bool on) { HoldWaitBox(window, on, WaitLoadText); };
+    RunOnWorker(
+        window, std::move(hold), WorkerFailureCode,
         [source, target, logCode] { return ExportFileCopy(source, target, logCode); },
         [window](const QString& failure) {
             if (!failure.isEmpty())

@@ -3,6 +3,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QToolButton;
 
@@ -26,9 +27,11 @@ private:
 /// The export of an attachment file from a window: the save dialog proposing `proposedName`
 /// with `filter` (empty: every file), then the copy of `source` on a worker behind the wait box
 /// (ExportFileCopy, failures logged under `logCode`) and "导出失败！" when it failed. A cancel
-/// does nothing. GUI thread.
+/// does nothing. `hold`, where given, is the window's own busy and idle step in place of the
+/// wait box alone. GUI thread.
 void ExportAttachmentFile(QWidget* window, const QString& source, const QString& proposedName,
-                          const QString& filter, const QString& logCode);
+                          const QString& filter, const QString& logCode,
+                          std::function<void(bool on)> hold = {});
 
 /// A tool button with its Part's name as objectName.
 QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& caption,

@@ -216,12 +216,9 @@ void TFrm_Clt_PicFile1::LoadAttachmentList() {
         RunOnWorker(
             this,
             [this](bool on) {
-                HoldWaitBox(this, on, WaitLoadText);
-                gallery->setUpdatesEnabled(!on);
-                if (on)
-                    return;
-                ShowCounts();
-                loads_.finished();
+                ShowGalleryOverlay(on, WaitLoadText);
+                if (!on)
+                    loads_.finished();
             },
             QStringLiteral("A_10000"),
             [link = link_, window = QPointer<TFrm_Clt_PicFile1>(this)] {
@@ -271,6 +268,13 @@ void TFrm_Clt_PicFile1::ShowGalleryProgress(int step, int rows) {
     } else {
         progress->setValue(progress->value() + 1);
     }
+}
+
+void TFrm_Clt_PicFile1::ShowGalleryOverlay(bool on, const QString& text) {
+    HoldWaitBox(this, on, text);
+    gallery->setUpdatesEnabled(!on);
+    if (!on)
+        ShowCounts();
 }
 
 void TFrm_Clt_PicFile1::ShowCounts() {
@@ -340,10 +344,7 @@ void TFrm_Clt_PicFile1::DeleteAttachment() {
         items.push_back({item->data(KeyRole).toLongLong(), item->data(FileNameRole).toString()});
     RunOnWorker(
         this,
-        [this](bool on) {
-            HoldWaitBox(this, on, WaitDeleteText);
-            gallery->setUpdatesEnabled(!on);
-        },
+        [this](bool on) { ShowGalleryOverlay(on, WaitDeleteText); },
         QStringLiteral("A_10003"), [items] { return DeleteCheckedAttachments(items); },
         [this](const QString& failures) {
             if (!failures.isEmpty())
@@ -376,7 +377,8 @@ void TFrm_Clt_PicFile1::N10Click() {
 
 void TFrm_Clt_PicFile1::ExportAttachment(QListWidgetItem* item) {
     ExportAttachmentFile(this, StoredAttachmentPath(item->data(FileNameRole).toString()),
-                         item->text(), {}, ExportLogCode);
+                         item->text(), {}, ExportLogCode,
+                         [this](bool on) { ShowGalleryOverlay(on, WaitLoadText); });
 }
 
 void TFrm_Clt_PicFile1::dxGalleryControl1DblClick() {

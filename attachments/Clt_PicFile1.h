@@ -57,6 +57,9 @@ private:
     /// The progress at the left of the status bar while the items are built: 0 shows it at 0
     /// of `rows`, 1 hides it, any other step advances it by one.
     void ShowGalleryProgress(int step, int rows);
+    /// The busy and idle step of every worker of the window: the wait box with `text` and the
+    /// gallery held from repainting; idle, the counts from the rows loaded.
+    void ShowGalleryOverlay(bool on, const QString& text);
     void ShowCounts();
     /// The checked items in gallery order.
     QVector<QListWidgetItem*> checkedItems() const;

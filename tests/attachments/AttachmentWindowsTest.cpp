@@ -425,21 +425,34 @@ TEST_F(AttachmentWindowsTest, ChangesNeedTheQueryModulesEditRight) {
     EXPECT_EQ(editorRows, 1);
 }
 
+// The export copies the first checked attachment under the name chosen; its end, as every
+// worker's of the gallery, writes the counts again (the position back at 1), while a cancelled
+// dialog leaves them as the operator's click set them.
 TEST_F(AttachmentWindowsTest, ExportCopiesTheFirstCheckedOrSaysItFailed) {
     storeAttachments(receivable15, {sourceFile("a.txt", "AAA"), sourceFile("b.txt", "BBB")});
-    auto gallery = openGallery(receivable15);
+    auto gallery = openActiveGallery(receivable15);
+    auto* list = Part<QListWidget>(*gallery, "dxGalleryControl1");
     QString proposed;
-    QString target = path("out/b-copy.txt");
+    QString target;
     CurrentAttachmentDialogs().saveFile = [&](QWidget*, const QString& name, const QString&) {
         proposed = name;
         return target;
     };
+    test::DesktopClick(list->viewport(), list->visualItemRect(list->item(1)).center());
+    ASSERT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：2"));
     check(*gallery, {1});
     MessageBoxAnswerer answers(MessageBoxAnswerer::Yes);
+    gallery->N10Click();
+    EXPECT_FALSE(gallery->busy());
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：2"));
+
+    target = path("out/b-copy.txt");
     QDir().mkpath(path("out"));
     gallery->N10Click();
     ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy(); }));
     EXPECT_EQ(proposed, QStringLiteral("b.txt"));
+    EXPECT_EQ(status(*gallery, "StatusPanel0"), QStringLiteral("总数：2"));
+    EXPECT_EQ(status(*gallery, "StatusPanel1"), QStringLiteral("当前：1"));
     QFile copy(target);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("BBB"));
