@@ -77,6 +77,10 @@ AttachmentViewer::AttachmentViewer(QWidget* owner, ViewerRequest request, Viewer
     infoPanel->setObjectName(QStringLiteral("RichEdit1"));
     infoPanel->setReadOnly(true);
     infoPanel->setFixedWidth(265);
+    QFont face = infoPanel->font();
+    face.setPixelSize(13);
+    face.setBold(true);
+    infoPanel->setFont(face);
     infoPanel->setVisible(listMode());
     middle->addWidget(infoPanel);
     outer->addLayout(middle, 1);
@@ -201,7 +205,7 @@ void AttachmentViewer::FillInfoPanel() {
     label.setFontWeight(QFont::Bold);
     label.setForeground(infoPanel->palette().color(QPalette::WindowText));
     QTextCharFormat value = label;
-    value.setForeground(QColor(0xd0, 0, 0));
+    value.setForeground(QColor(255, 0, 0));
     QTextCursor cursor(infoPanel->document());
     bool first = true;
     const auto line = [&](const QString& text, const QTextCharFormat& format) {

@@ -849,7 +849,8 @@ TEST_F(AttachmentWindowsTest, TheEditorIsOnThePictureTheViewerShowedLast) {
 
 // The information panel shows the name and the remark as stored, in lines: blanks, tabs, line
 // breaks and what looks like markup kept, an empty line between the groups (and before them in
-// the PDF viewer), the labels in the window's text colour and the values in bold red.
+// the PDF viewer), in a bold face 13 pixels high, the labels in the window's text colour and the
+// values in red.
 TEST_F(AttachmentWindowsTest, TheInformationPanelShowsTheTextsAsStored) {
     MemTable rows =
         storeAttachments(receivable15, {sourcePicture("a.png", 60), pdfFile("b.pdf", {{"附件"}})});
@@ -895,10 +896,11 @@ TEST_F(AttachmentWindowsTest, TheInformationPanelShowsTheTextsAsStored) {
             for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
                 const QTextCharFormat format = fragment.fragment().charFormat();
                 EXPECT_EQ(format.foreground().color(),
-                          labels.contains(block.text()) ? text : QColor(0xd0, 0, 0));
+                          labels.contains(block.text()) ? text : QColor(255, 0, 0));
                 EXPECT_EQ(format.fontWeight(), QFont::Bold);
             }
         }
+        EXPECT_EQ(panel->font().pixelSize(), 13);
         test::SaveShot(*viewer, v.row == 0 ? "picture-viewer-texts" : "pdf-viewer-texts");
     }
 }
