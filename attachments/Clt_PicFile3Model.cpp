@@ -234,11 +234,11 @@ PicFileSaveResult SavePicFileRows(const MemTable& rows, const PicFileSaveContext
                                   const std::function<void()>& rowDone) {
     PicFileSaveResult result;
     result.states.fill(-1, rows.rowCount());
-    if (context.editMode != 0 && context.editMode != 1)
-        return result;
+    // A mode of neither kind writes nothing, though every row still steps the progress.
+    const bool writes = context.editMode == 0 || context.editMode == 1;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const qint64 state = rows.integer(r, QStringLiteral("upstatus"));
-        const bool due = state == RowNotStored || state == RowFailed;
+        const bool due = writes && (state == RowNotStored || state == RowFailed);
         const QString source = rows.text(r, QStringLiteral("filepath"));
         const QString refusal =
             due && context.editMode == 0 ? paths::LiveDataFileRefusal(source) : QString();

@@ -71,7 +71,8 @@ struct PicFileSaveResult {
 /// InsertWithDuplicateCheck; a failed record removes the files it brought. In edit mode the four
 /// editable columns through CheckedUpdate. A failed row gets state 2 and is logged
 /// ("clt_picfile3_10001" for files, the database routines' own codes for records); the others
-/// go on. `rowDone` (when given) is called after every row, skipped ones included. Any thread.
+/// go on; another mode stores nothing. `rowDone` (when given) is called after every row, skipped
+/// ones included. Any thread.
 PicFileSaveResult SavePicFileRows(const MemTable& rows, const PicFileSaveContext& context,
                                   const std::function<void()>& rowDone = {});
 

@@ -69,6 +69,31 @@ TEST_F(AttachmentStoreTest, FailedRecordLeavesNoFileAndIsTriedAgain) {
     EXPECT_EQ(scalar("select count(*) from aa_picfile").toInt(), 1);
 }
 
+// Every row steps the progress once, a stored one too; a mode that is neither add nor edit
+// writes no record and no file and leaves every row's state, its bar still running to the end.
+TEST_F(AttachmentStoreTest, EveryRowStepsTheProgressAndAnUnknownModeWritesNothing) {
+    MemTable rows = EmptyAttachmentList();
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        AddFileRow(rows, sourceFile(name), 3, QString());
+    rows.setValue(1, "upstatus", RowStored);
+    const struct {
+        int mode;
+        QVector<int> states;
+        int records;
+    } cases[] = {{2, {-1, -1, -1}, 0}, {-1, {-1, -1, -1}, 0}, {0, {RowStored, -1, RowStored}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        int steps = 0;
+        const PicFileSaveResult result =
+            SavePicFileRows(rows, {.editMode = c.mode, .link = Payable57}, [&] { ++steps; });
+        EXPECT_EQ(steps, 3);
+        EXPECT_EQ(result.states, c.states);
+        EXPECT_EQ(result.saved, c.records > 0);
+        EXPECT_EQ(scalar("select count(*) from aa_picfile").toInt(), c.records);
+        EXPECT_EQ(myFiles().size(), c.records);
+    }
+}
+
 TEST_F(AttachmentStoreTest, FileThatCannotBeCopiedStoresNoRecord) {
     MemTable rows = EmptyAttachmentList();
     AddFileRow(rows, sourceFile("a.txt"), 3, QString());
