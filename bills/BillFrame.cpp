@@ -743,8 +743,12 @@ void BillFrame::showRefusal(const QString& refusal, RefusedBox box, int line) {
                                                         {RefusedBox::Amount, "Edit4"}};
     QWidget* target = nullptr;
     for (const auto& [named, name] : names)
-        if (named == box)
+        if (named == box) {
             target = GridPanel1->findChild<QWidget*>(QLatin1String(name));
+            // An offset bill's amount stands beside the title, above the header.
+            if (!target)
+                target = findChild<QWidget*>(QLatin1String(name));
+        }
     ShowRefusalAt(this, refusal, target);
 }
 
