@@ -309,21 +309,22 @@ QLabel* BillFrame::addHeaderPair(const char* labelName, const QString& caption, 
     return label;
 }
 
+void InkAsSettingsAllow(QWidget& widget, QPalette::ColorRole role, bool open,
+                        const QColor& openInk) {
+    QPalette look = widget.palette();
+    look.setColor(role, open ? openInk : QColor(128, 128, 128));
+    widget.setPalette(look);
+}
+
 void BillFrame::applyNumberingSettings(const StandardBoxes& boxes) {
     const bool dateOpen = Session().editbilldate;
     const bool numberOpen = Session().editbillcode;
-    // A field the settings close reads, caption and number alike, in the grey of (128, 128, 128).
     const QColor text = palette().color(QPalette::WindowText);
-    const auto ink = [&text](QWidget* widget, QPalette::ColorRole role, bool open) {
-        QPalette look = widget->palette();
-        look.setColor(role, open ? text : QColor(128, 128, 128));
-        widget->setPalette(look);
-    };
     boxes.billDate->setEnabled(dateOpen);
-    ink(boxes.billDateLabel, QPalette::WindowText, dateOpen);
+    InkAsSettingsAllow(*boxes.billDateLabel, QPalette::WindowText, dateOpen, text);
     boxes.billCode->setReadOnly(!numberOpen);
-    ink(boxes.billCode, QPalette::Text, numberOpen);
-    ink(boxes.billCodeLabel, QPalette::WindowText, numberOpen);
+    InkAsSettingsAllow(*boxes.billCode, QPalette::Text, numberOpen, text);
+    InkAsSettingsAllow(*boxes.billCodeLabel, QPalette::WindowText, numberOpen, text);
     boxes.remark->clear();
     boxes.remark->addItems(ReadRemarkNames(profile_.headerRemarkType));
 }
@@ -742,8 +743,12 @@ void BillFrame::showRefusal(const QString& refusal, RefusedBox box, int line) {
                                                         {RefusedBox::Amount, "Edit4"}};
     QWidget* target = nullptr;
     for (const auto& [named, name] : names)
-        if (named == box)
+        if (named == box) {
             target = GridPanel1->findChild<QWidget*>(QLatin1String(name));
+            // An offset bill's amount stands beside the title, above the header.
+            if (!target)
+                target = findChild<QWidget*>(QLatin1String(name));
+        }
     ShowRefusalAt(this, refusal, target);
 }
 

@@ -5,6 +5,7 @@
 #include "data/SaveRecord.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -46,6 +47,11 @@ struct BillCopyRequest {
     int headerBillId = 0;
     int linesBillId = 0;
 };
+
+/// A field that the settings close (a bill's date or number, its caption) reads, in `role`,
+/// in the grey of (128, 128, 128); an open one in `openInk`, the window's text colour.
+void InkAsSettingsAllow(QWidget& widget, QPalette::ColorRole role, bool open,
+                        const QColor& openInk);
 
 /// The one base of the bill frames: the header of label/box pairs, the detail grid over a
 /// change-tracking table with its menu DetailPop1, the initialisation ApplyBillType with its

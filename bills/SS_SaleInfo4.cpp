@@ -7,6 +7,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WaitBox.h"
+#include "bills/BillFrame.h"
 #include "bills/BillFrameModel.h"
 #include "bills/QuantityAdjustDialog.h"
 #include "bills/SS_SaleInfo4Model.h"
@@ -45,11 +46,11 @@ QDateEdit* makeDatePicker(const char* objectName) {
     return picker;
 }
 
-void greyWhenOff(QWidget* widget, bool on) {
-    QPalette look = widget->palette();
-    look.setColor(QPalette::WindowText, on ? QColor(Qt::black) : QColor(Qt::gray));
-    look.setColor(QPalette::Text, on ? QColor(Qt::black) : QColor(Qt::gray));
-    widget->setPalette(look);
+/// A caption or a box the settings close (or that only shows) reads in the bill frames' grey,
+/// an open one in `openInk`.
+void greyWhenOff(QWidget* widget, bool on, const QColor& openInk = QColor()) {
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        InkAsSettingsAllow(*widget, role, on, openInk);
 }
 
 } // namespace
@@ -208,11 +209,12 @@ void TFrm_SS_SaleInfo4::showEvent(QShowEvent* event) {
 void TFrm_SS_SaleInfo4::InitWriteOffWindow() {
     const bool dateOpen = Session().editbilldate;
     const bool numberOpen = Session().editbillcode;
+    const QColor text = palette().color(QPalette::WindowText);
     billDate->setEnabled(dateOpen);
-    greyWhenOff(billDateLabel, dateOpen);
+    greyWhenOff(billDateLabel, dateOpen, text);
     billCode->setReadOnly(!numberOpen);
-    greyWhenOff(billCode, numberOpen);
-    greyWhenOff(billCodeLabel, numberOpen);
+    greyWhenOff(billCode, numberOpen, text);
+    greyWhenOff(billCodeLabel, numberOpen, text);
     BadActId = 0;
     RunOnWorker(
         this,

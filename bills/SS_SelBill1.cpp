@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,11 +58,21 @@ QWidget* TFrm_SS_SelBill1::buildToolBar() {
         layout->addWidget(b);
         return b;
     };
-    // 新增 and 修改 exist but are never offered here.
+    const auto separator = [&] {
+        auto* line = new QFrame(bar);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+        return line;
+    };
+    // 新增 and 修改 exist but are never offered here, nor the separator after them.
     button(QStringLiteral("新增"), "ToolButton7", 0)->hide();
     button(QStringLiteral("修改"), "ToolButton8", 1)->hide();
+    separator()->hide();
     QToolButton* choose = button(QStringLiteral("选择"), "ToolButton1", 16);
+    separator();
     QToolButton* close = button(QStringLiteral("    退出    "), "ToolButton4", 3);
+    separator();
     layout->addStretch();
     connect(choose, &QToolButton::clicked, this, &TFrm_SS_SelBill1::ToolButton1Click);
     connect(close, &QToolButton::clicked, this, &QDialog::close);

@@ -718,9 +718,10 @@ TEST_F(BillKeyboardTest, TabLeavesTheLinesForTheRestOfTheBill) {
                      3);
 }
 
-// A save refused for an empty box, asked for with Alt+S from the lines, puts the focus into the
-// box its text names, so the keys go there next: 收款账户 on a receipt whose account was
-// emptied, 往来单位 on a receivable bill without a partner.
+// A save refused for an empty box or an amount, asked for with Alt+S from the lines, puts the
+// focus into the box its text names, so the keys go there next: 收款账户 on a receipt whose
+// account was emptied, 往来单位 on a receivable bill without a partner, 发票金额 (beside the
+// invoice's title, above its header) on an invoice of a negative amount.
 TEST_F(BillKeyboardTest, ARefusedSaveFocusesTheBoxItNames) {
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     sale(10, 0, 1, 100);
@@ -731,8 +732,10 @@ TEST_F(BillKeyboardTest, ARefusedSaveFocusesTheBoxItNames) {
         const char* emptied;
         const char* refusal;
         const char* focused;
-    } cases[] = {{2, true, "Box_JSZH", "收款账户不能为空，请重新选择！", "Box_JSZH"},
-                 {0, false, nullptr, "往来单位不能为空，请重新选择！", "Box_Company"}};
+        std::optional<double> amount;
+    } cases[] = {{2, true, "Box_JSZH", "收款账户不能为空，请重新选择！", "Box_JSZH", {}},
+                 {0, false, nullptr, "往来单位不能为空，请重新选择！", "Box_Company", {}},
+                 {4, true, nullptr, "发票金额不能为负数！", "Edit4", -10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
         QWidget owner;
@@ -741,12 +744,15 @@ TEST_F(BillKeyboardTest, ARefusedSaveFocusesTheBoxItNames) {
         BillFrame* frame = host->frame();
         if (c.pickPartner) {
             test::PickPartnerRow(*frame, 0);
-            ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+            // The invoice's partner has no taxed bill to invoice.
+            ASSERT_EQ(frame->FDM_Detail1.rowCount(), c.billKind == 2 ? 1 : 0);
         } else {
             frame->SpBtAddClick();
         }
         if (c.emptied)
             test::Part<PopupEdit>(*frame, c.emptied)->setText(QString());
+        if (c.amount)
+            test::Part<QDoubleSpinBox>(*frame, "Edit4")->setValue(*c.amount);
         host->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(host));
         auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");

@@ -19,7 +19,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -110,6 +112,20 @@ TEST_F(PickerWindowsTest, OpenBillPickerHandsOverAndCloses) {
     EXPECT_EQ(picker.grid()->view()->rowAt(0), 0) << "the first row at the top";
     EXPECT_TRUE(picker.grid()->view()->hasFocus());
     EXPECT_EQ(test::Part<QComboBox>(picker, "ComboBox2")->currentText(), "记账日期");
+    // The bar offers 选择 and 退出, each followed by a separator.
+    QStringList bar;
+    const QLayout* barItems = test::Part<QWidget>(picker, "ToolBar1")->layout();
+    for (int i = 0; i < barItems->count(); ++i) {
+        const QWidget* w = barItems->itemAt(i)->widget();
+        if (!w || !w->isVisibleTo(&picker))
+            continue;
+        const auto* line = qobject_cast<const QFrame*>(w);
+        const auto* button = qobject_cast<const QToolButton*>(w);
+        bar << (line && line->frameShape() == QFrame::VLine ? QStringLiteral("|")
+                : button                                    ? button->text()
+                                                            : w->objectName());
+    }
+    EXPECT_EQ(bar, (QStringList{"选择", "|", "    退出    ", "|"}));
 
     auto* choose = test::Part<QToolButton>(picker, "ToolButton1");
     auto* continuous = test::Part<QCheckBox>(picker, "CheckBox1");

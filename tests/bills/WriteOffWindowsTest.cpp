@@ -26,6 +26,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -158,6 +159,48 @@ TEST_F(WriteOffWindowsTest, WriteOffRefusalsKeepTheWindowOpen) {
     ASSERT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
     EXPECT_EQ(boxes.texts, (QStringList{"核销金额不能大于待收金额！", "销账金额不能为负数！"}));
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from ss_badact").toInt(), 0);
+}
+
+// The bill date and number that the settings close read in the bill frames' grey, caption and
+// number alike, as 开单人 always does; opened by the settings they read in the window's text
+// colour. The date box is then disabled, the number read-only.
+TEST_F(WriteOffWindowsTest, ClosedDateAndNumberReadInGrey) {
+    const QColor grey(128, 128, 128);
+    auto w = open(0);
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        EditSession().editbilldate = allowed;
+        EditSession().editbillcode = allowed;
+        QColor ink;
+        QMap<QString, QColor> shown;
+        bool dateEnabled = !allowed, numberReadOnly = allowed;
+        test::UiScript script([&] {
+            auto* dialog = test::VisibleWindow<TFrm_SS_SaleInfo4>();
+            if (!dialog || test::Part<QLineEdit>(dialog, "Edit1")->text().isEmpty())
+                return false;
+            ink = dialog->palette().color(QPalette::WindowText);
+            for (const char* caption : {"Label1", "Label2", "Label3"})
+                shown[caption] =
+                    test::Part<QLabel>(dialog, caption)->palette().color(QPalette::WindowText);
+            for (const char* box : {"Edit1", "EditOP"})
+                shown[box] = test::Part<QLineEdit>(dialog, box)->palette().color(QPalette::Text);
+            dateEnabled = test::Part<QWidget>(dialog, "DateTimePicker1")->isEnabled();
+            numberReadOnly = test::Part<QLineEdit>(dialog, "Edit1")->isReadOnly();
+            test::Part<QPushButton>(dialog, "BitBtn3")->click();
+            return true;
+        });
+        w->N13Click();
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return script.finished() && !test::VisibleWindow<TFrm_SS_SaleInfo4>(); }));
+        const QColor open = allowed ? ink : grey;
+        EXPECT_EQ(shown.value("Label1"), open);
+        EXPECT_EQ(shown.value("Label2"), open);
+        EXPECT_EQ(shown.value("Edit1"), open);
+        EXPECT_EQ(shown.value("Label3"), grey);
+        EXPECT_EQ(shown.value("EditOP"), grey);
+        EXPECT_EQ(dateEnabled, allowed);
+        EXPECT_EQ(numberReadOnly, !allowed);
+    }
 }
 
 // Each window opens with the keys in its entry, the caret after the value shown and nothing
