@@ -330,6 +330,12 @@ void MasterRecordWindow::buildCategoryPopup(PopupEdit* box) {
 }
 
 bool MasterRecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A press beside the nodes leaves the mark where it is: the double-click it begins takes
+    // the node marked, and Qt's tree would have taken the mark off it.
+    if (categoryTree && watched == categoryTree->viewport() &&
+        event->type() == QEvent::MouseButtonPress &&
+        !categoryTree->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+        return true;
     if (categoryTree && watched == categoryTree->viewport() &&
         event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -347,8 +353,10 @@ bool MasterRecordWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MasterRecordWindow::chooseCategory() {
+    // The tree takes the keys with a current node it has not marked (the first, as it opens):
+    // only a marked node is a choice, so the box keeps what it held until one is marked.
     const QTreeWidgetItem* item = categoryTree->currentItem();
-    if (item) {
+    if (item && item->isSelected()) {
         const int key = item->data(0, Qt::UserRole).toInt();
         categoryBox->setTag(key >= 1 ? key : 0);
         categoryBox->setText(key >= 1 ? item->text(0) : QString());

@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
+#include <memory>
 
 using namespace arap;
 
@@ -191,14 +193,32 @@ TEST_F(CompanyEditWindowTest, RefusedSaveKeepsTheInputAndTheCallerRows) {
     EXPECT_EQ(list.rowCount(), 1);
 }
 
+// A partner or a product whose read failed is logged, leaves no wait box and no save to run
+// against a record never read, and still hands the keys to the name box.
 TEST_F(CompanyEditWindowTest, AFailedLoadLeavesNoWaitBoxAndNoSave) {
-    exec("alter table aa_companytype rename to aa_companytype_gone");
-    TFrm_AA_CompanyEdit1 w(editing());
-    test::ShowLoaded(w);
-    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
-    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
-    EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn3")->isEnabled());
-    EXPECT_TRUE(test::ReadTestErrorLog().contains("A_10000"));
+    const struct {
+        const char* window;
+        const char* categories;
+        std::function<std::unique_ptr<MasterRecordWindow>()> open;
+    } cases[] = {
+        {"company", "aa_companytype",
+         [] { return std::make_unique<TFrm_AA_CompanyEdit1>(editing()); }},
+        {"goods", "aa_goodstype", [] { return std::make_unique<TFrm_AA_GoodsEdit1>(editing()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        exec(QStringLiteral("alter table %1 rename to gone_%1").arg(c.categories));
+        const std::unique_ptr<MasterRecordWindow> w = c.open();
+        test::ShowLoaded(*w);
+        EXPECT_FALSE(test::Part<QPushButton>(*w, "BitBtn1")->isEnabled());
+        EXPECT_FALSE(test::Part<QPushButton>(*w, "BitBtn2")->isEnabled());
+        EXPECT_TRUE(test::Part<QPushButton>(*w, "BitBtn3")->isEnabled());
+        const QWidget* keys = w->focusWidget();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->objectName(), "Edit1");
+        EXPECT_EQ(keys->window(), w.get());
+        EXPECT_TRUE(test::ReadTestErrorLog().contains("A_10000"));
+    }
 }
 
 TEST_F(CompanyEditWindowTest, EachSaveNeedsItsOwnRightAndNoCloseWhileItRuns) {
@@ -309,10 +329,7 @@ TEST_F(CompanyEditWindowTest, CategoryTreeNestsByParentAndChoosesOrClears) {
     tree->setCurrentItem(root);
     QWidget* nodes = tree->viewport();
     const QPoint beside(10, nodes->height() - 4);
-    QTest::mousePress(nodes, Qt::LeftButton, {}, beside);
-    QTest::mouseRelease(nodes, Qt::LeftButton, {}, beside);
-    QTest::mouseDClick(nodes, Qt::LeftButton, {}, beside);
-    QTest::mouseRelease(nodes, Qt::LeftButton, {}, beside);
+    test::DoubleClick(nodes, beside);
     EXPECT_EQ(box->tag(), 0);
     EXPECT_EQ(box->text(), "");
     EXPECT_FALSE(box->isPopupVisible());
