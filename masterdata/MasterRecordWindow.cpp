@@ -45,9 +45,13 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 namespace arap {
 
@@ -59,6 +63,28 @@ NumberEdit* numberEdit(QWidget* parent, const QString& displayFormat, int typedD
     auto* edit = new NumberEdit(parent);
     edit->setNumberFormat(displayFormat, typedDecimals);
     return edit;
+}
+
+/// Holds `memo` to `limit` characters as a length-limited box does: what is typed or pasted past
+/// the limit is dropped from the end of what came in, so the text already there stays and the
+/// caret stays where the typing left it.
+void keepTypedTextWithin(QPlainTextEdit& memo, int limit) {
+    QTextDocument* document = memo.document();
+    auto lastChangeEnd = std::make_shared<int>(0);
+    QObject::connect(document, &QTextDocument::contentsChange, &memo,
+                     [lastChangeEnd](int position, int, int added) {
+                         *lastChangeEnd = position + added;
+                     });
+    QObject::connect(&memo, &QPlainTextEdit::textChanged, &memo, [&memo, limit, lastChangeEnd] {
+        const int excess = int(memo.toPlainText().size()) - limit;
+        if (excess <= 0)
+            return;
+        const int end = std::clamp(*lastChangeEnd, excess, memo.document()->characterCount() - 1);
+        QTextCursor cut(memo.document());
+        cut.setPosition(end - excess);
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+    });
 }
 
 QString upperLatin(QString text) {
@@ -232,11 +258,7 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
         if (field.showsLinks)
             MarkWebAddresses(*memo);
         if (field.maxLength > 0)
-            connect(memo, &QPlainTextEdit::textChanged, memo, [memo, limit = field.maxLength] {
-                const QString text = memo->toPlainText();
-                if (text.size() > limit)
-                    memo->setPlainText(text.left(limit));
-            });
+            keepTypedTextWithin(*memo, field.maxLength);
         return memo;
     }
     case RecordValueKind::Days: {

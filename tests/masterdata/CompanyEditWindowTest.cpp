@@ -26,12 +26,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -273,6 +275,40 @@ TEST_F(CompanyEditWindowTest, LeavingTheNameMakesItsMnemonicCodeOnce) {
         Q_EMIT name->editingFinished();
         EXPECT_EQ(name->text(), c.shownName);
         EXPECT_EQ(code->text(), c.shownCode);
+    }
+}
+
+// The remark holds 255 characters: keys typed past them are dropped where they were typed, the
+// text there stays whole and the caret stays where the typing left it, also in the middle.
+TEST_F(CompanyEditWindowTest, TheRemarkTakesNoKeysPastItsLength) {
+    TFrm_AA_CompanyEdit1 w(RecordOpen{});
+    test::ShowLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* memo = test::Part<QPlainTextEdit>(w, "Memo1");
+    const QString full = QString(254, QLatin1Char('a')) + QLatin1Char('z');
+    const struct {
+        const char* name;
+        QString before;
+        int caret;
+        QString typed;
+        QString after;
+        int caretAfter;
+    } cases[] = {
+        {"at the end", QString(253, QLatin1Char('a')), 253, "XYZ",
+         QString(253, QLatin1Char('a')) + "XY", 255},
+        {"in the middle of a full remark", full, 10, "XY", full, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo->setPlainText(c.before);
+        memo->setFocus();
+        QTextCursor caret = memo->textCursor();
+        caret.setPosition(c.caret);
+        memo->setTextCursor(caret);
+        QTest::keyClicks(memo, c.typed);
+        EXPECT_EQ(memo->toPlainText(), c.after);
+        EXPECT_EQ(memo->textCursor().position(), c.caretAfter);
     }
 }
 
