@@ -45,9 +45,13 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 namespace arap {
 
@@ -59,6 +63,28 @@ NumberEdit* numberEdit(QWidget* parent, const QString& displayFormat, int typedD
     auto* edit = new NumberEdit(parent);
     edit->setNumberFormat(displayFormat, typedDecimals);
     return edit;
+}
+
+/// Holds `memo` to `limit` characters as a length-limited box does: what is typed or pasted past
+/// the limit is dropped from the end of what came in, so the text already there stays and the
+/// caret stays where the typing left it.
+void keepTypedTextWithin(QPlainTextEdit& memo, int limit) {
+    QTextDocument* document = memo.document();
+    auto lastChangeEnd = std::make_shared<int>(0);
+    QObject::connect(document, &QTextDocument::contentsChange, &memo,
+                     [lastChangeEnd](int position, int, int added) {
+                         *lastChangeEnd = position + added;
+                     });
+    QObject::connect(&memo, &QPlainTextEdit::textChanged, &memo, [&memo, limit, lastChangeEnd] {
+        const int excess = int(memo.toPlainText().size()) - limit;
+        if (excess <= 0)
+            return;
+        const int end = std::clamp(*lastChangeEnd, excess, memo.document()->characterCount() - 1);
+        QTextCursor cut(memo.document());
+        cut.setPosition(end - excess);
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+    });
 }
 
 QString upperLatin(QString text) {
@@ -232,11 +258,7 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
         if (field.showsLinks)
             MarkWebAddresses(*memo);
         if (field.maxLength > 0)
-            connect(memo, &QPlainTextEdit::textChanged, memo, [memo, limit = field.maxLength] {
-                const QString text = memo->toPlainText();
-                if (text.size() > limit)
-                    memo->setPlainText(text.left(limit));
-            });
+            keepTypedTextWithin(*memo, field.maxLength);
         return memo;
     }
     case RecordValueKind::Days: {
@@ -330,6 +352,12 @@ void MasterRecordWindow::buildCategoryPopup(PopupEdit* box) {
 }
 
 bool MasterRecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A press beside the nodes leaves the mark where it is: the double-click it begins takes
+    // the node marked, and Qt's tree would have taken the mark off it.
+    if (categoryTree && watched == categoryTree->viewport() &&
+        event->type() == QEvent::MouseButtonPress &&
+        !categoryTree->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+        return true;
     if (categoryTree && watched == categoryTree->viewport() &&
         event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -347,8 +375,10 @@ bool MasterRecordWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MasterRecordWindow::chooseCategory() {
+    // The tree takes the keys with a current node it has not marked (the first, as it opens):
+    // only a marked node is a choice, so the box keeps what it held until one is marked.
     const QTreeWidgetItem* item = categoryTree->currentItem();
-    if (item) {
+    if (item && item->isSelected()) {
         const int key = item->data(0, Qt::UserRole).toInt();
         categoryBox->setTag(key >= 1 ? key : 0);
         categoryBox->setText(key >= 1 ? item->text(0) : QString());

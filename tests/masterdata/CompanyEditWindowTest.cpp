@@ -26,14 +26,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
+#include <memory>
 
 using namespace arap;
 
@@ -191,14 +195,32 @@ TEST_F(CompanyEditWindowTest, RefusedSaveKeepsTheInputAndTheCallerRows) {
     EXPECT_EQ(list.rowCount(), 1);
 }
 
+// A partner or a product whose read failed is logged, leaves no wait box and no save to run
+// against a record never read, and still hands the keys to the name box.
 TEST_F(CompanyEditWindowTest, AFailedLoadLeavesNoWaitBoxAndNoSave) {
-    exec("alter table aa_companytype rename to aa_companytype_gone");
-    TFrm_AA_CompanyEdit1 w(editing());
-    test::ShowLoaded(w);
-    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
-    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
-    EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn3")->isEnabled());
-    EXPECT_TRUE(test::ReadTestErrorLog().contains("A_10000"));
+    const struct {
+        const char* window;
+        const char* categories;
+        std::function<std::unique_ptr<MasterRecordWindow>()> open;
+    } cases[] = {
+        {"company", "aa_companytype",
+         [] { return std::make_unique<TFrm_AA_CompanyEdit1>(editing()); }},
+        {"goods", "aa_goodstype", [] { return std::make_unique<TFrm_AA_GoodsEdit1>(editing()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        exec(QStringLiteral("alter table %1 rename to gone_%1").arg(c.categories));
+        const std::unique_ptr<MasterRecordWindow> w = c.open();
+        test::ShowLoaded(*w);
+        EXPECT_FALSE(test::Part<QPushButton>(*w, "BitBtn1")->isEnabled());
+        EXPECT_FALSE(test::Part<QPushButton>(*w, "BitBtn2")->isEnabled());
+        EXPECT_TRUE(test::Part<QPushButton>(*w, "BitBtn3")->isEnabled());
+        const QWidget* keys = w->focusWidget();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->objectName(), "Edit1");
+        EXPECT_EQ(keys->window(), w.get());
+        EXPECT_TRUE(test::ReadTestErrorLog().contains("A_10000"));
+    }
 }
 
 TEST_F(CompanyEditWindowTest, EachSaveNeedsItsOwnRightAndNoCloseWhileItRuns) {
@@ -256,6 +278,40 @@ TEST_F(CompanyEditWindowTest, LeavingTheNameMakesItsMnemonicCodeOnce) {
     }
 }
 
+// The remark holds 255 characters: keys typed past them are dropped where they were typed, the
+// text there stays whole and the caret stays where the typing left it, also in the middle.
+TEST_F(CompanyEditWindowTest, TheRemarkTakesNoKeysPastItsLength) {
+    TFrm_AA_CompanyEdit1 w(RecordOpen{});
+    test::ShowLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* memo = test::Part<QPlainTextEdit>(w, "Memo1");
+    const QString full = QString(254, QLatin1Char('a')) + QLatin1Char('z');
+    const struct {
+        const char* name;
+        QString before;
+        int caret;
+        QString typed;
+        QString after;
+        int caretAfter;
+    } cases[] = {
+        {"at the end", QString(253, QLatin1Char('a')), 253, "XYZ",
+         QString(253, QLatin1Char('a')) + "XY", 255},
+        {"in the middle of a full remark", full, 10, "XY", full, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo->setPlainText(c.before);
+        memo->setFocus();
+        QTextCursor caret = memo->textCursor();
+        caret.setPosition(c.caret);
+        memo->setTextCursor(caret);
+        QTest::keyClicks(memo, c.typed);
+        EXPECT_EQ(memo->toPlainText(), c.after);
+        EXPECT_EQ(memo->textCursor().position(), c.caretAfter);
+    }
+}
+
 // A record window closed and destroyed while its name box has the keys and a typed name: the
 // box ends its editing as the window takes the keys away on its way out, and nothing of the
 // window that has gone runs for it (under the sanitizers' build such a call stops the test).
@@ -309,10 +365,7 @@ TEST_F(CompanyEditWindowTest, CategoryTreeNestsByParentAndChoosesOrClears) {
     tree->setCurrentItem(root);
     QWidget* nodes = tree->viewport();
     const QPoint beside(10, nodes->height() - 4);
-    QTest::mousePress(nodes, Qt::LeftButton, {}, beside);
-    QTest::mouseRelease(nodes, Qt::LeftButton, {}, beside);
-    QTest::mouseDClick(nodes, Qt::LeftButton, {}, beside);
-    QTest::mouseRelease(nodes, Qt::LeftButton, {}, beside);
+    test::DoubleClick(nodes, beside);
     EXPECT_EQ(box->tag(), 0);
     EXPECT_EQ(box->text(), "");
     EXPECT_FALSE(box->isPopupVisible());

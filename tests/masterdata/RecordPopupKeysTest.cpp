@@ -132,18 +132,21 @@ void ExpectItsBeginningShown(QLineEdit& box) {
     EXPECT_LT(text.left(), box.width() / 4);
 }
 
-// The category of a product or a partner is chosen by keys alone: Down opens the tree, Down
-// walks it to a category in the middle, Enter takes it and moves on to the next box. Its name,
-// longer than the box, reads from its beginning ("建筑…", not "…五金紧固件") once the keys have
-// moved on, as it does where the list's category gives it to a new record.
-TEST_F(RecordPopupKeysTest, TheCategoryIsChosenByKeys) {
-    const struct {
-        const char* window;
-        const char* table;
-        std::function<std::unique_ptr<MasterRecordWindow>(const RecordOpen&)> open;
-        const char* next;
-        QString name; ///< longer than the window's box
-    } cases[] = {
+/// A record with a category tree: its window, its category table, the box Enter leaves the
+/// category box for, and a category name longer than its box.
+struct CategoryRecordCase {
+    const char* window;
+    const char* table;
+    std::function<std::unique_ptr<MasterRecordWindow>(const RecordOpen&)> open;
+    const char* next;
+    QString longName;
+    QString key() const { return QString::fromLatin1(table).mid(3) + QStringLiteral("id"); }
+    QString nameColumn() const { return QStringLiteral("by_") + QString::fromLatin1(table).mid(3); }
+};
+
+/// The product's and the partner's records.
+const std::vector<CategoryRecordCase>& CategoryRecordCases() {
+    static const std::vector<CategoryRecordCase> cases{
         {"goods", "aa_goodstype",
          [](const RecordOpen& o) { return std::make_unique<TFrm_AA_GoodsEdit1>(o); }, "Box_Unit",
          QStringLiteral("建筑装饰材料与五金紧固件")},
@@ -151,48 +154,100 @@ TEST_F(RecordPopupKeysTest, TheCategoryIsChosenByKeys) {
          [](const RecordOpen& o) { return std::make_unique<TFrm_AA_CompanyEdit1>(o); }, "Edit5",
          QStringLiteral("建筑装饰材料与五金紧固件批发零售商")},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+/// Stores the top-level categories 11 "一类", 12 `middle` and 13 "三类" of the record.
+void StoreThreeCategories(const CategoryRecordCase& c, const QString& middle) {
+    db::Connection(PoolDataDef)
+        .execute(QStringLiteral("insert into %1 (%2,name,namecode,tablecode,parentid,"
+                                "levelcode) values (11,'一类','YL','01',-1,'01'),"
+                                "(12,?,'EL','02',-1,'02'),(13,'三类','SL','03',-1,'03')")
+                     .arg(QString::fromLatin1(c.table), c.key()),
+                 {middle});
+}
+
+/// Shows `w` loaded and active, and its category tree once its three categories are in.
+QTreeWidget* ShowWithThreeCategories(MasterRecordWindow& w) {
+    test::ShowLoaded(w);
+    QApplication::setActiveWindow(&w);
+    auto* tree = test::Part<QTreeWidget>(w, "TreeView1");
+    EXPECT_TRUE(test::ProcessUntil([&] {
+        return tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() == 3;
+    }));
+    return tree;
+}
+
+// The category of a product or a partner is chosen by keys alone: Down opens the tree, Down
+// walks it to a category in the middle, Enter takes it and moves on to the next box. Its name,
+// longer than the box, reads from its beginning ("建筑…", not "…五金紧固件") once the keys have
+// moved on, as it does where the list's category gives it to a new record.
+TEST_F(RecordPopupKeysTest, TheCategoryIsChosenByKeys) {
+    for (const CategoryRecordCase& c : CategoryRecordCases()) {
         SCOPED_TRACE(c.window);
-        const QString table = QString::fromLatin1(c.table);
-        const QString key = table.mid(3) + QStringLiteral("id");
-        db::Connection(PoolDataDef)
-            .execute(QStringLiteral("insert into %1 (%2,name,namecode,tablecode,parentid,"
-                                    "levelcode) values (11,'一类','YL','01',-1,'01'),"
-                                    "(12,?,'EL','02',-1,'02'),(13,'三类','SL','03',-1,'03')")
-                         .arg(table, key),
-                     {c.name});
+        StoreThreeCategories(c, c.longName);
         {
             const std::unique_ptr<MasterRecordWindow> w = c.open(RecordOpen{});
-            test::ShowLoaded(*w);
-            QApplication::setActiveWindow(w.get());
-            auto* tree = test::Part<QTreeWidget>(*w, "TreeView1");
-            ASSERT_TRUE(test::ProcessUntil([&] {
-                return tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() == 3;
-            }));
+            QTreeWidget* tree = ShowWithThreeCategories(*w);
             auto* box = test::Part<PopupEdit>(*w, "Box_Goodstype");
             box->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             ASSERT_TRUE(box->isPopupVisible());
             for (int step = 0;
-                 step < 5 && (!tree->currentItem() || tree->currentItem()->text(0) != c.name);
+                 step < 5 && (!tree->currentItem() || tree->currentItem()->text(0) != c.longName);
                  ++step)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             ASSERT_NE(tree->currentItem(), nullptr);
-            ASSERT_EQ(tree->currentItem()->text(0), c.name);
+            ASSERT_EQ(tree->currentItem()->text(0), c.longName);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             EXPECT_FALSE(box->isPopupVisible());
-            EXPECT_EQ(box->text(), c.name);
+            EXPECT_EQ(box->text(), c.longName);
             EXPECT_EQ(box->tag(), 12);
             EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*w, c.next));
             ExpectItsBeginningShown(*box);
         }
         RecordOpen open;
-        open.presets = {{key, 12}, {QStringLiteral("by_") + table.mid(3), c.name}};
+        open.presets = {{c.key(), 12}, {c.nameColumn(), c.longName}};
         const std::unique_ptr<MasterRecordWindow> w = c.open(open);
         test::ShowLoaded(*w);
         auto* box = test::Part<PopupEdit>(*w, "Box_Goodstype");
-        ASSERT_EQ(box->text(), c.name);
+        ASSERT_EQ(box->text(), c.longName);
         ExpectItsBeginningShown(*box);
+    }
+}
+
+// A category pop-up opened over a record's category takes the keys with no node marked: Enter
+// there, or a double-click beside the nodes, chooses nothing. The box keeps its category and
+// the keys move on to the next box, as they do after a choice.
+TEST_F(RecordPopupKeysTest, NoMarkedCategoryLeavesTheBoxAsItWas) {
+    for (const CategoryRecordCase& c : CategoryRecordCases()) {
+        SCOPED_TRACE(c.window);
+        StoreThreeCategories(c, QStringLiteral("二类"));
+        RecordOpen open;
+        open.presets = {{c.key(), 12}, {c.nameColumn(), QStringLiteral("二类")}};
+        const std::unique_ptr<MasterRecordWindow> w = c.open(open);
+        QTreeWidget* tree = ShowWithThreeCategories(*w);
+        auto* box = test::Part<PopupEdit>(*w, "Box_Goodstype");
+        QWidget* next = test::Part<QWidget>(*w, c.next);
+        const auto openedWithNoMark = [&] {
+            box->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            return box->isPopupVisible() && tree->selectedItems().isEmpty();
+        };
+        const auto expectUnchanged = [&] {
+            EXPECT_FALSE(box->isPopupVisible());
+            EXPECT_EQ(box->tag(), 12);
+            EXPECT_EQ(box->text(), QStringLiteral("二类"));
+            EXPECT_EQ(QApplication::focusWidget(), next);
+        };
+
+        ASSERT_TRUE(openedWithNoMark());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        expectUnchanged();
+
+        ASSERT_TRUE(openedWithNoMark());
+        test::DoubleClick(tree->viewport(), QPoint(10, tree->viewport()->height() - 4));
+        expectUnchanged();
     }
 }
 

@@ -122,6 +122,15 @@ inline void RightClick(QWidget* widget, QPoint at,
     QApplication::instance()->notify(widget, &menu);
 }
 
+/// A double click of the left button at `at` in `widget` as the desktop sends it: a press and its
+/// release, then the second press (a double click) and its release.
+inline void DoubleClick(QWidget* widget, QPoint at) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
 /// The press (`type` MouseButtonPress) or the release of the left button at `at` in `window`, or
 /// the pointer's move there (MouseMove), handed over as the desktop hands it, and nothing else:
 /// unlike QTest's, no event the program posted meanwhile is processed after it. So a press and its release given one after the other
