@@ -6,6 +6,7 @@
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/TextLengthLimit.h"
 #include "app/ui/WaitBox.h"
 #include "bills/BillFrame.h"
 #include "bills/BillFrameModel.h"
@@ -90,12 +91,7 @@ TFrm_SS_SaleInfo4::TFrm_SS_SaleInfo4(QWidget* owner, const WriteOffRequest& requ
     remark->setObjectName(QStringLiteral("cxRichEdit1"));
     remark->setAcceptRichText(false);
     remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(remark, &QTextEdit::textChanged, this, [this] {
-        if (remark->toPlainText().size() > 255) {
-            remark->setPlainText(remark->toPlainText().left(255));
-            remark->moveCursor(QTextCursor::End);
-        }
-    });
+    KeepTypedTextWithin(*remark, *remark->document(), 255);
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(10);

@@ -10,6 +10,7 @@
 #include "app/ui/NumberEdit.h"
 #include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/TextLengthLimit.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WebAddressMarks.h"
 #include "app/ui/WidgetNames.h"
@@ -45,13 +46,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <memory>
 
 namespace arap {
 
@@ -63,28 +60,6 @@ NumberEdit* numberEdit(QWidget* parent, const QString& displayFormat, int typedD
     auto* edit = new NumberEdit(parent);
     edit->setNumberFormat(displayFormat, typedDecimals);
     return edit;
-}
-
-/// Holds `memo` to `limit` characters as a length-limited box does: what is typed or pasted past
-/// the limit is dropped from the end of what came in, so the text already there stays and the
-/// caret stays where the typing left it.
-void keepTypedTextWithin(QPlainTextEdit& memo, int limit) {
-    QTextDocument* document = memo.document();
-    auto lastChangeEnd = std::make_shared<int>(0);
-    QObject::connect(document, &QTextDocument::contentsChange, &memo,
-                     [lastChangeEnd](int position, int, int added) {
-                         *lastChangeEnd = position + added;
-                     });
-    QObject::connect(&memo, &QPlainTextEdit::textChanged, &memo, [&memo, limit, lastChangeEnd] {
-        const int excess = int(memo.toPlainText().size()) - limit;
-        if (excess <= 0)
-            return;
-        const int end = std::clamp(*lastChangeEnd, excess, memo.document()->characterCount() - 1);
-        QTextCursor cut(memo.document());
-        cut.setPosition(end - excess);
-        cut.setPosition(end, QTextCursor::KeepAnchor);
-        cut.removeSelectedText();
-    });
 }
 
 QString upperLatin(QString text) {
@@ -258,7 +233,7 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
         if (field.showsLinks)
             MarkWebAddresses(*memo);
         if (field.maxLength > 0)
-            keepTypedTextWithin(*memo, field.maxLength);
+            KeepTypedTextWithin(*memo, *memo->document(), field.maxLength);
         return memo;
     }
     case RecordValueKind::Days: {

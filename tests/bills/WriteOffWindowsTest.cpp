@@ -31,6 +31,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -201,6 +203,36 @@ TEST_F(WriteOffWindowsTest, ClosedDateAndNumberReadInGrey) {
         EXPECT_EQ(dateEnabled, allowed);
         EXPECT_EQ(numberReadOnly, !allowed);
     }
+}
+
+// The remark takes 255 characters: a key typed into a full remark leaves it whole, its caret
+// where it was, and the write-off goes on with the remark as it stood.
+TEST_F(WriteOffWindowsTest, AFullRemarkTakesNoMoreKeys) {
+    auto w = open(0);
+    const QString full = QString(254, QLatin1Char('a')) + QLatin1Char('z');
+    QString after;
+    int caretAfter = -1;
+    test::UiScript script([&] {
+        auto* dialog = test::VisibleWindow<TFrm_SS_SaleInfo4>();
+        if (!dialog || test::Part<QLineEdit>(dialog, "Edit1")->text().isEmpty())
+            return false;
+        auto* remark = test::Part<QTextEdit>(dialog, "cxRichEdit1");
+        remark->setPlainText(full);
+        remark->setFocus();
+        QTextCursor caret = remark->textCursor();
+        caret.setPosition(10);
+        remark->setTextCursor(caret);
+        QTest::keyClicks(remark, QStringLiteral("XY"));
+        after = remark->toPlainText();
+        caretAfter = remark->textCursor().position();
+        test::Part<QPushButton>(dialog, "BitBtn3")->click();
+        return true;
+    });
+    w->N13Click();
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return script.finished() && !test::VisibleWindow<TFrm_SS_SaleInfo4>(); }));
+    EXPECT_EQ(after, full);
+    EXPECT_EQ(caretAfter, 10);
 }
 
 // Each window opens with the keys in its entry, the caret after the value shown and nothing
