@@ -16,6 +16,7 @@
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/DesktopShortcut.h"
+#include "shell/Main.h"
 #include "shell/UserManual.h"
 
 #include <QApplication>
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QWindow>
 
@@ -153,7 +153,8 @@ void TFrm_Clt_LoginUser::buildLayout() {
     grid->addWidget(manualLink, 0, 4, 1, 2, Qt::AlignRight);
 
     auto* Image2 = new QLabel;
-    Image2->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    Image2->setFixedSize(32, 32);
+    Image2->setPixmap(ProgramMark().pixmap(32, 32));
     grid->addWidget(Image2, 2, 3, 2, 1, Qt::AlignCenter);
 
     QFont bold = font();
@@ -229,7 +230,8 @@ void TFrm_Clt_LoginUser::buildLayout() {
                {copyrightLink, "LB_CopyRight_S"},
                {webSiteLink, "LB_OfficialURL"},
                {operatorListPanel, "PL_TwoQuery"},
-               {operatorList, "Frm_AA_TwoQuery1"}});
+               {operatorList, "Frm_AA_TwoQuery1"},
+               {Image2, "Image2"}});
     connect(exitButton, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     // The window has no title bar: a press on its background, a picture or a caption moves it.
     dragHandles_ = {Image1, GridPanel1, Image2, Label1, Label2};

@@ -119,13 +119,17 @@ protected:
 
 } // namespace
 
+QIcon ProgramMark() {
+    return Ribbon::glyphIcon(QStringLiteral("禾"), kTabColours[0]);
+}
+
 TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     Frm_Main = this;
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(ApplicationTitle());
-    setWindowIcon(Ribbon::glyphIcon(QStringLiteral("禾"), kTabColours[0]));
+    setWindowIcon(ProgramMark());
     setMinimumSize(WindowSizeForOuter(SmallestOuterSize, *this));
-    resize(CappedToWorkArea({1150, 700}, *this));
+    resize(CappedToWorkArea({1150, 520}, *this));
     setFont(ProgramFont(9));
 
     BuildPrintColumnLists();
@@ -152,7 +156,8 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     column->setSpacing(0);
     mdiArea = new QMdiArea(central);
     mdiArea->setObjectName(QStringLiteral("MdiArea"));
-    mdiArea->setBackground(QColor(0xdf, 0xe9, 0xf5));
+    // The window colour shows between the windows, as on the window itself.
+    mdiArea->setBackground(QColor(Qt::white));
     // Each child keeps its own state: minimising one must not maximise or restore another.
     mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     column->addWidget(mdiArea, 1);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -16,6 +17,9 @@ class Ribbon;
 class SystemClockSetter;
 struct MainCommand;
 struct BackupRequest;
+
+/// The program's mark, 32 pixels square: the main window's icon and the login window's picture.
+QIcon ProgramMark();
 
 /// The caption of the navigation window, the first tab, which never closes.
 inline const QString NavigationCaption = QStringLiteral("导航窗口");

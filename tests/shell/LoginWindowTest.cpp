@@ -428,6 +428,28 @@ TEST_F(LoginWindowTest, TheVersionLineIsBlackOnALightPicture) {
     EXPECT_GT(qGray(image.pixel(line.right() + 4, line.center().y())), 170);
 }
 
+// The picture over the operator box is 32 pixels square and drawn to its whole size, not a small
+// icon in the middle of its place.
+TEST_F(LoginWindowTest, ThePictureOverTheBoxesFillsItsThirtyTwoPixels) {
+    ShownLogin login(1);
+    auto* picture = test::Part<QLabel>(login.window, "Image2");
+    EXPECT_EQ(picture->size(), QSize(32, 32));
+    const QImage image = login.window.grab().toImage();
+    const QRect place(picture->mapTo(&login.window, QPoint(0, 0)), picture->size());
+    int left = place.right() + 1, right = place.left() - 1, top = place.bottom() + 1,
+        bottom = place.top() - 1;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            if (QColor(image.pixel(x, y)) != QColor(Qt::white)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GE(right - left + 1, 28);
+    EXPECT_GE(bottom - top + 1, 28);
+}
+
 TEST_F(LoginWindowTest, WindowsFitASmallScreen) {
     QScreen* small = nullptr;
     for (QScreen* s : QGuiApplication::screens())

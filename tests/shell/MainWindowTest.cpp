@@ -47,6 +47,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -392,6 +393,17 @@ TEST_F(MainWindowTest, RightsChangedInAnotherProgramCountFromTheNextCommand) {
     const int logins = int(logins_.size());
     main.RunCommand(QStringLiteral("B_S_Lock"));
     EXPECT_EQ(logins_.mid(logins), QList<int>{3});
+}
+
+// Where no window stands, the window area shows the main window's colour, the window colour:
+// with the navigation window minimised the area is bare but for its icon.
+TEST_F(MainWindowTest, TheBareWindowAreaShowsTheWindowColour) {
+    TFrm_Main& main = Start();
+    ASSERT_EQ(main.ChildWindows().size(), 1);
+    main.ChildWindows().front()->showMinimized();
+    QCoreApplication::processEvents();
+    const QImage area = main.mdiArea->viewport()->grab().toImage();
+    EXPECT_EQ(area.pixelColor(area.width() / 2, area.height() / 3), QColor(Qt::white));
 }
 
 TEST_F(MainWindowTest, ASecondClickActivatesTheOpenWindow) {
@@ -1196,6 +1208,20 @@ TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels) {
         EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("Panel%1").arg(i))->width(), widths[i]);
     EXPECT_EQ(Session().MainClientWidth, main.mdiArea->width());
     EXPECT_EQ(Session().MainClientHeight, main.mdiArea->height());
+}
+
+// The main window starts maximised; restored, it has the size it was designed for, a client area
+// of 1150 × 520.
+TEST_F(MainWindowTest, RestoredTheWindowHasItsDesignedSize) {
+    TFrm_Main main;
+    main.runLogin = [](int) { EditSession().LoginOk = true; };
+    main.endApplication = [] {};
+    main.showMaximized();
+    WaitForWorkers();
+    ASSERT_TRUE(test::ProcessUntil([&] { return main.isMaximized(); }));
+    main.showNormal();
+    EXPECT_TRUE(test::ProcessUntil([&] { return main.size() == QSize(1150, 520); }))
+        << main.size().width() << " x " << main.size().height();
 }
 
 // The due reminders that the start opens by itself, over the smallest main window of each screen,
