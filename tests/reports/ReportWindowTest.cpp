@@ -9,6 +9,7 @@
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "reports/RE_SaleDetail1.h"
+#include "reports/RE_SaleDetail11.h"
 #include "reports/ReportsWindows.h"
 #include "shell/Main.h"
 #include "shell/ShellWindows.h"
@@ -28,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -189,6 +191,68 @@ TEST_F(ReportWindowTest, RefreshReusesTheConditionsOfTheLastRun) {
     EXPECT_EQ(w.model().conditions().firstDay, QDate(2026, 1, 1));
     EXPECT_EQ(w.model().conditions().dateColumn, "billdate");
     EXPECT_EQ(test::Part<QLabel>(w, "LB_Msg")->text(), QStringLiteral("按开单日期统计"));
+}
+
+// The business switch of 应收总账, and the merging switch of 产品明细统计, stand in a strip 41
+// pixels high at the foot of the filter page "统计条件", under 统计.
+TEST_F(ReportWindowTest, TheFilterPagesSwitchStandsInAStripAtItsFoot) {
+    ReportFrame* windows[] = {&Open<TFrm_RE_SaleDetail1>(0), &Open<TFrm_RE_SaleDetail11>()};
+    for (ReportFrame* w : windows) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        auto* page = test::Part<QWidget>(*w, "TabSheet1");
+        auto* filter = test::Part<QCheckBox>(*w, "CB_Filter");
+        ASSERT_TRUE(page->isAncestorOf(filter));
+        QWidget* strip = filter->parentWidget();
+        EXPECT_EQ(strip->objectName(), QStringLiteral("Panel1"));
+        EXPECT_EQ(strip->height(), 41);
+        const int stripTop = strip->mapTo(page, QPoint()).y();
+        EXPECT_LE(page->height() - (stripTop + strip->height()), 12);
+        auto* run = test::Part<QWidget>(*w, "SpeedButton3");
+        EXPECT_GE(stripTop, run->mapTo(page, QPoint()).y() + run->height());
+    }
+}
+
+// A click on 记账日期： drops the quick dates from the button's lower left corner, just under it;
+// a date picked there runs at once.
+TEST_F(ReportWindowTest, TheQuickDatesDropFromUnderTheDateTypeButton) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    auto* button = test::Part<QToolButton>(w, "SpdSelDate");
+    auto* menu = test::Part<QMenu>(w, "PM_SelDate");
+    test::DesktopClick(button);
+    ASSERT_TRUE(test::ProcessUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(menu->geometry().topLeft(), button->mapToGlobal(QPoint(0, button->height())));
+    QAction* yesterday = test::Part<QAction>(w, "N7");
+    test::DesktopClick(menu, menu->actionGeometry(yesterday).center());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !menu->isVisible(); }));
+    WaitForRuns(w);
+    EXPECT_EQ(w.model().conditions().firstDay, Clock::today().addDays(-1));
+    EXPECT_EQ(w.model().conditions().lastDay, Clock::today().addDays(-1));
+}
+
+// Esc closes a report window and removes its tab from whichever of its controls has the keys.
+TEST_F(ReportWindowTest, EscInAnyControlClosesTheWindowAndItsTab) {
+    TFrm_Main& main = StartMain();
+    for (const char* name : {"DateTimePicker1", "Box_Company", "RadioGroup1_1", "SpeedButton3",
+                             "CB_Filter", "CheckBox23", "cxGrid1"}) {
+        SCOPED_TRACE(name);
+        main.RunCommand(QStringLiteral("B_T_YSZZ"));
+        ReportFrame* ledger = FrameOf(main.ChildWindow(QStringLiteral("应收总账")));
+        ASSERT_NE(ledger, nullptr);
+        WaitForRuns(*ledger);
+        QWidget* control = QByteArray(name) == "cxGrid1" ? ledger->grid()->view()
+                                                         : test::Part<QWidget>(*ledger, name);
+        test::PressKeyIn(control, Qt::Key_Escape);
+        const bool closed = test::ProcessUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !main.TabCaptions().contains(QStringLiteral("应收总账")) &&
+                       main.ChildWindow(QStringLiteral("应收总账")) == nullptr;
+            },
+            5000);
+        EXPECT_TRUE(closed);
+        if (!closed)
+            ledger->SpBtCloseClick();
+    }
 }
 
 // In 应收总账 in the main window, a click on 统计 or on a ribbon command after digits that make no
