@@ -229,6 +229,36 @@ TEST_F(ReportWindowTest, TheQuickDatesDropFromUnderTheDateTypeButton) {
     EXPECT_EQ(w.model().conditions().lastDay, Clock::today().addDays(-1));
 }
 
+// The panel by keys: the Down arrow opens the partner list, whose Esc closes the list alone; an
+// arrow in 日期类型 chooses another date type, which names itself on the button and runs at once.
+TEST_F(ReportWindowTest, ThePanelWorksByKeys) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    auto* list = test::Part<QWidget>(w, "PL_TwoQuery");
+    test::PressKeyIn(test::Part<QWidget>(w, "Box_Company"), Qt::Key_Down);
+    ASSERT_TRUE(test::ProcessUntil([&] { return list->isVisible(); }));
+    ASSERT_TRUE(test::ProcessUntil([&] { return list->isAncestorOf(QApplication::focusWidget()); }));
+    QWidget* inList = QApplication::focusWidget();
+    QTest::sendKeyEvent(QTest::Press, inList, Qt::Key_Escape, QString(), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, inList, Qt::Key_Escape, QString(), Qt::NoModifier);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !list->isVisible(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isVisible());
+
+    int runs = 0;
+    QObject::connect(&w, &ReportFrame::runFinished, [&] { ++runs; });
+    test::PressKeyIn(test::Part<QRadioButton>(w, "RadioGroup1_1"), Qt::Key_Down);
+    ASSERT_TRUE(test::ProcessUntil([&] { return runs == 1; }));
+    QAbstractButton* chosen = nullptr;
+    for (auto* b : w.findChildren<QRadioButton*>())
+        if (b->objectName().startsWith("RadioGroup1_") && b->isChecked())
+            chosen = b;
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(chosen->objectName(), QStringLiteral("RadioGroup1_1"));
+    EXPECT_EQ(test::Part<QToolButton>(w, "SpdSelDate")->text(), chosen->text() + "：");
+    EXPECT_EQ(w.model().conditions().dateColumn,
+              chosen->objectName().endsWith('0') ? "billdate" : "limitdate");
+}
+
 // Esc closes a report window and removes its tab from whichever of its controls has the keys.
 TEST_F(ReportWindowTest, EscInAnyControlClosesTheWindowAndItsTab) {
     TFrm_Main& main = StartMain();
