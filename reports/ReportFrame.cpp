@@ -278,6 +278,8 @@ QWidget* ReportFrame::buildBar() {
     grouped = bar.grouped;
     if (model_.kind().groupSubtotals) {
         grouped->setText(model_.kind().grouping.caption);
+        // The bar's left part is 100 pixels wide, however short the caption.
+        grouped->setMinimumWidth(100);
         grouped->setChecked(model_.kind().grouping.checked);
         connect(grouped, &QCheckBox::clicked, this, [this] { CheckBox23Click(); });
     } else {

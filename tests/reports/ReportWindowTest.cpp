@@ -194,8 +194,9 @@ TEST_F(ReportWindowTest, RefreshReusesTheConditionsOfTheLastRun) {
 }
 
 // The business switch of 应收总账, and the merging switch of 产品明细统计, stand in a strip 41
-// pixels high at the foot of the filter page "统计条件", under 统计.
-TEST_F(ReportWindowTest, TheFilterPagesSwitchStandsInAStripAtItsFoot) {
+// pixels high at the foot of the filter page "统计条件", under 统计; "分组小计" takes the bar's
+// left 100 pixels.
+TEST_F(ReportWindowTest, TheFilterPagesSwitchAndTheBarsGroupingBoxKeepTheirDesignedSizes) {
     ReportFrame* windows[] = {&Open<TFrm_RE_SaleDetail1>(0), &Open<TFrm_RE_SaleDetail11>()};
     for (ReportFrame* w : windows) {
         SCOPED_TRACE(w->windowTitle().toStdString());
@@ -209,6 +210,7 @@ TEST_F(ReportWindowTest, TheFilterPagesSwitchStandsInAStripAtItsFoot) {
         EXPECT_LE(page->height() - (stripTop + strip->height()), 12);
         auto* run = test::Part<QWidget>(*w, "SpeedButton3");
         EXPECT_GE(stripTop, run->mapTo(page, QPoint()).y() + run->height());
+        EXPECT_EQ(test::Part<QCheckBox>(*w, "CheckBox23")->width(), 100);
     }
 }
 
