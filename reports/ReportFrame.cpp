@@ -124,7 +124,8 @@ void ReportFrame::buildPanel(QWidget* panel) {
                     [this, c = PresetItems[i]] { ApplyPresetClick(c); });
         }
         connect(presetButton, &QToolButton::clicked, this, [this] {
-            presetMenu->popup(presetButton->mapToGlobal(presetButton->rect().bottomLeft()));
+            // From the button's lower left corner, the menu's top edge just under its last row.
+            presetMenu->popup(presetButton->mapToGlobal(QPoint(0, presetButton->height())));
         });
         firstDay = new DateEdit(page);
         firstDay->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -179,19 +180,22 @@ void ReportFrame::buildPanel(QWidget* panel) {
     QToolButton* run =
         AddRunButton(conditions, k.runAtFoot ? RunPlace::AtFoot : RunPlace::UnderRows);
     connect(run, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    if (k.rowFilter) {
-        businessOnly = new QCheckBox(k.rowFilterCaption, panel);
-        businessOnly->setObjectName(QStringLiteral("CB_Filter"));
-        businessOnly->setChecked(true);
-        connect(businessOnly, &QCheckBox::clicked, this, [this] { CB_FilterClick(); });
-        panel->layout()->addWidget(businessOnly);
-    } else if (!k.mergeCaption.isEmpty()) {
-        merged = new QCheckBox(k.mergeCaption, panel);
-        merged->setObjectName(QStringLiteral("CB_Filter"));
-        merged->setChecked(true);
-        connect(merged, &QCheckBox::clicked, this, [this] { CB_FilterClick(); });
-        panel->layout()->addWidget(merged);
-    }
+    if (!k.rowFilter && k.mergeCaption.isEmpty())
+        return;
+    // The business switch, or the merging switch, in its strip at the foot of the page.
+    QWidget* sheet = conditions.column->parentWidget();
+    auto* strip = new QWidget(sheet);
+    strip->setObjectName(QStringLiteral("Panel1"));
+    strip->setFixedHeight(41);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    auto* filter = new QCheckBox(k.rowFilter ? k.rowFilterCaption : k.mergeCaption, strip);
+    filter->setObjectName(QStringLiteral("CB_Filter"));
+    filter->setChecked(true);
+    connect(filter, &QCheckBox::clicked, this, [this] { CB_FilterClick(); });
+    stripLayout->addWidget(filter);
+    conditions.column->addWidget(strip);
+    (k.rowFilter ? businessOnly : merged) = filter;
 }
 
 int ReportFrame::buildProductRows(QWidget* page, QGridLayout* grid, int row) {
@@ -274,6 +278,8 @@ QWidget* ReportFrame::buildBar() {
     grouped = bar.grouped;
     if (model_.kind().groupSubtotals) {
         grouped->setText(model_.kind().grouping.caption);
+        // The bar's left part is 100 pixels wide, however short the caption.
+        grouped->setMinimumWidth(100);
         grouped->setChecked(model_.kind().grouping.checked);
         connect(grouped, &QCheckBox::clicked, this, [this] { CheckBox23Click(); });
     } else {

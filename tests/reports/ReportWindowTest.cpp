@@ -9,6 +9,7 @@
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "reports/RE_SaleDetail1.h"
+#include "reports/RE_SaleDetail11.h"
 #include "reports/ReportsWindows.h"
 #include "shell/Main.h"
 #include "shell/ShellWindows.h"
@@ -28,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -189,6 +191,100 @@ TEST_F(ReportWindowTest, RefreshReusesTheConditionsOfTheLastRun) {
     EXPECT_EQ(w.model().conditions().firstDay, QDate(2026, 1, 1));
     EXPECT_EQ(w.model().conditions().dateColumn, "billdate");
     EXPECT_EQ(test::Part<QLabel>(w, "LB_Msg")->text(), QStringLiteral("按开单日期统计"));
+}
+
+// The business switch of 应收总账, and the merging switch of 产品明细统计, stand in a strip 41
+// pixels high at the foot of the filter page "统计条件", under 统计; "分组小计" takes the bar's
+// left 100 pixels.
+TEST_F(ReportWindowTest, TheFilterPagesSwitchAndTheBarsGroupingBoxKeepTheirDesignedSizes) {
+    ReportFrame* windows[] = {&Open<TFrm_RE_SaleDetail1>(0), &Open<TFrm_RE_SaleDetail11>()};
+    for (ReportFrame* w : windows) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        auto* page = test::Part<QWidget>(*w, "TabSheet1");
+        auto* filter = test::Part<QCheckBox>(*w, "CB_Filter");
+        ASSERT_TRUE(page->isAncestorOf(filter));
+        QWidget* strip = filter->parentWidget();
+        EXPECT_EQ(strip->objectName(), QStringLiteral("Panel1"));
+        EXPECT_EQ(strip->height(), 41);
+        const int stripTop = strip->mapTo(page, QPoint()).y();
+        EXPECT_LE(page->height() - (stripTop + strip->height()), 12);
+        auto* run = test::Part<QWidget>(*w, "SpeedButton3");
+        EXPECT_GE(stripTop, run->mapTo(page, QPoint()).y() + run->height());
+        EXPECT_EQ(test::Part<QCheckBox>(*w, "CheckBox23")->width(), 100);
+    }
+}
+
+// A click on 记账日期： drops the quick dates from the button's lower left corner, just under it;
+// a date picked there runs at once.
+TEST_F(ReportWindowTest, TheQuickDatesDropFromUnderTheDateTypeButton) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    auto* button = test::Part<QToolButton>(w, "SpdSelDate");
+    auto* menu = test::Part<QMenu>(w, "PM_SelDate");
+    test::DesktopClick(button);
+    ASSERT_TRUE(test::ProcessUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(menu->geometry().topLeft(), button->mapToGlobal(QPoint(0, button->height())));
+    QAction* yesterday = test::Part<QAction>(w, "N7");
+    test::DesktopClick(menu, menu->actionGeometry(yesterday).center());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !menu->isVisible(); }));
+    WaitForRuns(w);
+    EXPECT_EQ(w.model().conditions().firstDay, Clock::today().addDays(-1));
+    EXPECT_EQ(w.model().conditions().lastDay, Clock::today().addDays(-1));
+}
+
+// The panel by keys: the Down arrow opens the partner list, whose Esc closes the list alone; an
+// arrow in 日期类型 chooses another date type, which names itself on the button and runs at once.
+TEST_F(ReportWindowTest, ThePanelWorksByKeys) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    auto* list = test::Part<QWidget>(w, "PL_TwoQuery");
+    test::PressKeyIn(test::Part<QWidget>(w, "Box_Company"), Qt::Key_Down);
+    ASSERT_TRUE(test::ProcessUntil([&] { return list->isVisible(); }));
+    ASSERT_TRUE(test::ProcessUntil([&] { return list->isAncestorOf(QApplication::focusWidget()); }));
+    QWidget* inList = QApplication::focusWidget();
+    QTest::sendKeyEvent(QTest::Press, inList, Qt::Key_Escape, QString(), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, inList, Qt::Key_Escape, QString(), Qt::NoModifier);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !list->isVisible(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isVisible());
+
+    int runs = 0;
+    QObject::connect(&w, &ReportFrame::runFinished, [&] { ++runs; });
+    test::PressKeyIn(test::Part<QRadioButton>(w, "RadioGroup1_1"), Qt::Key_Down);
+    ASSERT_TRUE(test::ProcessUntil([&] { return runs == 1; }));
+    QAbstractButton* chosen = nullptr;
+    for (auto* b : w.findChildren<QRadioButton*>())
+        if (b->objectName().startsWith("RadioGroup1_") && b->isChecked())
+            chosen = b;
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(chosen->objectName(), QStringLiteral("RadioGroup1_1"));
+    EXPECT_EQ(test::Part<QToolButton>(w, "SpdSelDate")->text(), chosen->text() + "：");
+    EXPECT_EQ(w.model().conditions().dateColumn,
+              chosen->objectName().endsWith('0') ? "billdate" : "limitdate");
+}
+
+// Esc closes a report window and removes its tab from whichever of its controls has the keys.
+TEST_F(ReportWindowTest, EscInAnyControlClosesTheWindowAndItsTab) {
+    TFrm_Main& main = StartMain();
+    for (const char* name : {"DateTimePicker1", "Box_Company", "RadioGroup1_1", "SpeedButton3",
+                             "CB_Filter", "CheckBox23", "cxGrid1"}) {
+        SCOPED_TRACE(name);
+        main.RunCommand(QStringLiteral("B_T_YSZZ"));
+        ReportFrame* ledger = FrameOf(main.ChildWindow(QStringLiteral("应收总账")));
+        ASSERT_NE(ledger, nullptr);
+        WaitForRuns(*ledger);
+        QWidget* control = QByteArray(name) == "cxGrid1" ? ledger->grid()->view()
+                                                         : test::Part<QWidget>(*ledger, name);
+        test::PressKeyIn(control, Qt::Key_Escape);
+        const bool closed = test::ProcessUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !main.TabCaptions().contains(QStringLiteral("应收总账")) &&
+                       main.ChildWindow(QStringLiteral("应收总账")) == nullptr;
+            },
+            5000);
+        EXPECT_TRUE(closed);
+        if (!closed)
+            ledger->SpBtCloseClick();
+    }
 }
 
 // In 应收总账 in the main window, a click on 统计 or on a ribbon command after digits that make no
