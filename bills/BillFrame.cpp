@@ -858,8 +858,19 @@ void BillFrame::insertLine(bool beforeCurrent) {
     if (locked_ || !FDM_Detail1.isActive() || !postOpenEdit())
         return;
     const int current = detailGrid->currentRow();
-    const int row =
-        beforeCurrent && current >= 0 ? FDM_Detail1.insertRow(current) : FDM_Detail1.appendRow();
+    if (!beforeCurrent) {
+        // The line added waits in the grid's insert until it is left or a number of it is
+        // committed, which posts it; Esc on it takes it back.
+        const int row = detailGrid->appendRow();
+        if (row < 0)
+            return;
+        FDM_Detail1.setValue(row, QStringLiteral("qty"), 1);
+        FDM_Detail1.setValue(row, QStringLiteral("price"), 0);
+        detailGrid->refreshRow(row);
+        openLineEditor(row);
+        return;
+    }
+    const int row = current >= 0 ? FDM_Detail1.insertRow(current) : FDM_Detail1.appendRow();
     FDM_Detail1.setValue(row, QStringLiteral("qty"), 1);
     FDM_Detail1.setValue(row, QStringLiteral("price"), 0);
     detailGrid->refresh();
@@ -904,8 +915,15 @@ void BillFrame::deleteLines(bool all) {
         return;
     if (!AskQuestion(this, QStringLiteral("是否确定删除数据？")))
         return;
+    const int before = FDM_Detail1.rowCount();
     if (detailGrid->isEditing())
         detailGrid->cancel();
+    if (!all && FDM_Detail1.rowCount() < before) {
+        // The current line was still being added: the cancel of its insert took it away.
+        detailGrid->refresh();
+        SumLineAmounts();
+        return;
+    }
     if (all) {
         FDM_Detail1.deleteRowsWhere([](int) { return true; });
     } else {

@@ -117,6 +117,9 @@ TFrm_AA_CompanySel1::TFrm_AA_CompanySel1(QWidget* owner) : QDialog(owner) {
     accountList->setItemDelegate(new AccountRowDelegate(accountList));
     accountList->horizontalHeader()->setSectionsClickable(true);
     layout->addWidget(accountList);
+    // The keys start in the accounts, whose rows the arrows walk; 退出 above them is reached by
+    // Tab.
+    accountList->setFocus();
 
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
     connect(accountList->horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -592,6 +592,61 @@ TEST_F(BillKeyboardTest, EscInACellCancelsTheCellNotTheBill) {
     EXPECT_TRUE(!host || !host->isVisible());
 }
 
+// A line 添加 begins waits in its insert: Esc, once its cell is closed, takes it back and the
+// bill is as it was; a quantity committed in it posts it, and it stays; 删除 on a line being
+// added takes that line alone.
+TEST_F(BillKeyboardTest, ALineAddedIsTakenBackByEscUntilItIsPosted) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    MemTable& lines = frame->FDM_Detail1;
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+    addLinesByCode(*frame, {"P001"});
+    ASSERT_EQ(lines.rowCount(), 1);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy() && !grid->isEditing(); }));
+    const double billAmount = amount->value();
+    ASSERT_DOUBLE_EQ(billAmount, 85);
+
+    frame->SpBtAddClick();
+    ASSERT_EQ(lines.rowCount(), 2);
+    ASSERT_TRUE(test::ProcessUntil([&] { return editorOpen(*frame); }));
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host->isVisible());
+    ASSERT_EQ(lines.rowCount(), 1) << "Esc takes back the line being added";
+    EXPECT_EQ(lines.text(0, "tablecode"), QStringLiteral("P001"));
+    EXPECT_DOUBLE_EQ(amount->value(), billAmount);
+
+    frame->SpBtAddClick();
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(lines.number(1, "qty"), 1);
+    EXPECT_DOUBLE_EQ(lines.number(1, "price"), 0);
+    QWidget* editor = editCell(*frame, 1, "qty");
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    QTest::keyPress(editor, Qt::Key_Return);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(grid->isEditing()) << "the committed quantity posts the line";
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(lines.number(1, "qty"), 3);
+
+    frame->SpBtAddClick();
+    ASSERT_EQ(lines.rowCount(), 3);
+    ASSERT_TRUE(grid->isEditing());
+    frame->SpBtDeleteClick();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("是否确定删除数据？")});
+    ASSERT_EQ(lines.rowCount(), 2) << "only the line being added goes";
+    EXPECT_EQ(lines.text(0, "tablecode"), QStringLiteral("P001"));
+    EXPECT_DOUBLE_EQ(lines.number(1, "qty"), 3);
+    EXPECT_DOUBLE_EQ(amount->value(), billAmount);
+}
+
 // Esc in a pop-up list of a new bill (the product cell's list opened by F4, the partner search
 // opened by typing into 往来单位) closes that list only: the bill window and its lines stay.
 // Once nothing is open or in edit, Esc closes the window as before.

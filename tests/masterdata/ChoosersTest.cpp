@@ -9,6 +9,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -138,6 +139,28 @@ TEST_F(ChooserTest, SortingAndChoosingAnAccount) {
     EXPECT_EQ(w.ChosenBankName, QString("c银行"));
     EXPECT_EQ(w.ChosenBankNo, QString("200"));
     EXPECT_FALSE(w.isVisible());
+}
+
+// The chooser opens with the keys in its list, not on 退出 above it: the arrows walk the
+// accounts from the first one selected, and a key typed at once closes nothing.
+TEST_F(ChooserTest, TheAccountListHasTheKeysAsTheChooserOpens) {
+    addPartner(6, 0, Pairs({"工行", "001", "农行", "002", "中行", "003", "", "", "", ""}));
+    TFrm_AA_CompanySel1 w;
+    w.PartnerId = 6;
+    open(w);
+    w.activateWindow();
+    auto* list = test::Part<QTableWidget>(w, "ListView1");
+    ASSERT_TRUE(test::ProcessUntil([&] {
+        return w.isActiveWindow() && WaitOverlayOf(&w) == nullptr && list->rowCount() == 3;
+    }));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Confirmed, 0);
 }
 
 TEST_F(ChooserTest, EscapeAndExitLeaveTheAccountUnchosen) {
