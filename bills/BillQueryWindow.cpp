@@ -145,6 +145,8 @@ private:
 
 /// The height of the lines' pane (their tab with its grid) below the bill list.
 constexpr int LinesPaneHeight = 204;
+/// The width of the paging commands together, right of the status texts.
+constexpr int PagingPanelWidth = 242;
 
 /// Keeps the lower pane of `splitter` as high as it was made (or the operator dragged it) while
 /// the splitter's height changes: the upper pane takes the difference, down to its least size.
@@ -352,6 +354,10 @@ void BillQueryWindow::buildControls() {
     for (int i = 0; i < 5; ++i) {
         pageButtons[i] = button(bar, pageNames[i], pageTexts[i]);
         pageButtons[i]->setStyleSheet(LinkCommandStyle());
+        // The five share the paging panel's 242 pixels, each wider only where its text needs it.
+        pageButtons[i]->setFixedWidth(std::max(
+            PagingPanelWidth / 5,
+            pageButtons[i]->fontMetrics().horizontalAdvance(pageTexts[i]) + 8));
         pageButtons[i]->setEnabled(false);
         bar->addPermanentWidget(pageButtons[i]);
         connect(pageButtons[i], &QPushButton::clicked, this, pageHandlers[i]);

@@ -203,7 +203,7 @@ TEST_F(SaleQueryWindowTest, ListsPagesSearchesAndShowsLines) {
 // receivable and payable query, 160 in the receipt and invoice queries), its tree filling its tab
 // above the date buttons' strip 30 high, the search strip 60 high and the lines' tab 204 high, which keeps that height
 // when the window is made smaller; inside their tab the lines' grid draws no frame of its own,
-// while the bill list keeps its frame.
+// while the bill list keeps its frame; the five paging commands share 242 pixels.
 TEST_F(SaleQueryWindowTest, EachQueryOpensWithItsDesignedPanes) {
     struct Kind {
         const char* caption;
@@ -234,6 +234,10 @@ TEST_F(SaleQueryWindowTest, EachQueryOpensWithItsDesignedPanes) {
         EXPECT_EQ(lines->height(), 204);
         EXPECT_EQ(w->detailGrid()->view()->frameShape(), QFrame::NoFrame);
         EXPECT_NE(w->masterGrid()->view()->frameShape(), QFrame::NoFrame);
+        int paging = 0;
+        for (const char* name : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
+            paging += w->findChild<QPushButton*>(name)->width();
+        EXPECT_LE(paging, 242);
         w->resize(835, 500);
         QApplication::processEvents();
         EXPECT_EQ(lines->height(), 204);
