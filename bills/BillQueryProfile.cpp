@@ -147,6 +147,7 @@ BillQueryProfile makeOffsetProfile(const OffsetQueryKind& k, int side) {
     p.linesCaption = QStringLiteral("冲抵明细");
     p.dateButtons = {QStringLiteral("开单"), QString::fromUtf8(k.secondDate)};
     p.dateTreeFramed = false;
+    p.dateSideWidth = 160;
     p.searchFontPixels = 15;
     p.searchModeItemHeight = 24;
     p.commandButtonSize = QSize(90, 36);

@@ -47,6 +47,7 @@ struct BillQueryProfile {
     QString linesCaption;    ///< caption of the lines' tab
     QStringList dateButtons; ///< the date columns offered: 开单 (billdate), then actdate, …
     bool dateTreeFramed = true; ///< the date tree has a frame
+    int dateSideWidth = 195;    ///< the width of the date side ("日期范围") as the window opens
     /// The pixel height of the search's mode and text boxes' font (0: the window's).
     int searchFontPixels = 0;
     /// The pixel height of each entry of the search modes' drop-down (0: the style's).

@@ -143,6 +143,39 @@ private:
     QWidget& part_;
 };
 
+/// The height of the lines' pane (their tab with its grid) below the bill list.
+constexpr int LinesPaneHeight = 204;
+/// The width of the paging commands together, right of the status texts.
+constexpr int PagingPanelWidth = 242;
+
+/// Keeps the lower pane of `splitter` as high as it was made (or the operator dragged it) while
+/// the splitter's height changes: the upper pane takes the difference, down to its least size.
+/// The splitter alone would share a loss of height between both panes.
+class KeepLowerPaneHeight : public QObject {
+public:
+    KeepLowerPaneHeight(QSplitter& splitter, int height)
+        : QObject(&splitter), splitter_(splitter), height_(height) {
+        splitter.setSizes({std::max(0, splitter.height() - height), height});
+        splitter.installEventFilter(this);
+        connect(&splitter, &QSplitter::splitterMoved, this,
+                [this] { height_ = splitter_.sizes().value(1, height_); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // The splitter has its new size here, before it shares it out itself.
+        if (event->type() == QEvent::Resize) {
+            const int panes = splitter_.height() - splitter_.handleWidth();
+            splitter_.setSizes({std::max(0, panes - height_), height_});
+        }
+        return false;
+    }
+
+private:
+    QSplitter& splitter_;
+    int height_;
+};
+
 struct LoadedLayouts {
     MemTable master;
     MemTable detail;
@@ -175,7 +208,10 @@ void BillQueryWindow::buildControls() {
     side->setObjectName(QStringLiteral("PageControl1"));
     auto* datePage = new QWidget(side);
     side->addTab(datePage, QStringLiteral("日期范围"));
+    // The tree fills its tab down to the date buttons' strip.
     auto* dateLayout = new QVBoxLayout(datePage);
+    dateLayout->setContentsMargins(0, 0, 0, 0);
+    dateLayout->setSpacing(0);
     dateTree = new QTreeWidget(datePage);
     dateTree->setObjectName(QStringLiteral("TreeView1"));
     ShowTreeNodePictures(*dateTree);
@@ -189,7 +225,11 @@ void BillQueryWindow::buildControls() {
     if (!profile_.dateTreeFramed)
         dateTree->setFrameShape(QFrame::NoFrame);
     dateLayout->addWidget(dateTree);
-    auto* radios = new QHBoxLayout;
+    auto* radioPanel = new QWidget(datePage);
+    radioPanel->setObjectName(QStringLiteral("Panel9"));
+    radioPanel->setMinimumHeight(30);
+    auto* radios = new QHBoxLayout(radioPanel);
+    radios->setContentsMargins(4, 0, 4, 0);
     const char* const radioNames[] = {"RadioButton1", "RadioButton2", "RadioButton3"};
     const int radioCount = std::min<int>(profile_.dateButtons.size(), 3);
     for (int i = 0; i < radioCount; ++i) {
@@ -199,7 +239,7 @@ void BillQueryWindow::buildControls() {
         connect(dateColumns[i], &QRadioButton::clicked, this, &BillQueryWindow::RadioButtonClick);
     }
     dateColumns[1]->setChecked(true);
-    dateLayout->addLayout(radios);
+    dateLayout->addWidget(radioPanel);
     // The keys only move the tree's mark; the node marked counts from the next load of any kind
     // (a page, 刷新, the search), so a walk to the range wanted loads none on its way.
     OnItemChosen(
@@ -209,7 +249,12 @@ void BillQueryWindow::buildControls() {
     auto* main = new QWidget(splitter);
     auto* mainLayout = new QVBoxLayout(main);
     mainLayout->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QHBoxLayout;
+    // The search strip is at least as high as designed, whatever its commands' own sizes.
+    auto* stripPanel = new QWidget(main);
+    stripPanel->setObjectName(QStringLiteral("Panel3"));
+    stripPanel->setMinimumHeight(60);
+    auto* strip = new QHBoxLayout(stripPanel);
+    strip->setContentsMargins(0, 0, 0, 0);
     strip->addWidget(new QLabel(QStringLiteral("字段名："), main));
     searchMode = new QComboBox(main);
     searchMode->setObjectName(QStringLiteral("ComboBox1"));
@@ -237,7 +282,7 @@ void BillQueryWindow::buildControls() {
     }
     QPushButton* quit = button(main, "SpBtClose", QStringLiteral("退出"), 4, commandSize);
     strip->addWidget(quit);
-    mainLayout->addLayout(strip);
+    mainLayout->addWidget(stripPanel);
     connect(find, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton3Click);
     if (profile_.searchModeItemHeight > 0)
         DropDownItemHeight(*searchMode, profile_.searchModeItemHeight);
@@ -266,6 +311,8 @@ void BillQueryWindow::buildControls() {
     linesLayout->setContentsMargins(0, 0, 0, 0);
     lineGrid = makeGrid(linesPage, "cxGrid2");
     lineGrid->setCheckBoxSelection(profile_.lineCheckBoxes, false);
+    // The tab page frames the lines already.
+    lineGrid->view()->setFrameShape(QFrame::NoFrame);
     lineGrid->setTable(&FDM_Detail1);
     lineGrid->setCellStyleRule(DrawAmountCell);
     KeepDraggedColumnWidths(*billGrid, profile_.masterGridName);
@@ -278,8 +325,8 @@ void BillQueryWindow::buildControls() {
     lineActivity->setFixedSize(lineActivity->sizeHint());
     lineActivity->setVisible(false);
     new KeepCentredOver(*lineActivity, *lineGrid);
-    grids->setStretchFactor(0, 3);
-    grids->setStretchFactor(1, 1);
+    // The lines keep their designed height as the window's size changes; the list takes the rest.
+    new KeepLowerPaneHeight(*grids, LinesPaneHeight);
     // Each pane keeps at least a whole row in sight, as high as the row has grown to its text
     // at the grid's font (DataGrid's least size): neither is dragged away.
     grids->setChildrenCollapsible(false);
@@ -287,7 +334,7 @@ void BillQueryWindow::buildControls() {
     KeepPanesInsideTheArea(*this, {billGrid, lineGrid});
     mainLayout->addWidget(grids, 1);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({195, 985});
+    splitter->setSizes({profile_.dateSideWidth, 1180 - profile_.dateSideWidth});
 
     auto* bar = new QStatusBar(main);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -307,6 +354,10 @@ void BillQueryWindow::buildControls() {
     for (int i = 0; i < 5; ++i) {
         pageButtons[i] = button(bar, pageNames[i], pageTexts[i]);
         pageButtons[i]->setStyleSheet(LinkCommandStyle());
+        // The five share the paging panel's 242 pixels, each wider only where its text needs it.
+        pageButtons[i]->setFixedWidth(std::max(
+            PagingPanelWidth / 5,
+            pageButtons[i]->fontMetrics().horizontalAdvance(pageTexts[i]) + 8));
         pageButtons[i]->setEnabled(false);
         bar->addPermanentWidget(pageButtons[i]);
         connect(pageButtons[i], &QPushButton::clicked, this, pageHandlers[i]);

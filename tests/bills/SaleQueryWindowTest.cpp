@@ -4,6 +4,8 @@
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery1.h"
+#include "bills/SS_SaleQuery2.h"
+#include "bills/SS_SaleQuery3.h"
 #include "data/Globals.h"
 #include "data/NumberFormats.h"
 #include "data/SessionState.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +43,7 @@
 #include <QThread>
 #include <QTreeWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -193,6 +197,52 @@ TEST_F(SaleQueryWindowTest, ListsPagesSearchesAndShowsLines) {
     waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
     EXPECT_EQ(keys(w), (QList<qint64>{1}));
     EXPECT_FALSE(w.findChild<QPushButton*>("SpBtAll")->isEnabled());
+}
+
+// Each query window opens with its designed panes: the date side as wide as designed (195 in the
+// receivable and payable query, 160 in the receipt and invoice queries), its tree filling its tab
+// above the date buttons' strip 30 high, the search strip 60 high and the lines' tab 204 high, which keeps that height
+// when the window is made smaller; inside their tab the lines' grid draws no frame of its own,
+// while the bill list keeps its frame; the five paging commands share 242 pixels.
+TEST_F(SaleQueryWindowTest, EachQueryOpensWithItsDesignedPanes) {
+    struct Kind {
+        const char* caption;
+        std::function<std::unique_ptr<BillQueryWindow>()> make;
+        int sideWidth;
+    };
+    const Kind kinds[] = {
+        {"应收查询", [] { return std::make_unique<TFrm_SS_SaleQuery1>(nullptr, 0); }, 195},
+        {"付款查询", [] { return std::make_unique<TFrm_SS_SaleQuery2>(nullptr, 1); }, 160},
+        {"开票查询", [] { return std::make_unique<TFrm_SS_SaleQuery3>(nullptr, 0); }, 160},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.caption);
+        std::unique_ptr<BillQueryWindow> w = kind.make();
+        w->resize(1180, 619);
+        showLoaded(*w);
+        auto* side = w->findChild<QWidget*>("PageControl1");
+        auto* tree = w->findChild<QTreeWidget*>("TreeView1");
+        auto* lines = w->findChild<QWidget*>("PageControl2");
+        ASSERT_TRUE(side && tree && lines);
+        EXPECT_EQ(side->width(), kind.sideWidth);
+        auto* strip = w->findChild<QWidget*>("Panel3");
+        auto* dateButtons = w->findChild<QWidget*>("Panel9");
+        EXPECT_EQ(strip ? strip->height() : 0, 60);
+        EXPECT_EQ(dateButtons ? dateButtons->height() : 0, 30);
+        EXPECT_EQ(tree->geometry(), QRect(0, 0, tree->parentWidget()->width(),
+                                          dateButtons ? dateButtons->y() : 0));
+        EXPECT_EQ(lines->height(), 204);
+        EXPECT_EQ(w->detailGrid()->view()->frameShape(), QFrame::NoFrame);
+        EXPECT_NE(w->masterGrid()->view()->frameShape(), QFrame::NoFrame);
+        int paging = 0;
+        for (const char* name : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
+            paging += w->findChild<QPushButton*>(name)->width();
+        EXPECT_LE(paging, 242);
+        w->resize(835, 500);
+        QApplication::processEvents();
+        EXPECT_EQ(lines->height(), 204);
+        EXPECT_GT(w->masterGrid()->height(), lines->height() / 2);
+    }
 }
 
 // While a bill's lines load, the sector ring turns, in sight, over the middle of the lines'
