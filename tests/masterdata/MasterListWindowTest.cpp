@@ -57,7 +57,7 @@ namespace {
 /// The partner list with its failure list and chooser answered by the test.
 class TestList : public MasterListWindow {
 public:
-    TestList() : MasterListWindow(CompanyListKind()) {}
+    explicit TestList(ListKind kind = CompanyListKind()) : MasterListWindow(std::move(kind)) {}
     QStringList failureLists;
     std::optional<BatchValue> chosen;
     QString exportPath;
@@ -710,6 +710,33 @@ TEST_F(MasterListWindowTest, ExportWritesTheTickedRowsAlone) {
     EXPECT_EQ(exportedNames(), QStringList());
     EXPECT_EQ(list.informed, QStringList{"请勾选您需要导出的数据！"});
     EXPECT_FALSE(QFileInfo::exists(list.exportPath));
+}
+
+// The product list ticks its rows by check boxes too, so 导出数据 writes the ticked products
+// alone: with none ticked it says so and writes nothing, with the middle one ticked that one.
+TEST_F(MasterListWindowTest, TheProductListExportsItsTickedRowsAlone) {
+    db::Connection(PoolDataDef)
+        .execute("insert into aa_goods(goodsid,name,tablecode,useflag) values"
+                 "(1,'扳手','P001',0),(2,'螺丝刀','P002',0),(3,'卷尺','P003',0)");
+    TestList list(GoodsListKind());
+    test::ShowListLoaded(list);
+    ASSERT_EQ(list.rows().rowCount(), 3);
+    list.exportPath = folder() + "/goods.txt";
+    list.ExportRows();
+    EXPECT_EQ(list.informed, QStringList{"请勾选您需要导出的数据！"});
+    EXPECT_FALSE(QFileInfo::exists(list.exportPath));
+
+    list.informed.clear();
+    list.grid()->setRowSelected(1, true);
+    list.ExportRows();
+    EXPECT_EQ(list.informed, QStringList{"导出成功！已保存到本机电脑上：" + list.exportPath});
+    QFile file(list.exportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(written.contains("螺丝刀"));
+    EXPECT_FALSE(written.contains("扳手"));
+    EXPECT_FALSE(written.contains("卷尺"));
+    WaitForWorkers();
 }
 
 // Without its right each command shows its refusal and does nothing else, also on an empty list.
