@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -296,6 +297,29 @@ TEST_F(MasterListWindowTest, PagingButtonsLookDisabledWhileTheyAre) {
     for (const char* name : names)
         EXPECT_FALSE(test::Part<QToolButton>(&list, name)->isEnabled()) << name;
     check("one page");
+}
+
+// The bottom bar stands 21 high under the grid: its three panels 105 wide each and the paging
+// buttons inside it, the counts and the captions whole.
+TEST_F(MasterListWindowTest, TheStatusBarStands21HighWithItsTextsWhole) {
+    TestList& list = open();
+    auto* bar = test::Part<QWidget>(&list, "Panel4");
+    EXPECT_EQ(bar->height(), 21);
+    const QList<QLabel*> panels = test::Part<QWidget>(bar, "StatusBar1")->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 3);
+    for (const QLabel* panel : panels) {
+        SCOPED_TRACE(panel->text().toStdString());
+        EXPECT_EQ(panel->width(), 105);
+        EXPECT_LE(panel->fontMetrics().height(), panel->height());
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->width());
+        EXPECT_TRUE(bar->rect().contains(QRect(panel->mapTo(bar, QPoint()), panel->size())));
+    }
+    for (const char* name : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"}) {
+        SCOPED_TRACE(name);
+        const auto* button = test::Part<QToolButton>(bar, name);
+        EXPECT_TRUE(bar->rect().contains(QRect(button->mapTo(bar, QPoint()), button->size())));
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+    }
 }
 
 // 删除: nothing ticked asks nothing; ticked rows go bottom first, a cited partner stays ticked
