@@ -231,6 +231,8 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
         auto* memo = new QPlainTextEdit(panel);
         if (field.showsLinks)
             MarkWebAddresses(*memo);
+        if (field.verticalScrollBar)
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (field.maxLength > 0)
             connect(memo, &QPlainTextEdit::textChanged, memo, [memo, limit = field.maxLength] {
                 const QString text = memo->toPlainText();

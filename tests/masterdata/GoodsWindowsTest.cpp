@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -114,6 +115,18 @@ TEST_F(GoodsWindowsTest, TheRemarkTakesThreeRowsDownToTheDisabledFlag) {
     EXPECT_GT(memo.height(), 2 * pitch) << "memo " << memo.height() << ", row pitch " << pitch;
     EXPECT_LT(flag.top() - memo.bottom(), pitch)
         << "memo ends at " << memo.bottom() << ", flag starts at " << flag.top();
+}
+
+// The remark stands with its vertical scroll bar beside it, a short remark too, out of use
+// until the text is longer than the box.
+TEST_F(GoodsWindowsTest, TheRemarkShowsItsVerticalScrollBar) {
+    auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(2);
+    auto* memo = test::Part<QPlainTextEdit>(*w, "Memo1");
+    ASSERT_EQ(memo->toPlainText(), QString());
+    EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
+    EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
+    memo->setPlainText(QStringLiteral("行\n").repeated(20));
+    EXPECT_TRUE(test::ProcessUntil([&] { return memo->verticalScrollBar()->maximum() > 0; }));
 }
 
 // The product directory has no sums band; 更新产品类别 with "全部" picked in the chooser takes
