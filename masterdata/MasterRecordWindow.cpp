@@ -365,7 +365,8 @@ void MasterRecordWindow::buildPickPopup(PopupEdit* box, const RecordField& field
     QWidget*& panel = field.pick.twoColumns ? twoQueryPanel : oneQueryPanel;
     if (!panel) {
         panel = new QWidget(this);
-        panel->resize(400, 300);
+        // As designed; the list's set-up widens it to what it shows.
+        panel->resize(300, 260);
         panel->hide();
         if (field.pick.twoColumns) {
             twoQuery = new TFrm_AA_TwoQuery(panel);

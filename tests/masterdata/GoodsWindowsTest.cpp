@@ -8,6 +8,7 @@
 #include "masterdata/MasterListWindow.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -127,6 +128,19 @@ TEST_F(GoodsWindowsTest, TheRemarkShowsItsVerticalScrollBar) {
     EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
     memo->setPlainText(QStringLiteral("行\n").repeated(20));
     EXPECT_TRUE(test::ProcessUntil([&] { return memo->verticalScrollBar()->maximum() > 0; }));
+}
+
+// The unit box drops its list down 260 high, as wide as the list's set-up makes it.
+TEST_F(GoodsWindowsTest, TheUnitListDropsDown260High) {
+    auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(2);
+    auto* box = test::Part<PopupEdit>(*w, "Box_Unit");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_TRUE(test::ProcessUntil([&] { return box->isPopupVisible(); }));
+    auto* panel = test::Part<QWidget>(*w, "PL_OneQuery");
+    EXPECT_NEAR(panel->height(), 260, 1);
+    EXPECT_GE(panel->width(), 400);
+    box->closePopup();
 }
 
 // The product directory has no sums band; 更新产品类别 with "全部" picked in the chooser takes
