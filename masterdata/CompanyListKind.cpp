@@ -10,7 +10,8 @@ void CompanyListCellStyle(const GridCellContext& cell, GridCellStyle& style) {
     const bool balance = field == QLatin1String("t_balance");
     if (!total && !balance)
         return;
-    if (cell.valueText == QLatin1String("0") || cell.valueText.isEmpty()) {
+    // Only a stored zero is quiet: an empty total is drawn as the zero of its colour kind.
+    if (cell.valueText == QLatin1String("0")) {
         style.textColor = QColor(128, 128, 128);
         return;
     }

@@ -17,6 +17,7 @@ ListKind GoodsListKind() {
     k.order = QStringLiteral("goodsid asc");
     k.gridName = QStringLiteral("产品目录主项");
     k.footer = false;
+    k.exportRows = TickedRowsExport::TickedOnly;
     UseStateAndCategoryTree(k, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
                             QStringLiteral("by_goodstype"));
     const auto mode = [](const char* caption, QStringList columns) {

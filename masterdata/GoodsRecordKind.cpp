@@ -53,6 +53,10 @@ RecordKind makeGoodsKind() {
     disabled.captionLeft = true;
     disabled.newValue = false;
 
+    RecordField remark = ShowingLinks(
+        MakeRecordField("remark", "Memo1", "备注：", 255, {2, 4, 1, 5}, "", RecordValueKind::Memo));
+    remark.verticalScrollBar = true;
+
     k.fields = {
         MakeRecordField("name", "Edit1", "产品名称：", 200, {1, 0, 1, 3}, "Edit2"),
         MakeRecordField("namecode", "Edit2", "助记码：", 200, {1, 0, 5, 3}, "Edit3"),
@@ -70,8 +74,7 @@ RecordKind makeGoodsKind() {
         MakeRecordField("suserdef5", "Edit20", "自定义5：", 50, {2, 3, 3, 1}, "Edit21"),
         MakeRecordField("suserdef6", "Edit21", "自定义6：", 50, {2, 3, 5, 1},
                         SaveButtonsEnterTarget),
-        ShowingLinks(MakeRecordField("remark", "Memo1", "备注：", 255, {2, 4, 1, 5}, "",
-                                     RecordValueKind::Memo)),
+        remark,
         disabled,
     };
     k.updateLogCell = {2, 7, 4, 2};

@@ -12,7 +12,7 @@ namespace arap {
 ListPagingBar::ListPagingBar(QWidget* parent, std::function<void(Command)> onCommand)
     : QWidget(parent) {
     setObjectName(QStringLiteral("Panel4"));
-    setFixedHeight(24);
+    setFixedHeight(21);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     auto* panels = new QWidget(this);

@@ -232,6 +232,8 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
         auto* memo = new QPlainTextEdit(panel);
         if (field.showsLinks)
             MarkWebAddresses(*memo);
+        if (field.verticalScrollBar)
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (field.maxLength > 0)
             KeepTypedTextWithin(*memo, *memo->document(), field.maxLength);
         return memo;
@@ -368,7 +370,8 @@ void MasterRecordWindow::buildPickPopup(PopupEdit* box, const RecordField& field
     QWidget*& panel = field.pick.twoColumns ? twoQueryPanel : oneQueryPanel;
     if (!panel) {
         panel = new QWidget(this);
-        panel->resize(400, 300);
+        // As designed; the list's set-up widens it to what it shows.
+        panel->resize(300, 260);
         panel->hide();
         if (field.pick.twoColumns) {
             twoQuery = new TFrm_AA_TwoQuery(panel);

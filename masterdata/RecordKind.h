@@ -81,6 +81,8 @@ struct RecordField {
     bool noneIsZero = false;
     /// Memo fields: web addresses in the text show as links.
     bool showsLinks = false;
+    /// Memo fields: the vertical scroll bar stands beside the text also while the text fits.
+    bool verticalScrollBar = false;
     /// Pick fields: the list they pick from.
     RecordPickSource pick;
     /// Choice fields: the items of the list.

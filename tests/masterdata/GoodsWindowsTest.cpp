@@ -8,6 +8,7 @@
 #include "masterdata/MasterListWindow.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -114,6 +116,31 @@ TEST_F(GoodsWindowsTest, TheRemarkTakesThreeRowsDownToTheDisabledFlag) {
     EXPECT_GT(memo.height(), 2 * pitch) << "memo " << memo.height() << ", row pitch " << pitch;
     EXPECT_LT(flag.top() - memo.bottom(), pitch)
         << "memo ends at " << memo.bottom() << ", flag starts at " << flag.top();
+}
+
+// The remark stands with its vertical scroll bar beside it, a short remark too, out of use
+// until the text is longer than the box.
+TEST_F(GoodsWindowsTest, TheRemarkShowsItsVerticalScrollBar) {
+    auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(2);
+    auto* memo = test::Part<QPlainTextEdit>(*w, "Memo1");
+    ASSERT_EQ(memo->toPlainText(), QString());
+    EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
+    EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
+    memo->setPlainText(QStringLiteral("行\n").repeated(20));
+    EXPECT_TRUE(test::ProcessUntil([&] { return memo->verticalScrollBar()->maximum() > 0; }));
+}
+
+// The unit box drops its list down 260 high, as wide as the list's set-up makes it.
+TEST_F(GoodsWindowsTest, TheUnitListDropsDown260High) {
+    auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(2);
+    auto* box = test::Part<PopupEdit>(*w, "Box_Unit");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_TRUE(test::ProcessUntil([&] { return box->isPopupVisible(); }));
+    auto* panel = test::Part<QWidget>(*w, "PL_OneQuery");
+    EXPECT_NEAR(panel->height(), 260, 1);
+    EXPECT_GE(panel->width(), 400);
+    box->closePopup();
 }
 
 // The product directory has no sums band; 更新产品类别 with "全部" picked in the chooser takes

@@ -324,7 +324,8 @@ TEST(CategoryTreeTest, BuildsUnderParentsInRowOrder) {
 }
 
 // The partner grid's colours: totals in the amount colours, the balance in the balance colours,
-// zero totals grey and not bold, other columns untouched.
+// zero totals grey and not bold, empty ones (no value) in the colour of a zero, bold; other
+// columns untouched.
 TEST(CompanyListColoursTest, TotalsAndBalanceByValue) {
     struct Case {
         const char* field;
@@ -338,6 +339,8 @@ TEST(CompanyListColoursTest, TotalsAndBalanceByValue) {
         {"t_balance", "3", QColor(0, 166, 83), true},
         {"t_balance", "-3", QColor(211, 47, 47), true},
         {"t_balance", "0", QColor(128, 128, 128), false},
+        {"t_f_amt", "", QColor(33, 33, 33), true},
+        {"t_balance", "", QColor(33, 33, 33), true},
         {"name", "-3", QColor(), false},
     };
     for (const Case& c : cases)

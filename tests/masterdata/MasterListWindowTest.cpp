@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -57,7 +58,7 @@ namespace {
 /// The partner list with its failure list and chooser answered by the test.
 class TestList : public MasterListWindow {
 public:
-    TestList() : MasterListWindow(CompanyListKind()) {}
+    explicit TestList(ListKind kind = CompanyListKind()) : MasterListWindow(std::move(kind)) {}
     QStringList failureLists;
     std::optional<BatchValue> chosen;
     QString exportPath;
@@ -296,6 +297,29 @@ TEST_F(MasterListWindowTest, PagingButtonsLookDisabledWhileTheyAre) {
     for (const char* name : names)
         EXPECT_FALSE(test::Part<QToolButton>(&list, name)->isEnabled()) << name;
     check("one page");
+}
+
+// The bottom bar stands 21 high under the grid: its three panels 105 wide each and the paging
+// buttons inside it, the counts and the captions whole.
+TEST_F(MasterListWindowTest, TheStatusBarStands21HighWithItsTextsWhole) {
+    TestList& list = open();
+    auto* bar = test::Part<QWidget>(&list, "Panel4");
+    EXPECT_EQ(bar->height(), 21);
+    const QList<QLabel*> panels = test::Part<QWidget>(bar, "StatusBar1")->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 3);
+    for (const QLabel* panel : panels) {
+        SCOPED_TRACE(panel->text().toStdString());
+        EXPECT_EQ(panel->width(), 105);
+        EXPECT_LE(panel->fontMetrics().height(), panel->height());
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->width());
+        EXPECT_TRUE(bar->rect().contains(QRect(panel->mapTo(bar, QPoint()), panel->size())));
+    }
+    for (const char* name : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"}) {
+        SCOPED_TRACE(name);
+        const auto* button = test::Part<QToolButton>(bar, name);
+        EXPECT_TRUE(bar->rect().contains(QRect(button->mapTo(bar, QPoint()), button->size())));
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width());
+    }
 }
 
 // 删除: nothing ticked asks nothing; ticked rows go bottom first, a cited partner stays ticked
@@ -710,6 +734,33 @@ TEST_F(MasterListWindowTest, ExportWritesTheTickedRowsAlone) {
     EXPECT_EQ(exportedNames(), QStringList());
     EXPECT_EQ(list.informed, QStringList{"请勾选您需要导出的数据！"});
     EXPECT_FALSE(QFileInfo::exists(list.exportPath));
+}
+
+// The product list ticks its rows by check boxes too, so 导出数据 writes the ticked products
+// alone: with none ticked it says so and writes nothing, with the middle one ticked that one.
+TEST_F(MasterListWindowTest, TheProductListExportsItsTickedRowsAlone) {
+    db::Connection(PoolDataDef)
+        .execute("insert into aa_goods(goodsid,name,tablecode,useflag) values"
+                 "(1,'扳手','P001',0),(2,'螺丝刀','P002',0),(3,'卷尺','P003',0)");
+    TestList list(GoodsListKind());
+    test::ShowListLoaded(list);
+    ASSERT_EQ(list.rows().rowCount(), 3);
+    list.exportPath = folder() + "/goods.txt";
+    list.ExportRows();
+    EXPECT_EQ(list.informed, QStringList{"请勾选您需要导出的数据！"});
+    EXPECT_FALSE(QFileInfo::exists(list.exportPath));
+
+    list.informed.clear();
+    list.grid()->setRowSelected(1, true);
+    list.ExportRows();
+    EXPECT_EQ(list.informed, QStringList{"导出成功！已保存到本机电脑上：" + list.exportPath});
+    QFile file(list.exportPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(written.contains("螺丝刀"));
+    EXPECT_FALSE(written.contains("扳手"));
+    EXPECT_FALSE(written.contains("卷尺"));
+    WaitForWorkers();
 }
 
 // Without its right each command shows its refusal and does nothing else, also on an empty list.
