@@ -108,7 +108,7 @@ RecordKind makeCompanyKind() {
         text("url", "Edit9", "网址：", 50, {2, 9, 1, 1}, "Edit10"),
         text("e_mail", "Edit10", "邮箱：", 50, {2, 9, 3, 1}, "Edit11"),
         text("qq", "Edit11", "QQ：", 50, {2, 9, 5, 1}, "Memo1"),
-        ShowingLinks(
+        AsRemark(
             ofKind(text("remark", "Memo1", "备注：", 255, {2, 10, 1, 5}, ""), RecordValueKind::Memo)),
         companyFlag("khflag", "CB_KH", "客户标志", {2, 12, 0, 2}),
         companyFlag("csflag", "CB_CS", "厂商标志", {2, 12, 2, 2}),

@@ -53,9 +53,8 @@ RecordKind makeGoodsKind() {
     disabled.captionLeft = true;
     disabled.newValue = false;
 
-    RecordField remark = ShowingLinks(
+    const RecordField remark = AsRemark(
         MakeRecordField("remark", "Memo1", "备注：", 255, {2, 4, 1, 5}, "", RecordValueKind::Memo));
-    remark.verticalScrollBar = true;
 
     k.fields = {
         MakeRecordField("name", "Edit1", "产品名称：", 200, {1, 0, 1, 3}, "Edit2"),

@@ -30,8 +30,9 @@ RecordField MakeRecordField(const char* column, const char* objectName, const ch
     return f;
 }
 
-RecordField ShowingLinks(RecordField field) {
+RecordField AsRemark(RecordField field) {
     field.showsLinks = true;
+    field.verticalScrollBar = true;
     return field;
 }
 

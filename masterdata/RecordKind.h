@@ -178,8 +178,9 @@ inline constexpr const char* SaveButtonsEnterTarget = "BitBtn";
 RecordField MakeRecordField(const char* column, const char* objectName, const char* label,
                             int maxLength, RecordCell cell, const char* enterTarget,
                             RecordValueKind kind = RecordValueKind::Text);
-/// `field` with the web addresses in its text shown as links (a memo's).
-RecordField ShowingLinks(RecordField field);
+/// `field` as a record's remark (a memo): the web addresses in its text shown as links, and its
+/// vertical scroll bar kept beside the text.
+RecordField AsRemark(RecordField field);
 
 /// A record of a "tablecode"-coded, named table on one page "基本信息": code numbered by
 /// `codeRule` and unique (refused with `duplicateInsertText`, or "保存失败！编号重复！" on an

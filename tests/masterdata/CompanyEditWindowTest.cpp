@@ -312,6 +312,13 @@ TEST_F(CompanyEditWindowTest, TheRemarkTakesNoKeysPastItsLength) {
     }
 }
 
+// The remark stands with its vertical scroll bar beside it, as the product's does.
+TEST_F(CompanyEditWindowTest, TheRemarkShowsItsVerticalScrollBar) {
+    TFrm_AA_CompanyEdit1 w(RecordOpen{});
+    test::ShowLoaded(w);
+    test::ExpectRemarkKeepsItsScrollBar(w);
+}
+
 // A record window closed and destroyed while its name box has the keys and a typed name: the
 // box ends its editing as the window takes the keys away on its way out, and nothing of the
 // window that has gone runs for it (under the sanitizers' build such a call stops the test).

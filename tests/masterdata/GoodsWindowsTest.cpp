@@ -122,12 +122,7 @@ TEST_F(GoodsWindowsTest, TheRemarkTakesThreeRowsDownToTheDisabledFlag) {
 // until the text is longer than the box.
 TEST_F(GoodsWindowsTest, TheRemarkShowsItsVerticalScrollBar) {
     auto w = test::OpenActiveForEditing<TFrm_AA_GoodsEdit1>(2);
-    auto* memo = test::Part<QPlainTextEdit>(*w, "Memo1");
-    ASSERT_EQ(memo->toPlainText(), QString());
-    EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
-    EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
-    memo->setPlainText(QStringLiteral("行\n").repeated(20));
-    EXPECT_TRUE(test::ProcessUntil([&] { return memo->verticalScrollBar()->maximum() > 0; }));
+    test::ExpectRemarkKeepsItsScrollBar(*w);
 }
 
 // The unit box drops its list down 260 high, as wide as the list's set-up makes it.

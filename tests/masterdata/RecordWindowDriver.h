@@ -3,6 +3,8 @@
 #include "masterdata/MasterRecordWindow.h"
 #include "tests/support/UiDriver.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -26,6 +28,17 @@ template <typename Window> std::unique_ptr<Window> OpenActiveForEditing(qint64 k
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     return w;
+}
+
+/// The remark `Memo1` of `w` keeps its vertical scroll bar beside the text, out of use while the
+/// text fits and in use once it does not.
+inline void ExpectRemarkKeepsItsScrollBar(QWidget& w) {
+    auto* memo = Part<QPlainTextEdit>(w, "Memo1");
+    ASSERT_EQ(memo->toPlainText(), QString());
+    EXPECT_TRUE(memo->verticalScrollBar()->isVisible());
+    EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
+    memo->setPlainText(QStringLiteral("行\n").repeated(20));
+    EXPECT_TRUE(ProcessUntil([&] { return memo->verticalScrollBar()->maximum() > 0; }));
 }
 
 /// Shows a directory at 1200 × 700 and waits for its tree (when it has one) and first page.
