@@ -664,3 +664,22 @@ TEST_F(DictionaryWindowTest, LeavingTheNameFillsAnEmptyCode) {
     EXPECT_FALSE(code->text().isEmpty());
 }
 } // namespace
+
+namespace {
+// Tab walks the name, the code, 默认标志, 停用标志 and the three buttons in that order.
+TEST_F(DictionaryWindowTest, TabWalksTheFieldsThenTheButtons) {
+    TFrm_AA_BaseEdit1 w(*DictionaryKindNamed("计量单位"), opening(1));
+    test::ShowLoaded(w);
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return QApplication::focusWidget() == test::Part<QLineEdit>(w, "Edit1"); }));
+    QStringList walked;
+    for (int i = 0; i < 7; ++i) {
+        walked << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked, QStringList({"Edit1", "Edit2", "CheckBox2", "CheckBox1", "BitBtn1",
+                                   "BitBtn2", "BitBtn3"}));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "Edit1");
+}
+} // namespace
