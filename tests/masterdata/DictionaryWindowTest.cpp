@@ -666,7 +666,8 @@ TEST_F(DictionaryWindowTest, LeavingTheNameFillsAnEmptyCode) {
 } // namespace
 
 namespace {
-// Tab walks the name, the code, 默认标志, 停用标志 and the three buttons in that order.
+// Tab walks the name, the code, 默认标志, 停用标志 and the three buttons in that order; Esc
+// closes without a question and without a save.
 TEST_F(DictionaryWindowTest, TabWalksTheFieldsThenTheButtons) {
     TFrm_AA_BaseEdit1 w(*DictionaryKindNamed("计量单位"), opening(1));
     test::ShowLoaded(w);
@@ -681,5 +682,13 @@ TEST_F(DictionaryWindowTest, TabWalksTheFieldsThenTheButtons) {
     EXPECT_EQ(walked, QStringList({"Edit1", "Edit2", "CheckBox2", "CheckBox1", "BitBtn1",
                                    "BitBtn2", "BitBtn3"}));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "Edit1");
+
+    // Esc after a change closes at once, asks nothing and saves nothing.
+    test::MessageBoxAnswerer boxes;
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(test::ProcessUntil([&] { return !w.isVisible(); }));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(scalar("select name from aa_unit where unitid=1").toString(), "千克");
 }
 } // namespace
