@@ -11,9 +11,9 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,8 +103,12 @@ ConditionsPage AddConditionsPage(QWidget& window, QWidget* panel) {
     panel->setFixedWidth(220);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto* page = new QGroupBox(QStringLiteral("统计条件"), panel);
+    // The conditions stand on the one tab of a page control, as the bill queries' do.
+    auto* pages = new QTabWidget(panel);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    auto* page = new QWidget(pages);
     page->setObjectName(QStringLiteral("TabSheet1"));
+    pages->addTab(page, QStringLiteral("统计条件"));
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(4, 6, 4, 6);
     column->setSpacing(6);
@@ -128,7 +132,7 @@ ConditionsPage AddConditionsPage(QWidget& window, QWidget* panel) {
     column->addLayout(made.runRow);
     column->addStretch(1);
     made.column = column;
-    layout->addWidget(page, 1);
+    layout->addWidget(pages, 1);
     return made;
 }
 

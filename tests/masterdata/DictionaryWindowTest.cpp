@@ -2,6 +2,7 @@
 #include "masterdata/AA_BaseList.h"
 #include "masterdata/AA_ChargeaccountEdit1.h"
 
+#include "app/NameCode.h"
 #include "app/ui/NumberEdit.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/Globals.h"
@@ -644,3 +645,50 @@ TEST_F(DictionaryWindowTest, TheOpeningBalanceTakesTheNextDigitAfterItsText) {
     EXPECT_TRUE(shown.startsWith(QStringLiteral("1234.5"))) << qPrintable(shown);
     EXPECT_EQ(typed, shown + '6');
 }
+
+namespace {
+// Leaving the name field makes a code from the name whenever the code is empty, also when the
+// name was not touched: an entry stored without a code gets one as soon as the name is left.
+TEST_F(DictionaryWindowTest, LeavingTheNameFillsAnEmptyCode) {
+    db::Connection(PoolDataDef).execute("update aa_unit set namecode='' where unitid=1");
+    TFrm_AA_BaseEdit1 w(*DictionaryKindNamed("计量单位"), opening(1));
+    test::ShowLoaded(w);
+    QApplication::setActiveWindow(&w);
+    auto* name = test::Part<QLineEdit>(w, "Edit1");
+    auto* code = test::Part<QLineEdit>(w, "Edit2");
+    ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() == name; }));
+    ASSERT_EQ(code->text(), "");
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), code);
+    EXPECT_EQ(code->text(), MakeNameCode(name->text()));
+    EXPECT_FALSE(code->text().isEmpty());
+}
+} // namespace
+
+namespace {
+// Tab walks the name, the code, 默认标志, 停用标志 and the three buttons in that order; Esc
+// closes without a question and without a save.
+TEST_F(DictionaryWindowTest, TabWalksTheFieldsThenTheButtons) {
+    TFrm_AA_BaseEdit1 w(*DictionaryKindNamed("计量单位"), opening(1));
+    test::ShowLoaded(w);
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return QApplication::focusWidget() == test::Part<QLineEdit>(w, "Edit1"); }));
+    QStringList walked;
+    for (int i = 0; i < 7; ++i) {
+        walked << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked, QStringList({"Edit1", "Edit2", "CheckBox2", "CheckBox1", "BitBtn1",
+                                   "BitBtn2", "BitBtn3"}));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "Edit1");
+
+    // Esc after a change closes at once, asks nothing and saves nothing.
+    test::MessageBoxAnswerer boxes;
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(test::ProcessUntil([&] { return !w.isVisible(); }));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(scalar("select name from aa_unit where unitid=1").toString(), "千克");
+}
+} // namespace

@@ -217,6 +217,34 @@ TEST_F(GridCfgWindowTest, ACommandAfterAWidthItsCellRefusesRunsNothing) {
     }
 }
 
+// Tab and Enter walk the cells along a row and on from its last cell to the first cell of the
+// next row; Esc right after opening closes the window with nothing changed.
+TEST_F(GridCfgWindowTest, TabAndEnterWalkTheCellsAndEscCloses) {
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Enter");
+        Editor editor;
+        open(editor, "往来单位目录主项");
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QTableView* view = editor.grid()->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(1, 0)).center());
+        ASSERT_EQ(view->currentIndex(), view->model()->index(1, 0));
+        for (int column = 1; column < 5; ++column) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr) << column;
+            QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(view->currentIndex(), view->model()->index(1, column));
+        }
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(view->currentIndex(), view->model()->index(2, 0));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(test::ProcessUntil([&] { return !editor.isVisible(); }));
+        EXPECT_EQ(editor.layoutChanged(), 0);
+    }
+}
+
 // Shows the column editor for a screenshot:
 //   shot out.png 6 -- build/tests/masterdata_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=GridCfgWindowTest.DISABLED_Demo

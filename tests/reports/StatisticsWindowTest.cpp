@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -68,6 +70,14 @@ TEST_F(StatisticsWindowTest, PanelsShowTheirKindsBoxesAndNoGrouping) {
         EXPECT_NE(w.findChild<QWidget*>(c.list), nullptr);
         EXPECT_EQ(test::Part<QLabel>(w, "Label12")->text(), QString::fromUtf8(c.label));
         EXPECT_EQ(test::Part<QCheckBox>(w, "CB_Filter")->text(), QString::fromUtf8(c.filter));
+        // The conditions stand on the one tab "统计条件" of the 220 pixels wide side panel.
+        auto* pages = test::Part<QTabWidget>(w, "PageControl1");
+        EXPECT_EQ(pages->count(), 1);
+        EXPECT_EQ(pages->tabText(0), "统计条件");
+        EXPECT_TRUE(pages->tabBar()->isVisible());
+        EXPECT_EQ(pages->widget(0), test::Part<QWidget>(w, "TabSheet1"));
+        EXPECT_TRUE(pages->widget(0)->isAncestorOf(test::Part<QCheckBox>(w, "CB_Filter")));
+        EXPECT_EQ(test::Part<QWidget>(w, "Panel5")->width(), 220);
         EXPECT_EQ(w.findChild<QCheckBox*>("CheckBox23"), nullptr);
         EXPECT_EQ(w.findChild<QRadioButton*>("RadioGroup1_2"), nullptr); // no 期限日期
         EXPECT_EQ(w.findChild<QAction*>("N17"), nullptr);                // no printing
