@@ -371,8 +371,10 @@ TEST_F(GridLayoutTest, FactoryBillNumberColumnsShowAFullCodeAndStateColumnsTheir
         grid.scalar("select count(*) from xt_gridcfg where s_truecolname in (" + codeColumns + ")")
             .toInt(),
         20);
+    // 销账统计 has no pictures for its states: it shows their numbers in the state colours.
     EXPECT_EQ(grid.scalar("select group_concat(gridname) from xt_gridcfg "
-                          "where s_truecolname='billstate' and d_colproperties<>3")
+                          "where s_truecolname='billstate' and d_colproperties<>3 and "
+                          "gridname<>'销账统计'")
                   .toString(),
               QString());
 }

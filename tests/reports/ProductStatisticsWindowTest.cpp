@@ -5,6 +5,7 @@
 #include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
 #include "reports/RE_SaleDetail10.h"
@@ -201,6 +202,29 @@ TEST_F(ProductStatisticsWindowTest, ADoubleClickWithTheProductSearchOnListsTheRo
     EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(' ').toStdString();
     EXPECT_GT(lines, 0);
     EXPECT_EQ(listed, QSet<qint64>{product});
+}
+
+// The factory layout of 销账统计 shows each write-off's state, in the bill-state colours: orange
+// and bold for one in force, not the grey of a zero amount.
+TEST_F(ProductStatisticsWindowTest, WriteOffsShowTheirStateInTheBillStateColours) {
+    auto& w = Open<TFrm_RE_SaleDetail7>();
+    Unfiltered(w);
+    DataGrid& grid = *w.grid();
+    const int column = grid.model()->columnOfField(QStringLiteral("billstate"));
+    ASSERT_GE(column, 0);
+    grid.clearSelection();
+    int shown = 0;
+    for (int v = 0; v < grid.model()->rowCount(); ++v) {
+        const int tableRow = grid.model()->tableRow(v);
+        if (tableRow < 0)
+            continue;
+        ++shown;
+        EXPECT_EQ(grid.model()->displayText(tableRow, column), QStringLiteral("0")) << v;
+        const GridStyle look = DataCellLook(grid, v, column);
+        EXPECT_EQ(look.textColor, QColor(250, 140, 22)) << v;
+        EXPECT_TRUE(look.font.bold()) << v;
+    }
+    EXPECT_GT(shown, 2);
 }
 
 class WriteOffDeleteTest : public ProductStatisticsWindowTest {
