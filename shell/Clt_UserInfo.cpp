@@ -59,7 +59,7 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
     postcode = addField(QStringLiteral("邮编："), 2, 2, 1, 10).second;
     address = addField(QStringLiteral("地址："), 3, 0, 3, 100).second;
     auto* profileLabel = new QLabel(QStringLiteral("公司简介："));
-    profileLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    profileLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     profile = new QPlainTextEdit;
     profile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MarkWebAddresses(profile);

@@ -11,6 +11,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -229,6 +230,34 @@ TEST_F(CompanyWindowTest, EnterWalksToTheProfileWhoseAddressesAreMarkedAndEscape
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.IsSaved, 0);
     EXPECT_EQ(storedRecord().first(), "禾朗应收应付管理软件用户");
+}
+
+// Every caption stands right-aligned beside its box, half-way down it: the profile's caption too,
+// beside the middle of the tall profile box rather than at its top.
+TEST_F(CompanyWindowTest, EachCaptionStandsRightAlignedBesideTheMiddleOfItsBox) {
+    TFrm_Clt_UserInfo window(nullptr);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    const struct {
+        const char* caption;
+        const char* box;
+    } cases[] = {{"公司名称：", "Edit3"}, {"联系人：", "Edit1"}, {"联系电话：", "Edit2"},
+                 {"传真：", "Edit4"},     {"邮编：", "Edit5"},   {"地址：", "Edit6"},
+                 {"公司简介：", "Memo1"}};
+    for (const auto& k : cases) {
+        const QLabel* label = nullptr;
+        for (const QLabel* l : window.findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(k.caption))
+                label = l;
+        ASSERT_NE(label, nullptr) << k.caption;
+        const QWidget* box = test::Part<QWidget>(window, k.box);
+        EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignVCenter) << k.caption;
+        const int textMiddle = label->alignment() & Qt::AlignVCenter
+                                   ? label->geometry().center().y()
+                                   : label->geometry().top() + label->fontMetrics().height() / 2;
+        EXPECT_NEAR(textMiddle, box->geometry().center().y(), 3) << k.caption;
+        EXPECT_LE(label->geometry().right(), box->geometry().left()) << k.caption;
+    }
 }
 
 TEST_F(CompanyWindowTest, KeysCountersAndFailuresOfTheRecordWrite) {
