@@ -13,7 +13,6 @@
 #include "shell/WebAddressText.h"
 #include "platform/ribbon/ImageLists.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +21,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
+#include <numeric>
 
 namespace arap {
 
@@ -33,54 +35,50 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
                         .border = DialogBorder::Fixed,
                         .fixedSize = {654, 421}});
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(10, 10, 10, 10);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(10);
-    const auto addField = [grid](const QString& caption, int row, int column, int span,
-                                 int maxLength) {
-        auto* label = new QLabel(caption);
+    const auto addLabel = [this](const QString& caption, int row, int rowSpan, int column) {
+        auto* label = new QLabel(caption, this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setMinimumWidth(80);
-        auto* edit = new QLineEdit;
+        gridParts_.push_back({label, row, rowSpan, column, 2, 0});
+        return label;
+    };
+    const auto addField = [&](const QString& caption, int row, int column, int columnSpan,
+                              int maxLength) {
+        QLabel* label = addLabel(caption, row, 1, column);
+        auto* edit = new QLineEdit(this);
         edit->setMaxLength(maxLength);
-        grid->addWidget(label, row, column);
-        grid->addWidget(edit, row, column + 1, 1, span);
+        gridParts_.push_back({edit, row, 1, column + 2, columnSpan, 3});
         return std::pair{label, edit};
     };
-    auto [nameLabel, name] = addField(QStringLiteral("公司名称："), 0, 0, 3, 200);
+    auto [nameLabel, name] = addField(QStringLiteral("公司名称："), 1, 0, 6, 200);
     companyName = name;
     const QString red = QStringLiteral("color: red; font-weight: bold;");
     nameLabel->setStyleSheet(red);
     companyName->setStyleSheet(red);
-    contactPerson = addField(QStringLiteral("联系人："), 1, 0, 1, 50).second;
-    phone = addField(QStringLiteral("联系电话："), 1, 2, 1, 100).second;
-    fax = addField(QStringLiteral("传真："), 2, 0, 1, 50).second;
-    postcode = addField(QStringLiteral("邮编："), 2, 2, 1, 10).second;
-    address = addField(QStringLiteral("地址："), 3, 0, 3, 100).second;
-    auto* profileLabel = new QLabel(QStringLiteral("公司简介："));
-    profileLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    profile = new QPlainTextEdit;
+    contactPerson = addField(QStringLiteral("联系人："), 3, 0, 2, 50).second;
+    phone = addField(QStringLiteral("联系电话："), 3, 4, 2, 100).second;
+    fax = addField(QStringLiteral("传真："), 5, 0, 2, 50).second;
+    postcode = addField(QStringLiteral("邮编："), 5, 4, 2, 10).second;
+    address = addField(QStringLiteral("地址："), 7, 0, 6, 100).second;
+    addLabel(QStringLiteral("公司简介："), 9, 6, 0);
+    profile = new QPlainTextEdit(this);
     profile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gridParts_.push_back({profile, 9, 6, 2, 6, 3});
     MarkWebAddresses(profile);
-    grid->addWidget(profileLabel, 4, 0);
-    grid->addWidget(profile, 4, 1, 1, 3);
-    grid->setRowStretch(4, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
 
+    auto* buttonPanel = new QWidget(this);
+    gridParts_.push_back({buttonPanel, 17, 1, 5, 3, 0});
     saveButton = new QPushButton(QStringLiteral("保存(&S)"));
     ShowListImage(*saveButton, ImageList::SpeedButtons, 9);
     exitButton = new QPushButton(QStringLiteral("退出(&C)"));
     ShowListImage(*exitButton, ImageList::SpeedButtons, 4);
-    auto* Panel1 = new QHBoxLayout;
-    Panel1->addStretch(1);
+    auto* buttons = new QHBoxLayout(buttonPanel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
     for (QPushButton* b : {saveButton, exitButton}) {
         b->setFixedSize(140, 40);
         b->setAutoDefault(false);
-        Panel1->addWidget(b);
+        buttons->addWidget(b);
     }
-    grid->addLayout(Panel1, 5, 0, 1, 4);
 
     setTabOrder(companyName, contactPerson);
     setTabOrder(contactPerson, phone);
@@ -101,12 +99,44 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
                {address, "Edit6"},
                {profile, "Memo1"},
                {saveButton, "BitBtn2"},
-               {exitButton, "BitBtn1"}});
+               {exitButton, "BitBtn1"},
+               {buttonPanel, "Panel1"}});
+    placeGridParts();
 
     if (!parentWidget()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
+}
+
+void TFrm_Clt_UserInfo::placeGridParts() {
+    // Each part stands in its cells of a grid of fixed widths and heights, a box 3 pixels inside
+    // them. On a screen too small for the window the profile's rows and the boxes' columns give
+    // up what is missing, so that the buttons stay whole.
+    int columns[] = {0, 90, 110, 110, 10, 100, 110, 110, 10};
+    int rows[] = {10, 30, 10, 30, 10, 30, 10, 30, 10, 30, 30, 30, 30, 30, 30, 5, 5, 40, 10};
+    const auto giveUp = [](int* sizes, std::initializer_list<int> elastic, int missing) {
+        for (int i : elastic) {
+            const int share = std::min(sizes[i], missing / int(elastic.size()) + 1);
+            sizes[i] -= std::min(share, missing);
+            missing -= std::min(share, missing);
+        }
+    };
+    giveUp(columns, {2, 3, 6, 7}, std::max(0, 654 - width()));
+    giveUp(rows, {9, 10, 11, 12, 13, 14}, std::max(0, 421 - height()));
+    const auto sum = [](const int* sizes, int from, int count) {
+        return std::accumulate(sizes + from, sizes + from + count, 0);
+    };
+    for (const GridPart& p : gridParts_)
+        p.part->setGeometry(QRect(sum(columns, 0, p.column), sum(rows, 0, p.row),
+                                  sum(columns, p.column, p.columnSpan),
+                                  sum(rows, p.row, p.rowSpan)) -
+                            QMargins(p.margin, p.margin, p.margin, p.margin));
+}
+
+void TFrm_Clt_UserInfo::resizeEvent(QResizeEvent* event) {
+    WorkerDialog::resizeEvent(event);
+    placeGridParts();
 }
 
 void TFrm_Clt_UserInfo::MakeStartupPrompt() {

@@ -2,6 +2,7 @@
 #include "app/ui/WorkerDialog.h"
 
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -37,6 +38,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     /// Company name; objectName "Edit3"
@@ -62,6 +64,15 @@ private:
     void ShowCompanyRecord(const CompanyRecord& record);
     CompanyRecord enteredRecord() const;
     void FocusCompanyName();
+
+    /// A part and the cells of the window's grid that it stands in.
+    struct GridPart {
+        QWidget* part;
+        int row, rowSpan, column, columnSpan;
+        int margin;
+    };
+    std::vector<GridPart> gridParts_;
+    void placeGridParts();
 
     std::optional<int> loadedKey_;
     bool shown_ = false;

@@ -16,6 +16,7 @@ LogListKind OpLogListKind(qint64 BillId, int LogFlag) {
     kind.size = QSize();
     kind.minimumSize = QSize(835, 500);
     kind.exportButton = true;
+    kind.commandBarSides = std::pair{4, 6};
     // Loaded once per showing and exported whole through its button.
     kind.rowCheckBoxes = false;
     kind.gridMenu = false;

@@ -6,6 +6,8 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace arap {
 
@@ -46,6 +48,8 @@ struct LogListKind {
     QString searchPlaceholder;
     /// Whether the window offers "导出" as a button beside "退出".
     bool exportButton = false;
+    /// Room left and right of the top bar's commands; unset: the style's.
+    std::optional<std::pair<int, int>> commandBarSides;
     /// Whether the rows are ticked in check boxes (an export then writes the ticked rows only);
     /// without them rows are selected by the mouse and keys, and an export writes every row.
     bool rowCheckBoxes = true;

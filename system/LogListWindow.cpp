@@ -131,6 +131,10 @@ QWidget* LogListWindow::buildCommands() {
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(60);
     auto* layout = new QHBoxLayout(panel);
+    if (const auto sides = kind_.commandBarSides) {
+        const QMargins style = layout->contentsMargins();
+        layout->setContentsMargins(sides->first, style.top(), sides->second, style.bottom());
+    }
     struct Command {
         const char* text;
         const char* name;

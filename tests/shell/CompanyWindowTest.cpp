@@ -11,6 +11,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -229,6 +230,45 @@ TEST_F(CompanyWindowTest, EnterWalksToTheProfileWhoseAddressesAreMarkedAndEscape
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.IsSaved, 0);
     EXPECT_EQ(storedRecord().first(), "禾朗应收应付管理软件用户");
+}
+
+// The window is a grid of fixed cells: every box fills its cells but 3 pixels, every caption
+// stands right-aligned in the middle of its cells (the profile's beside the middle of the tall
+// profile box, not at its top), and the two buttons share the bottom right cells.
+TEST_F(CompanyWindowTest, EachCaptionAndBoxStandsInItsCellsOfTheGrid) {
+    TFrm_Clt_UserInfo window(nullptr);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    const struct {
+        const char* caption;
+        QRect captionCells;
+        const char* box;
+        QRect boxRect;
+    } cases[] = {{"公司名称：", {0, 10, 90, 30}, "Edit3", {93, 13, 544, 24}},
+                 {"联系人：", {0, 50, 90, 30}, "Edit1", {93, 53, 214, 24}},
+                 {"联系电话：", {310, 50, 110, 30}, "Edit2", {423, 53, 214, 24}},
+                 {"传真：", {0, 90, 90, 30}, "Edit4", {93, 93, 214, 24}},
+                 {"邮编：", {310, 90, 110, 30}, "Edit5", {423, 93, 214, 24}},
+                 {"地址：", {0, 130, 90, 30}, "Edit6", {93, 133, 544, 24}},
+                 {"公司简介：", {0, 170, 90, 180}, "Memo1", {93, 173, 544, 174}}};
+    for (const auto& k : cases) {
+        const QLabel* label = nullptr;
+        for (const QLabel* l : window.findChildren<QLabel*>())
+            if (l->text() == QString::fromUtf8(k.caption))
+                label = l;
+        ASSERT_NE(label, nullptr) << k.caption;
+        EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignVCenter) << k.caption;
+        EXPECT_EQ(label->geometry(), k.captionCells) << k.caption;
+        EXPECT_EQ(test::Part<QWidget>(window, k.box)->geometry(), k.boxRect) << k.caption;
+    }
+    const QRect buttonCells(320, 360, 320, 40);
+    const QRect save = test::Part<QPushButton>(window, "BitBtn2")->geometry().translated(
+        test::Part<QWidget>(window, "Panel1")->pos());
+    const QRect exit = test::Part<QPushButton>(window, "BitBtn1")->geometry().translated(
+        test::Part<QWidget>(window, "Panel1")->pos());
+    EXPECT_TRUE(buttonCells.contains(save) && buttonCells.contains(exit));
+    EXPECT_EQ(save.size(), QSize(140, 40));
+    EXPECT_LT(save.right(), exit.left()) << "保存 stands left of 退出";
 }
 
 TEST_F(CompanyWindowTest, KeysCountersAndFailuresOfTheRecordWrite) {

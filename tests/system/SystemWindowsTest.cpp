@@ -391,7 +391,14 @@ TEST_F(SystemWindowsTest, OperationLogListsOneBillsFamilyOldestFirst) {
     EXPECT_GE(window.width(), 835);
     EXPECT_GE(window.height(), 500);
     EXPECT_TRUE(window.findChild<QTreeWidget*>() == nullptr);
-    test::Part<QToolButton>(window, "SpBtAdd");
+    // 导出 stands 4 pixels in from the left of the top bar, 退出 6 in from its right, both
+    // half-way down its 60 pixels.
+    auto* bar = test::Part<QWidget>(window, "Panel1");
+    const QRect exportAt = test::Part<QToolButton>(window, "SpBtAdd")->geometry();
+    const QRect closeAt = test::Part<QToolButton>(window, "SpBtClose")->geometry();
+    EXPECT_EQ(bar->height(), 60);
+    EXPECT_EQ(exportAt, QRect(4, 12, 90, 36));
+    EXPECT_EQ(closeAt, QRect(bar->width() - 6 - 90, 12, 90, 36));
     shoot(window, "oplog.png");
 }
 
