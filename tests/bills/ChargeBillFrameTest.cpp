@@ -728,5 +728,32 @@ TEST_F(ChargeBillFrameTest, TakenNumberRefusedAndTextToClipboard) {
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("导出成功！"));
 }
 
+// The caption over a receipt's lines only names them: a click on it opens no column
+// configuration, and the pointer over it stays an arrow.
+TEST_F(ChargeBillFrameTest, TheLinesCaptionIsNoCommand) {
+    for (const int billType : {0, 1}) {
+        auto frame = open(billType, 0);
+        frame->show();
+        auto* caption = test::Part<QLabel>(frame, "LB_FixedMsg");
+        EXPECT_EQ(caption->text(), QStringLiteral("以下为冲抵明细（非必选）↓"));
+        EXPECT_NE(caption->cursor().shape(), Qt::PointingHandCursor) << billType;
+        bool opened = false;
+        test::UiScript script([&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return false;
+            opened = modal->inherits("arap::TFrm_Clt_GridCfg");
+            modal->close();
+            return true;
+        });
+        const QPoint at = caption->rect().center();
+        QTest::mousePress(caption, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(caption, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(opened) << billType;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << billType;
+    }
+}
+
 } // namespace
 } // namespace arap
