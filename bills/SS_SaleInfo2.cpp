@@ -1,6 +1,7 @@
 #include "bills/SS_SaleInfo2.h"
 
 #include "app/ui/BoxHint.h"
+#include "app/ui/EllipsisButton.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
@@ -21,7 +22,6 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 
 namespace arap {
 
@@ -59,8 +59,7 @@ void TFrm_SS_SaleInfo2::buildHeader() {
     bankName = named<QLineEdit>("Box_Bankname");
     bankName->setPlaceholderText(QStringLiteral("*点击按钮可选择对方账户"));
     bankName->setToolTip(bankName->placeholderText());
-    QAction* chooseAccount = bankName->addAction(
-        style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction* chooseAccount = AddEllipsisButton(*bankName);
     chooseAccount->setObjectName(QStringLiteral("Box_BanknameButton"));
     connect(chooseAccount, &QAction::triggered, this,
             &TFrm_SS_SaleInfo2::Box_BanknamePropertiesButtonClick);
