@@ -1,6 +1,7 @@
 #include "bills/SS_SaleInfo2.h"
 
 #include "app/ui/BoxHint.h"
+#include "app/ui/EllipsisButton.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
@@ -21,7 +22,6 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 
 namespace arap {
 
@@ -43,8 +43,11 @@ TFrm_SS_SaleInfo2::TFrm_SS_SaleInfo2(int billType, int editMode, QWidget* parent
         partnerLook.setColor(group, QPalette::Text, Qt::red);
     partner->setPalette(partnerLook);
     // A receipt's lines are the partner's open bills, with no product field to configure: the
-    // lines' bar shows no hint to configure them (表格列配置 stays in the lines' menu).
+    // lines' bar shows no hint to configure them, and its caption is a caption, not a command
+    // (表格列配置 stays in the lines' menu).
     configHint->hide();
+    linesCaption->removeEventFilter(this);
+    linesCaption->unsetCursor();
     wirePickBoxes({{method, "aa_chargetype", "chargetypeid"},
                    {account, "aa_chargeaccount", "chargeaccountid"}});
     wireSharedPickers(bankName, bankNo);
@@ -56,8 +59,7 @@ void TFrm_SS_SaleInfo2::buildHeader() {
     bankName = named<QLineEdit>("Box_Bankname");
     bankName->setPlaceholderText(QStringLiteral("*点击按钮可选择对方账户"));
     bankName->setToolTip(bankName->placeholderText());
-    QAction* chooseAccount = bankName->addAction(
-        style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction* chooseAccount = AddEllipsisButton(*bankName);
     chooseAccount->setObjectName(QStringLiteral("Box_BanknameButton"));
     connect(chooseAccount, &QAction::triggered, this,
             &TFrm_SS_SaleInfo2::Box_BanknamePropertiesButtonClick);

@@ -17,6 +17,7 @@
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -726,6 +727,63 @@ TEST_F(ChargeBillFrameTest, TakenNumberRefusedAndTextToClipboard) {
     EXPECT_TRUE(text.contains(QStringLiteral("【往来单位】：甲商行\r\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("#2、YS11 "))) << text.toStdString();
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("导出成功！"));
+}
+
+// The caption over a receipt's lines only names them: a click on it opens no column
+// configuration, and the pointer over it stays an arrow.
+TEST_F(ChargeBillFrameTest, TheLinesCaptionIsNoCommand) {
+    for (const int billType : {0, 1}) {
+        auto frame = open(billType, 0);
+        frame->show();
+        auto* caption = test::Part<QLabel>(frame, "LB_FixedMsg");
+        EXPECT_EQ(caption->text(), QStringLiteral("以下为冲抵明细（非必选）↓"));
+        EXPECT_NE(caption->cursor().shape(), Qt::PointingHandCursor) << billType;
+        bool opened = false;
+        test::UiScript script([&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return false;
+            opened = modal->inherits("arap::TFrm_Clt_GridCfg");
+            modal->close();
+            return true;
+        });
+        const QPoint at = caption->rect().center();
+        QTest::mousePress(caption, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(caption, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(opened) << billType;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << billType;
+    }
+}
+
+// The counter-party account's one button is an ellipsis: three dots side by side across the
+// middle of its picture, nothing above or below them.
+TEST_F(ChargeBillFrameTest, TheAccountButtonIsAnEllipsis) {
+    auto frame = open(0, 0);
+    auto* button = frame->findChild<QAction*>(QStringLiteral("Box_BanknameButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(test::Part<QLineEdit>(frame, "Box_Bankname")->actions().contains(button));
+    const QImage picture = button->icon().pixmap(QSize(16, 16), 1.0).toImage();
+    ASSERT_EQ(picture.size(), QSize(16, 16));
+    const auto inked = [&](int x, int y) { return qAlpha(picture.pixel(x, y)) > 128; };
+    int top = 16, bottom = -1;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (inked(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top) << "an empty picture";
+    EXPECT_LE(bottom - top, 4) << "the dots stand in one thin row";
+    int dots = 0;
+    bool inDot = false;
+    const int middle = (top + bottom) / 2;
+    for (int x = 0; x < 16; ++x) {
+        if (inked(x, middle) && !inDot)
+            ++dots;
+        inDot = inked(x, middle);
+    }
+    EXPECT_EQ(dots, 3);
 }
 
 } // namespace
