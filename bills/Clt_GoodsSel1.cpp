@@ -14,7 +14,6 @@
 #include "masterdata/Clt_GridCfg.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/ribbon/ImageLists.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -72,33 +71,7 @@ TFrm_Clt_GoodsSel1::TFrm_Clt_GoodsSel1(QWidget* owner, int billType, ProductLine
 // ---- parts -------------------------------------------------------------------------------------
 
 QWidget* TFrm_Clt_GoodsSel1::buildToolBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4, 2, 4, 2);
-    const std::tuple<const char*, QString, int> buttons[] = {
-        {"ToolButton7", QStringLiteral("新增"), 0},
-        {"ToolButton8", QStringLiteral("修改"), 1},
-        {"ToolButton1", QStringLiteral("选择"), 16},
-        {"ToolButton4", QStringLiteral("    退出    "), 3}};
-    for (const auto& [name, text, picture] : buttons) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        // At least as high as designed: the caption goes under the picture.
-        b->setMinimumHeight(36);
-        ShowListImage(*b, ImageList::Toolbar, picture);
-        layout->addWidget(b);
-    }
-    layout->addStretch();
-    // 新增 and 修改 are reached through the list's menu.
-    bar->findChild<QToolButton*>(QStringLiteral("ToolButton7"))->hide();
-    bar->findChild<QToolButton*>(QStringLiteral("ToolButton8"))->hide();
-    connect(bar->findChild<QToolButton*>(QStringLiteral("ToolButton1")), &QToolButton::clicked,
-            this, &TFrm_Clt_GoodsSel1::ToolButton1Click);
-    connect(bar->findChild<QToolButton*>(QStringLiteral("ToolButton4")), &QToolButton::clicked,
-            this, &QDialog::close);
-    return bar;
+    return BuildPickerToolBar([this] { ToolButton1Click(); }, false);
 }
 
 QWidget* TFrm_Clt_GoodsSel1::buildTreePane() {

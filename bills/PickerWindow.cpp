@@ -13,9 +13,13 @@
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/ribbon/ImageLists.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 
@@ -50,6 +54,47 @@ PickerWindow::PickerWindow(QWidget* owner, const QString& caption, const char* r
     gridMenu->addSeparator();
     connect(pickGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { gridMenu->popup(pickGrid->mapToGlobal(at)); });
+}
+
+QWidget* PickerWindow::BuildPickerToolBar(std::function<void()> choose, bool captionsBeside) {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    const auto button = [&](const QString& text, const char* name, int picture) {
+        auto* b = new QToolButton(bar);
+        b->setText(text);
+        b->setObjectName(QString::fromLatin1(name));
+        ShowListImage(*b, ImageList::Toolbar, picture);
+        if (captionsBeside) {
+            b->setFixedHeight(36);
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        } else {
+            // At least as high as designed: the caption goes under the picture.
+            b->setMinimumHeight(36);
+        }
+        layout->addWidget(b);
+        return b;
+    };
+    const auto separator = [&] {
+        auto* line = new QFrame(bar);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(line);
+        return line;
+    };
+    // 新增 and 修改 exist but are never offered on the bar, nor the separator after them.
+    button(QStringLiteral("新增"), "ToolButton7", 0)->hide();
+    button(QStringLiteral("修改"), "ToolButton8", 1)->hide();
+    separator()->hide();
+    QToolButton* chooseButton = button(QStringLiteral("选择"), "ToolButton1", 16);
+    separator();
+    QToolButton* close = button(QStringLiteral("    退出    "), "ToolButton4", 3);
+    separator();
+    layout->addStretch();
+    connect(chooseButton, &QToolButton::clicked, this, std::move(choose));
+    connect(close, &QToolButton::clicked, this, &QDialog::close);
+    return bar;
 }
 
 void PickerWindow::showEvent(QShowEvent* event) {

@@ -41,6 +41,11 @@ protected:
 
     /// Runs once, when the window is first shown: its first loads.
     virtual void FirstShow() = 0;
+    /// The tool bar "ToolBar1": the hidden "新增" (ToolButton7) and "修改" (ToolButton8) with
+    /// their separator, then "选择" (ToolButton1), which runs `choose`, and "    退出    "
+    /// (ToolButton4), which closes the window, each set off by a separator. The captions stand
+    /// beside the pictures when `captionsBeside`, else under them.
+    QWidget* BuildPickerToolBar(std::function<void()> choose, bool captionsBeside);
     /// The failed-records list of a hand-over that broke off.
     virtual void ShowFailureList(const QString& failures);
     void showEvent(QShowEvent* event) override;

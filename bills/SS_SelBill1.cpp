@@ -7,12 +7,10 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/sys/Clock.h"
-#include "platform/ribbon/ImageLists.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,40 +41,8 @@ TFrm_SS_SelBill1::TFrm_SS_SelBill1(QWidget* owner, const OpenBillPick& pick)
 }
 
 QWidget* TFrm_SS_SelBill1::buildToolBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4, 2, 4, 2);
-    const auto button = [&](const QString& text, const char* name, int picture) {
-        auto* b = new QToolButton(bar);
-        b->setText(text);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedHeight(36);
-        ShowListImage(*b, ImageList::Toolbar, picture);
-        // This bar shows its captions beside the pictures.
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        layout->addWidget(b);
-        return b;
-    };
-    const auto separator = [&] {
-        auto* line = new QFrame(bar);
-        line->setFrameShape(QFrame::VLine);
-        line->setFrameShadow(QFrame::Sunken);
-        layout->addWidget(line);
-        return line;
-    };
-    // 新增 and 修改 exist but are never offered here, nor the separator after them.
-    button(QStringLiteral("新增"), "ToolButton7", 0)->hide();
-    button(QStringLiteral("修改"), "ToolButton8", 1)->hide();
-    separator()->hide();
-    QToolButton* choose = button(QStringLiteral("选择"), "ToolButton1", 16);
-    separator();
-    QToolButton* close = button(QStringLiteral("    退出    "), "ToolButton4", 3);
-    separator();
-    layout->addStretch();
-    connect(choose, &QToolButton::clicked, this, &TFrm_SS_SelBill1::ToolButton1Click);
-    connect(close, &QToolButton::clicked, this, &QDialog::close);
-    return bar;
+    // This bar shows its captions beside the pictures.
+    return BuildPickerToolBar([this] { ToolButton1Click(); }, true);
 }
 
 QWidget* TFrm_SS_SelBill1::buildSearchBar() {

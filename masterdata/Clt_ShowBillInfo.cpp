@@ -48,13 +48,19 @@ TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner) : QDialog(owner) {
     heading->addWidget(failed);
     heading->addWidget(tail);
     heading->addStretch();
+    // The memo spans the width; 退出 stands in from its right edge, as the window places it
+    // at 336 under a memo that ends at 435.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(exitButton);
+    buttons->addSpacing(9);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 9, 9, 8);
+    layout->setSpacing(0);
     layout->addLayout(heading);
+    layout->addSpacing(5);
     layout->addWidget(failureLines, 1);
+    layout->addSpacing(11);
     layout->addLayout(buttons);
 }
 

@@ -93,6 +93,24 @@ protected:
     }
 };
 
+// What the tool bar offers, left to right: the captions of its visible buttons, "|" for a
+// separator; the pickers offer 选择 and 退出, each followed by a separator.
+QStringList toolBarItems(const QWidget& window) {
+    QStringList bar;
+    const QLayout* items = test::Part<QWidget>(window, "ToolBar1")->layout();
+    for (int i = 0; i < items->count(); ++i) {
+        const QWidget* w = items->itemAt(i)->widget();
+        if (!w || !w->isVisibleTo(&window))
+            continue;
+        const auto* line = qobject_cast<const QFrame*>(w);
+        const auto* button = qobject_cast<const QToolButton*>(w);
+        bar << (line && line->frameShape() == QFrame::VLine ? QStringLiteral("|")
+                : button                                    ? button->text()
+                                                            : w->objectName());
+    }
+    return bar;
+}
+
 } // namespace
 
 // The open-bill picker lists the partner's open bills with the first one ticked, current and at
@@ -112,20 +130,7 @@ TEST_F(PickerWindowsTest, OpenBillPickerHandsOverAndCloses) {
     EXPECT_EQ(picker.grid()->view()->rowAt(0), 0) << "the first row at the top";
     EXPECT_TRUE(picker.grid()->view()->hasFocus());
     EXPECT_EQ(test::Part<QComboBox>(picker, "ComboBox2")->currentText(), "记账日期");
-    // The bar offers 选择 and 退出, each followed by a separator.
-    QStringList bar;
-    const QLayout* barItems = test::Part<QWidget>(picker, "ToolBar1")->layout();
-    for (int i = 0; i < barItems->count(); ++i) {
-        const QWidget* w = barItems->itemAt(i)->widget();
-        if (!w || !w->isVisibleTo(&picker))
-            continue;
-        const auto* line = qobject_cast<const QFrame*>(w);
-        const auto* button = qobject_cast<const QToolButton*>(w);
-        bar << (line && line->frameShape() == QFrame::VLine ? QStringLiteral("|")
-                : button                                    ? button->text()
-                                                            : w->objectName());
-    }
-    EXPECT_EQ(bar, (QStringList{"选择", "|", "    退出    ", "|"}));
+    EXPECT_EQ(toolBarItems(picker), (QStringList{"选择", "|", "    退出    ", "|"}));
 
     auto* choose = test::Part<QToolButton>(picker, "ToolButton1");
     auto* continuous = test::Part<QCheckBox>(picker, "CheckBox1");
@@ -232,6 +237,7 @@ TEST_F(PickerWindowsTest, ProductPickerPagesTreeAndHandOver) {
     for (int i = 0; i < treeView->topLevelItemCount(); ++i)
         top << treeView->topLevelItem(i)->text(0);
     EXPECT_EQ(top, (QStringList{"全部", "孤儿", "自指"}));
+    EXPECT_EQ(toolBarItems(picker), (QStringList{"选择", "|", "    退出    ", "|"}));
 
     EXPECT_EQ(picker.statusTexts(), (QStringList{"总记录：31", "总页数：2", "当前页：1"}));
     EXPECT_EQ(picker.rows().rowCount(), 30);

@@ -35,6 +35,9 @@ TEST(ShowBillInfoTest, ShowsOneLinePerFailedRecord) {
     for (const auto& [name, x] : heading)
         EXPECT_EQ(test::Part<QLabel>(&window, name)->x(), x) << name;
     EXPECT_EQ(memo->x(), 10);
+    // The memo and 退出 where the window places them in its 444 × 288.
+    EXPECT_EQ(memo->geometry().right(), 10 + 425 - 1);
+    EXPECT_EQ(test::Part<QPushButton>(&window, "BitBtn3")->geometry(), QRect(336, 244, 90, 36));
     // Two short lines: the vertical bar stands all the same, and none across.
     EXPECT_TRUE(test::ProcessUntil([&] {
         return memo->verticalScrollBar()->isVisible() && !memo->horizontalScrollBar()->isVisible();
