@@ -66,6 +66,8 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(const RecordOpen& open, QWidget* owner)
 
 TFrm_AA_StaffEdit1::~TFrm_AA_StaffEdit1() {
     LetGoOfParts(*this);
+    if (idCard_)
+        idCard_->removeEventFilter(this);
 }
 
 void TFrm_AA_StaffEdit1::showEvent(QShowEvent* event) {
