@@ -11,7 +11,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QLineEdit>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -59,12 +59,15 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(const RecordOpen& open, QWidget* owner)
     // Editing a member saves him and closes: there is no next member to add.
     if (mode_ == RecordOpen::Mode::Edit)
         findChild<QPushButton*>(QStringLiteral("BitBtn1"))->hide();
-    if (auto* idCard = qobject_cast<QLineEdit*>(control(QStringLiteral("Edit9"))))
-        connect(idCard, &QLineEdit::editingFinished, this, [this] { Edit9Exit(); });
+    idCard_ = control(QStringLiteral("Edit9"));
+    if (idCard_)
+        idCard_->installEventFilter(this);
 }
 
 TFrm_AA_StaffEdit1::~TFrm_AA_StaffEdit1() {
     LetGoOfParts(*this);
+    if (idCard_)
+        idCard_->removeEventFilter(this);
 }
 
 void TFrm_AA_StaffEdit1::showEvent(QShowEvent* event) {
@@ -91,6 +94,18 @@ void TFrm_AA_StaffEdit1::loadRights() {
             marks_.load(rows);
             grid_->showMarks();
         });
+}
+
+bool TFrm_AA_StaffEdit1::eventFilter(QObject* watched, QEvent* event) {
+    // Every leaving of the number counts, also one that typed nothing in it: the birth date
+    // follows the number even after it was changed by hand. A message box or another window
+    // taking the keys is no leaving.
+    if (watched == idCard_ && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Edit9Exit();
+    }
+    return MasterRecordWindow::eventFilter(watched, event);
 }
 
 void TFrm_AA_StaffEdit1::Edit9Exit() {

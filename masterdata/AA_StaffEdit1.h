@@ -32,6 +32,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QString extraSaveRefusal() const override;
     void extendSaveRequest(SaveRequest& request, int saveMode) const override;
     void recordSaved(int saveMode) override;
@@ -47,6 +48,8 @@ private:
     /// The rights page; objectName "TabSheet2"
     QWidget* rightsPage = nullptr;
     StaffRightsGrid* grid_ = nullptr;
+    /// The identity-card number; objectName "Edit9"
+    QWidget* idCard_ = nullptr;
     /// Turns while the rights load; objectName "AID_Right"
     WaitActivityIndicator* rightsBusy = nullptr;
 };

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -727,6 +728,39 @@ TEST_F(StaffWindowsTest, BirthDateFromTheIdentityCard) {
     card->clear();
     w.Edit9Exit();
     EXPECT_EQ(w.ShownValues().value("birthday").toString(), "1990-03-07");
+}
+
+// Every time the keys leave the identity-card number, typed in or only passed through, the
+// birth date takes the number's; a message box over the window takes nothing.
+TEST_F(StaffWindowsTest, EachLeavingOfTheIdentityCardSetsTheBirthDate) {
+    TFrm_AA_StaffEdit1 w{RecordOpen()};
+    test::ShowLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* card = test::Part<QLineEdit>(w, "Edit9");
+    auto* birthday = test::Part<QDateEdit>(w, "Edit_D1");
+    const auto enter = [] {
+        QWidget* keys = QApplication::focusWidget();
+        QTest::keyPress(keys, Qt::Key_Return);
+        QTest::keyRelease(keys, Qt::Key_Return);
+    };
+    card->setFocus();
+    QTest::keyClicks(card, "110105199003071234");
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QLineEdit>(w, "Edit10"));
+    EXPECT_EQ(w.ShownValues().value("birthday").toString(), "1990-03-07");
+
+    birthday->setDate(QDate(2001, 2, 3));
+    card->setFocus();
+    enter();
+    EXPECT_EQ(w.ShownValues().value("birthday").toString(), "1990-03-07")
+        << "passed through without typing";
+
+    birthday->setDate(QDate(2001, 2, 3));
+    card->setFocus();
+    QFocusEvent boxOver(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(card, &boxOver);
+    EXPECT_EQ(w.ShownValues().value("birthday").toString(), "2001-02-03");
 }
 
 // 新增 opens the staff record with the selected department; the staff pick list's add-new opens
