@@ -202,6 +202,10 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     mapping->horizontalHeader()->setStretchLastSection(true);
     mapping->verticalHeader()->hide();
     mapping->verticalHeader()->setDefaultSectionSize(20);
+    // The rows and their column boxes write in Tahoma, the rest of the wizard in its own face.
+    QFont tahoma = mapping->font();
+    tahoma.setFamily(QStringLiteral("Tahoma"));
+    mapping->setFont(tahoma);
     mapping->installEventFilter(this);
     mappingGrid->addWidget(new QLabel(QStringLiteral("请选择系统和文件字段进行匹配：")), 0, 0);
     auto* requiredNote = new QLabel(QStringLiteral("(带*号的为必选字段)"));
@@ -445,6 +449,7 @@ void TFrm_AA_InputData1::fillMapping() {
         caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         mapping->setItem(row, 0, caption);
         auto* column = new QComboBox;
+        column->setFont(mapping->font());
         column->addItems(pickList);
         DropDownRows(*column, 20);
         column->setCurrentText(model_.mapping()[row].column);

@@ -493,6 +493,26 @@ TEST_F(WizardTest, DeleteOrBackspaceInAPickedColumnBoxEmptiesItsRow) {
     }
 }
 
+// The mapping grid writes its system fields and its column boxes in Tahoma, the pages around it
+// in the window's face.
+TEST_F(WizardTest, TheMappingWritesInTahoma) {
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    wizard.chooseWorkbook(productWorkbook());
+    WaitForWorkers();
+    wizard.BitBtn2Click();
+    WaitForWorkers();
+    auto* mapping = test::Part<QTableWidget>(wizard, "ValueListEditor1");
+    ASSERT_EQ(mapping->rowCount(), 15);
+    EXPECT_EQ(mapping->font().family(), QStringLiteral("Tahoma"));
+    auto* box = qobject_cast<QComboBox*>(mapping->cellWidget(7, 1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_NE(test::Part<QComboBox>(wizard, "Box_InputFlag")->font().family(),
+              QStringLiteral("Tahoma"));
+}
+
 // The wizard's texts keep the weights and colours of its layout: the heading and the template
 // link bold, the required-fields note red in the page's own weight.
 TEST(WizardLookTest, LabelsKeepTheirWeightAndColour) {
