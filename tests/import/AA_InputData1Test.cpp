@@ -557,6 +557,29 @@ TEST(WizardLinkTest, TheOfficialSiteLinkHandsTheAddressToTheDesktop) {
     OfficialSiteAddress = before;
 }
 
+// At the smallest size the foot keeps its 60 pixels, its buttons 90 by 36 in the order of the
+// road, and the pages take what the top and the foot leave.
+TEST(WizardLookTest, TheFootIsSixtyPixelsHighAtTheSmallestSize) {
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.resize(835, 500);
+    ASSERT_TRUE(test::ProcessUntil([&] { return wizard.size() == QSize(835, 500); }));
+    wizard.layout()->activate();
+    auto* foot = test::Part<QWidget>(wizard, "Panel2");
+    EXPECT_EQ(foot->height(), 60);
+    EXPECT_EQ(foot->geometry().bottom(), wizard.rect().bottom());
+    int left = -1;
+    for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn4"}) {
+        auto* button = test::Part<QPushButton>(wizard, name);
+        EXPECT_EQ(button->size(), QSize(90, 36)) << name;
+        EXPECT_TRUE(foot->isAncestorOf(button)) << name;
+        EXPECT_GT(button->x(), left) << name;
+        left = button->x();
+    }
+    EXPECT_EQ(test::Part<QWidget>(wizard, "PageControl1")->geometry().bottom() + 1, foot->y());
+}
+
 // At the wizard's smallest size, with the progress bar shown beside it too, the address at its
 // foot reads on one line: broken after "https://" it reads as two addresses.
 TEST(WizardLinkTest, TheOfficialSiteAddressStandsOnOneLineAtTheSmallestSize) {
