@@ -52,19 +52,28 @@ TFrm_Clt_PicFile5::TFrm_Clt_PicFile5(QWidget* owner) : AttachmentDialog(owner) {
     camera = CurrentCameraDeviceFactory()(this);
 
     auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
+    // The top bar, 60 high, carries 退出 at its right end.
+    auto* topBar = new QWidget(this);
+    topBar->setObjectName(QStringLiteral("Panel1"));
+    topBar->setFixedHeight(60);
+    auto* top = new QHBoxLayout(topBar);
+    top->setContentsMargins(0, 0, 0, 0);
     top->addStretch();
-    closeButton = new QPushButton(QStringLiteral("退出"), this);
+    auto* closePanel = new QWidget(topBar);
+    closePanel->setObjectName(QStringLiteral("Panel2"));
+    closePanel->setFixedWidth(100);
+    top->addWidget(closePanel);
+    closeButton = new QPushButton(QStringLiteral("退出"), closePanel);
     closeButton->setObjectName(QStringLiteral("SpBtClose"));
-    closeButton->setFixedSize(80, 36);
+    closeButton->setGeometry(4, 12, 80, 36);
     ShowListImage(*closeButton, ImageList::SpeedButtons, 4);
     closeButton->setAutoDefault(false);
-    top->addWidget(closeButton);
-    outer->addLayout(top);
+    outer->addWidget(topBar);
 
     auto* body = new QGridLayout;
     liveView = pictureArea(this, "dxCameraControl1");
     snapshotView = pictureArea(this, "cxImage1");
+    snapshotView->setCursor(Qt::PointingHandCursor);
     resolutionBox = new QComboBox(this);
     resolutionBox->setObjectName(QStringLiteral("Box_Resolutions"));
     resolutionBox->hide();
