@@ -75,11 +75,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* bevel = new QFrame(this);
-    bevel->setObjectName(QStringLiteral("Bevel1"));
-    bevel->setFrameShape(QFrame::HLine);
-    bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setFixedHeight(2);
+    QFrame* bevel = SunkenRule(this);
     outer->addWidget(bevel);
     auto* grid = new QGridLayout;
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
