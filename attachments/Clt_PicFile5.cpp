@@ -83,21 +83,28 @@ TFrm_Clt_PicFile5::TFrm_Clt_PicFile5(QWidget* owner) : AttachmentDialog(owner) {
     snapButton->setObjectName(QStringLiteral("SpeedButton4"));
     saveButton = new QPushButton(QStringLiteral("3、保存当前截图"), this);
     saveButton->setObjectName(QStringLiteral("SpeedButton3"));
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(resolutionBox);
-    middle->addStretch();
+    // The middle column: the resolutions in its first tenth, the three steps of the work in the
+    // two fifths below its second tenth, a third of them each.
+    auto* steps = new QVBoxLayout;
+    steps->setContentsMargins(0, 0, 0, 0);
+    steps->setSpacing(0);
     for (QPushButton* b : {startButton, snapButton, saveButton}) {
         b->setAutoDefault(false);
         b->setMinimumHeight(36);
-        middle->addWidget(b);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        steps->addSpacing(10);
+        steps->addWidget(b, 1);
+        steps->addSpacing(10);
     }
-    middle->addStretch();
-    body->addWidget(liveView, 0, 0);
-    body->addLayout(middle, 0, 1);
-    body->addWidget(snapshotView, 0, 2);
+    body->addWidget(liveView, 0, 0, 7, 1);
+    body->addWidget(resolutionBox, 0, 1, Qt::AlignTop);
+    body->addLayout(steps, 2, 1);
+    body->addWidget(snapshotView, 0, 2, 7, 1);
     body->setColumnStretch(0, 40);
     body->setColumnStretch(1, 20);
     body->setColumnStretch(2, 40);
+    for (int row = 0; row < 7; ++row)
+        body->setRowStretch(row, row == 2 ? 40 : 10);
     outer->addLayout(body, 1);
 
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);

@@ -1786,6 +1786,17 @@ TEST_F(AttachmentWindowsTest, CameraTopBarCarriesExitAtItsRightEnd) {
               bar->mapTo(&camera, QPoint(bar->width(), 0)).x());
     EXPECT_EQ(exit->parentWidget(), end);
     EXPECT_EQ(exit->geometry(), QRect(4, 12, 80, 36));
+    // The three steps stand one under the other between a fifth and three fifths of the pictures'
+    // height.
+    const QRect live = Part<QLabel>(camera, "dxCameraControl1")->geometry();
+    int above = live.top() + live.height() / 5 - 1;
+    for (const char* name : {"SpeedButton1", "SpeedButton4", "SpeedButton3"}) {
+        const QRect step = Part<QPushButton>(camera, name)->geometry();
+        EXPECT_GT(step.top(), above) << name;
+        EXPECT_GE(step.height(), 36) << name;
+        above = step.bottom();
+    }
+    EXPECT_LE(above, live.top() + live.height() * 3 / 5 + 1);
     EXPECT_EQ(Part<QLabel>(camera, "cxImage1")->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_NE(Part<QLabel>(camera, "dxCameraControl1")->cursor().shape(),
               Qt::PointingHandCursor);
