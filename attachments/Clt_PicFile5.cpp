@@ -52,19 +52,28 @@ TFrm_Clt_PicFile5::TFrm_Clt_PicFile5(QWidget* owner) : AttachmentDialog(owner) {
     camera = CurrentCameraDeviceFactory()(this);
 
     auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
+    // The top bar, 60 high, carries 退出 at its right end.
+    auto* topBar = new QWidget(this);
+    topBar->setObjectName(QStringLiteral("Panel1"));
+    topBar->setFixedHeight(60);
+    auto* top = new QHBoxLayout(topBar);
+    top->setContentsMargins(0, 0, 0, 0);
     top->addStretch();
-    closeButton = new QPushButton(QStringLiteral("退出"), this);
+    auto* closePanel = new QWidget(topBar);
+    closePanel->setObjectName(QStringLiteral("Panel2"));
+    closePanel->setFixedWidth(100);
+    top->addWidget(closePanel);
+    closeButton = new QPushButton(QStringLiteral("退出"), closePanel);
     closeButton->setObjectName(QStringLiteral("SpBtClose"));
-    closeButton->setFixedSize(80, 36);
+    closeButton->setGeometry(4, 12, 80, 36);
     ShowListImage(*closeButton, ImageList::SpeedButtons, 4);
     closeButton->setAutoDefault(false);
-    top->addWidget(closeButton);
-    outer->addLayout(top);
+    outer->addWidget(topBar);
 
     auto* body = new QGridLayout;
     liveView = pictureArea(this, "dxCameraControl1");
     snapshotView = pictureArea(this, "cxImage1");
+    snapshotView->setCursor(Qt::PointingHandCursor);
     resolutionBox = new QComboBox(this);
     resolutionBox->setObjectName(QStringLiteral("Box_Resolutions"));
     resolutionBox->hide();
@@ -74,21 +83,28 @@ TFrm_Clt_PicFile5::TFrm_Clt_PicFile5(QWidget* owner) : AttachmentDialog(owner) {
     snapButton->setObjectName(QStringLiteral("SpeedButton4"));
     saveButton = new QPushButton(QStringLiteral("3、保存当前截图"), this);
     saveButton->setObjectName(QStringLiteral("SpeedButton3"));
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(resolutionBox);
-    middle->addStretch();
+    // The middle column: the resolutions in its first tenth, the three steps of the work in the
+    // two fifths below its second tenth, a third of them each.
+    auto* steps = new QVBoxLayout;
+    steps->setContentsMargins(0, 0, 0, 0);
+    steps->setSpacing(0);
     for (QPushButton* b : {startButton, snapButton, saveButton}) {
         b->setAutoDefault(false);
         b->setMinimumHeight(36);
-        middle->addWidget(b);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        steps->addSpacing(10);
+        steps->addWidget(b, 1);
+        steps->addSpacing(10);
     }
-    middle->addStretch();
-    body->addWidget(liveView, 0, 0);
-    body->addLayout(middle, 0, 1);
-    body->addWidget(snapshotView, 0, 2);
+    body->addWidget(liveView, 0, 0, 7, 1);
+    body->addWidget(resolutionBox, 0, 1, Qt::AlignTop);
+    body->addLayout(steps, 2, 1);
+    body->addWidget(snapshotView, 0, 2, 7, 1);
     body->setColumnStretch(0, 40);
     body->setColumnStretch(1, 20);
     body->setColumnStretch(2, 40);
+    for (int row = 0; row < 7; ++row)
+        body->setRowStretch(row, row == 2 ? 40 : 10);
     outer->addLayout(body, 1);
 
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);

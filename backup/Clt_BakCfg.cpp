@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -70,7 +72,15 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
                         .border = DialogBorder::Fixed,
                         .fixedSize = {494, 641},
                         .whiteBackground = true});
-    auto* grid = new QGridLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    QFrame* bevel = SunkenRule(this);
+    outer->addWidget(bevel);
+    auto* grid = new QGridLayout;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    grid->setContentsMargins(margin, margin, margin, margin);
+    outer->addLayout(grid, 1);
     for (int c = 0; c < 7; ++c)
         grid->setColumnStretch(c, c == 0 || c == 6 ? 5 : 18);
     for (int r = 0; r < 18; ++r)

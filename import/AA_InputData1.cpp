@@ -202,6 +202,10 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     mapping->horizontalHeader()->setStretchLastSection(true);
     mapping->verticalHeader()->hide();
     mapping->verticalHeader()->setDefaultSectionSize(20);
+    // The rows and their column boxes write in Tahoma, the rest of the wizard in its own face.
+    QFont tahoma = mapping->font();
+    tahoma.setFamily(QStringLiteral("Tahoma"));
+    mapping->setFont(tahoma);
     mapping->installEventFilter(this);
     mappingGrid->addWidget(new QLabel(QStringLiteral("请选择系统和文件字段进行匹配：")), 0, 0);
     auto* requiredNote = new QLabel(QStringLiteral("(带*号的为必选字段)"));
@@ -242,7 +246,9 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     backButton = new QPushButton(QStringLiteral("上一步(&P)"));
     nextButton = new QPushButton(QStringLiteral("下一步(&N)"));
     exitButton = new QPushButton(QStringLiteral("退出(&C)"));
-    auto* bottom = new QHBoxLayout;
+    auto* band = new QWidget;
+    band->setFixedHeight(60);
+    auto* bottom = new QHBoxLayout(band);
     QLabel* siteLink = OfficialSiteLink(this);
     siteLink->setWordWrap(true);
     // The link takes the room up to the bar and the buttons: squeezed to its least width, the
@@ -256,10 +262,11 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     }
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 6);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     outer->addWidget(top);
     outer->addWidget(pages, 1);
-    outer->addLayout(bottom);
+    outer->addWidget(band);
 
     NameParts({{importKinds, "Box_InputFlag"},
                {templateLink, "Label5"},
@@ -270,6 +277,7 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
                {successLines, "ListView3"},
                {failureLines, "ListView2"},
                {pages, "PageControl1"},
+               {band, "Panel2"},
                {progress, "ProgressBar1"},
                {backButton, "BitBtn1"},
                {nextButton, "BitBtn2"},
@@ -445,6 +453,7 @@ void TFrm_AA_InputData1::fillMapping() {
         caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         mapping->setItem(row, 0, caption);
         auto* column = new QComboBox;
+        column->setFont(mapping->font());
         column->addItems(pickList);
         DropDownRows(*column, 20);
         column->setCurrentText(model_.mapping()[row].column);

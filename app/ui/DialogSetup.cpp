@@ -5,6 +5,7 @@
 #include "platform/sys/ProgramFont.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QLayout>
 
 namespace arap {
@@ -48,6 +49,15 @@ void GrowToLayout(QDialog& dialog) {
         return;
     dialog.setFixedSize(
         CappedToWorkArea(dialog.size().expandedTo(dialog.layout()->totalMinimumSize()), dialog));
+}
+
+QFrame* SunkenRule(QWidget* parent) {
+    auto* rule = new QFrame(parent);
+    rule->setObjectName(QStringLiteral("Bevel1"));
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setFixedHeight(2);
+    return rule;
 }
 
 } // namespace arap

@@ -3,6 +3,8 @@
 #include <QString>
 
 class QDialog;
+class QFrame;
+class QWidget;
 
 namespace arap {
 
@@ -43,5 +45,8 @@ void SetUpDialog(QDialog& dialog, const DialogSetup& setup);
 /// platform's fonts) grows to the layout's minimum, within the work area, so that no control
 /// overlaps another or is cut off. Call once the layout is built. GUI thread.
 void GrowToLayout(QDialog& dialog);
+
+/// A sunken horizontal rule two pixels high, named "Bevel1", for `parent`'s layout to lay out.
+QFrame* SunkenRule(QWidget* parent);
 
 } // namespace arap

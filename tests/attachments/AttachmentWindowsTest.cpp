@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -1762,6 +1763,43 @@ TEST_F(AttachmentWindowsTest, CameraWithoutDeviceSaysSoAndKeepsItsResolution) {
     EXPECT_EQ(answers.texts.value(1), QStringLiteral("当前无图像！"));
     EXPECT_EQ(ReadCameraSettings().DeviceIndex, 0);
     EXPECT_EQ(ReadCameraSettings().ResolutionIndex, 3);
+}
+
+// The camera window's top bar is 60 high with 退出 (80 by 36) at its right end, 4 from the left
+// and 12 from the top of its end panel; the snapshot shows a hand over it.
+TEST_F(AttachmentWindowsTest, CameraTopBarCarriesExitAtItsRightEnd) {
+    CurrentCameraDeviceFactory() = [](QObject* parent) -> CameraDevice* {
+        return new FakeCamera(parent, 0, {});
+    };
+    TFrm_Clt_PicFile5 camera(nullptr);
+    camera.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&camera));
+    camera.resize(835, 500);
+    ASSERT_TRUE(test::ProcessUntil([&] { return camera.size() == QSize(835, 500); }));
+    camera.layout()->activate();
+    auto* bar = Part<QWidget>(camera, "Panel1");
+    auto* end = Part<QWidget>(camera, "Panel2");
+    auto* exit = Part<QPushButton>(camera, "SpBtClose");
+    EXPECT_EQ(bar->height(), 60);
+    EXPECT_EQ(end->width(), 100);
+    EXPECT_EQ(end->mapTo(&camera, QPoint(end->width(), 0)).x(),
+              bar->mapTo(&camera, QPoint(bar->width(), 0)).x());
+    EXPECT_EQ(exit->parentWidget(), end);
+    EXPECT_EQ(exit->geometry(), QRect(4, 12, 80, 36));
+    // The three steps stand one under the other between a fifth and three fifths of the pictures'
+    // height.
+    const QRect live = Part<QLabel>(camera, "dxCameraControl1")->geometry();
+    int above = live.top() + live.height() / 5 - 1;
+    for (const char* name : {"SpeedButton1", "SpeedButton4", "SpeedButton3"}) {
+        const QRect step = Part<QPushButton>(camera, name)->geometry();
+        EXPECT_GT(step.top(), above) << name;
+        EXPECT_GE(step.height(), 36) << name;
+        above = step.bottom();
+    }
+    EXPECT_LE(above, live.top() + live.height() * 3 / 5 + 1);
+    EXPECT_EQ(Part<QLabel>(camera, "cxImage1")->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_NE(Part<QLabel>(camera, "dxCameraControl1")->cursor().shape(),
+              Qt::PointingHandCursor);
 }
 
 // The stored device is the camera's for one opening: closed, the window writes the first device

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +215,17 @@ TEST_F(BakCfgWindowTest, NoControlOverlapsAnotherOrRunsOffTheWindow) {
         placed.append({w->objectName(), at});
     }
     EXPECT_GE(test::Part<QPushButton>(window, "BitBtn1")->height(), 40);
+}
+
+// A sunken rule two pixels high runs along the top of the window, across its whole width, above
+// the first row.
+TEST_F(BakCfgWindowTest, ABevelRunsAlongTheTop) {
+    QCoreApplication::processEvents();
+    auto* bevel = test::Part<QFrame>(window, "Bevel1");
+    EXPECT_EQ(bevel->frameShape(), QFrame::HLine);
+    EXPECT_EQ(bevel->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(bevel->geometry(), QRect(0, 0, window->width(), 2));
+    EXPECT_GT(test::Part<QCheckBox>(window, "CheckBox0")->mapTo(window.get(), QPoint()).y(), 2);
 }
 
 // On an office laptop's screen (1366 x 768) at 125 % and 150 % the window is taller than the

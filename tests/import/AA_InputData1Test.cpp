@@ -493,6 +493,26 @@ TEST_F(WizardTest, DeleteOrBackspaceInAPickedColumnBoxEmptiesItsRow) {
     }
 }
 
+// The mapping grid writes its system fields and its column boxes in Tahoma, the pages around it
+// in the window's face.
+TEST_F(WizardTest, TheMappingWritesInTahoma) {
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    wizard.chooseWorkbook(productWorkbook());
+    WaitForWorkers();
+    wizard.BitBtn2Click();
+    WaitForWorkers();
+    auto* mapping = test::Part<QTableWidget>(wizard, "ValueListEditor1");
+    ASSERT_EQ(mapping->rowCount(), 15);
+    EXPECT_EQ(mapping->font().family(), QStringLiteral("Tahoma"));
+    auto* box = qobject_cast<QComboBox*>(mapping->cellWidget(7, 1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_NE(test::Part<QComboBox>(wizard, "Box_InputFlag")->font().family(),
+              QStringLiteral("Tahoma"));
+}
+
 // The wizard's texts keep the weights and colours of its layout: the heading and the template
 // link bold, the required-fields note red in the page's own weight.
 TEST(WizardLookTest, LabelsKeepTheirWeightAndColour) {
@@ -535,6 +555,29 @@ TEST(WizardLinkTest, TheOfficialSiteLinkHandsTheAddressToTheDesktop) {
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(opener.targets(1), QStringList{OfficialSiteAddress});
     OfficialSiteAddress = before;
+}
+
+// At the smallest size the foot keeps its 60 pixels, its buttons 90 by 36 in the order of the
+// road, and the pages take what the top and the foot leave.
+TEST(WizardLookTest, TheFootIsSixtyPixelsHighAtTheSmallestSize) {
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    wizard.resize(835, 500);
+    ASSERT_TRUE(test::ProcessUntil([&] { return wizard.size() == QSize(835, 500); }));
+    wizard.layout()->activate();
+    auto* foot = test::Part<QWidget>(wizard, "Panel2");
+    EXPECT_EQ(foot->height(), 60);
+    EXPECT_EQ(foot->geometry().bottom(), wizard.rect().bottom());
+    int left = -1;
+    for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn4"}) {
+        auto* button = test::Part<QPushButton>(wizard, name);
+        EXPECT_EQ(button->size(), QSize(90, 36)) << name;
+        EXPECT_TRUE(foot->isAncestorOf(button)) << name;
+        EXPECT_GT(button->x(), left) << name;
+        left = button->x();
+    }
+    EXPECT_EQ(test::Part<QWidget>(wizard, "PageControl1")->geometry().bottom() + 1, foot->y());
 }
 
 // At the wizard's smallest size, with the progress bar shown beside it too, the address at its
