@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -63,6 +63,29 @@ QLabel* helpLabel(const char* name, const QString& hint, std::function<void()> c
     return label;
 }
 
+/// Keeps `rule` along the top edge of `window`, the whole width, over what lies there.
+class RuleAlongTheTop : public QObject {
+public:
+    RuleAlongTheTop(QWidget& rule, QWidget& window) : QObject(&rule), rule_(rule) {
+        window.installEventFilter(this);
+        place(window);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            place(*static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place(const QWidget& window) {
+        rule_.setGeometry(0, 0, window.width(), rule_.height());
+        rule_.raise();
+    }
+    QWidget& rule_;
+};
+
 } // namespace
 
 TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
@@ -72,15 +95,11 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
                         .border = DialogBorder::Fixed,
                         .fixedSize = {494, 641},
                         .whiteBackground = true});
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    // The rule lies over the grid's top margin, outside the layout: the grid stays the dialog's
+    // own layout, whose rows a small screen's scrolling part takes over above the commands.
     QFrame* bevel = SunkenRule(this);
-    outer->addWidget(bevel);
-    auto* grid = new QGridLayout;
-    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
-    grid->setContentsMargins(margin, margin, margin, margin);
-    outer->addLayout(grid, 1);
+    new RuleAlongTheTop(*bevel, *this);
+    auto* grid = new QGridLayout(this);
     for (int c = 0; c < 7; ++c)
         grid->setColumnStretch(c, c == 0 || c == 6 ? 5 : 18);
     for (int r = 0; r < 18; ++r)
