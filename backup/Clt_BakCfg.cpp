@@ -5,6 +5,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/FolderChooser.h"
+#include "app/ui/KeepPlaced.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,29 +63,6 @@ QLabel* helpLabel(const char* name, const QString& hint, std::function<void()> c
     return label;
 }
 
-/// Keeps `rule` along the top edge of `window`, the whole width, over what lies there.
-class RuleAlongTheTop : public QObject {
-public:
-    RuleAlongTheTop(QWidget& rule, QWidget& window) : QObject(&rule), rule_(rule) {
-        window.installEventFilter(this);
-        place(window);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-            place(*static_cast<QWidget*>(watched));
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void place(const QWidget& window) {
-        rule_.setGeometry(0, 0, window.width(), rule_.height());
-        rule_.raise();
-    }
-    QWidget& rule_;
-};
-
 } // namespace
 
 TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
@@ -97,8 +74,9 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
                         .whiteBackground = true});
     // The rule lies over the grid's top margin, outside the layout: the grid stays the dialog's
     // own layout, whose rows a small screen's scrolling part takes over above the commands.
-    QFrame* bevel = SunkenRule(this);
-    new RuleAlongTheTop(*bevel, *this);
+    KeepPlaced(*SunkenRule(this), *this, [](const QWidget& window) {
+        return QRect(0, 0, window.width(), 2);
+    });
     auto* grid = new QGridLayout(this);
     for (int c = 0; c < 7; ++c)
         grid->setColumnStretch(c, c == 0 || c == 6 ? 5 : 18);

@@ -7,6 +7,7 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
+#include "app/ui/KeepPlaced.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/LinkLabel.h"
 #include "app/ui/PanesInArea.h"
@@ -120,28 +121,6 @@ QVector<GridColumnSpec> masterColumns(const MemTable& layout, const QStringList&
             columns.push_back({.field = field, .width = 0, .visible = false});
     return columns;
 }
-
-/// Keeps `part` in the middle of `area`, its parent, as the area's size changes.
-class KeepCentredOver : public QObject {
-public:
-    KeepCentredOver(QWidget& part, QWidget& area) : QObject(&part), part_(part) {
-        area.installEventFilter(this);
-        centre(area);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize)
-            centre(*static_cast<QWidget*>(watched));
-        return false;
-    }
-
-private:
-    void centre(const QWidget& area) {
-        part_.move((area.width() - part_.width()) / 2, (area.height() - part_.height()) / 2);
-    }
-    QWidget& part_;
-};
 
 /// The height of the lines' pane (their tab with its grid) below the bill list.
 constexpr int LinesPaneHeight = 204;
@@ -324,7 +303,11 @@ void BillQueryWindow::buildControls() {
     lineActivity->setRingColor(WaitBoxColor);
     lineActivity->setFixedSize(lineActivity->sizeHint());
     lineActivity->setVisible(false);
-    new KeepCentredOver(*lineActivity, *lineGrid);
+    KeepPlaced(*lineActivity, *lineGrid, [part = lineActivity](const QWidget& area) {
+        return QRect(QPoint((area.width() - part->width()) / 2,
+                            (area.height() - part->height()) / 2),
+                     part->size());
+    });
     // The lines keep their designed height as the window's size changes; the list takes the rest.
     new KeepLowerPaneHeight(*grids, LinesPaneHeight);
     // Each pane keeps at least a whole row in sight, as high as the row has grown to its text
