@@ -185,10 +185,14 @@ void BillFrame::buildBase() {
     configHint->setObjectName(QStringLiteral("LB_Hint"));
     configHint->setToolTip(QStringLiteral("点我进行配置"));
     for (QLabel* l : {linesCaption, configHint}) {
-        l->setCursor(Qt::PointingHandCursor);
-        l->installEventFilter(this);
+        if (profile_.linesConfiguredFromBar) {
+            l->setCursor(Qt::PointingHandCursor);
+            l->installEventFilter(this);
+        }
         hints->addWidget(l);
     }
+    if (!profile_.linesConfiguredFromBar)
+        configHint->hide();
     hints->addStretch();
     page->addLayout(hints);
 

@@ -81,6 +81,7 @@ BillKindProfile ChargeProfile(int billType) {
                                  : QStringLiteral("导出付款单信息到粘贴板");
     p.partnerFilter = receipt ? QStringLiteral("khflag=1") : QStringLiteral("csflag=1");
     p.linesCaption = QStringLiteral("以下为冲抵明细（非必选）↓");
+    p.linesConfiguredFromBar = false;
     p.typedLineFields = {QStringLiteral("d_amt")};
     p.wholeLineCodeFields = {QStringLiteral("by_billcode")};
     p.methodCaption = receipt ? QStringLiteral("收款方式：") : QStringLiteral("付款方式：");

@@ -62,6 +62,11 @@ struct BillKindProfile {
 
     /// The caption above the lines ("以下为产品明细（非必选）↓").
     QString linesCaption;
+    /// Whether the lines' bar offers 表格列配置: the hint "提示：表格中的产品字段可以自定义配置"
+    /// shows, and a click on it or on the caption opens the configuration. A receipt's lines are
+    /// the partner's open bills, with no product field to configure: its bar shows no hint and
+    /// its caption is a caption alone (表格列配置 stays in the lines' menu).
+    bool linesConfiguredFromBar = true;
     /// The line fields the operator types figures into, which a long code before them must
     /// leave in sight (DataGrid::setTypedColumns).
     QStringList typedLineFields;

@@ -42,12 +42,6 @@ TFrm_SS_SaleInfo2::TFrm_SS_SaleInfo2(int billType, int editMode, QWidget* parent
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         partnerLook.setColor(group, QPalette::Text, Qt::red);
     partner->setPalette(partnerLook);
-    // A receipt's lines are the partner's open bills, with no product field to configure: the
-    // lines' bar shows no hint to configure them, and its caption is a caption, not a command
-    // (表格列配置 stays in the lines' menu).
-    configHint->hide();
-    linesCaption->removeEventFilter(this);
-    linesCaption->unsetCursor();
     wirePickBoxes({{method, "aa_chargetype", "chargetypeid"},
                    {account, "aa_chargeaccount", "chargeaccountid"}});
     wireSharedPickers(bankName, bankNo);

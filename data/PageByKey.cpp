@@ -264,7 +264,6 @@ struct KeptPlans {
     qint64 schemaVersion = -1;
     QHash<QString, KeyFirstPage> plans;
 };
-const char keptPlansOwner = 0;
 // A list's pages ask again and again for the plans of a few conditions (a search mode's, a
 // date node's); beyond this many a connection's plans start afresh.
 constexpr qsizetype kKeptPlans = 64;
@@ -276,13 +275,7 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
                               const QString& condition) {
     // Reading the source's shape takes a handful of schema lookups, as long as a small page's
     // statements: each plan is kept with the connection until the schema changes.
-    std::shared_ptr<void>& kept = connection.keptWithConnection(&keptPlansOwner);
-    if (!kept)
-        kept = std::make_shared<KeptPlans>();
-    KeptPlans& plans = *static_cast<KeptPlans*>(kept.get());
-    const qint64 version = connection.schemaVersion();
-    if (plans.schemaVersion != version)
-        plans = KeptPlans{version, {}};
+    KeptPlans& plans = connection.keptForSchema<KeptPlans>();
     const QString key = source + QChar(0) + fields + QChar(0) + order + QChar(0) + condition;
     if (const auto found = plans.plans.constFind(key); found != plans.plans.constEnd())
         return *found;

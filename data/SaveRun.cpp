@@ -14,20 +14,9 @@ struct SchemaNames::Looked {
     QHash<QString, QString> tables;
 };
 
-namespace {
-const char lookedOwner = 0;
-} // namespace
-
 SchemaNames::Looked& SchemaNames::looked() {
-    if (looked_)
-        return *looked_;
-    std::shared_ptr<void>& kept = connection_.keptWithConnection(&lookedOwner);
-    if (!kept)
-        kept = std::make_shared<Looked>();
-    looked_ = static_cast<Looked*>(kept.get());
-    const qint64 version = connection_.schemaVersion();
-    if (looked_->schemaVersion != version)
-        *looked_ = Looked{version, {}, {}};
+    if (!looked_)
+        looked_ = &connection_.keptForSchema<Looked>();
     return *looked_;
 }
 

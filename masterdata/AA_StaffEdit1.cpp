@@ -1,6 +1,7 @@
 #include "masterdata/AA_StaffEdit1.h"
 
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/PartsLetGo.h"
 #include "app/ui/WaitBox.h"
 #include "data/Rights.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -100,11 +100,8 @@ bool TFrm_AA_StaffEdit1::eventFilter(QObject* watched, QEvent* event) {
     // Every leaving of the number counts, also one that typed nothing in it: the birth date
     // follows the number even after it was changed by hand. A message box or another window
     // taking the keys is no leaving.
-    if (watched == idCard_ && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Edit9Exit();
-    }
+    if (watched == idCard_ && LeavesForAnotherControl(*event))
+        Edit9Exit();
     return MasterRecordWindow::eventFilter(watched, event);
 }
 

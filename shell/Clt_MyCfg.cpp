@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -96,11 +95,8 @@ void TFrm_Clt_MyCfg::showEvent(QShowEvent* event) {
 bool TFrm_Clt_MyCfg::eventFilter(QObject* watched, QEvent* event) {
     // Only a move to another control of the window leaves the box: another window coming to
     // the front (a message, another program) or a menu leaves the text as typed.
-    if (watched == idleMinutes && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Edit1Exit();
-    }
+    if (watched == idleMinutes && LeavesForAnotherControl(*event))
+        Edit1Exit();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -27,13 +27,18 @@
 
 namespace arap {
 
+namespace {
+/// The window's designed client size, which its grid's cells fill.
+constexpr QSize DesignedSize{654, 421};
+} // namespace
+
 TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
     : WorkerDialog(Session().CompanyWindowFirstShow ? nullptr : owner,
                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     SetUpDialog(*this, {.caption = QStringLiteral("公司信息"),
                         .border = DialogBorder::Fixed,
-                        .fixedSize = {654, 421}});
+                        .fixedSize = DesignedSize});
 
     const auto addLabel = [this](const QString& caption, int row, int rowSpan, int column) {
         auto* label = new QLabel(caption, this);
@@ -122,8 +127,8 @@ void TFrm_Clt_UserInfo::placeGridParts() {
             missing -= std::min(share, missing);
         }
     };
-    giveUp(columns, {2, 3, 6, 7}, std::max(0, 654 - width()));
-    giveUp(rows, {9, 10, 11, 12, 13, 14}, std::max(0, 421 - height()));
+    giveUp(columns, {2, 3, 6, 7}, std::max(0, DesignedSize.width() - width()));
+    giveUp(rows, {9, 10, 11, 12, 13, 14}, std::max(0, DesignedSize.height() - height()));
     const auto sum = [](const int* sizes, int from, int count) {
         return std::accumulate(sizes + from, sizes + from + count, 0);
     };

@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -84,6 +85,13 @@ void readyForTyping(QWidget* box, TypedNumber typed) {
 }
 
 } // namespace
+
+bool LeavesForAnotherControl(const QEvent& event) {
+    if (event.type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 void FocusForTyping(QWidget* box, TypedNumber typed) {
     if (!box)

@@ -2,6 +2,7 @@
 #include <functional>
 
 class QApplication;
+class QEvent;
 class QKeyEvent;
 class QString;
 class QWidget;
@@ -25,6 +26,11 @@ enum class TypedNumber {
 /// only take the focus. A box on a page not in front (of a tab or stacked widget, in every window
 /// with pages) brings its page to the front first. Nothing for null.
 void FocusForTyping(QWidget* box, TypedNumber number = TypedNumber::Replaces);
+
+/// Whether `event`, seen by a box, is the box's leaving for another control of its window: the
+/// keys taken away by a move of their own, not by another window coming to the front (a
+/// message, another program) or a menu opening, which leave the box as it was.
+bool LeavesForAnotherControl(const QEvent& event);
 
 /// Where the keys go after a refusal that names a box.
 enum class RefusedBoxKeys {

@@ -169,14 +169,28 @@ public:
     /// The schema's version number, which every change of the schema (by any connection) moves.
     qint64 schemaVersion();
     /// What a caller keeps with this open connection for its later uses (names read from the
-    /// schema, checked against schemaVersion()), one slot for each `owner` (the address of a
-    /// variable of the caller's own): empty on a newly opened connection, kept while the
-    /// connection waits in the pool.
-    std::shared_ptr<void>& keptWithConnection(const void* owner);
+    /// schema, plans made from them), one `T` for each type: made afresh on a newly opened
+    /// connection and each time the schema has changed since (`T::schemaVersion`, which it
+    /// holds), kept while the connection waits in the pool.
+    template <typename T> T& keptForSchema() {
+        std::shared_ptr<void>& kept = keptWithConnection(&keptOwner<T>);
+        if (!kept)
+            kept = std::make_shared<T>();
+        T& held = *static_cast<T*>(kept.get());
+        const qint64 version = schemaVersion();
+        if (held.schemaVersion != version) {
+            held = T{};
+            held.schemaVersion = version;
+        }
+        return held;
+    }
 
     struct Core;
 
 private:
+    /// The slot of `owner` in what is kept with the connection.
+    std::shared_ptr<void>& keptWithConnection(const void* owner);
+    template <typename T> static inline char keptOwner = 0;
     friend class Statement;
     friend class MappedReads;
     friend class OnePassReads;
